@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QObject;
+
+// The one way the catalogue routines (and later the readers, queries and sorts)
+// talk to the user or to the window. The main window implements it with real
+// message boxes; tests and benchmarks install a scripted or silent host.
+class CatalogHost
+{
+public:
+    enum class Icon { Information, Warning, Critical, Question };
+
+    virtual ~CatalogHost() = default;
+
+    // A message box with one OK button. parent is the window that started the
+    // operation, or null for the main window.
+    virtual void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) = 0;
+
+    // A message box with buttons of its own; returns the index of the chosen
+    // button, or defaultButton when the box is closed without a choice.
+    virtual int ask(QObject *parent, Icon icon, const QString &title, const QString &text,
+                    const QStringList &buttons, int defaultButton) = 0;
+
+    // A completion note that fades out after the configured time.
+    virtual void showFadingNote(QObject *parent, const QString &title, const QString &text) = 0;
+
+    virtual void modifiedChanged(bool modified) = 0;
+    virtual void requestRedisplay(bool fromFirstPage) = 0;
+    virtual void setBusy(bool busy) = 0;
+};
+
+// The installed host; a silent one that logs messages and takes default answers
+// until another is installed.
+CatalogHost &catalogHost();
+void setCatalogHost(CatalogHost *host);
+
+// Marks the catalogue modified or saved; the only writer of databaseModified.
+void setModified(bool modified);

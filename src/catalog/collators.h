@@ -1,0 +1,11 @@
+#pragma once
+
+class QCollator;
+
+// The collator of sorts (case and natural-number options apply) and the one of
+// duplicate searches (always case-insensitive and plain).
+QCollator &sortCollator();
+QCollator &duplicateCollator();
+
+// Sets both up from the options, in the current locale.
+void setUpCollators();

@@ -1,0 +1,6 @@
+#pragma once
+
+class QComboBox;
+
+// Makes a combo box show centred, read-only text with a popup as wide as the box.
+void centerComboBox(QComboBox *box);

@@ -1,0 +1,80 @@
+#include "shell/guiHost.h"
+
+#include "shell/mainWindow.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget *parentWidget(QObject *parent)
+{
+    if (auto *widget = qobject_cast<QWidget *>(parent))
+        return widget;
+    return mainWindow;
+}
+
+QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
+{
+    switch (icon) {
+    case CatalogHost::Icon::Information:
+        return QMessageBox::Information;
+    case CatalogHost::Icon::Warning:
+        return QMessageBox::Warning;
+    case CatalogHost::Icon::Critical:
+        return QMessageBox::Critical;
+    case CatalogHost::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parentWidget(parent));
+    box.exec();
+}
+
+int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                 int defaultButton)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
+    QList<QAbstractButton *> added;
+    for (const QString &label : buttons)
+        added.append(box.addButton(label, QMessageBox::AcceptRole));
+    if (defaultButton >= 0 && defaultButton < added.size()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultButton]));
+        box.setEscapeButton(added[defaultButton]);
+    }
+    box.exec();
+    const int chosen = added.indexOf(box.clickedButton());
+    return chosen >= 0 ? chosen : defaultButton;
+}
+
+void GuiHost::showFadingNote(QObject *parent, const QString &title, const QString &text)
+{
+    // Hook: the note fades out after Fade_time seconds once the fade animation exists.
+    showMessage(parent, Icon::Information, title, text);
+}
+
+void GuiHost::modifiedChanged(bool modified)
+{
+    if (mainWindow)
+        mainWindow->showModifiedState(modified);
+}
+
+void GuiHost::requestRedisplay(bool)
+{
+    // Hook: the file table redisplays itself here once it pages through the selection.
+}
+
+void GuiHost::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "catalog/catalogHost.h"
+
+// The catalogue routines' host in the running program: real message boxes,
+// parented to the window that started the operation or to the main window.
+class GuiHost : public CatalogHost
+{
+public:
+    void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
+    int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+            int defaultButton) override;
+    void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
+    void modifiedChanged(bool modified) override;
+    void requestRedisplay(bool fromFirstPage) override;
+    void setBusy(bool busy) override;
+};

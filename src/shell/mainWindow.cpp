@@ -1,0 +1,191 @@
+#include "shell/mainWindow.h"
+
+#include "ui_mainWindow.h"
+
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "platform/platformStyle.h"
+#include "shell/appearanceOptions.h"
+#include "shell/appStyle.h"
+#include "shell/helpMenuStyle.h"
+#include "shell/settingsLoader.h"
+#include "shell/settingsStore.h"
+
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QStringListModel>
+#include <QTimer>
+
+MainWindow *mainWindow = nullptr;
+QStyle *vistaStyle = nullptr;
+QStyle *windowsStyle = nullptr;
+helpMenuStyle *menuBarStyle = nullptr;
+QString dateFormat;
+
+namespace {
+
+const char appStyleSheet[] =
+    "QGroupBox{border: 1px solid %1;margin-top: 2ex; padding-top: 2ex;}"
+    "QGroupBox::title{margin: 0 5 0 5 px;subcontrol-origin: margin;subcontrol-position: top left;position: "
+    "relative;left: 5px;}"
+    "QTableView::item:focus{background-color: transparent; border: 1px solid #000000;}"
+    "QColorDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QMainWindow{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QInputDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QMessageBox{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QMenuBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QStatusBar::item{border: 0px;}"
+    "QStatusBar QLabel{background: white;margin-left: 2px; margin-right: 2px;font: %3px;}"
+    "QToolTip{font-size: %2px;}";
+
+const char toolBarSheet[] =
+    "QToolBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);"
+    "margin-top: 2px; margin-bottom: 0px; padding: 0px;border-color: transparent;}"
+    "QToolBar:separator{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 "
+    "#a3c2fa);width: 20px;}";
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::MainWindow>())
+{
+    mainWindow = this;
+    ui->setupUi(this);
+    setAcceptDrops(true);
+    resizeTimer = new QTimer(this);
+    appStyleSheetTemplate = QLatin1String(appStyleSheet);
+    toolBarStyleSheet = QLatin1String(toolBarSheet);
+    redisplayPending = false;
+
+    Max_threads = 1;
+    // Hook: the per-thread query patterns are prepared here once the query engine exists.
+
+    loadSettings(*this);
+
+    vistaStyle = createPlatformStyle(QStringLiteral("WindowsVista"));
+    windowsStyle = createPlatformStyle(QStringLiteral("Windows"));
+    menuBarStyle = new helpMenuStyle;
+    applyStyle(*this);
+
+    dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    setUpCollators();
+    // Hook: the ten display field names are set here once the table design exists.
+
+    indexingInProgress = false;
+    databaseModified = false;
+    firstVisibleRow = 0;
+    volumeGrowth = fileGrowth = subdirGrowth = 1;
+
+    createStatusLabels();
+    showNoDatabaseStatus();
+
+    // Hook: the "slotCaller" link handler is registered here with the help texts.
+    // Hook: menu bar, tool bar and recent menus are built here.
+    // Hook: the column balancer and the scroll-bar row tracker are connected here with the file table.
+    headerSortDirection.fill(0);
+    // Hook: the file-table model and its delegate are installed here; until then the window shows itself.
+    show();
+    // Hook: the volume models are created here.
+    setUpTableView();
+    connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
+
+    searchHistoryModel = std::make_unique<QStringListModel>();
+    searchCompleter = std::make_unique<QCompleter>();
+    searchCompleter->setModel(searchHistoryModel.get());
+    searchCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    searchCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    searchCompleter->setFilterMode(Qt::MatchContains);
+    searchCompleter->setMaxVisibleItems(25);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        commandLineCatalog = arguments.last();
+
+    if (!ScopedSettings(SettingsScope::Application).value(QStringLiteral("welcomeShown"), false).toBool())
+        slot_welcome();
+}
+
+MainWindow::~MainWindow()
+{
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+void MainWindow::createStatusLabels()
+{
+    stateText = new QLabel;
+    databaseNameText = new QLabel;
+    databaseCountsText = new QLabel;
+    selectionCountsText = new QLabel;
+    // Paths are shown as they are, never read as rich text.
+    for (QLabel *label : {stateText, databaseNameText, databaseCountsText, selectionCountsText})
+        label->setTextFormat(Qt::PlainText);
+    ui->statusBar->insertWidget(0, stateText, 0);
+    ui->statusBar->insertPermanentWidget(1, databaseNameText, 0);
+    ui->statusBar->insertPermanentWidget(2, databaseCountsText, 0);
+    ui->statusBar->insertPermanentWidget(3, selectionCountsText, 0);
+}
+
+void MainWindow::setUpTableView()
+{
+    QHeaderView *vertical = ui->tableView->verticalHeader();
+    vertical->setFixedWidth(5);
+    vertical->setDefaultSectionSize(fontMetrics().lineSpacing() + 10);
+    ui->tableView->horizontalHeader()->setSectionsClickable(true);
+    // Hook: header clicks sort the selection once sorting exists.
+}
+
+void MainWindow::showNoDatabaseStatus()
+{
+    stateText->setText(tr("No database loaded"));
+    databaseNameText->setText(tr("Database name"));
+    databaseCountsText->setText(tr("Database item count"));
+    selectionCountsText->setText(tr("Selected item count"));
+}
+
+void MainWindow::showModifiedState(bool modified)
+{
+    stateText->setText(modified ? tr("Unsaved changes") : tr("Ready"));
+}
+
+void MainWindow::applyAppearance()
+{
+    ui->tableView->setFont(fileListFont);
+    applyGridColor();
+    ui->tableView->horizontalHeader()->setFont(fileListFont);
+}
+
+void MainWindow::applyGridColor()
+{
+    ui->tableView->setStyleSheet(tr("QTableView {gridline-color: rgb(%1,%2,%3);}")
+                                     .arg(FileGridColor.red())
+                                     .arg(FileGridColor.green())
+                                     .arg(FileGridColor.blue()));
+}
+
+void MainWindow::slot_saveSettings()
+{
+    saveOptionValues();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *)
+{
+    resizeTimer->stop();
+    resizeTimer->start(100);
+}
+
+void MainWindow::slot_resizeTimeout()
+{
+    resizeTimer->stop();
+    // Hook: the column balancer re-balances the file table's columns here.
+}
+
+void MainWindow::slot_welcome()
+{
+    // Hook: the welcome text is shown here once the text viewer exists.
+    ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), true);
+}

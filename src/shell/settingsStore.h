@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSettings>
+
+// The program's settings scopes. All of them are groups of one file,
+// <config dir>/Brenmor/Kestrava.conf; the application level is its top.
+enum class SettingsScope {
+    Application,        // "Kestrava"
+    Options,            // "Kestrava\Options"
+    IndexTimeFilters,   // "Kestrava\Options\IndexTimeFiltering"
+    Recent,             // "Kestrava\Recent"
+    Geometry,           // "Kestrava\Geometry"
+    ExtractOpts,        // "Kestrava\ExtractOpts"
+};
+
+// A settings object opened on one scope. Open one per operation and let it go
+// out of scope at the end: nothing keeps settings open between operations.
+class ScopedSettings : public QSettings
+{
+public:
+    explicit ScopedSettings(SettingsScope scope);
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QMainWindow;
+class QWidget;
+
+// Where a window of the given frame goes when it has no stored position:
+// centred on the main window's screen, shifted by (dx, dy), kept inside it.
+QPoint centeredDialogPos(const QMainWindow *owner, const QRect &frame, int dx, int dy);
+QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
+
+// Shows the window and moves it to (100, 100) unless at least 5 pixels of it
+// lie on one of the screens.
+void keepOnScreen(QWidget *window);
+bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
+
+// Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
+// Without a stored position a window with a default offset is centred on the
+// main window's screen; others stay where the platform puts them.
+void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
+void storeWindowGeometry(const QWidget *window, const QString &stem);
