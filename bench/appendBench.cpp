@@ -1,0 +1,78 @@
+// Appends records through the store's append protocol and reports the time,
+// the number of array reallocations and the peak memory per record.
+//
+//   bench_append [records] [initial capacity] [increment]
+//
+// Defaults: 10,000,000 records with the program's default capacity options.
+
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+namespace {
+
+quint32 argument(const QStringList &arguments, int index, quint32 fallback)
+{
+    bool ok = false;
+    const quint32 value = arguments.value(index).toUInt(&ok);
+    return ok ? value : fallback;
+}
+
+quint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return quint64(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    setCoreOptionDefaults();
+    const QStringList arguments = application.arguments();
+    const quint32 records = argument(arguments, 1, 10000000);
+    Maxfiles_initial = argument(arguments, 2, Maxfiles_initial);
+    Maxfiles_increment = argument(arguments, 3, Maxfiles_increment);
+
+    const quint64 baseline = peakResidentBytes();
+    QElapsedTimer timer;
+    timer.start();
+    if (initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial))
+        return 1;
+    int reallocations = 0;
+    const QString name = QStringLiteral("IMG_0001.JPG");
+    for (quint32 i = 0; i < records; ++i) {
+        const quint32 capacityBefore = fileCapacity();
+        FileRecord &record = fileRecords[fileRecordCount];
+        record.size = i;
+        record.date = QDate(2024, 1, 1);
+        record.time = qint32(i % 86400000);
+        record.subdir = i % 1000;
+        record.name = name;
+        record.flags = FileRecord::longName;
+        record.extensionPos = extensionPosition(record.name);
+        if (addFileRecord(nullptr, false))
+            return 1;
+        reallocations += fileCapacity() != capacityBefore;
+    }
+    const qint64 elapsed = timer.elapsed();
+    const quint64 peak = peakResidentBytes();
+
+    QTextStream out(stdout);
+    out << "records appended:      " << fileRecordCount << '\n'
+        << "initial / increment:   " << Maxfiles_initial << " / " << Maxfiles_increment << '\n'
+        << "time:                  " << elapsed << " ms (" << (elapsed * 1e6 / std::max<quint32>(records, 1))
+        << " ns per record)\n"
+        << "reallocations:         " << reallocations << '\n'
+        << "final capacity:        " << fileCapacity() << '\n'
+        << "peak memory per record: " << double(peak - baseline) / std::max<quint32>(records, 1)
+        << " bytes (record size " << sizeof(FileRecord) << " + selection entry " << sizeof(quint32) << ")\n";
+    return 0;
+}

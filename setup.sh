@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing from Debian's packages, builds, and then either
+# starts the program or runs every test.
+#
+#   ./setup.sh run [catalogue.dir]   build and start Kestrava
+#   ./setup.sh test                  build and run all tests, also under ASan and UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+
+packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev
+          libmediainfo-dev libzen-dev libarchive-dev)
+
+install_missing() {
+    local missing=()
+    for package in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return
+    local as_root=()
+    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
+    "${as_root[@]}" apt-get update
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+build() { # build folder, extra CMake arguments
+    local folder=$1
+    shift
+    cmake -S . -B "$folder" "$@"
+    cmake --build "$folder" -j "$(nproc)"
+}
+
+run_tests() { # build folder
+    (cd "$1" && ctest --output-on-failure -j "$(nproc)")
+}
+
+command=${1:-}
+[ $# -gt 0 ] && shift
+case "$command" in
+run)
+    install_missing
+    build build
+    exec build/src/kestrava "$@"
+    ;;
+test)
+    install_missing
+    build build
+    run_tests build
+    build build-asan -DKESTRAVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    ;;
+*)
+    echo "usage: $0 run [catalogue.dir] | test" >&2
+    exit 2
+    ;;
+esac

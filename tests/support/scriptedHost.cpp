@@ -1,0 +1,40 @@
+#include "scriptedHost.h"
+
+ScriptedHost::ScriptedHost()
+{
+    setCatalogHost(this);
+}
+
+ScriptedHost::~ScriptedHost()
+{
+    setCatalogHost(nullptr);
+}
+
+void ScriptedHost::showMessage(QObject *, Icon icon, const QString &title, const QString &text)
+{
+    messages.append({icon, title, text});
+}
+
+int ScriptedHost::ask(QObject *, Icon icon, const QString &title, const QString &text, const QStringList &,
+                      int defaultButton)
+{
+    messages.append({icon, title, text});
+    return answers.isEmpty() ? defaultButton : answers.dequeue();
+}
+
+void ScriptedHost::showFadingNote(QObject *, const QString &title, const QString &text)
+{
+    messages.append({Icon::Information, title, text});
+}
+
+void ScriptedHost::modifiedChanged(bool modified)
+{
+    modifiedCalls.append(modified);
+}
+
+void ScriptedHost::requestRedisplay(bool fromFirstPage)
+{
+    redisplays.append(fromFirstPage);
+}
+
+void ScriptedHost::setBusy(bool) {}

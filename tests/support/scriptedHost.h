@@ -1,0 +1,34 @@
+#pragma once
+
+#include "catalog/catalogHost.h"
+
+#include <QList>
+#include <QQueue>
+
+// A host for tests: records every message and answers questions from a script.
+struct ShownMessage
+{
+    CatalogHost::Icon icon;
+    QString title;
+    QString text;
+};
+
+class ScriptedHost : public CatalogHost
+{
+public:
+    ScriptedHost();
+    ~ScriptedHost() override;
+
+    void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
+    int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+            int defaultButton) override;
+    void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
+    void modifiedChanged(bool modified) override;
+    void requestRedisplay(bool fromFirstPage) override;
+    void setBusy(bool busy) override;
+
+    QList<ShownMessage> messages;
+    QQueue<int> answers; // taken in order; an empty queue gives the default button
+    QList<bool> modifiedCalls;
+    QList<bool> redisplays;
+};
