@@ -46,7 +46,7 @@ test)
     build build
     run_tests build
     build build-asan -DKESTRAVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     ;;
 *)
     echo "usage: $0 run [catalogue.dir] | test" >&2

@@ -69,6 +69,8 @@ MainWindow::MainWindow(QWidget *parent)
     vistaStyle = createPlatformStyle(QStringLiteral("WindowsVista"));
     windowsStyle = createPlatformStyle(QStringLiteral("Windows"));
     menuBarStyle = new helpMenuStyle;
+    for (QStyle *style : {vistaStyle, windowsStyle, static_cast<QStyle *>(menuBarStyle)})
+        style->setParent(this);
     applyStyle(*this);
 
     dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
@@ -111,8 +113,11 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    if (mainWindow == this)
+    if (mainWindow == this) {
         mainWindow = nullptr;
+        vistaStyle = windowsStyle = nullptr;
+        menuBarStyle = nullptr;
+    }
 }
 
 void MainWindow::createStatusLabels()

@@ -138,9 +138,8 @@ void saveOptionValues()
         writeOption(settings, option);
 }
 
-void loadSettings(MainWindow &window)
+void loadAppearanceSettings(MainWindow &window)
 {
-    setOptionDefaults();
     if (readAppearanceSettings()) {
         catalogHost().showMessage(
             &window, CatalogHost::Icon::Information, QCoreApplication::translate("MainWindow", "Bad saved colors"),
@@ -151,6 +150,12 @@ void loadSettings(MainWindow &window)
                 "zero (black).<p>Reasonable defaults have been set.  Use the red exit button to save this change."));
     }
     window.applyAppearance();
+}
+
+void loadSettings(MainWindow &window)
+{
+    setOptionDefaults();
+    loadAppearanceSettings(window);
     loadOptionValues();
     loadRecentLists(window.recentFiles, window.recentDirs);
     restoreWindowGeometry(&window, QStringLiteral("MainGeometry"));
