@@ -4,6 +4,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
+#include "privateSettings.h"
 #include "scriptedHost.h"
 #include "shell/mainWindow.h"
 #include "shell/settingsStore.h"
@@ -45,14 +46,12 @@ private slots:
 void tst_MainWindow::initTestCase()
 {
     // Never touch the real settings of whoever runs the tests.
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY(!configHome.isEmpty());
-    QVERIFY(ScopedSettings(SettingsScope::Application).fileName().startsWith(configHome));
+    QVERIFY(settingsArePrivate());
 }
 
 void tst_MainWindow::init()
 {
-    QFile::remove(ScopedSettings(SettingsScope::Application).fileName());
+    removeSettingsFile();
 }
 
 void tst_MainWindow::formObjects_data()

@@ -3,6 +3,7 @@
 
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
+#include "privateSettings.h"
 #include "scriptedHost.h"
 #include "shell/appearanceOptions.h"
 #include "shell/mainWindow.h"
@@ -120,11 +121,6 @@ void loadStoredOptions()
     loadOptionValues();
 }
 
-QString settingsFile()
-{
-    return ScopedSettings(SettingsScope::Application).fileName();
-}
-
 // Qt keeps what it wrote in memory, typed; a start reads only text. Changing
 // the file's size makes the next settings object parse it again.
 void rereadAsAtStart()
@@ -191,14 +187,12 @@ private slots:
 void tst_Settings::initTestCase()
 {
     // Never touch the real settings of whoever runs the tests.
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY(!configHome.isEmpty());
-    QVERIFY(settingsFile().startsWith(configHome));
+    QVERIFY(settingsArePrivate());
 }
 
 void tst_Settings::init()
 {
-    QFile::remove(settingsFile());
+    removeSettingsFile();
     setOptionDefaults();
 }
 

@@ -1,6 +1,7 @@
 // Window placement: centring, the on-screen check, stored geometry and the
 // centred read-only combo box.
 
+#include "privateSettings.h"
 #include "scriptedHost.h"
 #include "shell/comboBoxes.h"
 #include "shell/mainWindow.h"
@@ -42,14 +43,12 @@ private slots:
 void tst_WindowGeometry::initTestCase()
 {
     // Never touch the real settings of whoever runs the tests.
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    QVERIFY(!configHome.isEmpty());
-    QVERIFY(ScopedSettings(SettingsScope::Application).fileName().startsWith(configHome));
+    QVERIFY(settingsArePrivate());
 }
 
 void tst_WindowGeometry::init()
 {
-    QFile::remove(ScopedSettings(SettingsScope::Application).fileName());
+    removeSettingsFile();
 }
 
 void tst_WindowGeometry::centeredPos_data()
