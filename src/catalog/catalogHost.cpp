@@ -13,11 +13,11 @@ public:
     {
         qInfo().noquote() << title << ":" << text;
     }
-    int ask(QObject *, Icon, const QString &title, const QString &text, const QStringList &,
-            int defaultButton) override
+    int ask(QObject *, Icon, const QString &title, const QString &text, const QStringList &, int,
+            int escapeButton) override
     {
         qInfo().noquote() << title << ":" << text;
-        return defaultButton;
+        return escapeButton;
     }
     void showFadingNote(QObject *, const QString &title, const QString &text) override
     {
@@ -26,6 +26,9 @@ public:
     void modifiedChanged(bool) override {}
     void requestRedisplay(bool) override {}
     void setBusy(bool) override {}
+    void detachModels() override {}
+    void columnsNeedBalancing() override {}
+    void diskListChanged() override {}
 };
 
 SilentHost silentHost;

@@ -20,9 +20,9 @@ public:
     virtual void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) = 0;
 
     // A message box with buttons of its own; returns the index of the chosen
-    // button, or defaultButton when the box is closed without a choice.
+    // button. Return chooses defaultButton; Escape or closing the box, escapeButton.
     virtual int ask(QObject *parent, Icon icon, const QString &title, const QString &text,
-                    const QStringList &buttons, int defaultButton) = 0;
+                    const QStringList &buttons, int defaultButton, int escapeButton) = 0;
 
     // A completion note that fades out after the configured time.
     virtual void showFadingNote(QObject *parent, const QString &title, const QString &text) = 0;
@@ -30,6 +30,14 @@ public:
     virtual void modifiedChanged(bool modified) = 0;
     virtual void requestRedisplay(bool fromFirstPage) = 0;
     virtual void setBusy(bool busy) = 0;
+
+    // The arrays are about to be replaced: views must not read them until the
+    // next redisplay.
+    virtual void detachModels() = 0;
+    // A new catalogue replaces the old one: columns are balanced again at the next display.
+    virtual void columnsNeedBalancing() = 0;
+    // Volumes were added, renamed or removed.
+    virtual void diskListChanged() = 0;
 };
 
 // The installed host; a silent one that logs messages and takes default answers

@@ -25,3 +25,8 @@ void setUpCollators()
     duplicateCollator().setCaseSensitivity(Qt::CaseInsensitive);
     duplicateCollator().setNumericMode(false);
 }
+
+int collatorCompare(const QString &first, const QString &second)
+{
+    return sortCollator().compare(first, second);
+}

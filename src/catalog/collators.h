@@ -9,3 +9,8 @@ QCollator &duplicateCollator();
 
 // Sets both up from the options, in the current locale.
 void setUpCollators();
+
+class QString;
+
+// The sort collator's comparison of two texts.
+int collatorCompare(const QString &first, const QString &second);

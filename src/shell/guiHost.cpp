@@ -39,19 +39,19 @@ void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, cons
 }
 
 int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
-                 int defaultButton)
+                 int defaultButton, int escapeButton)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
-    QList<QAbstractButton *> added;
+    QList<QPushButton *> added;
     for (const QString &label : buttons)
         added.append(box.addButton(label, QMessageBox::AcceptRole));
-    if (defaultButton >= 0 && defaultButton < added.size()) {
-        box.setDefaultButton(qobject_cast<QPushButton *>(added[defaultButton]));
-        box.setEscapeButton(added[defaultButton]);
-    }
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(added[defaultButton]);
+    if (escapeButton >= 0 && escapeButton < added.size())
+        box.setEscapeButton(added[escapeButton]);
     box.exec();
-    const int chosen = added.indexOf(box.clickedButton());
-    return chosen >= 0 ? chosen : defaultButton;
+    const int chosen = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeButton;
 }
 
 void GuiHost::showFadingNote(QObject *parent, const QString &title, const QString &text)
@@ -77,4 +77,20 @@ void GuiHost::setBusy(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
         QApplication::restoreOverrideCursor();
+}
+
+void GuiHost::detachModels()
+{
+    // Hook: the file and volume table models switch to their no-data state here.
+}
+
+void GuiHost::columnsNeedBalancing()
+{
+    // Hook: the column balancer's balanced flag is cleared here.
+}
+
+void GuiHost::diskListChanged()
+{
+    if (mainWindow)
+        emit mainWindow->signal_diskListChanged();
 }

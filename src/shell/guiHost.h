@@ -9,9 +9,12 @@ class GuiHost : public CatalogHost
 public:
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
     int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
-            int defaultButton) override;
+            int defaultButton, int escapeButton) override;
     void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
     void modifiedChanged(bool modified) override;
     void requestRedisplay(bool fromFirstPage) override;
     void setBusy(bool busy) override;
+    void detachModels() override;
+    void columnsNeedBalancing() override;
+    void diskListChanged() override;
 };

@@ -56,6 +56,9 @@ public:
     // Hook: the last command-line argument waits here until catalogues can be opened.
     QString commandLineCatalog;
 
+signals:
+    void signal_diskListChanged();
+
 public slots:
     void slot_saveSettings();
 

@@ -16,7 +16,7 @@ void ScriptedHost::showMessage(QObject *, Icon icon, const QString &title, const
 }
 
 int ScriptedHost::ask(QObject *, Icon icon, const QString &title, const QString &text, const QStringList &,
-                      int defaultButton)
+                      int defaultButton, int)
 {
     messages.append({icon, title, text});
     return answers.isEmpty() ? defaultButton : answers.dequeue();
@@ -38,3 +38,18 @@ void ScriptedHost::requestRedisplay(bool fromFirstPage)
 }
 
 void ScriptedHost::setBusy(bool) {}
+
+void ScriptedHost::detachModels()
+{
+    ++detachCount;
+}
+
+void ScriptedHost::columnsNeedBalancing()
+{
+    ++balancingRequests;
+}
+
+void ScriptedHost::diskListChanged()
+{
+    ++diskListChanges;
+}

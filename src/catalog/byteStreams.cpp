@@ -1,0 +1,94 @@
+#include "catalog/byteStreams.h"
+
+#include <QIODevice>
+
+#include <cstring>
+
+InputStream::InputStream(QIODevice *source, int bufferSize)
+    : device(source)
+    , buffer(size_t(bufferSize))
+{
+}
+
+bool InputStream::refill()
+{
+    if (streamFailed)
+        return false;
+    const qint64 got = device->read(buffer.data(), qint64(buffer.size()));
+    if (got <= 0) {
+        streamFailed = true;
+        return false;
+    }
+    next = 0;
+    filled = got;
+    return true;
+}
+
+bool InputStream::readBytes(char *out, qint64 count)
+{
+    while (count > 0) {
+        if (next == filled && !refill())
+            return true;
+        const qint64 chunk = std::min(count, filled - next);
+        std::memcpy(out, buffer.data() + next, size_t(chunk));
+        next += chunk;
+        out += chunk;
+        count -= chunk;
+    }
+    return false;
+}
+
+bool InputStream::readLine(QByteArray &line)
+{
+    line.clear();
+    for (;;) {
+        if (next == filled && !refill())
+            return true;
+        const char *start = buffer.data() + next;
+        const qint64 available = filled - next;
+        const void *feed = std::memchr(start, '\n', size_t(available));
+        if (feed) {
+            const qint64 length = static_cast<const char *>(feed) - start;
+            line.append(start, int(length));
+            next += length + 1;
+            return false;
+        }
+        if (line.size() + available > maxLineLength) {
+            streamFailed = true;
+            return true;
+        }
+        line.append(start, int(available));
+        next = filled;
+    }
+}
+
+OutputStream::OutputStream(QIODevice *target, int bufferSize)
+    : device(target)
+    , buffer(size_t(bufferSize))
+{
+}
+
+bool OutputStream::write(const char *data, qint64 count)
+{
+    if (streamFailed)
+        return true;
+    if (used + count > qint64(buffer.size())) {
+        if (flush())
+            return true;
+        if (count > qint64(buffer.size())) {
+            streamFailed = device->write(data, count) != count;
+            return streamFailed;
+        }
+    }
+    std::memcpy(buffer.data() + used, data, size_t(count));
+    used += count;
+    return false;
+}
+
+bool OutputStream::flush()
+{
+    if (!streamFailed && used > 0)
+        streamFailed = device->write(buffer.data(), used) != used;
+    used = 0;
+    return streamFailed;
+}

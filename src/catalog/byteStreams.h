@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <vector>
+
+class QIODevice;
+
+// Buffered byte reader over a device. Once the data ends or a read fails the
+// stream stays failed and every further read yields nothing.
+class InputStream
+{
+public:
+    explicit InputStream(QIODevice *device, int bufferSize = 32768);
+
+    // The next byte, or -1 at the end of the data or after a read error.
+    int getByte()
+    {
+        if (next == filled && !refill())
+            return -1;
+        return uchar(buffer[next++]);
+    }
+
+    // Reads exactly count bytes; true on failure.
+    bool readBytes(char *out, qint64 count);
+
+    // Reads up to and including the next line feed and returns the bytes
+    // before it; true on failure (also when the data ends before a line feed).
+    // No text is anywhere near maxLineLength: a longer line means damaged data.
+    bool readLine(QByteArray &line);
+    static constexpr qint64 maxLineLength = qint64(1) << 24;
+
+    bool failed() const { return streamFailed; }
+
+private:
+    bool refill();
+
+    QIODevice *device;
+    std::vector<char> buffer;
+    qint64 next = 0;
+    qint64 filled = 0;
+    bool streamFailed = false;
+};
+
+// Buffered byte writer over a device.
+class OutputStream
+{
+public:
+    explicit OutputStream(QIODevice *device, int bufferSize = 65536);
+
+    // true on failure; once failed, the stream stays failed.
+    bool write(const char *data, qint64 count);
+    bool flush();
+    bool failed() const { return streamFailed; }
+
+private:
+    QIODevice *device;
+    std::vector<char> buffer;
+    qint64 used = 0;
+    bool streamFailed = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// Saves the whole catalogue in the current layout. ".dir" is appended to path
+// when it lacks it. The old file becomes the ".bak" file (when backups are on)
+// only after the new one was written completely; a failed save leaves the old
+// file and its backup as they were. Returns true on success.
+bool writeCatalog(QObject *parent, QString &path);
+
+// Loads a catalogue file of any layout, replacing the catalogue in memory or
+// merging into it as the user chooses. Returns true on success.
+bool readCatalog(QObject *parent, const QString &fileName);

@@ -1,0 +1,500 @@
+#include "catalog/catalogFile.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogLayouts.h"
+#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "catalog/volumeRemoval.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+void showError(QObject *parent, const QString &text)
+{
+    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"), text);
+}
+
+// The fewest bytes an entry takes in any layout: counts in a header that the
+// rest of the file cannot hold mean a damaged file, found before allocating.
+constexpr quint64 smallestVolumeEntry = 12;
+constexpr quint64 smallestSubdirEntry = 3;
+constexpr quint64 smallestFileEntry = 26;
+
+constexpr quint32 memberBit = 0x80000000u;
+
+enum class Outcome { Loaded, Failed, ReadError };
+
+class CatalogLoader
+{
+public:
+    CatalogLoader(QObject *messageParent, QFile &source, InputStream &stream, bool merge)
+        : parent(messageParent)
+        , file(source)
+        , in(stream)
+        , merging(merge)
+        , V0(volumeCount)
+        , S0(subdirCount)
+        , F0(fileRecordCount)
+        , realFilesBefore(realFileCount)
+    {
+    }
+
+    Outcome load();
+    void restoreCounts();
+    QString readErrorText() const
+    {
+        return tr("Error reading database, nv, ns, nf = %1, %2, %3").arg(nv).arg(ns).arg(nf);
+    }
+
+private:
+    Outcome readHeader();
+    bool reserveArrays();
+    bool readVolumes();
+    bool readSubdirs();
+    bool readRecords();
+    bool readRecord(quint32 index);
+    bool readText(quint16 &flags, quint16 flag, QString &text, bool keepEmpty);
+    bool readMarkedText(quint16 &flags, quint16 flag, QString &text);
+    void checkSubdirectory(FileRecord &record);
+    void repairMember(FileRecord &record, quint32 index);
+    QString volumeName(quint32 volume) const;
+    // Numbers from the file must lead into what this load brings, never into
+    // the catalogue it merges into nor beyond the arrays.
+    bool isLoadedVolume(quint32 volume) const { return volume >= V0 && volume < V; }
+    bool isLoadedSubdir(quint32 subdir) const { return subdir >= (merging ? S0 : 1) && subdir < S; }
+    quint32 readNumber() { return readCatalogInt(in, layout->shortNumbers); }
+
+    QObject *parent;
+    QFile &file;
+    InputStream &in;
+    const bool merging;
+    const CatalogLayout *layout = nullptr;
+    bool versionOne = false;
+
+    const quint32 V0, S0, F0, realFilesBefore;
+    quint32 V = 0, S = 0, F = 0;
+    quint32 realFiles = 0;
+    qint64 nv = -1, ns = -1, nf = -1;
+
+    quint32 currentVolume = 0;
+    quint32 previousVolume = 0;
+    bool inconsistencyShown = false;
+    bool invalidMemberVolumeShown = false;
+    QString lastReindexVolume;
+    bool reindexNoteShown = false;
+};
+
+Outcome CatalogLoader::load()
+{
+    const Outcome header = readHeader();
+    if (header != Outcome::Loaded)
+        return header;
+    if (!reserveArrays())
+        return Outcome::Failed;
+    if (!readVolumes() || !readSubdirs() || !readRecords())
+        return Outcome::ReadError;
+    volumeCount = V;
+    subdirCount = S;
+    fileRecordCount = F;
+    realFileCount = realFiles;
+    return Outcome::Loaded;
+}
+
+Outcome CatalogLoader::readHeader()
+{
+    QByteArray line;
+    if (readCatalogLine(in, line) || !(layout = layoutForMagic(line))) {
+        showError(parent, tr("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(file.fileName())));
+        return Outcome::Failed;
+    }
+    if (readCatalogLine(in, line))
+        return Outcome::ReadError;
+    versionOne = line.startsWith('1');
+
+    const quint64 Vf = readNumber();
+    const quint64 Sf = readNumber();
+    const quint64 Ff = readNumber();
+    // Every catalogue has the root entry, and records lie on volumes.
+    if (in.failed() || Sf == 0 || (Ff > 0 && Vf == 0))
+        return Outcome::ReadError;
+    const quint64 volumes = V0 + Vf;
+    const quint64 subdirs = merging ? S0 + Sf - 1 : Sf;
+    const quint64 files = F0 + Ff;
+    if (volumes > maxCapacity || subdirs > maxCapacity || files > maxCapacity) {
+        showError(parent, tr("Database too large, requires %1 files, %2 subdirectories, %3 disks")
+                              .arg(files)
+                              .arg(subdirs)
+                              .arg(volumes));
+        return Outcome::Failed;
+    }
+    const quint64 needed = Vf * smallestVolumeEntry + Sf * smallestSubdirEntry + Ff * smallestFileEntry;
+    if (needed > quint64(std::max<qint64>(file.size() - file.pos(), 0)) + 32768)
+        return Outcome::ReadError;
+    V = quint32(volumes);
+    S = quint32(subdirs);
+    F = quint32(files);
+    return Outcome::Loaded;
+}
+
+bool CatalogLoader::reserveArrays()
+{
+    const auto capacity = [](quint32 initial, quint32 total, quint32 increment) {
+        return quint32(std::min<quint64>(std::max<quint64>(initial, quint64(total) + increment), maxCapacity));
+    };
+    const quint32 files = capacity(Maxfiles_initial, F, Maxfiles_increment);
+    const quint32 subdirs = capacity(Maxsubs_initial, S, Maxsubs_increment);
+    const quint32 disks = capacity(Maxdisks_initial, V, Maxdisks_increment);
+    if (merging) {
+        if (!setMaxFiles(parent, files) && !setMaxSubdirs(parent, subdirs))
+            setMaxVolumes(parent, disks);
+    } else {
+        initDatabase(parent, files, subdirs, disks);
+    }
+    if (V > volumeCapacity() || S > subdirCapacity() || F > fileCapacity()) {
+        showError(parent,
+                  tr("Database too large, requires %1 files, %2 subdirectories, %3 disks").arg(F).arg(S).arg(V));
+        return false;
+    }
+    return true;
+}
+
+bool CatalogLoader::readVolumes()
+{
+    QByteArray line;
+    for (quint32 v = V0; v < V; ++v) {
+        nv = v;
+        VolumeRecord &volume = volumeRecords[v];
+        if (layout->lineVolumeNames) {
+            if (readCatalogLine(in, line)) {
+                showError(parent, tr("Error reading volume names"));
+                return false;
+            }
+        } else {
+            // At most 11 bytes, fewer when a line feed comes first.
+            line.clear();
+            for (int c; line.size() < 11 && (c = in.getByte()) >= 0;) {
+                line.append(char(c));
+                if (c == '\n')
+                    break;
+            }
+            if (line.isEmpty()) {
+                showError(parent, tr("Error reading volume names"));
+                return false;
+            }
+            line.truncate(line.indexOf('\0') < 0 ? line.size() : line.indexOf('\0'));
+        }
+        volume.name = layout->current ? QString::fromUtf8(line) : QString::fromLatin1(line).trimmed();
+        if (layout->wideVolumeSizes) {
+            volume.diskSize = readInt64LE(in);
+            volume.bytesFree = readInt64LE(in);
+        } else {
+            volume.diskSize = readCatalogInt(in, false);
+            volume.bytesFree = readCatalogInt(in, false);
+        }
+        volume.files = readNumber();
+        if (layout->current) {
+            volume.subdirs = readCatalogInt(in, false);
+            volume.dateIndexed = QDate::fromJulianDay(qint32(readCatalogInt(in, false)));
+        } else {
+            volume.subdirs = readCatalogInt(in, true);
+            volume.dateIndexed = dosDateToDate(readWordLE(in));
+            in.getByte();
+        }
+        volume.firstFile = 0;
+        if (in.failed())
+            return false;
+    }
+    return true;
+}
+
+bool CatalogLoader::readSubdirs()
+{
+    QByteArray line;
+    if (merging) {
+        readNumber();
+        if (readCatalogLine(in, line))
+            return false;
+    }
+    for (quint32 j = merging ? S0 : 0; j < S; ++j) {
+        subdirVolumes[j] = readNumber() + V0;
+        if (readCatalogLine(in, line))
+            return false;
+        QString path = QString::fromUtf8(line);
+        if (!layout->current)
+            path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        subdirNames[j] = path;
+        ns = j;
+    }
+    return true;
+}
+
+QString CatalogLoader::volumeName(quint32 volume) const
+{
+    return isLoadedVolume(volume) ? volumeRecords[volume].name : QString();
+}
+
+bool CatalogLoader::readRecords()
+{
+    currentVolume = V0;
+    for (quint32 i = F0; i < F; ++i) {
+        nf = i;
+        if (!readRecord(i))
+            return false;
+    }
+    return true;
+}
+
+// A text announced by a flag; an empty line clears the flag unless keepEmpty.
+bool CatalogLoader::readText(quint16 &flags, quint16 flag, QString &text, bool keepEmpty)
+{
+    if (!(flags & flag))
+        return true;
+    QByteArray line;
+    if (readCatalogLine(in, line))
+        return false;
+    if (line.isEmpty() && !keepEmpty)
+        flags &= quint16(~flag);
+    else
+        text = QString::fromUtf8(line);
+    return true;
+}
+
+// A text announced by a marker byte: "C" means a line follows; 0xFF or the end
+// of the data is damage.
+bool CatalogLoader::readMarkedText(quint16 &flags, quint16 flag, QString &text)
+{
+    const int marker = in.getByte();
+    if (marker < 0 || marker == 0xFF)
+        return false;
+    if (marker != 'C')
+        return true;
+    flags |= flag;
+    return readText(flags, flag, text, false);
+}
+
+void CatalogLoader::checkSubdirectory(FileRecord &record)
+{
+    if (record.isArchiveMember() || record.subdir == 0)
+        return;
+    const bool exists = isLoadedSubdir(record.subdir);
+    if (exists && subdirVolumes[record.subdir] == record.volume)
+        return;
+    if (!inconsistencyShown) {
+        inconsistencyShown = true;
+        const QString name = isLoadedVolume(record.volume) ? volumeName(record.volume) : volumeName(currentVolume + 1);
+        showError(parent, tr("Inconsistent subdirectory info found starting at disk %1").arg(name));
+    }
+    // A number beyond the table would be read as an index later.
+    if (!exists)
+        record.subdir = 0;
+}
+
+void CatalogLoader::repairMember(FileRecord &record, quint32 index)
+{
+    bool linkSound = record.archiveRecord() >= F0 && record.archiveRecord() < index;
+    if (record.volume != currentVolume) {
+        if (!invalidMemberVolumeShown) {
+            invalidMemberVolumeShown = true;
+            showError(parent, tr("Invalid volume number found for archive file member(s)"));
+        }
+        record.volume = currentVolume;
+        // The link is kept only when it still leads to an archive on this volume.
+        linkSound = linkSound && fileRecords[record.archiveRecord()].volume == currentVolume;
+    }
+    if (linkSound)
+        return;
+    const QString name = volumeName(currentVolume);
+    if (!reindexNoteShown || name != lastReindexVolume) {
+        catalogHost().showMessage(parent, CatalogHost::Icon::Information, tr("Warning"),
+                                  tr("Please reindex %1").arg(name));
+        reindexNoteShown = true;
+        lastReindexVolume = name;
+    }
+    record.subdir = 0;
+}
+
+bool CatalogLoader::readRecord(quint32 index)
+{
+    FileRecord &record = fileRecords[index];
+    record = FileRecord();
+    quint16 flags = 0;
+    if (layout->current)
+        flags = readWordLE(in);
+    else if (!layout->markers)
+        flags = quint16(std::max(in.getByte(), 0));
+    char field83[13] = {};
+    if (!layout->current && in.readBytes(field83, sizeof field83))
+        return false;
+
+    if (layout->current) {
+        record.size = readInt64LE(in);
+        record.date = QDate::fromJulianDay(qint32(readCatalogInt(in, false)));
+        const qint32 time = qint32(readCatalogInt(in, false));
+        record.time = time >= 0 && time < 86400000 ? time : -1;
+    } else {
+        if (layout->sizeBeforeDate)
+            record.size = readInt64LE(in);
+        record.date = dosDateToDate(readWordLE(in));
+        record.time = dosTimeToTime(readWordLE(in));
+        if (!layout->sizeBeforeDate)
+            record.size = readCatalogInt(in, false);
+    }
+    record.volume = readNumber();
+    record.subdir = readNumber();
+    if (in.failed())
+        return false;
+    if (record.volume & memberBit) {
+        record.volume &= ~memberBit;
+        flags |= FileRecord::archiveMember;
+    }
+    if (layout->markers && !(flags & FileRecord::archiveMember) && field83[0] == 0)
+        flags |= FileRecord::placeholder;
+
+    if (merging) {
+        record.volume += V0;
+        if (flags & FileRecord::archiveMember)
+            record.subdir += F0;
+        else if (record.subdir != 0)
+            record.subdir += S0 - 1;
+    }
+    record.flags = flags;
+
+    if (isLoadedVolume(record.volume))
+        currentVolume = record.volume;
+    checkSubdirectory(record);
+    if (record.isArchiveMember())
+        repairMember(record, index);
+    else if (!isLoadedVolume(record.volume))
+        record.volume = currentVolume;
+
+    if (index == F0 || record.volume != previousVolume)
+        volumeRecords[record.volume].firstFile = index;
+    previousVolume = record.volume;
+
+    if (layout->markers) {
+        if (!readMarkedText(flags, FileRecord::hasComment, record.comment)
+            || (!versionOne && !readMarkedText(flags, FileRecord::hasCategory, record.category)))
+            return false;
+    } else {
+        if (!readText(flags, FileRecord::hasComment, record.comment, false))
+            return false;
+        if (!versionOne
+            && (!readText(flags, FileRecord::hasCategory, record.category, false)
+                || !readText(flags, FileRecord::hasExtraInfo, record.extraInfo, true)))
+            return false;
+    }
+    if (versionOne)
+        flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
+
+    const bool nameLine = (flags & FileRecord::longName) && !layout->markers;
+    if (nameLine) {
+        QByteArray line;
+        if (readCatalogLine(in, line))
+            return false;
+        record.name = QString::fromUtf8(line);
+    } else if (!layout->current) {
+        // Base name in bytes 0-7 and extension in bytes 9-12, each ended by a zero byte.
+        const QByteArray base(field83, int(qstrnlen(field83, 8)));
+        const QByteArray extension(field83 + 9, int(qstrnlen(field83 + 9, 4)));
+        record.name = QString::fromUtf8((base + '.' + extension).left(12));
+        flags |= FileRecord::longName;
+    }
+    record.flags = flags;
+    record.extensionPos = extensionPosition(record.name);
+    if (record.isPlaceholder()) {
+        record.date = QDate();
+        record.time = -1;
+    } else {
+        ++realFiles;
+    }
+    return true;
+}
+
+void CatalogLoader::restoreCounts()
+{
+    volumeCount = V0;
+    subdirCount = S0;
+    fileRecordCount = F0;
+    realFileCount = realFilesBefore;
+}
+
+// Asks whether to merge; returns false when the user cancels.
+bool askMerge(QObject *parent, bool &merging)
+{
+    merging = false;
+    if (volumeCount == 0)
+        return true;
+    QString text = tr("Merge with in-memory database?");
+    if (databaseModified)
+        text = QStringLiteral("<p>%1</p><p>%2</p>")
+                   .arg(text, tr("<b>The current database has changes which have not been saved.</b>"));
+    const QStringList buttons{tr("Merge databases"), tr("Discard current database"), tr("Cancel")};
+    const int answer = catalogHost().ask(parent, CatalogHost::Icon::Question, QString(), text, buttons, 0, 2);
+    if (answer != 0 && answer != 1)
+        return false;
+    merging = answer == 0;
+    return true;
+}
+
+} // namespace
+
+bool readCatalog(QObject *parent, const QString &fileName)
+{
+    CatalogHost &host = catalogHost();
+    bool merging = false;
+    if (!askMerge(parent, merging))
+        return false;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showError(parent, tr("Can't open input file %1").arg(fileName));
+        return false;
+    }
+    host.detachModels();
+    if (!merging) {
+        clearDatabase();
+        host.columnsNeedBalancing();
+    }
+
+    std::unique_ptr<InputStream> in;
+    try {
+        in = std::make_unique<InputStream>(&file);
+    } catch (const std::bad_alloc &) {
+        showError(parent, tr("Out of memory in routine getkst"));
+        host.requestRedisplay(true);
+        return false;
+    }
+
+    CatalogLoader loader(parent, file, *in, merging);
+    const Outcome outcome = loader.load();
+    if (outcome != Outcome::Loaded) {
+        if (outcome == Outcome::ReadError)
+            showError(parent, loader.readErrorText());
+        // Without merging the old catalogue is gone already: leave none.
+        if (merging)
+            loader.restoreCounts();
+        else
+            clearDatabase();
+        host.requestRedisplay(true);
+        return false;
+    }
+    if (merging)
+        purgeDuplicateVolumes(parent, true);
+    setModified(merging);
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        showError(parent, tr("Error closing file"));
+    return true;
+}

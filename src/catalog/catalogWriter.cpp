@@ -1,0 +1,175 @@
+#include "catalog/catalogFile.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
+void showError(QObject *parent, const QString &text)
+{
+    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"), text);
+}
+
+// A line break inside a text would end its line early and shift every field
+// after it, so texts are written on one line.
+QByteArray textLine(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    bytes.replace('\n', ' ');
+    bytes.replace('\r', ' ');
+    return bytes;
+}
+
+// A time without a valid value counts each of its four parts as -1.
+constexpr qint32 invalidStoredTime = ((-1 * 60 - 1) * 60 - 1) * 1000 - 1;
+
+bool writeVolume(OutputStream &out, const VolumeRecord &volume)
+{
+    return writeCatalogLine(out, textLine(volume.name)) || writeInt64(out, volume.diskSize)
+        || writeInt64(out, volume.bytesFree) || writeInt32(out, volume.files) || writeInt32(out, volume.subdirs)
+        || writeInt32(out, quint32(volume.dateIndexed.toJulianDay()));
+}
+
+bool writeRecord(OutputStream &out, const FileRecord &record)
+{
+    // The name line is always written, so the flag that announces it is too.
+    const quint16 flags = record.flags | FileRecord::longName;
+    if (writeWord(out, flags) || writeInt64(out, record.size))
+        return true;
+    if (record.isPlaceholder()) {
+        if (writeInt32(out, 0) || writeInt32(out, 0))
+            return true;
+    } else {
+        const quint32 day = record.date.isNull() ? 0 : quint32(record.date.toJulianDay());
+        const qint32 time = record.time >= 0 ? record.time : invalidStoredTime;
+        if (writeInt32(out, day) || writeInt32(out, quint32(time)))
+            return true;
+    }
+    if (writeInt32(out, record.volume) || writeInt32(out, record.subdir))
+        return true;
+    if ((flags & FileRecord::hasComment) && writeCatalogLine(out, textLine(record.comment)))
+        return true;
+    if ((flags & FileRecord::hasCategory) && writeCatalogLine(out, textLine(record.category)))
+        return true;
+    if ((flags & FileRecord::hasExtraInfo) && writeCatalogLine(out, textLine(record.extraInfo)))
+        return true;
+    return writeCatalogLine(out, textLine(record.name));
+}
+
+bool writeContents(OutputStream &out)
+{
+    if (writeCatalogLine(out, "KSTR-Qt") || writeCatalogLine(out, "9.3") || writeInt32(out, volumeCount)
+        || writeInt32(out, subdirCount) || writeInt32(out, fileRecordCount))
+        return true;
+    for (quint32 i = 0; i < volumeCount; ++i) {
+        if (writeVolume(out, volumeRecords[i]))
+            return true;
+    }
+    for (quint32 i = 0; i < subdirCount; ++i) {
+        if (writeInt32(out, subdirVolumes[i]) || writeCatalogLine(out, textLine(subdirNames[i])))
+            return true;
+    }
+    for (quint32 i = 0; i < fileRecordCount; ++i) {
+        if (writeRecord(out, fileRecords[i]))
+            return true;
+    }
+    return out.flush();
+}
+
+void clearEditBits()
+{
+    const quint16 editBits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::extraInfoEdited
+        | FileRecord::volumeRenamed;
+    for (quint32 i = 0; i < fileRecordCount; ++i)
+        fileRecords[i].editFlags &= quint16(~editBits);
+}
+
+QString backupName(const QString &path)
+{
+    return path.left(path.size() - 4) + QStringLiteral(".bak");
+}
+
+// Moves the existing catalogue to the backup name; false after telling the user why not.
+bool makeBackup(QObject *parent, const QString &path, const QString &backup)
+{
+    if (QFile::exists(backup) && !QFile::remove(backup)) {
+        showError(parent, tr("Unable to erase old .BAK file, new file not saved"));
+        return false;
+    }
+    if (!QFile::rename(path, backup)) {
+        showError(parent, tr("Unable to rename %1 as %2, new file not saved")
+                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeCatalog(QObject *parent, QString &path)
+{
+    CatalogHost &host = catalogHost();
+    if (!path.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive)) {
+        host.showFadingNote(parent, tr("Default extension set"), tr(".dir was appended to the database name."));
+        path += QStringLiteral(".dir");
+    }
+    const QString nativePath = QDir::toNativeSeparators(path);
+    const bool exists = QFile::exists(path);
+    if (exists && !Makebak) {
+        const QStringList buttons{tr("&Yes"), tr("&No")};
+        const int answer = host.ask(
+            parent, CatalogHost::Icon::Question, tr("Verify overwrite"),
+            tr("%1 already exists and configuration is set to not make backup files.  OK to overwrite?")
+                .arg(nativePath),
+            buttons, 1, 1);
+        if (answer != 0) {
+            host.showMessage(parent, CatalogHost::Icon::Critical, tr("Action canceled"), tr("Database not saved"));
+            return false;
+        }
+    }
+
+    // Everything goes to a temporary file beside the catalogue first; the old
+    // file is only touched once the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        showError(parent, tr("Unable to open file %1 for output").arg(nativePath));
+        return false;
+    }
+    OutputStream out(&file);
+    if (writeContents(out)) {
+        file.cancelWriting();
+        showError(parent, tr("Error writing file"));
+        host.requestRedisplay(false);
+        return false;
+    }
+    const QString backup = backupName(path);
+    const bool backedUp = exists && Makebak;
+    if (backedUp && !makeBackup(parent, path, backup)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (backedUp)
+            QFile::rename(backup, path);
+        showError(parent, tr("Error closing file"));
+        return false;
+    }
+
+    clearEditBits();
+    host.showFadingNote(parent, tr("Info"), tr("Save of %1 completed").arg(nativePath));
+    setModified(false);
+    host.requestRedisplay(false);
+    return true;
+}

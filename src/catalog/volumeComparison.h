@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QtGlobal>
+
+// 0: the duplicate purge's order; 1 to 9: a volume-list column + 1.
+extern qint32 volumeSortType;
+// +1 ascending, -1 descending, 0 unsorted; ignored by type 0.
+extern qint32 volumeSortSign;
+
+// Orders volumes a and b (volume numbers) by volumeSortType and volumeSortSign.
+int compareVolumes(quint32 a, quint32 b);
