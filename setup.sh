@@ -3,16 +3,19 @@
 # starts the program or runs every test.
 #
 #   ./setup.sh run [catalogue.dir]   build and start Kestrava
-#   ./setup.sh test                  build and run all tests, also under ASan and UBSan
+#   ./setup.sh test                  build and run all tests, also under ASan and UBSan,
+#                                    and run each fuzz target for FUZZ_SECONDS (20)
 set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev
           libmediainfo-dev libzen-dev libarchive-dev)
+test_packages=(clang-14 libclang-rt-14-dev)
+fuzz_seconds=${FUZZ_SECONDS:-20}
 
-install_missing() {
+install_missing() { # packages
     local missing=()
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
     done
     [ ${#missing[@]} -eq 0 ] && return
@@ -33,20 +36,35 @@ run_tests() { # build folder
     (cd "$1" && ctest --output-on-failure -j "$(nproc)")
 }
 
+# Each fuzz target runs a while from its seed corpus; new inputs go to a scratch folder.
+run_fuzzers() {
+    CC=clang-14 CXX=clang++-14 build build-fuzz -DKESTRAVA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    local scratch
+    scratch=$(mktemp -d)
+    for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+        local name=${fuzzer##*/fuzz_}
+        mkdir -p "$scratch/$name"
+        echo "fuzzing $name for ${fuzz_seconds}s"
+        "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$scratch/$name" "tests/fuzz/corpus/$name"
+    done
+    rm -rf "$scratch"
+}
+
 command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
 run)
-    install_missing
+    install_missing "${packages[@]}"
     build build
     exec build/src/kestrava "$@"
     ;;
 test)
-    install_missing
+    install_missing "${packages[@]}" "${test_packages[@]}"
     build build
     run_tests build
     build build-asan -DKESTRAVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+    run_fuzzers
     ;;
 *)
     echo "usage: $0 run [catalogue.dir] | test" >&2

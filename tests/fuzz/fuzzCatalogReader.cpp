@@ -1,0 +1,66 @@
+// Feeds arbitrary bytes to the catalogue reader: loaded on its own, merged into
+// itself, then saved and loaded again. Nothing may crash or read out of bounds.
+
+#include "catalog/catalogFile.h"
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+
+#include <QFile>
+#include <QtGlobal>
+
+#include <unistd.h>
+
+namespace {
+
+// Answers every question with the first button (merge, overwrite) and says nothing.
+class QuietHost final : public CatalogHost
+{
+public:
+    void showMessage(QObject *, Icon, const QString &, const QString &) override {}
+    int ask(QObject *, Icon, const QString &, const QString &, const QStringList &, int, int) override { return 0; }
+    void showFadingNote(QObject *, const QString &, const QString &) override {}
+    void modifiedChanged(bool) override {}
+    void requestRedisplay(bool) override {}
+    void setBusy(bool) override {}
+    void detachModels() override {}
+    void columnsNeedBalancing() override {}
+    void diskListChanged() override {}
+};
+
+QString scratchPath(const char *suffix)
+{
+    return QStringLiteral("/dev/shm/kestrava-fuzz-%1%2").arg(getpid()).arg(QLatin1String(suffix));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QuietHost host;
+    setCatalogHost(&host);
+    setCoreOptionDefaults();
+    Maxfiles_initial = Maxsubs_initial = Maxdisks_initial = 10;
+    Maxfiles_increment = Maxsubs_increment = Maxdisks_increment = 10;
+    clearDatabase();
+
+    const QString input = scratchPath(".in");
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size))
+        return 0;
+    file.close();
+
+    if (readCatalog(nullptr, input)) {
+        readCatalog(nullptr, input);
+        QString saved = scratchPath(".dir");
+        Makebak = false;
+        if (writeCatalog(nullptr, saved)) {
+            clearDatabase();
+            if (!readCatalog(nullptr, saved))
+                abort(); // what the writer wrote must always load
+            QFile::remove(saved);
+        }
+    }
+    QFile::remove(input);
+    return 0;
+}
