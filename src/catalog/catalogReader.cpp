@@ -1,7 +1,7 @@
 #include "catalog/catalogFile.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogLayouts.h"
+#include "catalog/catalogEntries.h"
 #include "catalog/catalogPrimitives.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
@@ -32,8 +32,6 @@ void showError(QObject *parent, const QString &text)
 constexpr quint64 smallestVolumeEntry = 12;
 constexpr quint64 smallestSubdirEntry = 3;
 constexpr quint64 smallestFileEntry = 26;
-
-constexpr quint32 memberBit = 0x80000000u;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -66,8 +64,6 @@ private:
     bool readSubdirs();
     bool readRecords();
     bool readRecord(quint32 index);
-    bool readText(quint16 &flags, quint16 flag, QString &text, bool keepEmpty);
-    bool readMarkedText(quint16 &flags, quint16 flag, QString &text);
     void checkSubdirectory(FileRecord &record);
     void repairMember(FileRecord &record, quint32 index);
     QString volumeName(quint32 volume) const;
@@ -173,48 +169,14 @@ bool CatalogLoader::reserveArrays()
 
 bool CatalogLoader::readVolumes()
 {
-    QByteArray line;
     for (quint32 v = V0; v < V; ++v) {
         nv = v;
         VolumeRecord &volume = volumeRecords[v];
-        if (layout->lineVolumeNames) {
-            if (readCatalogLine(in, line)) {
-                showError(parent, tr("Error reading volume names"));
-                return false;
-            }
-        } else {
-            // At most 11 bytes, fewer when a line feed comes first.
-            line.clear();
-            for (int c; line.size() < 11 && (c = in.getByte()) >= 0;) {
-                line.append(char(c));
-                if (c == '\n')
-                    break;
-            }
-            if (line.isEmpty()) {
-                showError(parent, tr("Error reading volume names"));
-                return false;
-            }
-            line.truncate(line.indexOf('\0') < 0 ? line.size() : line.indexOf('\0'));
+        if (readVolumeName(in, *layout, volume.name)) {
+            showError(parent, tr("Error reading volume names"));
+            return false;
         }
-        volume.name = layout->current ? QString::fromUtf8(line) : QString::fromLatin1(line).trimmed();
-        if (layout->wideVolumeSizes) {
-            volume.diskSize = readInt64LE(in);
-            volume.bytesFree = readInt64LE(in);
-        } else {
-            volume.diskSize = readCatalogInt(in, false);
-            volume.bytesFree = readCatalogInt(in, false);
-        }
-        volume.files = readNumber();
-        if (layout->current) {
-            volume.subdirs = readCatalogInt(in, false);
-            volume.dateIndexed = QDate::fromJulianDay(qint32(readCatalogInt(in, false)));
-        } else {
-            volume.subdirs = readCatalogInt(in, true);
-            volume.dateIndexed = dosDateToDate(readWordLE(in));
-            in.getByte();
-        }
-        volume.firstFile = 0;
-        if (in.failed())
+        if (readVolumeFields(in, *layout, volume))
             return false;
     }
     return true;
@@ -222,20 +184,15 @@ bool CatalogLoader::readVolumes()
 
 bool CatalogLoader::readSubdirs()
 {
-    QByteArray line;
-    if (merging) {
-        readNumber();
-        if (readCatalogLine(in, line))
-            return false;
-    }
+    quint32 volume = 0;
+    QString path;
+    // The file's root entry merges into the catalogue's own.
+    if (merging && readSubdirEntry(in, *layout, volume, path))
+        return false;
     for (quint32 j = merging ? S0 : 0; j < S; ++j) {
-        subdirVolumes[j] = readNumber() + V0;
-        if (readCatalogLine(in, line))
+        if (readSubdirEntry(in, *layout, volume, subdirNames[j]))
             return false;
-        QString path = QString::fromUtf8(line);
-        if (!layout->current)
-            path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        subdirNames[j] = path;
+        subdirVolumes[j] = volume + V0;
         ns = j;
     }
     return true;
@@ -255,34 +212,6 @@ bool CatalogLoader::readRecords()
             return false;
     }
     return true;
-}
-
-// A text announced by a flag; an empty line clears the flag unless keepEmpty.
-bool CatalogLoader::readText(quint16 &flags, quint16 flag, QString &text, bool keepEmpty)
-{
-    if (!(flags & flag))
-        return true;
-    QByteArray line;
-    if (readCatalogLine(in, line))
-        return false;
-    if (line.isEmpty() && !keepEmpty)
-        flags &= quint16(~flag);
-    else
-        text = QString::fromUtf8(line);
-    return true;
-}
-
-// A text announced by a marker byte: "C" means a line follows; 0xFF or the end
-// of the data is damage.
-bool CatalogLoader::readMarkedText(quint16 &flags, quint16 flag, QString &text)
-{
-    const int marker = in.getByte();
-    if (marker < 0 || marker == 0xFF)
-        return false;
-    if (marker != 'C')
-        return true;
-    flags |= flag;
-    return readText(flags, flag, text, false);
 }
 
 void CatalogLoader::checkSubdirectory(FileRecord &record)
@@ -329,48 +258,15 @@ void CatalogLoader::repairMember(FileRecord &record, quint32 index)
 bool CatalogLoader::readRecord(quint32 index)
 {
     FileRecord &record = fileRecords[index];
-    record = FileRecord();
-    quint16 flags = 0;
-    if (layout->current)
-        flags = readWordLE(in);
-    else if (!layout->markers)
-        flags = quint16(std::max(in.getByte(), 0));
-    char field83[13] = {};
-    if (!layout->current && in.readBytes(field83, sizeof field83))
+    if (readFileEntry(in, *layout, versionOne, record))
         return false;
-
-    if (layout->current) {
-        record.size = readInt64LE(in);
-        record.date = QDate::fromJulianDay(qint32(readCatalogInt(in, false)));
-        const qint32 time = qint32(readCatalogInt(in, false));
-        record.time = time >= 0 && time < 86400000 ? time : -1;
-    } else {
-        if (layout->sizeBeforeDate)
-            record.size = readInt64LE(in);
-        record.date = dosDateToDate(readWordLE(in));
-        record.time = dosTimeToTime(readWordLE(in));
-        if (!layout->sizeBeforeDate)
-            record.size = readCatalogInt(in, false);
-    }
-    record.volume = readNumber();
-    record.subdir = readNumber();
-    if (in.failed())
-        return false;
-    if (record.volume & memberBit) {
-        record.volume &= ~memberBit;
-        flags |= FileRecord::archiveMember;
-    }
-    if (layout->markers && !(flags & FileRecord::archiveMember) && field83[0] == 0)
-        flags |= FileRecord::placeholder;
-
     if (merging) {
         record.volume += V0;
-        if (flags & FileRecord::archiveMember)
+        if (record.isArchiveMember())
             record.subdir += F0;
         else if (record.subdir != 0)
             record.subdir += S0 - 1;
     }
-    record.flags = flags;
 
     if (isLoadedVolume(record.volume))
         currentVolume = record.volume;
@@ -383,43 +279,8 @@ bool CatalogLoader::readRecord(quint32 index)
     if (index == F0 || record.volume != previousVolume)
         volumeRecords[record.volume].firstFile = index;
     previousVolume = record.volume;
-
-    if (layout->markers) {
-        if (!readMarkedText(flags, FileRecord::hasComment, record.comment)
-            || (!versionOne && !readMarkedText(flags, FileRecord::hasCategory, record.category)))
-            return false;
-    } else {
-        if (!readText(flags, FileRecord::hasComment, record.comment, false))
-            return false;
-        if (!versionOne
-            && (!readText(flags, FileRecord::hasCategory, record.category, false)
-                || !readText(flags, FileRecord::hasExtraInfo, record.extraInfo, true)))
-            return false;
-    }
-    if (versionOne)
-        flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
-
-    const bool nameLine = (flags & FileRecord::longName) && !layout->markers;
-    if (nameLine) {
-        QByteArray line;
-        if (readCatalogLine(in, line))
-            return false;
-        record.name = QString::fromUtf8(line);
-    } else if (!layout->current) {
-        // Base name in bytes 0-7 and extension in bytes 9-12, each ended by a zero byte.
-        const QByteArray base(field83, int(qstrnlen(field83, 8)));
-        const QByteArray extension(field83 + 9, int(qstrnlen(field83 + 9, 4)));
-        record.name = QString::fromUtf8((base + '.' + extension).left(12));
-        flags |= FileRecord::longName;
-    }
-    record.flags = flags;
-    record.extensionPos = extensionPosition(record.name);
-    if (record.isPlaceholder()) {
-        record.date = QDate();
-        record.time = -1;
-    } else {
+    if (!record.isPlaceholder())
         ++realFiles;
-    }
     return true;
 }
 
