@@ -5,6 +5,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "options/tableDesign.h"
 #include "platform/platformStyle.h"
 #include "shell/appearanceOptions.h"
 #include "shell/appStyle.h"
@@ -75,7 +76,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     setUpCollators();
-    // Hook: the ten display field names are set here once the table design exists.
+    setDisplayFieldNames();
 
     indexingInProgress = false;
     databaseModified = false;

@@ -3,6 +3,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
+#include "options/tableDesign.h"
 #include "shell/appearanceOptions.h"
 #include "shell/mainWindow.h"
 #include "shell/settingsStore.h"
@@ -120,7 +121,7 @@ void setOptionDefaults()
 {
     setCoreOptionDefaults();
     setAppearanceDefaults();
-    // Hook: the default table design is installed here once the table design exists.
+    setDefaultTableDesign();
 }
 
 void loadOptionValues()
@@ -159,7 +160,10 @@ void loadSettings(MainWindow &window)
     loadOptionValues();
     loadRecentLists(window.recentFiles, window.recentDirs);
     restoreWindowGeometry(&window, QStringLiteral("MainGeometry"));
-    // Hook: the stored table design is loaded and validated here once the table design exists.
+    if (!loadStoredTableDesign()) {
+        catalogHost().showMessage(&window, CatalogHost::Icon::Warning, QCoreApplication::translate("MainWindow", "Warning"),
+                                  QCoreApplication::translate("MainWindow", "Invalid saved table design ignored."));
+    }
     // Hook: the per-type extraction options are read here once the file-type table exists.
     loadIndexTimeFilterSettings();
 }

@@ -1,0 +1,157 @@
+#include "options/tableDesign.h"
+
+#include "shell/settingsStore.h"
+
+#include <QCoreApplication>
+
+TableDesign tableDesign;
+int designRows = 1;
+int designColumns = 1;
+DesignCell volumeCell;
+DesignCell categoryCell;
+DesignCell commentCell;
+DesignCell extraInfoCell;
+
+namespace {
+
+constexpr int alignLeft = 0x81;
+constexpr int alignCenter = 0x84;
+constexpr int alignRight = 0x82;
+
+} // namespace
+
+void setDefaultTableDesign()
+{
+    for (TableDesignField &field : tableDesign) {
+        field.row = 0;
+        field.column = 0;
+        field.height = 1;
+        field.width = 1;
+        field.alignment = alignLeft;
+        field.enabled = false;
+    }
+    const DisplayField shown[] = {FilenameField, SizeField, TimestampField, VolumeField, SubdirectoryField};
+    for (int column = 0; column < 5; ++column) {
+        tableDesign[shown[column]].column = column;
+        tableDesign[shown[column]].enabled = true;
+    }
+    applyDesignExtent();
+    updateEditablePositions();
+}
+
+bool tableDesignIsValid(const TableDesign &design)
+{
+    int claims[designGridRows][designGridColumns] = {};
+    for (const TableDesignField &field : design) {
+        if (!field.enabled)
+            continue;
+        // Ranges first: stored numbers can be anything, and sums of them overflow.
+        if (field.width < 1 || field.height < 1 || field.row < 0 || field.row >= designGridRows || field.column < 0
+            || field.column >= designGridColumns || field.width > designGridColumns - field.column
+            || field.height > designGridRows - field.row)
+            return false;
+        for (int i = field.row; i < field.row + field.height; ++i) {
+            for (int j = field.column; j < field.column + field.width; ++j) {
+                if (++claims[i][j] > 1)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+void applyDesignExtent()
+{
+    designRows = 1;
+    designColumns = 1;
+    for (const TableDesignField &field : tableDesign) {
+        if (!field.enabled)
+            continue;
+        designRows = std::max(designRows, field.row + field.height);
+        designColumns = std::max(designColumns, field.column + field.width);
+    }
+}
+
+void updateEditablePositions()
+{
+    const auto cellOf = [](DisplayField field) {
+        const TableDesignField &entry = tableDesign[field];
+        return entry.enabled ? DesignCell{entry.row, entry.column} : DesignCell{};
+    };
+    volumeCell = cellOf(VolumeField);
+    categoryCell = cellOf(CategoryField);
+    commentCell = cellOf(CommentField);
+    extraInfoCell = cellOf(ExtraInfoField);
+}
+
+int justificationToAlignment(int justification)
+{
+    switch (justification) {
+    case 1:
+        return alignCenter;
+    case 2:
+        return alignRight;
+    default:
+        return alignLeft;
+    }
+}
+
+int alignmentToJustification(int alignment)
+{
+    switch (alignment & 0xF) {
+    case Qt::AlignRight:
+        return 2;
+    case Qt::AlignHCenter:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+bool loadStoredTableDesign()
+{
+    ScopedSettings settings(SettingsScope::Application);
+    if (!settings.contains(QStringLiteral("TableFormat/10/enabled")))
+        return true;
+    TableDesign stored = tableDesign;
+    settings.beginReadArray(QStringLiteral("TableFormat"));
+    for (int i = 0; i < DisplayFieldCount; ++i) {
+        settings.setArrayIndex(i);
+        TableDesignField &field = stored[i];
+        field.enabled = settings.value(QStringLiteral("enabled"), false).toBool();
+        field.row = settings.value(QStringLiteral("row"), 0).toInt() - 1;
+        field.column = settings.value(QStringLiteral("column"), 0).toInt() - 1;
+        field.height = settings.value(QStringLiteral("height"), 0).toInt();
+        field.width = settings.value(QStringLiteral("width"), 0).toInt();
+        field.alignment = justificationToAlignment(settings.value(QStringLiteral("justification"), 0).toInt());
+    }
+    settings.endArray();
+    if (!tableDesignIsValid(stored))
+        return false;
+    for (int i = 0; i < DisplayFieldCount; ++i) {
+        TableDesignField &field = tableDesign[i];
+        const TableDesignField &from = stored[i];
+        field.row = from.row;
+        field.column = from.column;
+        field.height = from.height;
+        field.width = from.width;
+        field.alignment = from.alignment;
+        field.enabled = from.enabled;
+    }
+    applyDesignExtent();
+    updateEditablePositions();
+    return true;
+}
+
+void setDisplayFieldNames()
+{
+    static const char *const labels[DisplayFieldCount] = {
+        QT_TRANSLATE_NOOP("MainWindow", "Filename"),     QT_TRANSLATE_NOOP("MainWindow", "Extension"),
+        QT_TRANSLATE_NOOP("MainWindow", "Volume"),       QT_TRANSLATE_NOOP("MainWindow", "Subdirectory"),
+        QT_TRANSLATE_NOOP("MainWindow", "Archive"),      QT_TRANSLATE_NOOP("MainWindow", "Size"),
+        QT_TRANSLATE_NOOP("MainWindow", "Timestamp"),    QT_TRANSLATE_NOOP("MainWindow", "Category"),
+        QT_TRANSLATE_NOOP("MainWindow", "Comment"),      QT_TRANSLATE_NOOP("MainWindow", "Extra info"),
+    };
+    for (int i = 0; i < DisplayFieldCount; ++i)
+        tableDesign[i].name = QCoreApplication::translate("MainWindow", labels[i]);
+}

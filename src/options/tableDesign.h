@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// One display field's place in the design grid of at most 4 rows by 10 columns.
+struct TableDesignField
+{
+    int row = 0;
+    int column = 0;
+    int height = 0;
+    int width = 0;
+    QString name; // header label; never stored
+    int alignment = 0;
+    bool enabled = false;
+};
+
+// The ten display fields, in field order.
+enum DisplayField {
+    FilenameField,
+    ExtensionField,
+    VolumeField,
+    SubdirectoryField,
+    ArchiveField,
+    SizeField,
+    TimestampField,
+    CategoryField,
+    CommentField,
+    ExtraInfoField,
+    DisplayFieldCount
+};
+
+constexpr int designGridRows = 4;
+constexpr int designGridColumns = 10;
+
+using TableDesign = std::array<TableDesignField, DisplayFieldCount>;
+
+struct DesignCell
+{
+    int row = -1;
+    int column = -1;
+    bool matches(int designRow, int tableColumn) const { return row == designRow && column == tableColumn; }
+};
+
+extern TableDesign tableDesign;
+extern int designRows;    // table rows per record, 1..4
+extern int designColumns; // table columns, 1..10
+// First cells of the editable fields; (-1, -1) when the field is not shown.
+extern DesignCell volumeCell;
+extern DesignCell categoryCell;
+extern DesignCell commentCell;
+extern DesignCell extraInfoCell;
+
+void setDefaultTableDesign();
+bool tableDesignIsValid(const TableDesign &design);
+void updateEditablePositions();
+// designRows and designColumns from the shown fields of tableDesign.
+void applyDesignExtent();
+
+int justificationToAlignment(int justification);
+int alignmentToJustification(int alignment);
+
+// The stored design in the settings' "TableFormat" array, when one is present
+// and valid. Returns false when a stored design was invalid (and ignored).
+bool loadStoredTableDesign();
+
+// The translated header labels of the ten fields, in field order.
+void setDisplayFieldNames();
