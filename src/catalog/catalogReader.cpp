@@ -105,7 +105,7 @@ Outcome CatalogLoader::load()
     volumeCount = V;
     subdirCount = S;
     fileRecordCount = F;
-    realFileCount = realFiles;
+    realFileCount = realFilesBefore + realFiles;
     return Outcome::Loaded;
 }
 
@@ -123,8 +123,11 @@ Outcome CatalogLoader::readHeader()
     const quint64 Vf = readNumber();
     const quint64 Sf = readNumber();
     const quint64 Ff = readNumber();
-    // Every catalogue has the root entry, and records lie on volumes.
-    if (in.failed() || Sf == 0 || (Ff > 0 && Vf == 0))
+    // Every catalogue has the root entry, and records and directories lie on volumes.
+    if (in.failed() || Sf == 0 || (Vf == 0 && (Ff > 0 || Sf > 1)))
+        return Outcome::ReadError;
+    const quint64 needed = Vf * smallestVolumeEntry + Sf * smallestSubdirEntry + Ff * smallestFileEntry;
+    if (needed > quint64(std::max<qint64>(file.size() - file.pos(), 0)) + 32768)
         return Outcome::ReadError;
     const quint64 volumes = V0 + Vf;
     const quint64 subdirs = merging ? S0 + Sf - 1 : Sf;
@@ -136,9 +139,6 @@ Outcome CatalogLoader::readHeader()
                               .arg(volumes));
         return Outcome::Failed;
     }
-    const quint64 needed = Vf * smallestVolumeEntry + Sf * smallestSubdirEntry + Ff * smallestFileEntry;
-    if (needed > quint64(std::max<qint64>(file.size() - file.pos(), 0)) + 32768)
-        return Outcome::ReadError;
     V = quint32(volumes);
     S = quint32(subdirs);
     F = quint32(files);
@@ -193,6 +193,11 @@ bool CatalogLoader::readSubdirs()
         if (readSubdirEntry(in, *layout, volume, subdirNames[j]))
             return false;
         subdirVolumes[j] = volume + V0;
+        // The root entry is shared by all volumes; every other directory lies on a loaded one.
+        if (j == 0)
+            subdirVolumes[j] = 0;
+        else if (!isLoadedVolume(subdirVolumes[j]))
+            subdirVolumes[j] = V - 1;
         ns = j;
     }
     return true;

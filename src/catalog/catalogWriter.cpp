@@ -4,10 +4,12 @@
 #include "catalog/catalogPrimitives.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "platform/fileReplacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -101,14 +103,16 @@ QString backupName(const QString &path)
     return path.left(path.size() - 4) + QStringLiteral(".bak");
 }
 
-// Moves the existing catalogue to the backup name; false after telling the user why not.
-bool makeBackup(QObject *parent, const QString &path, const QString &backup)
+// Gives the existing catalogue a second name beside it, which becomes the
+// backup only once the new catalogue is in place; false after telling the user why not.
+bool prepareBackup(QObject *parent, const QString &path, const QString &backup, const QString &pending)
 {
-    if (QFile::exists(backup) && !QFile::remove(backup)) {
+    if (QFileInfo(backup).isDir()) {
         showError(parent, tr("Unable to erase old .BAK file, new file not saved"));
         return false;
     }
-    if (!QFile::rename(path, backup)) {
+    QFile::remove(pending);
+    if (!linkOrCopyFile(path, pending)) {
         showError(parent, tr("Unable to rename %1 as %2, new file not saved")
                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
         return false;
@@ -155,16 +159,23 @@ bool writeCatalog(QObject *parent, QString &path)
         return false;
     }
     const QString backup = backupName(path);
+    const QString pendingBackup = backup + QStringLiteral(".new");
     const bool backedUp = exists && Makebak;
-    if (backedUp && !makeBackup(parent, path, backup)) {
+    if (backedUp && !prepareBackup(parent, path, backup, pendingBackup)) {
         file.cancelWriting();
         return false;
     }
     if (!file.commit()) {
         if (backedUp)
-            QFile::rename(backup, path);
+            QFile::remove(pendingBackup);
         showError(parent, tr("Error closing file"));
         return false;
+    }
+    if (backedUp && !replaceFile(pendingBackup, backup)) {
+        QFile::remove(pendingBackup);
+        host.showMessage(parent, CatalogHost::Icon::Warning, tr("Warning"),
+                         tr("%1 was saved, but the previous file could not be kept as %2.")
+                             .arg(nativePath, QDir::toNativeSeparators(backup)));
     }
 
     clearEditBits();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+struct ShownMessage;
+
+// Builds a catalogue in memory the way the indexer appends records.
+namespace catalogBuilder {
+
+// Clears the store and opens an empty catalogue with these capacities.
+void start(quint32 files = 200, quint32 subdirs = 50, quint32 disks = 10);
+
+// Opens a volume (record, volume placeholder) and returns its number; the
+// volume counts once endVolume() runs.
+quint32 beginVolume(const QString &name, const QDate &indexed = QDate(2020, 1, 1), quint64 diskSize = 1000000,
+                    quint64 bytesFree = 5000);
+// Adds a directory of the open volume and its placeholder; returns the subdirectory number.
+quint32 addDirectory(const QString &path);
+// Appends a file of the open volume; returns its record number.
+quint32 addFile(const QString &name, quint32 subdir = 0, quint64 size = 100);
+quint32 addMember(const QString &name, quint32 archiveRecord);
+void endVolume();
+
+} // namespace catalogBuilder
+
+inline QString utf8(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Empty when every record, volume and subdirectory fits the catalogue's
+// invariants; otherwise says what is wrong.
+QString consistencyProblem();
+// Only the bounds: no number read from a file may point outside the arrays.
+QString boundsProblem();
+
+// Every record, volume and subdirectory as text, for comparing whole catalogues.
+QStringList describeCatalogue();
+QString describeRecord(quint32 index);
+
+QString messageList(const QList<ShownMessage> &messages);
+bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const QString &text);

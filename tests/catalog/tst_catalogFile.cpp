@@ -1,0 +1,1099 @@
+#include "catalog/catalogFile.h"
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalogBuilder.h"
+#include "catalogFileWriter.h"
+#include "catalogTestHost.h"
+#include "platform/availableMemory.h"
+
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+
+namespace {
+
+using Record = CatalogFileWriter::Record;
+
+const QString errorTitle = QStringLiteral("Error");
+const QString readErrorPrefix = QStringLiteral("Error reading database, nv, ns, nf = ");
+
+// One volume with a directory, a commented file, a file with a category and
+// an empty extra information but no name flag, and an archive member.
+void buildSample()
+{
+    using namespace catalogBuilder;
+    start();
+    beginVolume(QStringLiteral("Vol1"), QDate(2021, 3, 4), 5000000000ull, 123456789012ull);
+    fileRecords[0].flags |= FileRecord::hasComment;
+    fileRecords[0].comment = QStringLiteral("vol comment");
+    const quint32 dir = addDirectory(QStringLiteral("docs/letters"));
+    const quint32 a = addFile(QStringLiteral("a.txt"), dir, 4294967301ull);
+    fileRecords[a].date = QDate(2020, 2, 29);
+    fileRecords[a].time = ((13 * 60 + 14) * 60 + 15) * 1000 + 678;
+    fileRecords[a].flags |= FileRecord::hasComment;
+    fileRecords[a].comment = QStringLiteral("hello");
+    const quint32 b = addFile(QStringLiteral("b.bin"));
+    fileRecords[b].flags = FileRecord::hasCategory | FileRecord::hasExtraInfo;
+    fileRecords[b].category = QStringLiteral("Cat");
+    fileRecords[b].date = QDate();
+    fileRecords[b].time = -1;
+    addMember(QStringLiteral("m.doc"), b);
+    endVolume();
+}
+
+// The sample as it must be laid out in the file.
+QByteArray sampleBytes()
+{
+    CatalogFileWriter w;
+    w.currentHeader(1, 2, 5)
+        .currentVolume("Vol1", 5000000000ull, 123456789012ull, 2, 1, QDate(2021, 3, 4))
+        .currentSubdir(0, "Root")
+        .currentSubdir(0, "docs/letters");
+    Record volume = placeholderEntry(0);
+    volume.flags |= 0x01;
+    volume.comment = "vol comment";
+    Record a = fileEntry("a.txt", 0, 1);
+    a.flags |= 0x01;
+    a.comment = "hello";
+    a.size = 4294967301ull;
+    a.julianDay = quint32(QDate(2020, 2, 29).toJulianDay());
+    a.time = ((13 * 60 + 14) * 60 + 15) * 1000 + 678;
+    Record b = fileEntry("b.bin");
+    b.flags = 0x02 | 0x20 | 0x08; // the name flag is always written
+    b.size = 100;
+    b.julianDay = 0;
+    b.time = -3661001; // every part of an invalid time counts as -1
+    b.category = "Cat";
+    Record member = memberEntry("m.doc", 0, 3);
+    member.size = 100;
+    member.julianDay = quint32(QDate(2019, 5, 6).toJulianDay());
+    member.time = 37230000;
+    w.currentRecord(volume).currentRecord(placeholderEntry(0, 1)).currentRecord(a).currentRecord(b);
+    w.currentRecord(member);
+    return w.bytes();
+}
+
+// Two volumes; record 2 is the file whose texts the round-trip tests change.
+void buildTwoVolumes()
+{
+    using namespace catalogBuilder;
+    start();
+    beginVolume(QStringLiteral("One"));
+    const quint32 d1 = addDirectory(QStringLiteral("d1"));
+    addFile(QStringLiteral("f1.txt"), d1);
+    addFile(QStringLiteral("g.txt"), d1);
+    endVolume();
+    beginVolume(QStringLiteral("Two"), QDate(2021, 1, 1));
+    addFile(QStringLiteral("h.txt"), addDirectory(QStringLiteral("d2")));
+    endVolume();
+}
+
+enum TextField { Name, Comment, Category, ExtraInfo, VolumeName, SubdirPath };
+
+void setText(int field, const QString &text)
+{
+    FileRecord &record = fileRecords[2];
+    switch (field) {
+    case Name:
+        record.name = text;
+        record.extensionPos = extensionPosition(text);
+        break;
+    case Comment:
+        record.comment = text;
+        record.flags |= FileRecord::hasComment;
+        break;
+    case Category:
+        record.category = text;
+        record.flags |= FileRecord::hasCategory;
+        break;
+    case ExtraInfo:
+        record.extraInfo = text;
+        record.flags |= FileRecord::hasExtraInfo;
+        break;
+    case VolumeName:
+        volumeRecords[0].name = text;
+        break;
+    case SubdirPath:
+        subdirNames[1] = text;
+        break;
+    }
+}
+
+// The catalogue a merge goes into: one volume, one directory, three records.
+void buildMergeTarget()
+{
+    using namespace catalogBuilder;
+    start();
+    beginVolume(QStringLiteral("Mem"));
+    addFile(QStringLiteral("mem.txt"), addDirectory(QStringLiteral("m")));
+    endVolume();
+}
+
+// One volume "Disk" with the root and a directory "d", then the records.
+QByteArray oneVolumeFile(const QList<Record> &records, const QByteArray &version = "9.3")
+{
+    CatalogFileWriter w;
+    w.currentHeader(1, 2, quint32(records.size()), version)
+        .currentVolume("Disk", 1000, 10, 1, 1, QDate(2020, 1, 1))
+        .currentSubdir(0, "Root")
+        .currentSubdir(0, "d");
+    for (const Record &record : records)
+        w.currentRecord(record, version.startsWith('1'));
+    return w.bytes();
+}
+
+// Volumes "One" and "Two", directories "d1" on the first and "d2" on the second.
+QByteArray twoVolumeFile(const QList<Record> &records)
+{
+    CatalogFileWriter w;
+    w.currentHeader(2, 3, quint32(records.size()))
+        .currentVolume("One", 1000, 10, 1, 1, QDate(2020, 1, 1))
+        .currentVolume("Two", 2000, 20, 1, 1, QDate(2020, 1, 2))
+        .currentSubdir(0, "Root")
+        .currentSubdir(0, "d1")
+        .currentSubdir(1, "d2");
+    for (const Record &record : records)
+        w.currentRecord(record);
+    return w.bytes();
+}
+
+// A file whose header claims other counts than the body holds.
+QByteArray withCounts(quint32 volumes, quint32 subdirs, quint32 records, const QByteArray &body)
+{
+    const int headerSize = 8 + 4 + 12;
+    return CatalogFileWriter().currentHeader(volumes, subdirs, records).raw(body.mid(headerSize)).bytes();
+}
+
+QString firstDifference(const QByteArray &actual, const QByteArray &expected)
+{
+    int i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    return QStringLiteral("sizes %1 and %2, first difference at byte %3: %4 instead of %5")
+        .arg(actual.size())
+        .arg(expected.size())
+        .arg(i)
+        .arg(QString::fromLatin1(actual.mid(i, 12).toHex(' ')), QString::fromLatin1(expected.mid(i, 12).toHex(' ')));
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool hasMessageStarting(const QList<ShownMessage> &messages, const QString &title, const QString &start)
+{
+    for (const ShownMessage &message : messages)
+        if (message.title == title && message.text.startsWith(start))
+            return true;
+    return false;
+}
+
+// Offsets inside a two-volume file at which a load must fail.
+struct TruncationSample
+{
+    QByteArray bytes;
+    int inCounts, inFirstVolumeName, inSecondVolume, inThirdPath, inRecordFlags, beforeLastLineFeed;
+};
+
+TruncationSample truncationSample()
+{
+    TruncationSample sample;
+    CatalogFileWriter w;
+    w.currentHeader(2, 3, 6);
+    sample.inCounts = w.size() - 6;
+    sample.inFirstVolumeName = w.size() + 2;
+    w.currentVolume("One", 1000, 10, 1, 1, QDate(2020, 1, 1));
+    sample.inSecondVolume = w.size() + 4 + 5;
+    w.currentVolume("Two", 2000, 20, 1, 1, QDate(2020, 1, 2));
+    w.currentSubdir(0, "Root").currentSubdir(0, "d1");
+    sample.inThirdPath = w.size() + 5;
+    w.currentSubdir(1, "d2");
+    Record commented = fileEntry("f.txt", 0, 1);
+    commented.flags |= 0x01;
+    commented.comment = "note";
+    w.currentRecord(placeholderEntry(0)).currentRecord(placeholderEntry(0, 1)).currentRecord(commented);
+    sample.inRecordFlags = w.size() + 1;
+    w.currentRecord(placeholderEntry(1)).currentRecord(placeholderEntry(1, 2)).currentRecord(fileEntry("g.txt", 1, 2));
+    sample.beforeLastLineFeed = w.size() - 1;
+    sample.bytes = w.bytes();
+    return sample;
+}
+
+// A load that fails with nothing to merge into leaves no catalogue.
+// A failed load without merging leaves no catalogue at all, not an empty one.
+void verifyNoCatalogue()
+{
+    QCOMPARE(volumeCount, 0u);
+    QCOMPARE(fileRecordCount, 0u);
+    QCOMPARE(realFileCount, 0u);
+    QCOMPARE(subdirCount, 0u);
+    QCOMPARE(fileCapacity(), 0u);
+}
+
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+
+private:
+    rlimit saved;
+    void (*oldHandler)(int);
+};
+
+enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
+
+} // namespace
+
+class CatalogFileTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> temp;
+    QString tempPath(const QString &name) const { return temp->filePath(name); }
+
+    bool load(const QByteArray &bytes)
+    {
+        const QString path = tempPath(QStringLiteral("load.dir"));
+        return writeBytes(path, bytes) && readCatalog(nullptr, path);
+    }
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init()
+    {
+        setCoreOptionDefaults();
+        Maxfiles_initial = 100;
+        Maxsubs_initial = 20;
+        Maxdisks_initial = 10;
+        Maxfiles_increment = 100;
+        Maxsubs_increment = 20;
+        Maxdisks_increment = 10;
+        setUpCollators();
+        setAvailableMemoryOverride(std::nullopt);
+        clearDatabase();
+        temp = std::make_unique<QTemporaryDir>();
+        QVERIFY(temp->isValid());
+    }
+
+    void cleanup()
+    {
+        setAvailableMemoryOverride(std::nullopt);
+        clearDatabase();
+    }
+
+    void writesTheLayout()
+    {
+        LabelHost host;
+        buildSample();
+        QString path = tempPath(QStringLiteral("sample.dir"));
+        QVERIFY(writeCatalog(nullptr, path));
+        const QByteArray written = readBytes(path);
+        const QByteArray expected = sampleBytes();
+        QVERIFY2(written == expected, qPrintable(firstDifference(written, expected)));
+    }
+
+    void readsTheLayout()
+    {
+        LabelHost host;
+        buildSample();
+        fileRecords[3].flags |= FileRecord::longName;
+        fileRecords[3].date = QDate::fromJulianDay(0); // a null date is stored as day 0
+        const QStringList expected = describeCatalogue();
+        clearDatabase();
+        host.modifiedCalls.clear();
+
+        QVERIFY(load(sampleBytes()));
+        QCOMPARE(describeCatalogue(), expected);
+        QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+        QVERIFY(!host.modifiedCalls.isEmpty() && !host.modifiedCalls.last());
+        QVERIFY(host.detachCount > 0);
+        QVERIFY(host.balancingRequests > 0);
+    }
+
+    void saveClearsEditBits()
+    {
+        LabelHost host;
+        buildSample();
+        const quint16 edits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::volumeRenamed
+                              | FileRecord::extraInfoEdited;
+        for (quint32 i = 0; i < fileRecordCount; ++i)
+            fileRecords[i].editFlags = edits | FileRecord::inSelection;
+        QString path = tempPath(QStringLiteral("edits.dir"));
+        QVERIFY(writeCatalog(nullptr, path));
+        for (quint32 i = 0; i < fileRecordCount; ++i)
+            QCOMPARE(fileRecords[i].editFlags, quint16(FileRecord::inSelection));
+    }
+
+    void textsSurviveRoundTrip_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("expected");
+        const QString unicode = utf8("Größe – 日本語.txt");
+        const QString longComment(10000, QLatin1Char('c'));
+        const QString acrossLimit = QString(4094, QLatin1Char('a')) + utf8("日本語テキスト");
+        const QString path300 = QStringLiteral("ab/").repeated(100);
+        QTest::newRow("unicode name") << int(Name) << unicode << unicode;
+        QTest::newRow("name with line feed") << int(Name) << QStringLiteral("two\nlines.txt")
+                                             << QStringLiteral("two lines.txt");
+        QTest::newRow("name with carriage return") << int(Name) << QStringLiteral("a\rb.txt") << QStringLiteral("a b.txt");
+        QTest::newRow("comment of 10000 bytes") << int(Comment) << longComment << longComment;
+        QTest::newRow("multi-byte text across byte 4095") << int(Comment) << acrossLimit << acrossLimit;
+        QTest::newRow("comment with CR LF") << int(Comment) << QStringLiteral("first\r\nsecond")
+                                            << QStringLiteral("first  second");
+        QTest::newRow("category with line feed") << int(Category) << QStringLiteral("a\nb") << QStringLiteral("a b");
+        QTest::newRow("long category") << int(Category) << QString(6000, QLatin1Char('k'))
+                                       << QString(6000, QLatin1Char('k'));
+        QTest::newRow("extra information with line feed")
+            << int(ExtraInfo) << QStringLiteral("640x480\n24 bit") << QStringLiteral("640x480 24 bit");
+        QTest::newRow("empty extra information") << int(ExtraInfo) << QString() << QString();
+        QTest::newRow("volume name with line feed") << int(VolumeName) << QStringLiteral("Disk\nOne")
+                                                    << QStringLiteral("Disk One");
+        QTest::newRow("long volume name") << int(VolumeName) << QString(5000, QLatin1Char('v'))
+                                          << QString(5000, QLatin1Char('v'));
+        QTest::newRow("path of 300 bytes") << int(SubdirPath) << path300 << path300;
+        QTest::newRow("path with line feed") << int(SubdirPath) << QStringLiteral("x\ny") << QStringLiteral("x y");
+    }
+
+    // The whole catalogue must come back; a stray line break would shift every later field.
+    void textsSurviveRoundTrip()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, written);
+        QFETCH(QString, expected);
+        LabelHost host;
+        buildTwoVolumes();
+        setText(field, written);
+        QString path = tempPath(QStringLiteral("texts.dir"));
+        QVERIFY(writeCatalog(nullptr, path));
+        setText(field, expected);
+        const QStringList before = describeCatalogue();
+        clearDatabase();
+        QVERIFY(readCatalog(nullptr, path));
+        QCOMPARE(describeCatalogue(), before);
+    }
+
+    void savesUnderItsName_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<bool>("extensionNote");
+        QTest::addColumn<QByteArray>("oldCatalogue");
+        QTest::addColumn<QByteArray>("oldBackup");
+        QTest::addColumn<QString>("backupName");
+        QTest::addColumn<QByteArray>("backup"); // null: no backup file
+        QTest::newRow("no extension") << "cat" << "cat.dir" << true << QByteArray() << QByteArray() << "cat.bak"
+                                      << QByteArray();
+        QTest::newRow("other extension") << "cat.txt" << "cat.txt.dir" << true << QByteArray() << QByteArray()
+                                         << "cat.txt.bak" << QByteArray();
+        QTest::newRow("extension given") << "cat.dir" << "cat.dir" << false << QByteArray() << QByteArray()
+                                         << "cat.bak" << QByteArray();
+        QTest::newRow("capital extension, old file") << "CAT.DIR" << "CAT.DIR" << false << QByteArray("old")
+                                                     << QByteArray() << "CAT.bak" << QByteArray("old");
+        QTest::newRow("mixed case extension") << "Cat.Dir" << "Cat.Dir" << false << QByteArray("old") << QByteArray()
+                                              << "Cat.bak" << QByteArray("old");
+        QTest::newRow("old backup replaced") << "cat.dir" << "cat.dir" << false << QByteArray("old")
+                                             << QByteArray("older") << "cat.bak" << QByteArray("old");
+    }
+
+    void savesUnderItsName()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, saved);
+        QFETCH(bool, extensionNote);
+        QFETCH(QByteArray, oldCatalogue);
+        QFETCH(QByteArray, oldBackup);
+        QFETCH(QString, backupName);
+        QFETCH(QByteArray, backup);
+        LabelHost host;
+        buildSample();
+        setModified(true);
+        if (!oldCatalogue.isNull())
+            QVERIFY(writeBytes(tempPath(saved), oldCatalogue));
+        if (!oldBackup.isNull())
+            QVERIFY(writeBytes(tempPath(backupName), oldBackup));
+
+        QString path = tempPath(given);
+        QVERIFY(writeCatalog(nullptr, path));
+        QCOMPARE(path, tempPath(saved));
+        QCOMPARE(readBytes(path), sampleBytes());
+        QCOMPARE(hasMessage(host.messages, QStringLiteral("Default extension set"),
+                            QStringLiteral(".dir was appended to the database name.")),
+                 extensionNote);
+        QVERIFY2(hasMessage(host.messages, QStringLiteral("Info"),
+                            QStringLiteral("Save of %1 completed").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(messageList(host.messages)));
+        QCOMPARE(host.messages.size(), extensionNote ? 2 : 1);
+        QVERIFY(!databaseModified);
+        QCOMPARE(host.modifiedCalls.last(), false);
+        QVERIFY(host.redisplays.contains(false));
+
+        QStringList expectedEntries{saved};
+        if (!backup.isNull()) {
+            expectedEntries << backupName;
+            QCOMPARE(readBytes(tempPath(backupName)), backup);
+        }
+        expectedEntries.sort();
+        QCOMPARE(entries(temp->path()), expectedEntries); // no temporary file left behind
+    }
+
+    void overwriteWithoutBackup_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("yes") << "Yes" << true;
+        QTest::newRow("no") << "No" << false;
+    }
+
+    void overwriteWithoutBackup()
+    {
+        QFETCH(QString, answer);
+        QFETCH(bool, written);
+        LabelHost host;
+        Makebak = false;
+        buildSample();
+        setModified(true);
+        host.modifiedCalls.clear();
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        QVERIFY(writeBytes(path, "old"));
+        host.choices << answer;
+
+        QCOMPARE(writeCatalog(nullptr, path), written);
+        QVERIFY2(hasMessage(host.messages, QStringLiteral("Verify overwrite"),
+                            QStringLiteral("%1 already exists and configuration is set to not make backup files.  "
+                                           "OK to overwrite?")
+                                .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(messageList(host.messages)));
+        QCOMPARE(entries(temp->path()), QStringList{QStringLiteral("cat.dir")});
+        if (written) {
+            QCOMPARE(readBytes(path), sampleBytes());
+        } else {
+            QVERIFY(hasMessage(host.messages, QStringLiteral("Action canceled"), QStringLiteral("Database not saved")));
+            QCOMPARE(readBytes(path), QByteArray("old"));
+            QVERIFY(databaseModified);
+            QVERIFY(!host.modifiedCalls.contains(false));
+        }
+    }
+
+    void failedSaveKeepsOldFiles_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing folder") << int(MissingFolder) << "Unable to open file ";
+        QTest::newRow("backup cannot be erased") << int(UndeletableBackup)
+                                                 << "Unable to erase old .BAK file, new file not saved";
+        QTest::newRow("write error") << int(WriteError) << "Error writing file";
+    }
+
+    // The old catalogue and its backup stay as they were, and so do the edit bits.
+    void failedSaveKeepsOldFiles()
+    {
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        LabelHost host;
+        buildSample();
+        const quint16 edits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::volumeRenamed
+                              | FileRecord::extraInfoEdited;
+        fileRecords[2].editFlags = edits;
+        setModified(true);
+        host.modifiedCalls.clear();
+        QVERIFY(writeBytes(tempPath(QStringLiteral("cat.dir")), "old catalogue"));
+        QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak")), "older"));
+        QString path = tempPath(QStringLiteral("cat.dir"));
+
+        bool saved = true;
+        if (failure == MissingFolder) {
+            path = tempPath(QStringLiteral("missing/cat.dir"));
+            saved = writeCatalog(nullptr, path);
+        } else if (failure == UndeletableBackup) {
+            // A folder that is not empty cannot be erased, not even by root.
+            QVERIFY(QFile::remove(tempPath(QStringLiteral("cat.bak"))));
+            QVERIFY(QDir(temp->path()).mkpath(QStringLiteral("cat.bak")));
+            QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak/keep")), "older"));
+            saved = writeCatalog(nullptr, path);
+        } else {
+            fileRecords[2].comment = QString(300000, QLatin1Char('c'));
+            const FileSizeLimit limit(100000);
+            saved = writeCatalog(nullptr, path);
+        }
+
+        QVERIFY(!saved);
+        QVERIFY2(hasMessageStarting(host.messages, errorTitle, message), qPrintable(messageList(host.messages)));
+        QVERIFY(!hasMessageStarting(host.messages, QStringLiteral("Info"), QStringLiteral("Save of")));
+        QCOMPARE(readBytes(tempPath(QStringLiteral("cat.dir"))), QByteArray("old catalogue"));
+        if (failure == UndeletableBackup)
+            QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak/keep"))), QByteArray("older"));
+        else
+            QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak"))), QByteArray("older"));
+        QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")}));
+        QCOMPARE(fileRecords[2].editFlags, edits);
+        QVERIFY(databaseModified);
+        QVERIFY(!host.modifiedCalls.contains(false));
+    }
+
+    void magicLine_data()
+    {
+        QTest::addColumn<QByteArray>("firstLine");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("recognised");
+        const QByteArray current = oneVolumeFile({placeholderEntry(0)}).mid(8);
+        const QByteArray olderBody = CatalogFileWriter()
+                                         .line("9.3")
+                                         .u32(1)
+                                         .u32(1)
+                                         .u32(1)
+                                         .name11("DISK")
+                                         .u32(1000)
+                                         .u32(10)
+                                         .u32(1)
+                                         .shortValue(0)
+                                         .dosDate(2001, 9, 15)
+                                         .byte(0)
+                                         .u32(0)
+                                         .line("Root")
+                                         .field83("", "")
+                                         .dosDate(2001, 9, 15)
+                                         .dosTime(1, 2, 4)
+                                         .u32(0)
+                                         .u32(0)
+                                         .u32(0)
+                                         .marker(false)
+                                         .marker(false)
+                                         .bytes();
+        QTest::newRow("current") << QByteArray("KSTR-Qt") << current << true;
+        QTest::newRow("carriage return") << QByteArray("KSTR-Qt\r") << current << false;
+        QTest::newRow("one letter more") << QByteArray("KSTR-Qtx") << current << false;
+        QTest::newRow("longer line") << QByteArray("KSTR-QtQt") << current << false;
+        QTest::newRow("lower case") << QByteArray("kstr-qt") << current << false;
+        QTest::newRow("empty") << QByteArray("") << current << false;
+        QTest::newRow("unknown") << QByteArray("KSTR-99") << current << false;
+        QTest::newRow("older magic with a tail") << QByteArray("KSEXTEND-and-more") << olderBody << true;
+    }
+
+    void magicLine()
+    {
+        QFETCH(QByteArray, firstLine);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, recognised);
+        LabelHost host;
+        const QString path = tempPath(QStringLiteral("magic.dir"));
+        QVERIFY(writeBytes(path, firstLine + '\n' + body));
+        QCOMPARE(readCatalog(nullptr, path), recognised);
+        if (recognised) {
+            QCOMPARE(volumeCount, 1u);
+            QCOMPARE(fileRecordCount, 1u);
+            QVERIFY(consistencyProblem().isEmpty());
+        } else {
+            QVERIFY2(hasMessage(host.messages, errorTitle,
+                                QStringLiteral("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(path))),
+                     qPrintable(messageList(host.messages)));
+            QCOMPARE(volumeCount, 0u);
+            QVERIFY(host.redisplays.contains(true));
+        }
+    }
+
+    void versionLine_data()
+    {
+        QTest::addColumn<QByteArray>("version");
+        QTest::addColumn<bool>("version1");
+        QTest::newRow("current") << QByteArray("9.3") << false;
+        QTest::newRow("long version text") << QByteArray("9.3 built with a much longer version text") << false;
+        QTest::newRow("version 1") << QByteArray("1.07") << true;
+    }
+
+    // Version-1 records carry no category and no extra information lines.
+    void versionLine()
+    {
+        QFETCH(QByteArray, version);
+        QFETCH(bool, version1);
+        LabelHost host;
+        Record texts = fileEntry("one.txt");
+        texts.flags |= 0x01 | 0x02 | 0x20;
+        texts.comment = "c";
+        texts.category = "k";
+        texts.extraInfo = "e";
+        QVERIFY(load(oneVolumeFile({placeholderEntry(0), texts, fileEntry("two.txt")}, version)));
+        QCOMPARE(fileRecordCount, 3u);
+        QCOMPARE(fileRecords[1].comment, QStringLiteral("c"));
+        QCOMPARE(fileRecords[1].category, version1 ? QString() : QStringLiteral("k"));
+        QCOMPARE(fileRecords[1].extraInfo, version1 ? QString() : QStringLiteral("e"));
+        QCOMPARE(fileRecords[1].name, QStringLiteral("one.txt"));
+        QCOMPARE(fileRecords[2].name, QStringLiteral("two.txt"));
+    }
+
+    void textLineFlags()
+    {
+        LabelHost host;
+        Record empty = fileEntry("n.txt");
+        empty.flags |= 0x01 | 0x02 | 0x20; // all three lines empty
+        Record nameless = fileEntry("");
+        nameless.flags = 0; // no name line in the file
+        QVERIFY(load(oneVolumeFile({placeholderEntry(0), empty, nameless, fileEntry("after.txt")})));
+        QCOMPARE(fileRecords[1].flags & (FileRecord::hasComment | FileRecord::hasCategory), 0);
+        QVERIFY(fileRecords[1].flags & FileRecord::hasExtraInfo);
+        QCOMPARE(fileRecords[1].name, QStringLiteral("n.txt"));
+        QCOMPARE(fileRecords[2].name, QString());
+        QCOMPARE(fileRecords[3].name, QStringLiteral("after.txt"));
+        QCOMPARE(fileRecords[3].extensionPos, quint16(6));
+        QCOMPARE(realFileCount, 3u);
+    }
+
+    void timesAndDates_data()
+    {
+        QTest::addColumn<bool>("placeholder");
+        QTest::addColumn<quint32>("julianDay");
+        QTest::addColumn<int>("storedTime");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("time");
+        const quint32 leapDay = quint32(QDate(2020, 2, 29).toJulianDay());
+        QTest::newRow("ordinary") << false << leapDay << 45296789 << QDate(2020, 2, 29) << 45296789;
+        QTest::newRow("midnight") << false << leapDay << 0 << QDate(2020, 2, 29) << 0;
+        QTest::newRow("last millisecond") << false << leapDay << 86399999 << QDate(2020, 2, 29) << 86399999;
+        QTest::newRow("24 hours") << false << leapDay << 86400000 << QDate(2020, 2, 29) << -1;
+        QTest::newRow("no valid time") << false << leapDay << -3661001 << QDate(2020, 2, 29) << -1;
+        QTest::newRow("negative") << false << leapDay << -5 << QDate(2020, 2, 29) << -1;
+        QTest::newRow("day 0") << false << 0u << 0 << QDate::fromJulianDay(0) << 0;
+        QTest::newRow("placeholder") << true << leapDay << 1000 << QDate() << -1;
+    }
+
+    void timesAndDates()
+    {
+        QFETCH(bool, placeholder);
+        QFETCH(quint32, julianDay);
+        QFETCH(int, storedTime);
+        QFETCH(QDate, date);
+        QFETCH(int, time);
+        LabelHost host;
+        Record record = placeholder ? placeholderEntry(0, 1) : fileEntry("f.txt");
+        record.julianDay = julianDay;
+        record.time = storedTime;
+        QVERIFY(load(oneVolumeFile({placeholderEntry(0), record})));
+        QCOMPARE(fileRecords[1].date, date);
+        QCOMPARE(fileRecords[1].time, time);
+    }
+
+    void damagedNumbers_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("record");
+        QTest::addColumn<int>("volume");  // -1: not checked
+        QTest::addColumn<int>("subdir");  // -1: not checked
+        QTest::addColumn<bool>("member");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message"); // empty: no message at all
+        const Record volume0 = placeholderEntry(0);
+        const Record dir = placeholderEntry(0, 1);
+        const QString inconsistent = QStringLiteral("Inconsistent subdirectory info found starting at disk %1");
+        QTest::newRow("volume beyond the volumes")
+            << oneVolumeFile({volume0, dir, fileEntry("f", 7, 0)}) << 2 << 0 << 0 << false << QString() << QString();
+        QTest::newRow("volume beyond the volumes, in a directory")
+            << twoVolumeFile({volume0, dir, fileEntry("f", 5, 1), placeholderEntry(1), placeholderEntry(1, 2)}) << 2
+            << 0 << -1 << false << errorTitle << inconsistent.arg(QStringLiteral("Two"));
+        QTest::newRow("subdirectory beyond the table") << oneVolumeFile({volume0, dir, fileEntry("f", 0, 9)}) << 2
+                                                       << 0 << 0 << false << errorTitle
+                                                       << inconsistent.arg(QStringLiteral("Disk"));
+        QTest::newRow("subdirectory of another volume")
+            << twoVolumeFile({volume0, dir, fileEntry("f", 0, 2), placeholderEntry(1), placeholderEntry(1, 2)}) << 2
+            << 0 << -1 << false << errorTitle << inconsistent.arg(QStringLiteral("One"));
+        QTest::newRow("member link at its own number")
+            << oneVolumeFile({volume0, fileEntry("a.zip"), memberEntry("m", 0, 2)}) << 2 << 0 << 0 << true
+            << QStringLiteral("Warning") << QStringLiteral("Please reindex Disk");
+        QTest::newRow("member link beyond the records")
+            << oneVolumeFile({volume0, fileEntry("a.zip"), memberEntry("m", 0, 0xFFFFFFF0)}) << 2 << 0 << 0 << true
+            << QStringLiteral("Warning") << QStringLiteral("Please reindex Disk");
+        QTest::newRow("member on a wrong volume")
+            << oneVolumeFile({volume0, fileEntry("a.zip"), memberEntry("m", 4, 1)}) << 2 << 0 << 1 << true
+            << errorTitle << QStringLiteral("Invalid volume number found for archive file member(s)");
+        QTest::newRow("volume bit marks a member")
+            << oneVolumeFile({volume0, fileEntry("a.zip"), fileEntry("m", 0x80000000u, 1)}) << 2 << 0 << 1 << true
+            << QString() << QString();
+        const QByteArray strayDirectory = CatalogFileWriter()
+                                              .currentHeader(1, 2, 3)
+                                              .currentVolume("Disk", 1000, 10, 1, 1, QDate(2020, 1, 1))
+                                              .currentSubdir(0, "Root")
+                                              .currentSubdir(7, "d")
+                                              .currentRecord(volume0)
+                                              .currentRecord(dir)
+                                              .currentRecord(fileEntry("f", 0, 1))
+                                              .bytes();
+        QTest::newRow("directory on a volume beyond the volumes")
+            << strayDirectory << -1 << -1 << -1 << false << QString() << QString();
+        QTest::newRow("numbers at their limits")
+            << oneVolumeFile({volume0, dir, fileEntry("f", 0x7FFFFFFF, 0xFFFFFFFF),
+                              memberEntry("m", 0xFFFFFFFF, 0xFFFFFFFF)})
+            << -1 << -1 << -1 << false << QString() << QString();
+    }
+
+    // Out-of-range numbers are repaired so that no later use indexes outside the arrays.
+    void damagedNumbers()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, record);
+        QFETCH(int, volume);
+        QFETCH(int, subdir);
+        QFETCH(bool, member);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        LabelHost host;
+        QVERIFY(load(file));
+        QVERIFY2(boundsProblem().isEmpty(), qPrintable(boundsProblem()));
+        if (message.isEmpty() && record >= 0)
+            QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+        else if (!message.isEmpty())
+            QVERIFY2(hasMessage(host.messages, title, message), qPrintable(messageList(host.messages)));
+        if (record < 0)
+            return;
+        if (volume >= 0)
+            QCOMPARE(fileRecords[record].volume, quint32(volume));
+        if (subdir >= 0)
+            QCOMPARE(fileRecords[record].subdir, quint32(subdir));
+        QCOMPARE(fileRecords[record].isArchiveMember(), member);
+    }
+
+    void messagesShownOnce_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("messages");
+        const Record volume0 = placeholderEntry(0);
+        const Record archive = fileEntry("a.zip");
+        QTest::newRow("two bad links on one volume")
+            << oneVolumeFile({volume0, archive, memberEntry("m1", 0, 5), memberEntry("m2", 0, 6)})
+            << QStringList{QStringLiteral("Please reindex Disk")};
+        QTest::newRow("bad links on two volumes")
+            << twoVolumeFile({volume0, archive, memberEntry("m1", 0, 9), placeholderEntry(1), fileEntry("b.zip", 1),
+                              memberEntry("m2", 1, 99)})
+            << QStringList{QStringLiteral("Please reindex One"), QStringLiteral("Please reindex Two")};
+        QTest::newRow("two members on wrong volumes")
+            << oneVolumeFile({volume0, archive, memberEntry("m1", 4, 1), memberEntry("m2", 5, 1)})
+            << QStringList{QStringLiteral("Invalid volume number found for archive file member(s)")};
+        QTest::newRow("two inconsistent records")
+            << oneVolumeFile({volume0, placeholderEntry(0, 1), fileEntry("f", 0, 9), fileEntry("g", 0, 8)})
+            << QStringList{QStringLiteral("Inconsistent subdirectory info found starting at disk Disk")};
+    }
+
+    void messagesShownOnce()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, messages);
+        LabelHost host;
+        QVERIFY(load(file));
+        QStringList shown;
+        for (const ShownMessage &message : host.messages)
+            shown << message.text;
+        QCOMPARE(shown, messages);
+        QVERIFY2(boundsProblem().isEmpty(), qPrintable(boundsProblem()));
+    }
+
+    void impossibleCounts_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("merge");
+        const QByteArray body = oneVolumeFile({placeholderEntry(0), fileEntry("f.txt")});
+        QTest::newRow("no subdirectories") << withCounts(1, 0, 2, body) << false;
+        QTest::newRow("no subdirectories, merging") << withCounts(1, 0, 2, body) << true;
+        QTest::newRow("100 million records") << withCounts(1, 2, 100000000, body) << false;
+        QTest::newRow("100 million records, merging") << withCounts(1, 2, 100000000, body) << true;
+        QTest::newRow("200 million subdirectories") << withCounts(1, 200000000, 2, body) << false;
+        QTest::newRow("300 million volumes") << withCounts(300000000, 2, 2, body) << false;
+        QTest::newRow("all counts at the maximum") << withCounts(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, body) << false;
+    }
+
+    // Counts the file cannot hold are a damaged file, refused before anything is allocated.
+    void impossibleCounts()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, merge);
+        LabelHost host;
+        if (merge)
+            buildMergeTarget();
+        const QStringList before = merge ? describeCatalogue() : QStringList();
+        host.answers << 0;
+        QVERIFY(!load(file));
+        QVERIFY2(hasMessageStarting(host.messages, errorTitle, readErrorPrefix), qPrintable(messageList(host.messages)));
+        QVERIFY(!hasMessageStarting(host.messages, errorTitle, QStringLiteral("Not enough memory")));
+        QVERIFY(!hasMessageStarting(host.messages, errorTitle, QStringLiteral("Database too large")));
+        QVERIFY(fileCapacity() < 1000000);
+        QVERIFY(subdirCapacity() < 1000000);
+        QVERIFY(volumeCapacity() < 1000000);
+        if (merge)
+            QCOMPARE(describeCatalogue(), before);
+        else
+            verifyNoCatalogue();
+    }
+
+    void truncatedFile_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("merge");
+        QTest::addColumn<QString>("numbers");
+        QTest::addColumn<bool>("volumeNames");
+        const TruncationSample s = truncationSample();
+        QTest::newRow("in the counts") << s.inCounts << false << "-1, -1, -1" << false;
+        QTest::newRow("in the first volume name") << s.inFirstVolumeName << false << "0, -1, -1" << true;
+        QTest::newRow("in the second volume") << s.inSecondVolume << false << "1, -1, -1" << false;
+        QTest::newRow("in the third path") << s.inThirdPath << false << "1, 1, -1" << false;
+        QTest::newRow("in the flags of record 3") << s.inRecordFlags << false << "1, 2, 3" << false;
+        QTest::newRow("before the last line feed") << s.beforeLastLineFeed << false << "1, 2, 5" << false;
+        QTest::newRow("merging, in the counts") << s.inCounts << true << "-1, -1, -1" << false;
+        QTest::newRow("merging, in the first volume name") << s.inFirstVolumeName << true << "1, -1, -1" << true;
+        QTest::newRow("merging, in the third path") << s.inThirdPath << true << "2, 2, -1" << false;
+        QTest::newRow("merging, in the flags of record 3") << s.inRecordFlags << true << "2, 3, 6" << false;
+        QTest::newRow("merging, before the last line feed") << s.beforeLastLineFeed << true << "2, 3, 8" << false;
+    }
+
+    void truncatedFile()
+    {
+        QFETCH(int, cut);
+        QFETCH(bool, merge);
+        QFETCH(QString, numbers);
+        QFETCH(bool, volumeNames);
+        LabelHost host;
+        if (merge)
+            buildMergeTarget();
+        const QStringList before = merge ? describeCatalogue() : QStringList();
+        host.answers << 0;
+        QVERIFY(!load(truncationSample().bytes.left(cut)));
+        QVERIFY2(hasMessage(host.messages, errorTitle, readErrorPrefix + numbers), qPrintable(messageList(host.messages)));
+        QCOMPARE(hasMessage(host.messages, errorTitle, QStringLiteral("Error reading volume names")), volumeNames);
+        QVERIFY(host.redisplays.contains(true));
+        if (merge)
+            QCOMPARE(describeCatalogue(), before);
+        else
+            verifyNoCatalogue();
+    }
+
+    void tooLargeForMemory()
+    {
+        LabelHost host;
+        catalogBuilder::start(20, 10, 10);
+        catalogBuilder::beginVolume(QStringLiteral("Mem"));
+        catalogBuilder::addFile(QStringLiteral("a"));
+        catalogBuilder::addFile(QStringLiteral("b"));
+        catalogBuilder::endVolume();
+        const QStringList before = describeCatalogue();
+        QList<Record> records{placeholderEntry(0)};
+        for (int i = 1; i < 30; ++i)
+            records << fileEntry("f" + QByteArray::number(i));
+        const QByteArray file = CatalogFileWriter()
+                                    .currentHeader(1, 1, 30)
+                                    .currentVolume("Big", 1000, 10, 29, 0, QDate(2020, 1, 1))
+                                    .currentSubdir(0, "Root")
+                                    .bytes();
+        CatalogFileWriter w;
+        w.raw(file);
+        for (const Record &record : records)
+            w.currentRecord(record);
+        setAvailableMemoryOverride(0);
+        host.answers << 0;
+        QVERIFY(!load(w.bytes()));
+        QVERIFY(hasMessageStarting(host.messages, errorTitle, QStringLiteral("Not enough memory to set maximum")));
+        QVERIFY2(hasMessage(host.messages, errorTitle,
+                            QStringLiteral("Database too large, requires 33 files, 1 subdirectories, 2 disks")),
+                 qPrintable(messageList(host.messages)));
+        QCOMPARE(describeCatalogue(), before);
+    }
+
+    void cannotOpenInput()
+    {
+        LabelHost host;
+        const QString missing = tempPath(QStringLiteral("absent.dir"));
+        QVERIFY(!readCatalog(nullptr, missing));
+        QVERIFY(hasMessage(host.messages, errorTitle, QStringLiteral("Can't open input file %1").arg(missing)));
+        QCOMPARE(volumeCount, 0u);
+
+        buildMergeTarget();
+        const QStringList before = describeCatalogue();
+        host.messages.clear();
+        host.answers << 0;
+        QVERIFY(!readCatalog(nullptr, missing));
+        QVERIFY(hasMessage(host.messages, errorTitle, QStringLiteral("Can't open input file %1").arg(missing)));
+        QCOMPARE(describeCatalogue(), before);
+    }
+
+    void refusedFileKeepsMergeTarget()
+    {
+        LabelHost host;
+        buildMergeTarget();
+        const QStringList before = describeCatalogue();
+        host.answers << 0;
+        QVERIFY(!load("not a catalogue\n9.3\n"));
+        QVERIFY(hasMessageStarting(host.messages, errorTitle, QStringLiteral("%1 is not a KESTRAVA database!")
+                                                                  .arg(QDir::toNativeSeparators(
+                                                                      tempPath(QStringLiteral("load.dir"))))));
+        QCOMPARE(describeCatalogue(), before);
+        QVERIFY(host.redisplays.contains(true));
+    }
+
+    void mergeQuestion_data()
+    {
+        QTest::addColumn<int>("answer"); // -1: the default button
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QStringList>("volumes");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("merge") << 0 << true << QStringList{QStringLiteral("Mem"), QStringLiteral("File")} << true;
+        QTest::newRow("default merges") << -1 << true << QStringList{QStringLiteral("Mem"), QStringLiteral("File")} << true;
+        QTest::newRow("discard") << 1 << true << QStringList{QStringLiteral("File")} << false;
+        QTest::newRow("cancel") << 2 << false << QStringList{QStringLiteral("Mem")} << true;
+    }
+
+    void mergeQuestion()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, loaded);
+        QFETCH(QStringList, volumes);
+        QFETCH(bool, modified);
+        LabelHost host;
+        buildMergeTarget();
+        setModified(true);
+        host.modifiedCalls.clear();
+        const QStringList before = describeCatalogue();
+        if (answer >= 0)
+            host.answers << answer;
+        const QByteArray file = CatalogFileWriter()
+                                    .currentHeader(1, 1, 2)
+                                    .currentVolume("File", 1000, 10, 1, 0, QDate(2020, 1, 1))
+                                    .currentSubdir(0, "Root")
+                                    .currentRecord(placeholderEntry(0))
+                                    .currentRecord(fileEntry("file.txt"))
+                                    .bytes();
+
+        QCOMPARE(load(file), loaded);
+        QVERIFY(!host.messages.isEmpty());
+        // The unsaved-changes warning travels inside the question's text.
+        QVERIFY(host.messages.first().text.contains(QStringLiteral("Merge with in-memory database?")));
+        QVERIFY(host.messages.first().text.contains(
+            QStringLiteral("<b>The current database has changes which have not been saved.</b>")));
+        QCOMPARE(host.buttonSets.size(), 1);
+        QCOMPARE(host.buttonSets[0].size(), 3);
+        QCOMPARE(host.buttonSets[0].mid(0, 2), (QStringList{QStringLiteral("Merge databases"), QStringLiteral("Discard current database")}));
+        QCOMPARE(host.messages.size(), 1);
+        QStringList names;
+        for (quint32 v = 0; v < volumeCount; ++v)
+            names << volumeRecords[v].name;
+        QCOMPARE(names, volumes);
+        QCOMPARE(databaseModified, modified);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+        if (!loaded) {
+            QCOMPARE(describeCatalogue(), before);
+            QCOMPARE(host.detachCount, 0);
+            QVERIFY(host.modifiedCalls.isEmpty());
+        } else {
+            QCOMPARE(host.balancingRequests > 0, answer == 1);
+        }
+    }
+
+    // Memory: two volumes, five subdirectories, 100 records; the file adds three volumes.
+    void mergeRenumbers()
+    {
+        using namespace catalogBuilder;
+        LabelHost host;
+        start();
+        beginVolume(QStringLiteral("M0"));
+        const quint32 a = addDirectory(QStringLiteral("a"));
+        addDirectory(QStringLiteral("b"));
+        while (fileRecordCount < 50)
+            addFile(QStringLiteral("m0-%1").arg(fileRecordCount), a);
+        endVolume();
+        beginVolume(QStringLiteral("M1"));
+        addDirectory(QStringLiteral("c"));
+        const quint32 d = addDirectory(QStringLiteral("d"));
+        while (fileRecordCount < 100)
+            addFile(QStringLiteral("m1-%1").arg(fileRecordCount), d);
+        endVolume();
+        QCOMPARE(subdirCount, 5u);
+        const QStringList before = describeCatalogue();
+        const quint32 realBefore = realFileCount;
+
+        CatalogFileWriter w;
+        w.currentHeader(3, 4, 11);
+        for (const char *name : {"F0", "F1", "F2"})
+            w.currentVolume(name, 1000, 10, 1, 1, QDate(2020, 1, 1));
+        w.currentSubdir(0, "Root").currentSubdir(0, "x").currentSubdir(1, "y").currentSubdir(2, "z");
+        w.currentRecord(placeholderEntry(0)).currentRecord(placeholderEntry(0, 1)).currentRecord(fileEntry("x.txt", 0, 1));
+        w.currentRecord(fileEntry("a.zip")).currentRecord(memberEntry("in.doc", 0, 3));
+        w.currentRecord(placeholderEntry(1)).currentRecord(placeholderEntry(1, 2)).currentRecord(fileEntry("y.txt", 1, 2));
+        w.currentRecord(placeholderEntry(2)).currentRecord(placeholderEntry(2, 3)).currentRecord(fileEntry("z.txt", 2, 3));
+        host.answers << 0;
+        QVERIFY(load(w.bytes()));
+
+        QCOMPARE(volumeCount, 5u);
+        QCOMPARE(subdirCount, 8u);
+        QCOMPARE(fileRecordCount, 111u);
+        QCOMPARE(realFileCount, realBefore + 5);
+        QCOMPARE(describeCatalogue().mid(1, 2), before.mid(1, 2)); // the first two volumes
+        for (quint32 i = 0; i < 100; ++i)
+            QCOMPARE(describeRecord(i), before[int(1 + 2 + 5 + i)]);
+        for (quint32 s = 5; s < 8; ++s)
+            QCOMPARE(subdirVolumes[s], s - 3);
+        QCOMPARE(subdirNames[5], QStringLiteral("x"));
+        QCOMPARE(subdirNames[7], QStringLiteral("z"));
+        const quint32 volumes[] = {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+        const quint32 subdirs[] = {0, 5, 5, 0, 103, 0, 6, 6, 0, 7, 7};
+        for (quint32 i = 0; i < 11; ++i) {
+            QCOMPARE(fileRecords[100 + i].volume, volumes[i]);
+            QCOMPARE(fileRecords[100 + i].subdir, subdirs[i]);
+        }
+        QVERIFY(fileRecords[104].isArchiveMember());
+        QCOMPARE(volumeRecords[2].firstFile, 100u);
+        QCOMPARE(volumeRecords[3].firstFile, 105u);
+        QCOMPARE(volumeRecords[4].firstFile, 108u);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+        QVERIFY(databaseModified);
+        QCOMPARE(host.messages.size(), 1); // the question; no duplicates, so the purge is silent
+        QVERIFY(host.messages[0].text.contains(QStringLiteral("Merge with in-memory database?")));
+        QVERIFY(!host.messages[0].text.contains(QStringLiteral("have not been saved"))); // nothing was modified
+    }
+
+    void mergePurgesDuplicates()
+    {
+        using namespace catalogBuilder;
+        LabelHost host;
+        start();
+        beginVolume(QStringLiteral("Alpha"), QDate(2020, 1, 1));
+        addFile(QStringLiteral("old.txt"));
+        endVolume();
+        beginVolume(QStringLiteral("Beta"));
+        addFile(QStringLiteral("beta.txt"));
+        endVolume();
+        const QByteArray file = CatalogFileWriter()
+                                    .currentHeader(1, 1, 2)
+                                    .currentVolume("Alpha", 1000, 10, 1, 0, QDate(2022, 1, 1))
+                                    .currentSubdir(0, "Root")
+                                    .currentRecord(placeholderEntry(0))
+                                    .currentRecord(fileEntry("new.txt"))
+                                    .bytes();
+        host.answers << 0;
+        QVERIFY(load(file));
+        QCOMPARE(volumeCount, 2u);
+        QCOMPARE(volumeRecords[0].name, QStringLiteral("Beta"));
+        QCOMPARE(volumeRecords[1].name, QStringLiteral("Alpha"));
+        QCOMPARE(volumeRecords[1].dateIndexed, QDate(2022, 1, 1));
+        QCOMPARE(fileRecordCount, 4u);
+        QCOMPARE(fileRecords[3].name, QStringLiteral("new.txt"));
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+        QVERIFY(hasMessage(host.messages, QStringLiteral("Duplicates removed"),
+                           QStringLiteral("1 duplicate volume name was found and removed")));
+        QVERIFY(databaseModified);
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogFileTest)
+#include "tst_catalogFile.moc"

@@ -1,0 +1,184 @@
+#include "catalog/catalogPrimitives.h"
+#include "catalogFileWriter.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+namespace {
+
+enum ReadKind { Word, Int64, LongInt, ShortInt };
+
+} // namespace
+
+class CatalogPrimitivesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsIntegers_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<quint64>("expected");
+        QTest::newRow("word") << QByteArray("\x34\x12") << int(Word) << quint64(0x1234);
+        QTest::newRow("word at the end") << QByteArray("\x34") << int(Word) << quint64(0xFFFF);
+        QTest::newRow("int64") << QByteArray("\x01\x02\x03\x04\x05\x06\x07\x88") << int(Int64)
+                               << quint64(0x8807060504030201ull);
+        QTest::newRow("int64 one byte short") << QByteArray("\x01\x02\x03\x04\x05\x06\x07") << int(Int64)
+                                              << ~quint64(0);
+        QTest::newRow("long form") << QByteArray("\x04\x03\x02\x81") << int(LongInt) << quint64(0x81020304);
+        QTest::newRow("long form at the end") << QByteArray("\x04\x03\x02") << int(LongInt) << quint64(0xFFFFFFFF);
+        QTest::newRow("short form") << QByteArray("\x02\x00", 2) << int(ShortInt) << quint64(2);
+        QTest::newRow("short form, member bit") << QByteArray("\x02\x80") << int(ShortInt) << quint64(0x80000002);
+        QTest::newRow("short form, all value bits") << QByteArray("\xFF\x7F") << int(ShortInt) << quint64(0x7FFF);
+        QTest::newRow("short form at the end") << QByteArray("\x02") << int(ShortInt) << quint64(0xFFFFFFFF);
+    }
+
+    void readsIntegers()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, kind);
+        QFETCH(quint64, expected);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        InputStream in(&buffer);
+        quint64 value = 0;
+        switch (kind) {
+        case Word: value = readWordLE(in); break;
+        case Int64: value = readInt64LE(in); break;
+        case LongInt: value = readCatalogInt(in, false); break;
+        case ShortInt: value = readCatalogInt(in, true); break;
+        }
+        QCOMPARE(value, expected);
+    }
+
+    void readsLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("line") << QByteArray("abc\nrest\n") << false << QByteArray("abc");
+        QTest::newRow("empty line") << QByteArray("\n") << false << QByteArray("");
+        QTest::newRow("carriage return kept") << QByteArray("a\r\n") << false << QByteArray("a\r");
+        QTest::newRow("no line feed") << QByteArray("abc") << true << QByteArray();
+        QTest::newRow("no data") << QByteArray() << true << QByteArray();
+        const QByteArray longLine(10000, 'x');
+        QTest::newRow("10000 bytes") << longLine + '\n' << false << longLine;
+    }
+
+    // Also with a tiny buffer, so lines cross refills.
+    void readsLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, fails);
+        QFETCH(QByteArray, expected);
+        for (int bufferSize : {32768, 3}) {
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::ReadOnly));
+            InputStream in(&buffer, bufferSize);
+            QByteArray line;
+            QCOMPARE(readCatalogLine(in, line), fails);
+            if (!fails)
+                QCOMPARE(line, expected);
+        }
+    }
+
+    void readsMixedFields()
+    {
+        QByteArray bytes = CatalogFileWriter().line("ab").u32(0xDEADBEEF).line("").line("cd").u16(7).bytes();
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        InputStream in(&buffer, 4);
+        QByteArray line;
+        QVERIFY(!readCatalogLine(in, line));
+        QCOMPARE(line, QByteArray("ab"));
+        QCOMPARE(readCatalogInt(in, false), 0xDEADBEEFu);
+        QVERIFY(!readCatalogLine(in, line));
+        QCOMPARE(line, QByteArray(""));
+        QVERIFY(!readCatalogLine(in, line));
+        QCOMPARE(line, QByteArray("cd"));
+        QCOMPARE(readWordLE(in), quint16(7));
+        QVERIFY(!in.failed());
+        QCOMPARE(readWordLE(in), quint16(0xFFFF));
+        QVERIFY(in.failed());
+    }
+
+    void writesFields()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        OutputStream out(&buffer);
+        QVERIFY(!writeWord(out, 0x1234));
+        QVERIFY(!writeInt32(out, 0x81020304));
+        QVERIFY(!writeInt64(out, 0x8807060504030201ull));
+        QVERIFY(!writeCatalogLine(out, QString::fromUtf8("héllo").toUtf8()));
+        QVERIFY(!writeCatalogLine(out, QByteArray()));
+        QVERIFY(!out.flush());
+        const QByteArray expected = CatalogFileWriter()
+                                        .u16(0x1234)
+                                        .u32(0x81020304)
+                                        .u64(0x8807060504030201ull)
+                                        .line("h\xC3\xA9llo")
+                                        .line("")
+                                        .bytes();
+        QCOMPARE(bytes, expected);
+    }
+
+    void reportsWriteFailure()
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly)); // writes are refused
+        OutputStream out(&buffer);
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+        bool failed = writeInt32(out, 1);
+        failed |= writeCatalogLine(out, "text");
+        failed |= out.flush();
+        QVERIFY(failed);
+        QVERIFY(out.failed());
+    }
+
+    void convertsDosDates_data()
+    {
+        QTest::addColumn<quint16>("word");
+        QTest::addColumn<QDate>("expected");
+        QTest::newRow("zero") << quint16(0) << QDate();
+        QTest::newRow("ordinary") << dosDateWord(2001, 9, 15) << QDate(2001, 9, 15);
+        QTest::newRow("first day") << dosDateWord(1980, 1, 1) << QDate(1980, 1, 1);
+        QTest::newRow("last day") << dosDateWord(2107, 12, 31) << QDate(2107, 12, 31);
+        QTest::newRow("leap day") << dosDateWord(2000, 2, 29) << QDate(2000, 2, 29);
+        QTest::newRow("no leap day") << dosDateWord(2001, 2, 29) << QDate();
+        QTest::newRow("month 13") << dosDateWord(2001, 13, 1) << QDate();
+        QTest::newRow("day 0") << dosDateWord(2001, 5, 0) << QDate();
+    }
+
+    void convertsDosDates()
+    {
+        QFETCH(quint16, word);
+        QFETCH(QDate, expected);
+        QCOMPARE(dosDateToDate(word), expected);
+    }
+
+    void convertsDosTimes_data()
+    {
+        QTest::addColumn<quint16>("word");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("midnight") << quint16(0) << 0;
+        QTest::newRow("afternoon") << dosTimeWord(12, 34, 56) << ((12 * 60 + 34) * 60 + 56) * 1000;
+        QTest::newRow("last two seconds") << dosTimeWord(23, 59, 58) << 86398000;
+        QTest::newRow("60 seconds") << quint16((1 << 11) | 30) << -1;
+        QTest::newRow("minute 60") << dosTimeWord(1, 60, 0) << -1;
+        QTest::newRow("hour 24") << dosTimeWord(24, 0, 0) << -1;
+    }
+
+    void convertsDosTimes()
+    {
+        QFETCH(quint16, word);
+        QFETCH(int, expected);
+        QCOMPARE(dosTimeToTime(word), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogPrimitivesTest)
+#include "tst_catalogPrimitives.moc"

@@ -1,0 +1,314 @@
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalog/volumeRemoval.h"
+#include "catalogBuilder.h"
+#include "scriptedHost.h"
+
+#include <QtTest>
+
+namespace {
+
+// Volumes A, B and C, each with directories, files, an archive and members.
+void buildThreeVolumes()
+{
+    using namespace catalogBuilder;
+    start();
+    beginVolume(QStringLiteral("A"));
+    addFile(QStringLiteral("a.txt"), addDirectory(QStringLiteral("a1")));
+    quint32 archive = addFile(QStringLiteral("a.zip"));
+    addMember(QStringLiteral("am1"), archive);
+    addMember(QStringLiteral("am2"), archive);
+    endVolume();
+    beginVolume(QStringLiteral("B"));
+    addDirectory(QStringLiteral("b1"));
+    addFile(QStringLiteral("b.txt"), addDirectory(QStringLiteral("b2")));
+    archive = addFile(QStringLiteral("b.zip"));
+    addMember(QStringLiteral("bm"), archive);
+    endVolume();
+    beginVolume(QStringLiteral("C"));
+    addFile(QStringLiteral("c.txt"), addDirectory(QStringLiteral("c1")));
+    archive = addFile(QStringLiteral("c.zip"));
+    addMember(QStringLiteral("cm"), archive);
+    endVolume();
+}
+
+// Each record by what its numbers point at, so renumbered catalogues compare equal.
+QStringList resolvedRecords(qint64 skipVolume = -1)
+{
+    QStringList out;
+    for (quint32 i = 0; i < fileRecordCount; ++i) {
+        const FileRecord &r = fileRecords[i];
+        if (qint64(r.volume) == skipVolume)
+            continue;
+        const QString where = r.isArchiveMember() ? QStringLiteral("in ") + fileRecords[r.subdir].name
+                                                  : QStringLiteral("dir ") + subdirNames[r.subdir];
+        out << QStringLiteral("%1 %2 %3 flags=%4 size=%5")
+                   .arg(volumeRecords[r.volume].name, where, r.name)
+                   .arg(r.flags)
+                   .arg(r.size);
+    }
+    return out;
+}
+
+QStringList resolvedSubdirs(qint64 skipVolume = -1)
+{
+    QStringList out{subdirNames[0]};
+    for (quint32 s = 1; s < subdirCount; ++s)
+        if (qint64(subdirVolumes[s]) != skipVolume)
+            out << subdirNames[s] + QStringLiteral(" on ") + volumeRecords[subdirVolumes[s]].name;
+    return out;
+}
+
+QStringList volumeNames()
+{
+    QStringList names;
+    for (quint32 v = 0; v < volumeCount; ++v)
+        names << volumeRecords[v].name;
+    return names;
+}
+
+// A purge test volume: "name|yyyy-MM-dd|files|tag"; the tag is stored as the
+// disk size and in the names of the volume's files.
+void addDescribedVolume(const QString &description)
+{
+    using namespace catalogBuilder;
+    const QStringList parts = description.split(QLatin1Char('|'));
+    const quint64 tag = parts[3].toULongLong();
+    beginVolume(parts[0], QDate::fromString(parts[1], Qt::ISODate), tag);
+    const QString prefix = QStringLiteral("t%1-").arg(tag);
+    addFile(prefix + QStringLiteral("x"), addDirectory(prefix + QStringLiteral("dir")));
+    addMember(prefix + QStringLiteral("m"), addFile(prefix + QStringLiteral("a.zip")));
+    volumeRecords[volumeCount].files = parts[2].toUInt();
+    endVolume();
+}
+
+QString volumeDescription(quint32 v)
+{
+    const VolumeRecord &volume = volumeRecords[v];
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(volume.name, volume.dateIndexed.toString(Qt::ISODate))
+        .arg(volume.files)
+        .arg(volume.diskSize);
+}
+
+} // namespace
+
+class VolumeRemovalTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void init()
+    {
+        setCoreOptionDefaults();
+        setUpCollators();
+        clearDatabase();
+    }
+
+    void cleanup() { clearDatabase(); }
+
+    void removesVolume_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("removed");
+        QTest::newRow("first") << "A" << 0;
+        QTest::newRow("middle") << "B" << 1;
+        QTest::newRow("last") << "C" << 2;
+    }
+
+    void removesVolume()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, removed);
+        ScriptedHost host;
+        buildThreeVolumes();
+        const QStringList records = resolvedRecords(removed);
+        const QStringList subdirs = resolvedSubdirs(removed);
+        QStringList volumes = volumeNames();
+        volumes.removeAt(removed);
+        const quint32 realBefore = realFileCount;
+        quint32 removedRecords = 0, removedReal = 0;
+        for (quint32 i = 0; i < fileRecordCount; ++i)
+            if (fileRecords[i].volume == quint32(removed)) {
+                ++removedRecords;
+                removedReal += fileRecords[i].isPlaceholder() ? 0 : 1;
+            }
+        const quint32 recordsBefore = fileRecordCount;
+
+        QVERIFY(!removeVolume(nullptr, name, 0));
+        QCOMPARE(volumeNames(), volumes);
+        QCOMPARE(fileRecordCount, recordsBefore - removedRecords);
+        QCOMPARE(realFileCount, realBefore - removedReal);
+        QCOMPARE(resolvedRecords(), records);
+        QCOMPARE(resolvedSubdirs(), subdirs);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+        QCOMPARE(host.diskListChanges, 1);
+        QVERIFY(databaseModified);
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    // The numbers themselves: removing volume 0 shifts everything behind it.
+    void removingFirstVolumeRenumbers()
+    {
+        ScriptedHost host;
+        buildThreeVolumes(); // A: records 0-5 and subdirectory 1
+        const quint32 bArchive = 10, cMember = 16;
+        QCOMPARE(fileRecords[cMember].archiveRecord(), 15u);
+        QVERIFY(!removeVolume(nullptr, QStringLiteral("A"), 0));
+        QCOMPARE(fileRecords[bArchive - 6 + 1].archiveRecord(), bArchive - 6);
+        QCOMPARE(fileRecords[cMember - 6].archiveRecord(), 15u - 6);
+        QCOMPARE(fileRecords[cMember - 6].volume, 1u);
+        QCOMPARE(fileRecords[0].volume, 0u);
+        QCOMPARE(fileRecords[3].subdir, 2u); // b.txt was in subdirectory 3
+        QCOMPARE(volumeRecords[0].firstFile, 0u);
+        QCOMPARE(volumeRecords[1].firstFile, 6u);
+        QCOMPARE(subdirCount, 4u);
+        QCOMPARE(subdirVolumes[3], 1u);
+        QCOMPARE(realFileCount, 6u);
+    }
+
+    void removingLastVolumeChangesOnlyCounts()
+    {
+        ScriptedHost host;
+        buildThreeVolumes();
+        const QStringList before = describeCatalogue();
+        QVERIFY(!removeVolume(nullptr, QStringLiteral("C"), 0));
+        const QStringList after = describeCatalogue();
+        QCOMPARE(after.mid(1, 2), before.mid(1, 2)); // volumes A and B
+        QCOMPARE(after.mid(3, 4), before.mid(4, 4)); // subdirectories 0-3
+        QCOMPARE(after.mid(7), before.mid(9, 12));   // records 0-11
+    }
+
+    void removesOnlyVolume()
+    {
+        ScriptedHost host;
+        catalogBuilder::start();
+        catalogBuilder::beginVolume(QStringLiteral("Solo"));
+        catalogBuilder::addFile(QStringLiteral("f"), catalogBuilder::addDirectory(QStringLiteral("d")));
+        catalogBuilder::endVolume();
+        QVERIFY(!removeVolume(nullptr, QStringLiteral("Solo"), 0));
+        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(fileRecordCount, 0u);
+        QCOMPARE(realFileCount, 0u);
+        QCOMPARE(subdirCount, 1u);
+    }
+
+    void missingVolume_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("firstVolume");
+        QTest::newRow("letter case differs") << "a" << 0;
+        QTest::newRow("only before the start") << "A" << 1;
+        QTest::newRow("start beyond the volumes") << "C" << 3;
+        QTest::newRow("unknown name") << "D" << 0;
+    }
+
+    void missingVolume()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, firstVolume);
+        ScriptedHost host;
+        buildThreeVolumes();
+        setModified(false);
+        const QStringList before = describeCatalogue();
+        QVERIFY(removeVolume(nullptr, name, quint32(firstVolume)));
+        QCOMPARE(describeCatalogue(), before);
+        QVERIFY(!databaseModified);
+        QCOMPARE(host.diskListChanges, 0);
+    }
+
+    void removalStartsAtGivenVolume()
+    {
+        ScriptedHost host;
+        catalogBuilder::start();
+        for (const char *description : {"X|2020-01-01|1|1", "Y|2020-01-01|1|2", "X|2020-01-01|1|3"})
+            addDescribedVolume(QString::fromLatin1(description));
+        QVERIFY(!removeVolume(nullptr, QStringLiteral("X"), 1));
+        QCOMPARE(volumeDescription(0), QStringLiteral("X|2020-01-01|1|1"));
+        QCOMPARE(volumeDescription(1), QStringLiteral("Y|2020-01-01|1|2"));
+        QCOMPARE(volumeCount, 2u);
+    }
+
+    void purge_data()
+    {
+        QTest::addColumn<QStringList>("volumes");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QStringList>("survivors");
+        QTest::addColumn<QString>("title"); // empty: no message
+        QTest::addColumn<QString>("text");
+        auto list = [](std::initializer_list<const char *> descriptions) {
+            QStringList out;
+            for (const char *description : descriptions)
+                out << QString::fromLatin1(description);
+            return out;
+        };
+        const QString removedTitle = QStringLiteral("Duplicates removed");
+        QTest::newRow("newest of three kept")
+            << list({"Photos|2020-01-01|10|1", "Music|2020-01-01|5|2", "Photos|2022-06-01|3|3", "Photos|2021-01-01|20|4"})
+            << true << false << list({"Music|2020-01-01|5|2", "Photos|2022-06-01|3|3"}) << removedTitle
+            << "2 duplicate volume names were found and removed";
+        QTest::newRow("same day, more files kept")
+            << list({"Disk|2021-01-01|5|1", "Disk|2021-01-01|9|2"}) << true << false << list({"Disk|2021-01-01|9|2"})
+            << removedTitle << "1 duplicate volume name was found and removed";
+        QTest::newRow("full tie, lowest number kept")
+            << list({"Disk|2021-01-01|5|1", "Other|2021-01-01|5|2", "Disk|2021-01-01|5|3"}) << true << true
+            << list({"Disk|2021-01-01|5|1", "Other|2021-01-01|5|2"}) << removedTitle
+            << "1 duplicate volume name was found and removed";
+        QTest::newRow("three groups")
+            << list({"A|2020-01-01|1|1", "B|2020-01-01|1|2", "A|2021-01-01|1|3", "B|2019-01-01|1|4",
+                     "C|2020-01-01|1|5", "B|2022-01-01|1|6"})
+            << true << true << list({"A|2021-01-01|1|3", "C|2020-01-01|1|5", "B|2022-01-01|1|6"}) << removedTitle
+            << "3 duplicate volume names were found and removed";
+        const QStringList caseOnly = list({"Backup|2021-01-01|1|1", "BACKUP|2020-01-01|1|2"});
+        QTest::newRow("letter case ignored") << caseOnly << true << false << list({"Backup|2021-01-01|1|1"})
+                                             << removedTitle << "1 duplicate volume name was found and removed";
+        QTest::newRow("letter case counts") << caseOnly << false << false << caseOnly << "No duplicates"
+                                            << "No duplicates were found";
+        QTest::newRow("letter case counts, silent") << caseOnly << false << true << caseOnly << "" << "";
+        QTest::newRow("one volume") << list({"Solo|2021-01-01|1|1"}) << true << false << list({"Solo|2021-01-01|1|1"})
+                                    << "" << "";
+    }
+
+    void purge()
+    {
+        QFETCH(QStringList, volumes);
+        QFETCH(bool, ignoreCase);
+        QFETCH(bool, silent);
+        QFETCH(QStringList, survivors);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        Ignore_case_sort = ignoreCase;
+        setUpCollators();
+        ScriptedHost host;
+        catalogBuilder::start();
+        for (const QString &description : volumes)
+            addDescribedVolume(description);
+
+        purgeDuplicateVolumes(nullptr, silent);
+        QStringList remaining;
+        for (quint32 v = 0; v < volumeCount; ++v)
+            remaining << volumeDescription(v);
+        QCOMPARE(remaining, survivors);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+        QCOMPARE(fileRecordCount, 5 * volumeCount);
+        for (quint32 i = 0; i < fileRecordCount; ++i) // each record still on its own volume
+            if (!fileRecords[i].isPlaceholder())
+                QVERIFY2(fileRecords[i].name.startsWith(
+                             QStringLiteral("t%1-").arg(volumeRecords[fileRecords[i].volume].diskSize)),
+                         qPrintable(describeRecord(i)));
+        if (title.isEmpty()) {
+            QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+        } else {
+            QCOMPARE(host.messages.size(), 1);
+            QCOMPARE(host.messages[0].title, title);
+            QCOMPARE(host.messages[0].text, text);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(VolumeRemovalTest)
+#include "tst_volumeRemoval.moc"
