@@ -42,6 +42,7 @@ run_fuzzers() {
     local scratch
     scratch=$(mktemp -d)
     for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+        [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
         local name=${fuzzer##*/fuzz_}
         mkdir -p "$scratch/$name"
         echo "fuzzing $name for ${fuzz_seconds}s"
