@@ -29,6 +29,8 @@ quint64 subdirGrowth = 1;
 
 bool databaseModified = false;
 
+std::vector<quint32> volumePlaceholderIndex;
+
 namespace {
 
 // A new array of exactly `capacity` entries, not yet filled. Throws when the

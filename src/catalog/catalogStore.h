@@ -32,6 +32,11 @@ extern quint64 subdirGrowth;
 
 extern bool databaseModified;
 
+// Per volume, the record number of its volume placeholder, or noPlaceholder.
+// The volume table model refills it whenever its own index is stale.
+extern std::vector<quint32> volumePlaceholderIndex;
+constexpr quint32 noPlaceholder = 0xFFFFFFFFu; // never a record number
+
 // No array ever holds more entries than this.
 constexpr quint32 maxCapacity = 2147483647u;
 

@@ -1,6 +1,11 @@
 #include "shell/guiHost.h"
 
+#include "catalog/optionValues.h"
+#include "shell/balanceColumns.h"
+#include "shell/fadeAnimation.h"
+#include "shell/fileTableModel.h"
 #include "shell/mainWindow.h"
+#include "shell/volTableModel.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -54,10 +59,10 @@ int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString
     return chosen >= 0 ? chosen : escapeButton;
 }
 
-void GuiHost::showFadingNote(QObject *parent, const QString &title, const QString &text)
+void GuiHost::showFadingNote(QObject *, const QString &title, const QString &text)
 {
-    // Hook: the note fades out after Fade_time seconds once the fade animation exists.
-    showMessage(parent, Icon::Information, title, text);
+    // It frees itself once its box has closed.
+    new FadeAnimation(title, text, Fade_time, QEasingCurve::InExpo);
 }
 
 void GuiHost::modifiedChanged(bool modified)
@@ -66,9 +71,10 @@ void GuiHost::modifiedChanged(bool modified)
         mainWindow->showModifiedState(modified);
 }
 
-void GuiHost::requestRedisplay(bool)
+void GuiHost::requestRedisplay(bool fromFirstPage)
 {
-    // Hook: the file table redisplays itself here once it pages through the selection.
+    if (mainWindow)
+        mainWindow->slot_updateDisplay(fromFirstPage);
 }
 
 void GuiHost::setBusy(bool busy)
@@ -81,12 +87,16 @@ void GuiHost::setBusy(bool busy)
 
 void GuiHost::detachModels()
 {
-    // Hook: the file and volume table models switch to their no-data state here.
+    if (!mainWindow)
+        return;
+    mainWindow->fileTableModel->setHasData(false);
+    mainWindow->volTableModel->setHasData(false);
 }
 
 void GuiHost::columnsNeedBalancing()
 {
-    // Hook: the column balancer's balanced flag is cleared here.
+    if (mainWindow)
+        mainWindow->columnBalancer->balanced = false;
 }
 
 void GuiHost::diskListChanged()

@@ -8,6 +8,11 @@
 #include "options/tableDesign.h"
 #include "platform/platformStyle.h"
 #include "shell/appearanceOptions.h"
+#include "shell/autoToolTipDelegate.h"
+#include "shell/balanceColumns.h"
+#include "shell/fileTableModel.h"
+#include "shell/volComboModel.h"
+#include "shell/volTableModel.h"
 #include "shell/appStyle.h"
 #include "shell/helpMenuStyle.h"
 #include "shell/settingsLoader.h"
@@ -17,6 +22,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScrollBar>
 #include <QStringListModel>
 #include <QTimer>
 
@@ -87,12 +93,19 @@ MainWindow::MainWindow(QWidget *parent)
     showNoDatabaseStatus();
 
     // Hook: the "slotCaller" link handler is registered here with the help texts.
-    // Hook: menu bar, tool bar and recent menus are built here.
-    // Hook: the column balancer and the scroll-bar row tracker are connected here with the file table.
+    // Hook: menu bar, tool bar and recent menus are built here around the navigation actions.
+    createNavigationActions();
+    columnBalancer = std::make_unique<balanceColumns>(ui->tableView);
+    connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
-    // Hook: the file-table model and its delegate are installed here; until then the window shows itself.
-    show();
-    // Hook: the volume models are created here.
+
+    fileTableModel = new FileTableModel(ui->tableView, this);
+    slot_setTableHeaders(false);
+    ui->tableView->setModel(fileTableModel);
+    ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
+    tableSelectionModel = ui->tableView->selectionModel();
+    volComboModel = std::make_unique<VolComboModel>();
+    volTableModel = new VolTableModel(this);
     setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
 
@@ -187,7 +200,8 @@ void MainWindow::resizeEvent(QResizeEvent *)
 void MainWindow::slot_resizeTimeout()
 {
     resizeTimer->stop();
-    // Hook: the column balancer re-balances the file table's columns here.
+    columnBalancer->balanced = false;
+    balanceColumnsLater(columnBalancer.get());
 }
 
 void MainWindow::slot_welcome()

@@ -106,7 +106,9 @@ void tst_MainWindow::tableViewSettings()
     QCOMPARE(table->editTriggers(), QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     QVERIFY(!table->horizontalHeader()->isSortIndicatorShown());
     QVERIFY(table->horizontalHeader()->sectionsClickable());
-    QVERIFY(table->verticalHeader()->stretchLastSection());
+    // The headers are built from the table design: only the last column stretches.
+    QVERIFY(table->horizontalHeader()->stretchLastSection());
+    QVERIFY(!table->verticalHeader()->stretchLastSection());
     QCOMPARE(table->verticalHeader()->minimumWidth(), 5);
     QCOMPARE(table->verticalHeader()->maximumWidth(), 5);
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), window.fontMetrics().lineSpacing() + 10);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QComboBox>
+
+// A volume picker whose list is brought up to date each time it opens.
+class DiskBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    DiskBox();
+
+    void showPopup() override;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "options/tableDesign.h"
+
+#include <QAbstractTableModel>
+
+#include <array>
+
+class QTableView;
+struct FileRecord;
+
+// One page of the selection, each record laid out over designRows table rows
+// by the table design. Cells are computed from the catalogue arrays on demand.
+class FileTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    FileTableModel(QTableView *view, QObject *parent);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    void resetFileTableModel(int rowCount, int columnCount, quint32 firstEntry);
+    void setHasData(bool flag) { hasData = flag; }
+    void refreshAllCells();
+    void buildCellGrid();
+
+    // The display field whose first cell is at this index, or -1.
+    int fieldAt(const QModelIndex &index) const;
+    // The record shown at this index, or null when there is none.
+    const FileRecord *recordAt(const QModelIndex &index) const;
+    quint32 firstEntry() const { return firstSelectionEntry; }
+
+signals:
+    void signal_fileEditCompleted(const QModelIndex &index, const QString &text);
+
+private:
+    QString fieldText(const FileRecord &record, int field) const;
+    QVariant foreground(const FileRecord &record, int field) const;
+    void setSpanOnce(int row, int column, const TableDesignField &field) const;
+
+    QTableView *view;
+    bool hasData = false;
+    quint32 firstSelectionEntry = 0;
+    int rows = 0;
+    int columns = 0;
+    std::array<std::array<int, designGridColumns>, designGridRows> cellGrid;
+    std::array<QString, designGridColumns> headerLabels;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <vector>
+
+// All volume names in name order, for the volume pickers.
+class VolComboModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    VolComboModel();
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    // Sorts the volumes by name again unless the list is still valid.
+    void rebuildList();
+    // The volume list changed: the next popup rebuilds.
+    void invalidate() { listValid = false; }
+    bool isValid() const { return listValid; }
+    // The volume shown in a picker row, or -1.
+    qint64 volumeAtRow(int row) const;
+
+private:
+    bool listValid = false;
+    std::vector<quint32> sortedVolumes;
+    quint32 listedVolumes = 0; // how many rows the last rebuild sorted
+};
