@@ -1,0 +1,97 @@
+// Times the main window's redisplay and a page flip over a generated catalogue,
+// for a page size and a table design of one or four rows per record.
+//
+//   bench_display [records] [records per page] [design rows]
+//
+// Defaults: 2,000,000 records, 100,000 per page, 1 design row. Runs offscreen
+// unless QT_QPA_PLATFORM says otherwise, with settings in a scratch folder.
+
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "generatedCatalogue.h"
+#include "options/tableDesign.h"
+#include "shell/mainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+namespace {
+
+quint32 argument(const QStringList &arguments, int index, quint32 fallback)
+{
+    bool ok = false;
+    const quint32 value = arguments.value(index).toUInt(&ok);
+    return ok ? value : fallback;
+}
+
+quint64 peakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return quint64(usage.ru_maxrss) / 1024;
+}
+
+// Four rows per record: the fields stacked in pairs.
+void useFourRowDesign()
+{
+    const int places[DisplayFieldCount][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0},
+                                              {2, 1}, {3, 0}, {3, 1}, {0, 2}, {1, 2}};
+    for (int field = 0; field < DisplayFieldCount; ++field) {
+        TableDesignField &entry = tableDesign[field];
+        entry.row = places[field][0];
+        entry.column = places[field][1];
+        entry.height = 1;
+        entry.width = 1;
+        entry.enabled = true;
+    }
+    applyDesignExtent();
+    updateEditablePositions();
+}
+
+// Runs the step and lets the window lay out and paint what it shows.
+qint64 timed(const std::function<void()> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    QApplication::processEvents();
+    return timer.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and writes settings: keep them away from the user's own.
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path()));
+    QApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    const quint32 records = argument(arguments, 1, 2000000);
+    const quint32 pageSize = argument(arguments, 2, 100000);
+    const quint32 rows = argument(arguments, 3, 1);
+
+    MainWindow window;
+    Max_bunch = pageSize;
+    buildCatalogue(records);
+    selectAllRecords();
+    if (rows > 1)
+        useFourRowDesign();
+    window.slot_setTableHeaders(false);
+
+    QTextStream out(stdout);
+    out << "records " << fileRecordCount << ", page " << Max_bunch << ", design rows " << designRows << '\n';
+    out << "first display: " << timed([&] { window.slot_updateDisplay(true); }) << " ms\n";
+    out << "redisplay:     " << timed([&] { window.slot_updateDisplay(false); }) << " ms\n";
+    out << "next page:     " << timed([&] { window.navigation.next->trigger(); }) << " ms\n";
+    out << "last page:     " << timed([&] { window.navigation.last->trigger(); }) << " ms\n";
+    out << "peak memory:   " << peakResidentMiB() << " MiB\n";
+    return 0;
+}
