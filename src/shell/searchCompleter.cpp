@@ -36,6 +36,7 @@ bool SearchCompleter::removeHighlightedEntry(QCompleter *popupCompleter)
 {
     QAbstractItemView *popup = popupCompleter->popup();
     const QModelIndex highlighted = popup->currentIndex();
+    // A closed popup keeps its last highlight, which the user no longer sees.
     if (!popup->isVisible() || !highlighted.isValid())
         return false;
 

@@ -19,8 +19,9 @@ TableWidget::TableWidget(QWidget *parent)
     cornerButton->setText(tr("         Threads\nIteration"));
     cornerButton->installEventFilter(this);
 
-    // Make both headers large enough for the two-line text.
+    // Make both headers large enough for the two-line text, measured in the button's font.
     QStyleOptionHeader option;
+    option.initFrom(cornerButton);
     option.text = cornerButton->text();
     const QSize size = style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
     if (size.isValid()) {
