@@ -52,7 +52,10 @@ const char toolBarSheet[] =
     "QToolBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);"
     "margin-top: 2px; margin-bottom: 0px; padding: 0px;border-color: transparent;}"
     "QToolBar:separator{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 "
-    "#a3c2fa);width: 20px;}";
+    "#a3c2fa);width: 20px;}"
+    "{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);border-color: "
+    "black;border-left-width: 1px; border-right-width: 1px; border-bottom-width: 0px; border-top-width: 0px;padding: "
+    "1px; margin: 0px;}";
 
 } // namespace
 
