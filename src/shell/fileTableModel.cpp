@@ -48,7 +48,7 @@ QString timestampText(const FileRecord &record)
     if (!record.date.isValid() || record.date.year() <= 1600)
         return QString();
     const QString date = record.date.toString(dateFormat);
-    if (DateOnly)
+    if (DateOnly || record.time < 0)
         return date;
     return date + QLatin1Char(' ') + QTime::fromMSecsSinceStartOfDay(record.time).toString(Qt::TextDate);
 }
@@ -62,14 +62,15 @@ FileTableModel::FileTableModel(QTableView *tableView, QObject *parent)
     buildCellGrid();
 }
 
-int FileTableModel::rowCount(const QModelIndex &) const
+// A table: only the invisible root has rows and columns.
+int FileTableModel::rowCount(const QModelIndex &parent) const
 {
-    return hasData ? rows : 0;
+    return hasData && !parent.isValid() ? rows : 0;
 }
 
-int FileTableModel::columnCount(const QModelIndex &) const
+int FileTableModel::columnCount(const QModelIndex &parent) const
 {
-    return hasData ? columns : 0;
+    return hasData && !parent.isValid() ? columns : 0;
 }
 
 int FileTableModel::fieldAt(const QModelIndex &index) const
@@ -210,12 +211,16 @@ bool FileTableModel::setHeaderData(int section, Qt::Orientation orientation, con
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= designGridColumns)
         return false;
     headerLabels[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
+    // Sections beyond the current columns are read at the next reset.
+    if (section < columnCount())
+        emit headerDataChanged(orientation, section, section);
     return true;
 }
 
 Qt::ItemFlags FileTableModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     const Qt::ItemFlags plain = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     return isEditableField(fieldAt(index)) ? plain | Qt::ItemIsEditable : plain;
 }

@@ -138,12 +138,16 @@ bool VolTableModel::setHeaderData(int section, Qt::Orientation orientation, cons
         || section >= int(headerLabels.size()))
         return false;
     headerLabels[section] = value.toString();
-    emit headerDataChanged(orientation, section, section);
+    // Sections beyond the current columns are read at the next reset.
+    if (section < columnCount())
+        emit headerDataChanged(orientation, section, section);
     return true;
 }
 
 Qt::ItemFlags VolTableModel::flags(const QModelIndex &index) const
 {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     const Qt::ItemFlags plain = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
     return isEditableColumn(index.column()) ? plain | Qt::ItemIsEditable : plain;
 }
@@ -169,7 +173,7 @@ void VolTableModel::rebuildVolumeIndex()
 
 void VolTableModel::rebuild()
 {
-    if (volumeCount > rowOrder.size()) {
+    if (volumeCount > rowOrder.size() || volumeCount > volumePlaceholderIndex.size()) {
         const size_t capacity = size_t(volumeCount) + 100;
         rowOrder.assign(capacity, 0);
         volumePlaceholderIndex.assign(capacity, noPlaceholder);
