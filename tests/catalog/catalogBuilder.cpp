@@ -1,11 +1,28 @@
 #include "catalogBuilder.h"
 
 #include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "platform/availableMemory.h"
 #include "scriptedHost.h"
 
 #include <QCryptographicHash>
 
 namespace catalogBuilder {
+
+void resetWithSmallCapacities()
+{
+    setCoreOptionDefaults();
+    Maxfiles_initial = 100;
+    Maxsubs_initial = 20;
+    Maxdisks_initial = 10;
+    Maxfiles_increment = 100;
+    Maxsubs_increment = 20;
+    Maxdisks_increment = 10;
+    setUpCollators();
+    setAvailableMemoryOverride(std::nullopt);
+    clearDatabase();
+}
 
 void start(quint32 files, quint32 subdirs, quint32 disks)
 {

@@ -9,6 +9,9 @@ struct ShownMessage;
 // Builds a catalogue in memory the way the indexer appends records.
 namespace catalogBuilder {
 
+// Default options with small array capacities, so loads stay small; no catalogue open.
+void resetWithSmallCapacities();
+
 // Clears the store and opens an empty catalogue with these capacities.
 void start(quint32 files = 200, quint32 subdirs = 50, quint32 disks = 10);
 

@@ -279,16 +279,7 @@ private slots:
 
     void init()
     {
-        setCoreOptionDefaults();
-        Maxfiles_initial = 100;
-        Maxsubs_initial = 20;
-        Maxdisks_initial = 10;
-        Maxfiles_increment = 100;
-        Maxsubs_increment = 20;
-        Maxdisks_increment = 10;
-        setUpCollators();
-        setAvailableMemoryOverride(std::nullopt);
-        clearDatabase();
+        catalogBuilder::resetWithSmallCapacities();
         temp = std::make_unique<QTemporaryDir>();
         QVERIFY(temp->isValid());
     }

@@ -301,12 +301,7 @@ private slots:
 
     void init()
     {
-        setCoreOptionDefaults();
-        Maxfiles_initial = 100;
-        Maxsubs_initial = 20;
-        Maxdisks_initial = 10;
-        setUpCollators();
-        clearDatabase();
+        catalogBuilder::resetWithSmallCapacities();
         temp = std::make_unique<QTemporaryDir>();
         QVERIFY(temp->isValid());
     }
