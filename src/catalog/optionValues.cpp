@@ -56,6 +56,7 @@ bool Msglog_linewrap;
 bool messageLogOpen;
 qint32 volumeLabelMode;
 bool indexingInProgress;
+bool hideVolSubdirRecords;
 
 int idealThreadCount()
 {
@@ -117,6 +118,7 @@ void setCoreOptionDefaults()
     messageLogOpen = false;
     volumeLabelMode = 0;
     indexingInProgress = false;
+    hideVolSubdirRecords = false;
 }
 
 namespace {

@@ -59,6 +59,7 @@ extern bool Msglog_linewrap;
 extern bool messageLogOpen;
 extern qint32 volumeLabelMode; // 0 true label, 1 prompt, 2 generate
 extern bool indexingInProgress;
+extern bool hideVolSubdirRecords; // selections leave out volume and directory placeholders
 
 // The built-in default of every value above.
 void setCoreOptionDefaults();

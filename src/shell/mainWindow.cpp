@@ -96,8 +96,11 @@ MainWindow::MainWindow(QWidget *parent)
     showNoDatabaseStatus();
 
     // Hook: the "slotCaller" link handler is registered here with the help texts.
-    // Hook: menu bar, tool bar and recent menus are built here around the navigation actions.
     createNavigationActions();
+    buildMenuBar();
+    buildToolBar();
+    rebuildRecentMenus();
+    updateActionStates();
     columnBalancer = std::make_unique<balanceColumns>(ui->tableView);
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
@@ -122,7 +125,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
-        commandLineCatalog = arguments.last();
+        openDatabasePath(arguments.last());
 
     if (!ScopedSettings(SettingsScope::Application).value(QStringLiteral("welcomeShown"), false).toBool())
         slot_welcome();

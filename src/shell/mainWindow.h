@@ -13,7 +13,11 @@ class FileTableModel;
 class QAction;
 class QCompleter;
 class QItemSelectionModel;
+class PinMenuItem;
 class QLabel;
+class QMenu;
+class QSpinBox;
+class raise2;
 class VolComboModel;
 class VolTableModel;
 class balanceColumns;
@@ -60,8 +64,6 @@ public:
     std::array<qint32, 10> headerSortDirection{};
     QString databaseName;
 
-    // Hook: the last command-line argument waits here until catalogues can be opened.
-    QString commandLineCatalog;
 
     FileTableModel *fileTableModel = nullptr;
     QItemSelectionModel *tableSelectionModel = nullptr;
@@ -79,11 +81,59 @@ public:
         QAction *fitWidth;
     } navigation{};
 
+    // Menus and commands kept for their enabled and check states. Commands
+    // come in pairs: [0] on the menu bar, [1] on the tool bar.
+    struct Menus
+    {
+        QMenu *file;
+        QMenu *style;
+        QMenu *query;
+        QMenu *sort;
+        QMenu *help;
+        QAction *volumes;
+        QAction *listVolumes;
+        QAction *helpSeparator;
+        QAction *tableDesign[2];
+        QAction *hideVolSubdir[2];
+        QAction *altColors[2];
+        QAction *defaultSkin[2];
+        QAction *windowsSkin[2];
+        raise2 *fileButton;
+        raise2 *coloursButton;
+        raise2 *queryButton;
+        raise2 *sortButton;
+        QSpinBox *rowHeight;
+    } menus{};
+
+    // The six recent submenus: files, open-from-directory and save-to-directory,
+    // each on the menu bar and in the tool bar's File menu.
+    enum RecentMenu { FilesMenu, FilesToolBar, OpenDirMenu, OpenDirToolBar, SaveDirMenu, SaveDirToolBar, RecentMenuCount };
+    QMenu *recentMenus[RecentMenuCount] = {};
+    QList<PinMenuItem *> recentEntries[RecentMenuCount];
+
+    bool openDatabase(const QString &path);
+    void openDatabaseDialog(const QString &directory);
+    void openDatabasePath(const QString &path);
+    bool saveDatabase(QString path);
+    bool saveDatabaseAs(const QString &directory);
+
+    void buildMenuBar();
+    void buildToolBar();
+    void updateActionStates();
+    void rebuildRecentMenus();
+    QAction *addToolBarAction(QWidget *target, const QIcon &icon, const QString &text, const char *slot);
+
 signals:
     void signal_diskListChanged();
 
 public slots:
     void slot_saveSettings();
+    void slot_recentFileMenuOpened();
+    void slot_recentDirMenuOpened();
+    void slot_recentFileTBOpened();
+    void slot_recentDirTBOpened();
+    void slot_saveRecentDirMenuOpened();
+    void slot_saveRecentDirTBOpened();
     void slot_setTableHeaders(bool redisplay);
     void slot_updateDisplay(bool goToStart);
 
@@ -98,15 +148,38 @@ private slots:
     void slot_rowHeightSpinboxChanged(int height);
     void slot_rowTracker(int row);
     void slot_cellEdited(const QModelIndex &index, const QString &text);
+    void slot_pinRecentFileClicked(int index);
+    void slot_pinRecentDirClicked(int index);
+    void slot_openClicked();
+    void slot_openRecentFileClicked(int index);
+    void slot_openRecentDirClicked(int index);
+    bool slot_saveClicked();
+    void slot_saveRecentDirClicked(int index);
+    void slot_closeDbClicked();
+    void slot_closeClicked();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createStatusLabels();
     void createNavigationActions();
     void setUpTableView();
     void showPageStatus(quint32 end);
+    void wireCommand(QAction *action, const char *slot, bool queued);
+    void setCommandEnabled(QAction *action, bool enabled);
+    QAction *addCommand(QMenu *menu, const QString &text, const char *slot, bool queued);
+    void addRecentSubmenu(QMenu *parent, RecentMenu which, const QString &text, const char *openedSlot);
+    void addStyleEntries(QMenu *menu, int copy, const QStringList &texts);
+    void addQueryEntries(QMenu *menu, int copy, const QStringList &texts, bool queuedClose);
+    void prepareRecentMenu(RecentMenu which);
+    void rememberOpened(const QString &file, const QString &directory);
+    void storeLastDatabaseDir();
+    // Save, Discard or Cancel for unsaved changes; true when closing may go on.
+    bool unsavedChangesAllowClosing(const QString &question);
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTimer *resizeTimer = nullptr;

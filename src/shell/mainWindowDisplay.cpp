@@ -60,7 +60,7 @@ void MainWindow::slot_setTableHeaders(bool redisplay)
 void MainWindow::slot_updateDisplay(bool goToStart)
 {
     redisplayPending = false;
-    // Hook: the menus' enabled states are brought up to date here.
+    updateActionStates();
     QTableView *view = ui->tableView;
     if (fileRecordCount == 0) {
         fileTableModel->resetFileTableModel(0, 0, 0);
@@ -84,6 +84,7 @@ void MainWindow::slot_updateDisplay(bool goToStart)
     fileTableModel->resetFileTableModel(int(end - displayOffset) * designRows, designColumns, displayOffset);
     if (!columnBalancer->balanced)
         balanceColumnsLater(columnBalancer.get());
+    updateActionStates();
     navigation.first->setEnabled(displayOffset != 0);
     navigation.previous->setEnabled(displayOffset != 0);
     navigation.next->setEnabled(end < selectionCount);

@@ -224,12 +224,11 @@ void tst_MainWindow::startLoadsStoredSettings()
 void tst_MainWindow::noCommandLineCatalogue()
 {
     // The test runs with its program path only, so nothing is to be opened.
-    // Several arguments (the last one wins) need another process; not tested here.
     QCOMPARE(QCoreApplication::arguments().size(), 1);
     ScriptedHost host;
     MainWindow window;
-    QVERIFY(window.commandLineCatalog.isEmpty());
     QVERIFY(window.databaseName.isEmpty());
+    QCOMPARE(volumeCount, 0u);
 }
 
 void tst_MainWindow::resizeBurstRebalancesOnce()

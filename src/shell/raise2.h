@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class QIcon;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+// A split tool button: a main button that runs a command and a narrow
+// drop-down button with a menu; both look raised while the mouse is over either.
+class raise2 : public QObject
+{
+    Q_OBJECT
+
+public:
+    raise2(QWidget *owner, QToolBar *toolBar, const QIcon &icon, const QString &mainToolTip,
+           const QString &dropDownToolTip, const char *slot, bool queued);
+
+    QToolButton *mainButton() const { return main; }
+    QToolButton *dropDownButton() const { return dropDown; }
+    QMenu *menu() const { return dropDownMenu; }
+    // A button whose command is not built yet stays disabled.
+    void setEnabled(bool enabled);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QToolButton *main;
+    QToolButton *dropDown;
+    QMenu *dropDownMenu;
+    bool wired;
+};
+
+// Whether the receiver has this slot (a signature as made by SLOT()).
+bool hasSlot(const QObject *receiver, const char *slot);
