@@ -22,12 +22,69 @@ int comparePurgeOrder(quint32 a, quint32 b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
+template <typename T>
+int compareValues(const T &first, const T &second, int direction)
+{
+    if (first == second)
+        return 0;
+    return first > second ? direction : -direction;
+}
+
+// The volume placeholder's text of a field, when the volume has a placeholder.
+const FileRecord *placeholderOf(quint32 volume)
+{
+    if (volume >= volumePlaceholderIndex.size())
+        return nullptr;
+    const quint32 record = volumePlaceholderIndex[volume];
+    return record < fileRecordCount ? &fileRecords[record] : nullptr;
+}
+
+int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileRecord::*field, int direction)
+{
+    const FileRecord *first = placeholderOf(a);
+    const FileRecord *second = placeholderOf(b);
+    if (!first && !second)
+        return 0;
+    if (!first)
+        return (second->flags & flag) ? direction : 0;
+    if (!second)
+        return (first->flags & flag) ? -direction : 0;
+    const QString &firstText = first->*field;
+    const QString &secondText = second->*field;
+    if (firstText.isEmpty() || secondText.isEmpty())
+        return firstText.isEmpty() == secondText.isEmpty() ? 0 : (firstText.isEmpty() ? -direction : direction);
+    return collatorCompare(firstText, secondText) * direction;
+}
+
 } // namespace
 
 int compareVolumes(quint32 a, quint32 b)
 {
-    if (volumeSortType == 0)
+    const VolumeRecord &first = volumeRecords[a];
+    const VolumeRecord &second = volumeRecords[b];
+    const int s = volumeSortSign;
+    switch (volumeSortType) {
+    case 0:
         return comparePurgeOrder(a, b);
-    // Hook: the volume list's nine column orders come here with the volume list.
-    return 0;
+    case 1:
+        return collatorCompare(first.name, second.name) * s;
+    case 2:
+        return compareValues(first.diskSize, second.diskSize, s);
+    case 3:
+        return compareValues(first.bytesFree, second.bytesFree, s);
+    case 4:
+        return compareValues(first.files, second.files, s);
+    case 5:
+        return compareValues(first.subdirs, second.subdirs, s);
+    case 6:
+        return compareValues(first.dateIndexed.toJulianDay(), second.dateIndexed.toJulianDay(), s);
+    case 7:
+        return comparePlaceholderTexts(a, b, FileRecord::hasCategory, &FileRecord::category, s);
+    case 8:
+        return comparePlaceholderTexts(a, b, FileRecord::hasComment, &FileRecord::comment, s);
+    case 9:
+        return comparePlaceholderTexts(a, b, FileRecord::hasExtraInfo, &FileRecord::extraInfo, s);
+    default:
+        return 0;
+    }
 }

@@ -5,6 +5,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/queryProgram.h"
 #include "options/tableDesign.h"
 #include "platform/platformStyle.h"
 #include "shell/appearanceOptions.h"
@@ -72,7 +73,7 @@ MainWindow::MainWindow(QWidget *parent)
     redisplayPending = false;
 
     Max_threads = 1;
-    // Hook: the per-thread query patterns are prepared here once the query engine exists.
+    prepareQueryRegExps();
 
     loadSettings(*this);
 

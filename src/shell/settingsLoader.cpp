@@ -1,6 +1,7 @@
 #include "shell/settingsLoader.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
 #include "options/tableDesign.h"
@@ -117,6 +118,22 @@ void writeOption(ScopedSettings &settings, const OptionKey &option)
 
 } // namespace
 
+// Each row's stored options, by its label in its category's group; values outside 0..7 are ignored.
+void loadExtractionOptions()
+{
+    ScopedSettings settings(SettingsScope::ExtractOpts);
+    for (FileTypeEntry &entry : fileTypeTable) {
+        settings.beginGroup(fileTypeCategoryGroup(entry.category));
+        if (settings.contains(entry.label)) {
+            bool ok = false;
+            const int options = settings.value(entry.label).toInt(&ok);
+            if (ok && options >= 0 && options <= 7)
+                entry.options = options;
+        }
+        settings.endGroup();
+    }
+}
+
 void setOptionDefaults()
 {
     setCoreOptionDefaults();
@@ -164,6 +181,6 @@ void loadSettings(MainWindow &window)
         catalogHost().showMessage(&window, CatalogHost::Icon::Warning, QCoreApplication::translate("MainWindow", "Warning"),
                                   QCoreApplication::translate("MainWindow", "Invalid saved table design ignored."));
     }
-    // Hook: the per-type extraction options are read here once the file-type table exists.
+    loadExtractionOptions();
     loadIndexTimeFilterSettings();
 }

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QThread>
+
+#include <vector>
+
+class QObject;
+
+// Worker threads for queries and sorts: `forced` when positive, else the
+// smaller of the processor count and Max_threads.
+int threadCount(int forced);
+
+// A contiguous range of record numbers, end exclusive.
+struct RecordRange
+{
+    quint32 first;
+    quint32 end;
+    bool operator==(const RecordRange &other) const { return first == other.first && end == other.end; }
+};
+
+// How a query of `records` records is shared out: one range per worker, or no
+// ranges when it runs on the calling thread (one thread, or under 1000 records).
+std::vector<RecordRange> queryRanges(quint32 records, int threads);
+
+// Tests one contiguous range of record numbers against the query.
+class QueryThread : public QThread
+{
+public:
+    QueryThread(quint32 first, quint32 end, int index);
+
+    quint32 firstRecord;
+    quint32 endRecord;
+    std::vector<quint32> matches; // the kept records of the range, in record order
+    quint32 matchCount = 0;
+    int threadIndex;
+
+protected:
+    void run() override;
+};
+
+// Runs the current query program over every record and replaces the
+// selection with the kept record numbers, in record order. Catalogues of 1000
+// records or more are split over worker threads.
+void runQuery(QObject *parent);

@@ -1,0 +1,155 @@
+#include "catalog/recordComparison.h"
+
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+
+#include <QCollator>
+
+std::array<qint32, maxSortKeys> sortKeys{};
+std::array<qint32, maxSortKeys> sortSigns{};
+qint32 sortKeyCount = 0;
+quint32 backupVolume = 0;
+
+namespace {
+
+// A part of a record's name, borrowed from the record without copying.
+struct NamePart
+{
+    const QChar *start;
+    int length;
+};
+
+NamePart baseName(const FileRecord &record)
+{
+    const int length = record.extensionPos == 0 ? record.name.size()
+                                                : std::min<int>(record.extensionPos - 1, record.name.size());
+    return {record.name.constData(), std::max(length, 0)};
+}
+
+NamePart extension(const FileRecord &record)
+{
+    if (record.extensionPos == 0 || record.extensionPos > record.name.size())
+        return {record.name.constData(), 0};
+    return {record.name.constData() + record.extensionPos, record.name.size() - record.extensionPos};
+}
+
+int compareParts(NamePart first, NamePart second)
+{
+    return sortCollator().compare(first.start, first.length, second.start, second.length);
+}
+
+int namePart(const FileRecord &first, const FileRecord &second, int part)
+{
+    if (part == 1)
+        return compareParts(baseName(first), baseName(second));
+    if (part == 2)
+        return compareParts(extension(first), extension(second));
+    return 0;
+}
+
+const FileRecord &archiveOrSelf(const FileRecord &record)
+{
+    if (record.isArchiveMember() && record.archiveRecord() < fileRecordCount)
+        return fileRecords[record.archiveRecord()];
+    return record;
+}
+
+const QString &volumeName(quint32 volume)
+{
+    static const QString none;
+    return volume < volumeCount ? volumeRecords[volume].name : none;
+}
+
+const QString &subdirPath(quint32 subdir)
+{
+    static const QString none;
+    return subdir < subdirCount ? subdirNames[subdir] : none;
+}
+
+int sign(bool firstSmaller, int direction)
+{
+    return firstSmaller ? -direction : direction;
+}
+
+// Empty texts first; otherwise the collator's order. 0 means "next key".
+int compareTexts(const QString &first, const QString &second, int direction)
+{
+    if (first.isEmpty() || second.isEmpty()) {
+        if (first.isEmpty() == second.isEmpty())
+            return 0;
+        return first.isEmpty() ? -direction : direction;
+    }
+    return collatorCompare(first, second) * direction;
+}
+
+// Returns a decision for one key, or 0 to go on with the next key.
+int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b)
+{
+    switch (key) {
+    case BaseNameKey:
+    case ExtensionKey:
+    case ArchiveBaseNameKey:
+    case ArchiveExtensionKey:
+        // Placeholders come first on the name keys, whatever the direction.
+        if (a.isPlaceholder() != b.isPlaceholder())
+            return a.isPlaceholder() ? -1 : 1;
+        if (a.isPlaceholder())
+            return 0;
+        if (key == BaseNameKey || key == ExtensionKey)
+            return namePart(a, b, key == BaseNameKey ? 1 : 2) * direction;
+        if (!a.isArchiveMember() && !b.isArchiveMember())
+            return 0;
+        if (a.isArchiveMember() != b.isArchiveMember())
+            return b.isArchiveMember() ? -direction : direction;
+        return namePart(archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
+    case VolumeNameKey:
+        return collatorCompare(volumeName(a.volume), volumeName(b.volume)) * direction;
+    case SubdirKey:
+        return collatorCompare(subdirPath(archiveOrSelf(a).subdir), subdirPath(archiveOrSelf(b).subdir)) * direction;
+    case SizeKey:
+        return a.size == b.size ? 0 : sign(a.size < b.size, direction);
+    case TimestampKey:
+        if (a.date != b.date)
+            return sign(a.date.toJulianDay() < b.date.toJulianDay(), direction);
+        return a.time == b.time ? 0 : sign(a.time < b.time, direction);
+    case CategoryKey:
+        return compareTexts(a.category, b.category, direction);
+    case CommentKey:
+        return compareTexts(a.comment, b.comment, direction);
+    case ExtraInfoKey:
+        return compareTexts(a.extraInfo, b.extraInfo, direction);
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart)
+{
+    if (const int result = namePart(first, second, part))
+        return result;
+    return namePart(first, second, tiePart);
+}
+
+int compareFiles(quint32 a, quint32 b)
+{
+    const FileRecord &first = fileRecords[a];
+    const FileRecord &second = fileRecords[b];
+    for (qint32 i = 0; i < sortKeyCount && i < maxSortKeys; ++i) {
+        const int key = sortKeys[size_t(i)];
+        if (key == ChosenVolumeFirstKey) {
+            // The chosen volume first whatever the direction; two records on it are equal at once.
+            const bool firstOnIt = archiveOrSelf(first).volume == backupVolume;
+            const bool secondOnIt = archiveOrSelf(second).volume == backupVolume;
+            if (firstOnIt)
+                return secondOnIt ? 0 : -1;
+            if (secondOnIt)
+                return 1;
+            continue;
+        }
+        if (const int result = compareByKey(key, sortSigns[size_t(i)], first, second))
+            return result;
+    }
+    return 0;
+}
