@@ -95,6 +95,7 @@ private:
 
 Outcome CatalogLoader::load()
 {
+    noteRecordsChanged();
     const Outcome header = readHeader();
     if (header != Outcome::Loaded)
         return header;

@@ -28,6 +28,7 @@ quint64 fileGrowth = 1;
 quint64 subdirGrowth = 1;
 
 bool databaseModified = false;
+quint64 recordsGeneration = 0;
 
 std::vector<quint32> volumePlaceholderIndex;
 
@@ -113,6 +114,7 @@ quint64 doubled(quint64 growth)
 
 void clearDatabase()
 {
+    noteRecordsChanged();
     std::vector<FileRecord>().swap(fileRecords);
     std::vector<quint32>().swap(selectionList);
     std::vector<VolumeRecord>().swap(volumeRecords);
@@ -131,6 +133,7 @@ void clearDatabase()
 
 bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks)
 {
+    noteRecordsChanged();
     fileRecords.clear();
     selectionList.clear();
     volumeRecords.clear();
@@ -210,6 +213,7 @@ bool addFileRecord(QObject *parent, bool isPlaceholder)
     ++fileRecordCount;
     if (!isPlaceholder)
         ++realFileCount;
+    noteRecordsChanged();
     return false;
 }
 

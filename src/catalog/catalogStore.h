@@ -32,6 +32,12 @@ extern quint64 subdirGrowth;
 
 extern bool databaseModified;
 
+// Counts changes of record names and record numbers, so caches built from the
+// records know when they are stale. Every routine that appends, removes, moves
+// or renames records calls noteRecordsChanged().
+extern quint64 recordsGeneration;
+inline void noteRecordsChanged() { ++recordsGeneration; }
+
 // Per volume, the record number of its volume placeholder, or noPlaceholder.
 // The volume table model refills it whenever its own index is stale.
 extern std::vector<quint32> volumePlaceholderIndex;

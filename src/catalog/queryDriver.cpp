@@ -62,7 +62,7 @@ int threadCount(int forced)
 QueryThread::QueryThread(quint32 first, quint32 end, int index)
     : firstRecord(first)
     , endRecord(end)
-    , matches(end - first)
+    , matches(new quint32[end - first])
     , threadIndex(index)
 {
 }
@@ -93,7 +93,7 @@ void runQuery(QObject *)
         for (auto &worker : workers)
             worker->wait();
         for (const auto &worker : workers) {
-            std::copy_n(worker->matches.begin(), worker->matchCount, selectionList.begin() + selectionCount);
+            std::copy_n(worker->matches.get(), worker->matchCount, selectionList.begin() + selectionCount);
             selectionCount += worker->matchCount;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <memory>
 #include <vector>
 
 class QObject;
@@ -30,7 +31,9 @@ public:
 
     quint32 firstRecord;
     quint32 endRecord;
-    std::vector<quint32> matches; // the kept records of the range, in record order
+    // The kept records of the range, in record order. Left unfilled: zeroing
+    // it would touch every page of it, while a query usually keeps few records.
+    std::unique_ptr<quint32[]> matches;
     quint32 matchCount = 0;
     int threadIndex;
 

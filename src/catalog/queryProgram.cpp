@@ -2,7 +2,10 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/fileTypeTable.h"
+#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
+
+#include <algorithm>
 
 std::array<qint32, queryCodeCount> queryOps{};
 qint32 queryOpCount = 0;
@@ -22,6 +25,13 @@ QDateTime queryLatest;
 quint64 queryMinSize = 0;
 quint64 queryMaxSize = 0;
 std::vector<QueryRegExps> queryRegExps;
+
+namespace {
+
+// Set while the packed names are current for the prepared query.
+bool namesPacked = false;
+
+} // namespace
 
 namespace {
 
@@ -86,9 +96,13 @@ const QString &volumeName(quint32 volume)
     return volume < volumeCount ? volumeRecords[volume].name : none;
 }
 
+// Unfolded texts are read in place: a copy would touch the string's shared
+// reference count, which every worker thread would then fight over.
 bool matchText(const WildcardPattern &pattern, const QString &text, bool folded)
 {
-    return pattern.matches(folded ? foldDiacritics(text) : text);
+    if (folded)
+        return pattern.matches(foldDiacritics(text));
+    return pattern.matches(text);
 }
 
 // Empty pattern: passes exactly the records whose field is empty. Otherwise an
@@ -128,8 +142,12 @@ bool testPasses(int code, quint32 recordNumber, int thread)
     const bool folded = code >= FoldedFileNameCode && code <= FoldedAnyTextCode;
     switch (code) {
     case FileNameCode:
+        if (namesPacked)
+            return patterns.name.matchesFolded(reinterpret_cast<const QChar *>(nameIndex.name(recordNumber)),
+                                               nameIndex.length(recordNumber));
+        return matchText(patterns.name, record.name, false);
     case FoldedFileNameCode:
-        return matchText(patterns.name, record.name, folded);
+        return matchText(patterns.name, record.name, true);
     case SubdirCode:
     case FoldedSubdirCode:
         return matchText(patterns.subdir, subdirPath(archiveOrSelf(record).subdir), folded);
@@ -221,19 +239,26 @@ void prepareQueryRegExps()
             patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
         patterns.categoriesOfExtension.clear();
     }
+    const bool nameTest = std::find(queryOps.begin(), queryOps.begin() + std::max(queryOpCount, 0), FileNameCode)
+        != queryOps.begin() + std::max(queryOpCount, 0);
+    namesPacked = nameTest && nameIndex.update();
 }
 
 bool recordMatchesQuery(quint32 recordNumber, int thread)
 {
+    // The record itself is read only when a rule needs it: a plain name query
+    // then touches nothing but the packed names.
     const FileRecord &record = fileRecords[recordNumber];
     const bool exclude = queryOpUsed[ExcludeFromSelectionCode];
-    const bool selected = record.editFlags & FileRecord::inSelection;
     if (hideVolSubdirRecords && record.isPlaceholder())
         return false;
-    if ((queryOpUsed[PickFromSelectionCode] || exclude) && !selected)
-        return false;
-    if (queryOpUsed[AddToSelectionCode] && selected)
-        return true;
+    if (queryOpUsed[PickFromSelectionCode] || exclude || queryOpUsed[AddToSelectionCode]) {
+        const bool selected = record.editFlags & FileRecord::inSelection;
+        if ((queryOpUsed[PickFromSelectionCode] || exclude) && !selected)
+            return false;
+        if (queryOpUsed[AddToSelectionCode] && selected)
+            return true;
+    }
 
     bool match = true;
     bool anyOfFailed = false;

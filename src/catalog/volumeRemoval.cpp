@@ -30,6 +30,7 @@ bool removeVolume(QObject *, const QString &name, quint32 firstVolume)
 
     volumeCount -= 1;
     catalogHost().diskListChanged();
+    noteRecordsChanged();
 
     // Records: everything behind the volume moves down over it.
     quint32 removed = 0;

@@ -1,0 +1,71 @@
+#include "loadedCatalogue.h"
+
+#include "catalog/catalogFile.h"
+#include "catalog/catalogStore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTextStream>
+
+bool loadCatalogue(const QString &path)
+{
+    if (!readCatalog(nullptr, path)) {
+        QTextStream(stderr) << "cannot load " << path << '\n';
+        return false;
+    }
+    selectAllFiles();
+    return true;
+}
+
+bool writeSelectedNames(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    for (quint32 i = 0; i < selectionCount; ++i)
+        out << fileRecords[selectionList[i]].name << '\n';
+    return out.status() == QTextStream::Ok;
+}
+
+void printSelection()
+{
+    QTextStream out(stdout);
+    out.setCodec("UTF-8");
+    for (quint32 i = 0; i < selectionCount; ++i) {
+        const FileRecord &record = fileRecords[selectionList[i]];
+        out << volumeRecords[record.volume].name << '\t' << subdirNames[record.subdir] << '\t' << record.name << '\n';
+    }
+}
+
+qint64 timeCommand(const QString &program, const QStringList &arguments, const QStringList &environment)
+{
+    QProcess process;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const QString &setting : environment)
+            variables.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(variables);
+    }
+    process.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return timer.elapsed();
+}
+
+QList<int> threadCounts(const QString &list)
+{
+    QList<int> counts;
+    for (const QString &entry : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int count = entry.toInt(&ok);
+        if (ok && count > 0)
+            counts.append(count);
+    }
+    return counts.isEmpty() ? QList<int>{1, 2, 4, 8} : counts;
+}

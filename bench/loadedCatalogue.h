@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Loads a catalogue file with no questions asked; false after saying why not.
+bool loadCatalogue(const QString &path);
+
+// Writes the names of the selected records, one per line, for standard tools.
+bool writeSelectedNames(const QString &path);
+
+// Prints the selected records as "volume<TAB>subdirectory<TAB>name" lines.
+void printSelection();
+
+// Runs a command and returns its wall time in milliseconds, or -1 when it failed.
+qint64 timeCommand(const QString &program, const QStringList &arguments, const QStringList &environment = {});
+
+// Thread counts from a comma-separated list, or 1, 2, 4, 8.
+QList<int> threadCounts(const QString &list);

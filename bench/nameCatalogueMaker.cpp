@@ -1,0 +1,114 @@
+// Writes a catalogue whose records carry the real names of the files under a
+// folder, repeated until the catalogue holds the wanted number of records:
+// volumes of 100,000 records, the folder's own directory paths, varied sizes
+// and dates, a comment on every twentieth file.
+//
+//   bench_make_catalogue <output.dir> [records] [folder]
+//
+// Defaults: 5,000,000 records from the names under /usr.
+
+#include "catalog/catalogFile.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QTextStream>
+
+namespace {
+
+struct Folder
+{
+    QString path;
+    QStringList files;
+};
+
+QList<Folder> collectNames(const QString &root)
+{
+    QList<Folder> folders;
+    QDirIterator walk(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    QStringList paths{root};
+    while (walk.hasNext())
+        paths.append(walk.next());
+    for (const QString &path : paths) {
+        const QStringList files = QDir(path).entryList(QDir::Files | QDir::Hidden);
+        if (!files.isEmpty())
+            folders.append({QDir(root).relativeFilePath(path), files});
+    }
+    return folders;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    QTextStream out(stdout);
+    if (arguments.size() < 2) {
+        out << "usage: bench_make_catalogue <output.dir> [records] [folder]\n";
+        return 2;
+    }
+    bool ok = false;
+    quint32 records = arguments.value(2).toUInt(&ok);
+    if (!ok)
+        records = 5000000;
+    const QString root = arguments.value(3, QStringLiteral("/usr"));
+    const QList<Folder> folders = collectNames(root);
+    if (folders.isEmpty()) {
+        out << "no files under " << root << '\n';
+        return 1;
+    }
+
+    setCoreOptionDefaults();
+    Makebak = false;
+    if (initDatabase(nullptr, records + 1000, records / 10 + 1000, records / 100000 + 10))
+        return 1;
+    const QDate first(2001, 1, 1);
+    quint32 serial = 0;
+    for (int pass = 0; fileRecordCount < records; ++pass) {
+        for (const Folder &folder : folders) {
+            if (fileRecordCount >= records)
+                break;
+            if (volumeCount == 0 || fileRecordCount - volumeRecords[volumeCount - 1].firstFile >= 100000) {
+                reserveVolume(nullptr);
+                volumeRecords[volumeCount] = VolumeRecord{quint64(1) << 40, quint64(1) << 36,
+                                                          QStringLiteral("Disk %1").arg(volumeCount + 1), 0, 0,
+                                                          first.addDays(volumeCount), 0};
+                addPlaceholderRecord(0, PlaceholderKind::Volume);
+                addFileRecord(nullptr, true);
+                ++volumeCount;
+            }
+            subdirNames[subdirCount] = QStringLiteral("%1/%2").arg(pass).arg(folder.path);
+            subdirVolumes[subdirCount] = volumeCount - 1;
+            const quint32 subdir = subdirCount;
+            addSubdir(nullptr);
+            for (const QString &name : folder.files) {
+                if (fileRecordCount >= records)
+                    break;
+                FileRecord &record = fileRecords[fileRecordCount];
+                record = FileRecord();
+                ++serial;
+                record.name = name;
+                record.extensionPos = extensionPosition(name);
+                record.size = (quint64(serial) * 2654435761u) % 50000000;
+                record.date = first.addDays(qint64(serial % 8000));
+                record.time = qint32((quint64(serial) * 7919) % 86400000);
+                record.volume = volumeCount - 1;
+                record.subdir = subdir;
+                record.flags = FileRecord::longName;
+                if (serial % 20 == 0) {
+                    record.comment = QStringLiteral("Checked %1").arg(serial % 97);
+                    record.flags |= FileRecord::hasComment;
+                }
+                addFileRecord(nullptr, false);
+            }
+        }
+    }
+    QString path = arguments[1];
+    if (!writeCatalog(nullptr, path))
+        return 1;
+    out << fileRecordCount << " records from " << folders.size() << " folders under " << root << " written to "
+        << path << '\n';
+    return 0;
+}

@@ -1,0 +1,81 @@
+// Times a sort of all files of a catalogue file at several thread counts. For
+// a name sort (keys 1,2) it also times sort --parallel=N on the same names.
+//
+//   bench_sort <catalogue.dir> <keys, e.g. 1,2 or 6,1,2 or 5> [threads] [--natural] [--case-sensitive] [--print]
+
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalog/parallelSort.h"
+#include "catalog/recordComparison.h"
+#include "loadedCatalogue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments();
+    const bool print = arguments.removeAll(QStringLiteral("--print")) > 0;
+    const bool natural = arguments.removeAll(QStringLiteral("--natural")) > 0;
+    const bool caseSensitive = arguments.removeAll(QStringLiteral("--case-sensitive")) > 0;
+    QTextStream out(stdout);
+    if (arguments.size() < 3) {
+        out << "usage: bench_sort <catalogue.dir> <keys> [threads] [--natural] [--case-sensitive] [--print]\n";
+        return 2;
+    }
+    // Natural order needs a real locale; the C locale has none.
+    if (QLocale().language() == QLocale::C)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    setCoreOptionDefaults();
+    NaturalSort = natural;
+    Ignore_case_sort = !caseSensitive;
+    setUpCollators();
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!loadCatalogue(arguments[1]))
+        return 1;
+    out << "loaded " << fileRecordCount << " records in " << timer.elapsed() << " ms\n";
+
+    const QStringList keys = arguments[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
+    sortKeyCount = 0;
+    for (const QString &key : keys) {
+        if (sortKeyCount == maxSortKeys)
+            break;
+        sortKeys[size_t(sortKeyCount)] = key.toInt();
+        sortSigns[size_t(sortKeyCount++)] = 1;
+    }
+    const QList<int> threads = threadCounts(arguments.value(3));
+    qint64 fullThreads = -1;
+    for (const int count : threads) {
+        selectAllFiles();
+        timer.restart();
+        parallelSort(nullptr, selectionList.data(), selectionCount, compareFiles, count);
+        fullThreads = timer.elapsed();
+        out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms\n";
+    }
+    if (arguments[2] == QLatin1String("1,2") || arguments[2] == QLatin1String("1")) {
+        QTemporaryDir scratch;
+        const QString names = scratch.filePath(QStringLiteral("names.txt"));
+        QList<quint32> sorted(selectionList.begin(), selectionList.begin() + selectionCount);
+        selectAllFiles();
+        writeSelectedNames(names);
+        QStringList sortArguments{QStringLiteral("--parallel=%1").arg(threads.last()), names};
+        if (!caseSensitive)
+            sortArguments.prepend(QStringLiteral("-f"));
+        const qint64 standard =
+            timeCommand(QStringLiteral("sort"), sortArguments, {QStringLiteral("LC_ALL=C.UTF-8")});
+        out << "sort --parallel=" << threads.last() << (caseSensitive ? "" : " -f") << ": " << standard
+            << " ms; ratio (sort at " << threads.last() << " threads / standard sort): "
+            << (standard > 0 ? double(fullThreads) / standard : 0.0) << '\n';
+        std::copy(sorted.begin(), sorted.end(), selectionList.begin());
+    }
+    if (print)
+        printSelection();
+    return 0;
+}
