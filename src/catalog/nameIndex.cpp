@@ -1,53 +1,41 @@
 #include "catalog/nameIndex.h"
 
 #include "catalog/catalogStore.h"
+#include "catalog/wildcardPattern.h"
 #include "platform/availableMemory.h"
 
-#include <QChar>
-
+#include <limits>
 #include <new>
 
 NameIndex nameIndex;
-
-namespace {
-
-ushort folded(ushort unit)
-{
-    if (unit < 0x80)
-        return unit >= 'A' && unit <= 'Z' ? ushort(unit + ('a' - 'A')) : unit;
-    return QChar::isSurrogate(unit) ? unit : QChar::toCaseFolded(unit);
-}
-
-} // namespace
 
 bool NameIndex::update()
 {
     if (built && builtGeneration == recordsGeneration && starts.size() == size_t(fileRecordCount) + 1)
         return true;
     built = false;
-    quint64 total = 0;
+    quint64 units = 0;
     for (quint32 i = 0; i < fileRecordCount; ++i)
-        total += quint64(fileRecords[i].name.size());
-    const quint64 bytes = total * sizeof(ushort) + (quint64(fileRecordCount) + 1) * sizeof(quint64);
-    if (!memoryAvailableFor(bytes))
+        units += quint64(fileRecords[i].name.size());
+    // A unit becomes at most three bytes; offsets are 32 bits.
+    const quint64 mostBytes = units * 3;
+    if (mostBytes >= std::numeric_limits<quint32>::max()
+        || !memoryAvailableFor(units * 2 + (quint64(fileRecordCount) + 1) * sizeof(quint32)))
         return false;
     try {
-        units.resize(size_t(total));
+        bytes.clear();
+        bytes.reserve(size_t(units + units / 4));
         starts.resize(size_t(fileRecordCount) + 1);
+        for (quint32 i = 0; i < fileRecordCount; ++i) {
+            starts[i] = quint32(bytes.size());
+            appendFoldedUtf8(fileRecords[i].name, bytes);
+        }
+        starts[fileRecordCount] = quint32(bytes.size());
     } catch (const std::bad_alloc &) {
-        std::vector<ushort>().swap(units);
-        std::vector<quint64>().swap(starts);
+        std::vector<char>().swap(bytes);
+        std::vector<quint32>().swap(starts);
         return false;
     }
-    quint64 next = 0;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        starts[i] = next;
-        const QString &name = fileRecords[i].name;
-        const ushort *source = name.utf16();
-        for (int k = 0; k < name.size(); ++k)
-            units[size_t(next++)] = folded(source[k]);
-    }
-    starts[fileRecordCount] = next;
     builtGeneration = recordsGeneration;
     built = true;
     return true;

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-// Every record's name, case-folded, packed one after another. A name query
-// then streams through a few bytes per record instead of each record and its
-// separately allocated text, which is what limits a query on many cores.
-// Rebuilt when the records changed since it was built.
+// Every record's name, case-folded and encoded as UTF-8, packed one after
+// another. A name query then streams through a few bytes per record instead
+// of each record and its separately allocated text, which is what limits a
+// query on many cores. Rebuilt when the records changed since it was built.
 class NameIndex
 {
 public:
@@ -15,12 +15,12 @@ public:
     // it is not there (queries then read the records' own names).
     bool update();
 
-    const ushort *name(quint32 record) const { return units.data() + starts[record]; }
+    const char *name(quint32 record) const { return bytes.data() + starts[record]; }
     int length(quint32 record) const { return int(starts[record + 1] - starts[record]); }
 
 private:
-    std::vector<ushort> units;
-    std::vector<quint64> starts; // one more than there are records
+    std::vector<char> bytes;
+    std::vector<quint32> starts; // one more than there are records
     quint64 builtGeneration = 0;
     bool built = false;
 };

@@ -143,8 +143,7 @@ bool testPasses(int code, quint32 recordNumber, int thread)
     switch (code) {
     case FileNameCode:
         if (namesPacked)
-            return patterns.name.matchesFolded(reinterpret_cast<const QChar *>(nameIndex.name(recordNumber)),
-                                               nameIndex.length(recordNumber));
+            return patterns.name.matchesFoldedUtf8(nameIndex.name(recordNumber), nameIndex.length(recordNumber));
         return matchText(patterns.name, record.name, false);
     case FoldedFileNameCode:
         return matchText(patterns.name, record.name, true);

@@ -1,18 +1,163 @@
 #include "catalog/wildcardPattern.h"
 
+#include <cstring>
+
 namespace {
 
-// Most names are plain ASCII: fold those without a table look-up in Unicode data.
+// Most names are plain ASCII: fold those without a look-up in Unicode data.
 inline char32_t asciiFolded(ushort code)
 {
     return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
 }
 
-// A unit of a text folded as foldedCodePoint folds it; only for units that
-// are not surrogates.
-inline ushort foldedUnit(ushort unit)
+bool tokenMatches(const WildcardPattern::Token &token, char32_t folded)
 {
-    return unit < 0x80 ? ushort(asciiFolded(unit)) : QChar::toCaseFolded(unit);
+    using Kind = WildcardPattern::Kind;
+    switch (token.kind) {
+    case Kind::Literal:
+        return token.character == folded;
+    case Kind::AnyOne:
+        return true;
+    case Kind::Set:
+        for (const auto &range : token.ranges) {
+            if (folded >= range.first && folded <= range.second)
+                return !token.negated;
+        }
+        return token.negated;
+    }
+    return false;
+}
+
+void appendUtf8(char32_t code, QByteArray &out)
+{
+    const QString text = QString::fromUcs4(&code, 1);
+    out += text.toUtf8();
+}
+
+// A text as UTF-16 that is folded while it is read.
+struct Utf16Text
+{
+    const QChar *data;
+    int length;
+
+    // A supplementary character may fold to another; only units compare as they stand.
+    static bool literalRun(const WildcardPattern::Segment &segment) { return !segment.literal.empty(); }
+
+    char32_t next(int &position) const { return foldedCodePoint(data, length, position); }
+
+    static ushort foldedUnit(ushort unit)
+    {
+        return unit < 0x80 ? ushort(asciiFolded(unit)) : QChar::toCaseFolded(unit);
+    }
+
+    bool literalAt(const WildcardPattern::Segment &segment, int position, int &end) const
+    {
+        const int count = int(segment.literal.size());
+        if (length - position < count)
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (foldedUnit(data[position + i].unicode()) != segment.literal[size_t(i)])
+                return false;
+        }
+        end = position + count;
+        return true;
+    }
+
+    // The leftmost match at or after `from`, or -1.
+    int findLiteral(const WildcardPattern::Segment &segment, int from) const
+    {
+        // Look for the first unit as it stands or in capitals before folding anything.
+        const ushort first = segment.literal.front();
+        const ushort firstUpper = first >= 'a' && first <= 'z' ? ushort(first - ('a' - 'A')) : first;
+        const int last = length - int(segment.literal.size());
+        for (int start = from; start <= last; ++start) {
+            const ushort unit = data[start].unicode();
+            if (unit != first && unit != firstUpper && (unit < 0x80 || foldedUnit(unit) != first))
+                continue;
+            int end = 0;
+            if (literalAt(segment, start, end))
+                return start;
+        }
+        return -1;
+    }
+};
+
+// Folded text as UTF-8: literals are byte runs, found with memchr and memcmp.
+struct FoldedUtf8Text
+{
+    const char *data;
+    int length;
+
+    static bool literalRun(const WildcardPattern::Segment &segment) { return segment.isLiteral; }
+
+    char32_t next(int &position) const
+    {
+        const uchar lead = uchar(data[position]);
+        int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
+        ++position;
+        for (; extra > 0 && position < length; --extra)
+            code = (code << 6) | (uchar(data[position++]) & 0x3F);
+        return code;
+    }
+
+    bool literalAt(const WildcardPattern::Segment &segment, int position, int &end) const
+    {
+        const int count = segment.literalUtf8.size();
+        if (length - position < count || std::memcmp(data + position, segment.literalUtf8.constData(), size_t(count)))
+            return false;
+        end = position + count;
+        return true;
+    }
+
+    int findLiteral(const WildcardPattern::Segment &segment, int from) const
+    {
+        const char first = segment.literalUtf8.front();
+        const int count = segment.literalUtf8.size();
+        const char *end = data + length - count + 1;
+        for (const char *at = data + from; at < end;) {
+            const void *hit = std::memchr(at, first, size_t(end - at));
+            if (!hit)
+                return -1;
+            at = static_cast<const char *>(hit);
+            if (std::memcmp(at, segment.literalUtf8.constData(), size_t(count)) == 0)
+                return int(at - data);
+            ++at;
+        }
+        return -1;
+    }
+};
+
+template <typename Text>
+bool segmentAt(const Text &text, const WildcardPattern::Segment &segment, int position, int &end)
+{
+    if (Text::literalRun(segment))
+        return text.literalAt(segment, position, end);
+    for (const WildcardPattern::Token &token : segment.tokens) {
+        if (position >= text.length || !tokenMatches(token, text.next(position)))
+            return false;
+    }
+    end = position;
+    return true;
+}
+
+// The leftmost place at or after `position` where the segment matches; `position` then follows it.
+template <typename Text>
+bool findSegment(const Text &text, const WildcardPattern::Segment &segment, int &position)
+{
+    if (Text::literalRun(segment)) {
+        const int start = text.findLiteral(segment, position);
+        return start >= 0 && segmentAt(text, segment, start, position);
+    }
+    for (int start = position; start < text.length;) {
+        int end = 0;
+        if (segmentAt(text, segment, start, end)) {
+            position = end;
+            return true;
+        }
+        text.next(start);
+    }
+    return false;
 }
 
 } // namespace
@@ -33,6 +178,32 @@ char32_t foldedCodePoint(const QChar *text, int length, int &position)
     return QChar::toCaseFolded(code);
 }
 
+void appendFoldedUtf8(const QString &text, std::vector<char> &out)
+{
+    const QChar *data = text.constData();
+    const int length = text.size();
+    for (int position = 0; position < length;) {
+        const ushort unit = data[position].unicode();
+        if (unit < 0x80) {
+            out.push_back(char(asciiFolded(unit)));
+            ++position;
+            continue;
+        }
+        const char32_t code = foldedCodePoint(data, length, position);
+        if (code < 0x800) {
+            out.push_back(char(0xC0 | (code >> 6)));
+        } else if (code < 0x10000) {
+            out.push_back(char(0xE0 | (code >> 12)));
+            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (code >> 18)));
+            out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        }
+        out.push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
 WildcardPattern::WildcardPattern(const QString &pattern)
 {
     const QChar *chars = pattern.constData();
@@ -44,12 +215,23 @@ WildcardPattern::WildcardPattern(const QString &pattern)
         Segment segment;
         segment.tokens = std::move(current);
         current.clear();
+        segment.isLiteral = true;
         for (const Token &token : segment.tokens) {
-            if (token.kind != Kind::Literal || token.character > 0xFFFF || QChar::isSurrogate(token.character)) {
-                segment.literal.clear();
+            // Lone surrogates in a pattern never meet their like in a folded text.
+            if (token.kind != Kind::Literal || (token.character < 0x10000 && QChar::isSurrogate(token.character))) {
+                segment.isLiteral = false;
                 break;
             }
-            segment.literal.push_back(ushort(token.character));
+        }
+        if (segment.isLiteral) {
+            bool basicPlane = true;
+            for (const Token &token : segment.tokens) {
+                appendUtf8(token.character, segment.literalUtf8);
+                basicPlane = basicPlane && token.character < 0x10000;
+                segment.literal.push_back(ushort(token.character));
+            }
+            if (!basicPlane)
+                segment.literal.clear();
         }
         segments.push_back(std::move(segment));
     };
@@ -110,122 +292,47 @@ WildcardPattern::WildcardPattern(const QString &pattern)
     trailingStar = sawStar;
 }
 
-bool WildcardPattern::tokenMatches(const Token &token, char32_t folded)
-{
-    switch (token.kind) {
-    case Kind::Literal:
-        return token.character == folded;
-    case Kind::AnyOne:
-        return true;
-    case Kind::Set:
-        for (const auto &range : token.ranges) {
-            if (folded >= range.first && folded <= range.second)
-                return !token.negated;
-        }
-        return token.negated;
-    }
-    return false;
-}
-
-template <bool Folded>
-bool WildcardPattern::matchesAt(const Segment &segment, const QChar *text, int length, int position, int &end)
-{
-    if (!segment.literal.empty()) {
-        const int count = int(segment.literal.size());
-        if (length - position < count)
-            return false;
-        for (int i = 0; i < count; ++i) {
-            const ushort unit = text[position + i].unicode();
-            if ((Folded ? unit : foldedUnit(unit)) != segment.literal[size_t(i)])
-                return false;
-        }
-        end = position + count;
-        return true;
-    }
-    for (const Token &token : segment.tokens) {
-        if (position >= length || !tokenMatches(token, foldedCodePoint(text, length, position)))
-            return false;
-    }
-    end = position;
-    return true;
-}
-
-// The leftmost place at or after `position` where the segment matches; `position` then follows it.
-template <bool Folded>
-bool WildcardPattern::findFrom(const Segment &segment, const QChar *text, int length, int &position)
-{
-    if (!segment.literal.empty()) {
-        // Look for the first unit as it stands or in capitals before folding anything.
-        const ushort first = segment.literal.front();
-        const ushort firstUpper = first >= 'a' && first <= 'z' ? ushort(first - ('a' - 'A')) : first;
-        const int last = length - int(segment.literal.size());
-        for (int start = position; start <= last; ++start) {
-            const ushort unit = text[start].unicode();
-            if (Folded ? unit != first : (unit != first && unit != firstUpper && (unit < 0x80 || foldedUnit(unit) != first)))
-                continue;
-            int end = 0;
-            if (matchesAt<Folded>(segment, text, length, start, end)) {
-                position = end;
-                return true;
-            }
-        }
-        return false;
-    }
-    const Token &first = segment.tokens.front();
-    for (int start = position; start < length;) {
-        int next = start;
-        const char32_t folded = foldedCodePoint(text, length, next);
-        int end = 0;
-        if (tokenMatches(first, folded) && matchesAt<Folded>(segment, text, length, start, end)) {
-            position = end;
-            return true;
-        }
-        start = next;
-    }
-    return false;
-}
-
 bool WildcardPattern::matches(const QChar *text, int length) const
 {
-    return matchText<false>(text, length);
+    return matchText(Utf16Text{text, length});
 }
 
-bool WildcardPattern::matchesFolded(const QChar *text, int length) const
+bool WildcardPattern::matchesFoldedUtf8(const char *text, int length) const
 {
-    return matchText<true>(text, length);
+    return matchText(FoldedUtf8Text{text, length});
 }
 
-template <bool Folded>
-bool WildcardPattern::matchText(const QChar *text, int length) const
+template <typename Text>
+bool WildcardPattern::matchText(const Text &text) const
 {
     if (!valid)
         return false;
     if (segments.empty())
-        return leadingStar || length == 0;
+        return leadingStar || text.length == 0;
     const size_t count = segments.size();
     int position = 0;
     size_t next = 0;
     if (!leadingStar) {
-        if (!matchesAt<Folded>(segments[0], text, length, 0, position))
+        if (!segmentAt(text, segments[0], 0, position))
             return false;
         if (count == 1 && !trailingStar)
-            return position == length;
+            return position == text.length;
         next = 1;
     }
     const size_t middleEnd = trailingStar ? count : count - 1;
     for (; next < middleEnd; ++next) {
-        if (!findFrom<Folded>(segments[next], text, length, position))
+        if (!findSegment(text, segments[next], position))
             return false;
     }
     if (trailingStar)
         return true;
     // The last segment must end exactly at the end of the text.
     const Segment &last = segments[count - 1];
-    for (int start = position; start < length;) {
+    for (int start = position; start < text.length;) {
         int end = 0;
-        if (matchesAt<Folded>(last, text, length, start, end) && end == length)
+        if (segmentAt(text, last, start, end) && end == text.length)
             return true;
-        foldedCodePoint(text, length, start);
+        text.next(start);
     }
     return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -24,10 +25,10 @@ public:
     bool isValid() const { return valid; }
     bool matches(const QString &text) const { return matches(text.constData(), text.size()); }
     bool matches(const QChar *text, int length) const;
-    // For a text whose units are case-folded already: the same result, sooner.
-    bool matchesFolded(const QChar *text, int length) const;
+    // For UTF-8 text whose characters are case-folded already (see foldedUtf8):
+    // the same result as for the original text, reading half the bytes.
+    bool matchesFoldedUtf8(const char *text, int length) const;
 
-private:
     enum class Kind { Literal, AnyOne, Set };
     struct Token
     {
@@ -43,19 +44,17 @@ private:
     struct Segment
     {
         std::vector<Token> tokens;
-        // Set when every token is a literal in the Basic Multilingual Plane:
-        // such a segment is compared unit by unit, the common and fast case.
+        // When every token is a literal, the segment is compared as a run of
+        // folded UTF-8 bytes or, when all its characters are in the Basic
+        // Multilingual Plane, of folded UTF-16 units: the common, fast case.
+        QByteArray literalUtf8;
         std::vector<ushort> literal;
+        bool isLiteral = false;
     };
 
-    static bool tokenMatches(const Token &token, char32_t folded);
-    // Whether the segment matches at `position`; `end` then follows its last character.
-    template <bool Folded>
-    static bool matchesAt(const Segment &segment, const QChar *text, int length, int position, int &end);
-    template <bool Folded>
-    static bool findFrom(const Segment &segment, const QChar *text, int length, int &position);
-    template <bool Folded>
-    bool matchText(const QChar *text, int length) const;
+private:
+    template <typename Text>
+    bool matchText(const Text &text) const;
 
     std::vector<Segment> segments;
     bool leadingStar = false;
@@ -65,3 +64,6 @@ private:
 
 // The case-folded code point at `position`, which moves past it.
 char32_t foldedCodePoint(const QChar *text, int length, int &position);
+
+// The text case-folded character by character and encoded as UTF-8.
+void appendFoldedUtf8(const QString &text, std::vector<char> &out);
