@@ -147,7 +147,8 @@ bool MainWindow::saveDatabaseAs(const QString &directory)
     // The catalogue writer asks about overwriting itself, or keeps a backup.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters({tr("Kestrava database (*.dir)"), tr("All files (*)")});
-    dialog.selectFile(databaseName);
+    // Only the name: a whole path would move the dialog away from the folder it was given.
+    dialog.selectFile(QFileInfo(databaseName).fileName());
     dialog.setLabelText(QFileDialog::Accept, tr("Save"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
