@@ -265,6 +265,25 @@ void markSelection()
         fileRecords[selectionList[i]].editFlags |= FileRecord::inSelection;
 }
 
+const QString &volumeNameOf(quint32 volume)
+{
+    static const QString none;
+    return volume < volumeCount ? volumeRecords[volume].name : none;
+}
+
+const QString &subdirPathOf(quint32 subdir)
+{
+    static const QString none;
+    return subdir < subdirCount ? subdirNames[subdir] : none;
+}
+
+const FileRecord &archiveOrSelf(const FileRecord &record)
+{
+    if (record.isArchiveMember() && record.archiveRecord() < fileRecordCount)
+        return fileRecords[record.archiveRecord()];
+    return record;
+}
+
 quint16 extensionPosition(const QString &name)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));

@@ -69,3 +69,10 @@ void selectAllRecords();
 void markSelection();
 
 quint16 extensionPosition(const QString &name);
+
+// Checked look-ups for numbers read from records: a number outside the
+// arrays (a damaged catalogue) gives an empty text, never a read past them.
+const QString &volumeNameOf(quint32 volume);
+const QString &subdirPathOf(quint32 subdir);
+// A member's archive record, or the record itself (also for a broken link).
+const FileRecord &archiveOrSelf(const FileRecord &record);

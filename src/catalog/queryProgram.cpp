@@ -76,26 +76,6 @@ Group groupOf(int code)
     }
 }
 
-// An archive member is looked at through its archive where a test says so.
-const FileRecord &archiveOrSelf(const FileRecord &record)
-{
-    if (record.isArchiveMember() && record.archiveRecord() < fileRecordCount)
-        return fileRecords[record.archiveRecord()];
-    return record;
-}
-
-const QString &subdirPath(quint32 subdir)
-{
-    static const QString none;
-    return subdir < subdirCount ? subdirNames[subdir] : none;
-}
-
-const QString &volumeName(quint32 volume)
-{
-    static const QString none;
-    return volume < volumeCount ? volumeRecords[volume].name : none;
-}
-
 // Unfolded texts are read in place: a copy would touch the string's shared
 // reference count, which every worker thread would then fight over.
 bool matchText(const WildcardPattern &pattern, const QString &text, bool folded)
@@ -149,14 +129,14 @@ bool testPasses(int code, quint32 recordNumber, int thread)
         return matchText(patterns.name, record.name, true);
     case SubdirCode:
     case FoldedSubdirCode:
-        return matchText(patterns.subdir, subdirPath(archiveOrSelf(record).subdir), folded);
+        return matchText(patterns.subdir, subdirPathOf(archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
     case FoldedDiskNameCode:
-        return matchText(patterns.disk, volumeName(record.volume), folded);
+        return matchText(patterns.disk, volumeNameOf(record.volume), folded);
     case DiskNumberFromCode:
-        return quint32(numericLabel(volumeName(record.volume))) >= queryDiskNumberFrom;
+        return quint32(numericLabel(volumeNameOf(record.volume))) >= queryDiskNumberFrom;
     case DiskNumberToCode:
-        return quint32(numericLabel(volumeName(record.volume))) <= queryDiskNumberTo;
+        return quint32(numericLabel(volumeNameOf(record.volume))) <= queryDiskNumberTo;
     case CommentCode:
     case FoldedCommentCode:
         return fieldRule(queryCommentPattern, patterns.comment, record.comment, folded);

@@ -47,25 +47,6 @@ int namePart(const FileRecord &first, const FileRecord &second, int part)
     return 0;
 }
 
-const FileRecord &archiveOrSelf(const FileRecord &record)
-{
-    if (record.isArchiveMember() && record.archiveRecord() < fileRecordCount)
-        return fileRecords[record.archiveRecord()];
-    return record;
-}
-
-const QString &volumeName(quint32 volume)
-{
-    static const QString none;
-    return volume < volumeCount ? volumeRecords[volume].name : none;
-}
-
-const QString &subdirPath(quint32 subdir)
-{
-    static const QString none;
-    return subdir < subdirCount ? subdirNames[subdir] : none;
-}
-
 int sign(bool firstSmaller, int direction)
 {
     return firstSmaller ? -direction : direction;
@@ -103,9 +84,9 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
             return b.isArchiveMember() ? -direction : direction;
         return namePart(archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
     case VolumeNameKey:
-        return collatorCompare(volumeName(a.volume), volumeName(b.volume)) * direction;
+        return collatorCompare(volumeNameOf(a.volume), volumeNameOf(b.volume)) * direction;
     case SubdirKey:
-        return collatorCompare(subdirPath(archiveOrSelf(a).subdir), subdirPath(archiveOrSelf(b).subdir)) * direction;
+        return collatorCompare(subdirPathOf(archiveOrSelf(a).subdir), subdirPathOf(archiveOrSelf(b).subdir)) * direction;
     case SizeKey:
         return a.size == b.size ? 0 : sign(a.size < b.size, direction);
     case TimestampKey:

@@ -18,16 +18,6 @@ bool isEditableField(int field)
     return field == VolumeField || field == CategoryField || field == CommentField || field == ExtraInfoField;
 }
 
-QString volumeNameOf(quint32 volume)
-{
-    return volume < volumeCount ? volumeRecords[volume].name : QString();
-}
-
-QString subdirPathOf(quint32 subdir)
-{
-    return subdir < subdirCount ? QDir::toNativeSeparators(subdirNames[subdir]) : QString();
-}
-
 // A member's archive when its link is sound, else null.
 const FileRecord *archiveOf(const FileRecord &record)
 {
@@ -109,8 +99,8 @@ QString FileTableModel::fieldText(const FileRecord &record, int field) const
         if (record.isPlaceholder() && record.subdir == 0)
             return QString();
         if (record.isArchiveMember())
-            return archive ? subdirPathOf(archive->subdir) : QString();
-        return subdirPathOf(record.subdir);
+            return archive ? QDir::toNativeSeparators(subdirPathOf(archive->subdir)) : QString();
+        return QDir::toNativeSeparators(subdirPathOf(record.subdir));
     case ArchiveField:
         return archive ? archive->name : QString();
     case SizeField:
