@@ -162,7 +162,7 @@ void MainWindow::setUpTableView()
     vertical->setFixedWidth(5);
     vertical->setDefaultSectionSize(fontMetrics().lineSpacing() + 10);
     ui->tableView->horizontalHeader()->setSectionsClickable(true);
-    // Hook: header clicks sort the selection once sorting exists.
+    connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::slot_tableClicked);
 }
 
 void MainWindow::showNoDatabaseStatus()

@@ -117,6 +117,11 @@ public:
     bool saveDatabase(QString path);
     bool saveDatabaseAs(const QString &directory);
 
+    // Removes the placeholder records from the selection when `on`; no redisplay.
+    void hideVolSubdirInSelection(bool on);
+    // Removes the special queries' group separators from the selection and redisplays.
+    void removeSeparatorEntries();
+
     void buildMenuBar();
     void buildToolBar();
     void updateActionStates();
@@ -125,9 +130,20 @@ public:
 
 signals:
     void signal_diskListChanged();
+    void signal_close_queries();
+    void signal_close_sorts();
+    void signal_hideSettingChanged(bool hidden);
 
 public slots:
     void slot_saveSettings();
+    void slot_keyToTable(int key, int modifiers);
+    void slot_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                           Qt::Orientation orientation);
+    void slot_sortdatabase();
+    void slot_sortforcedatabase(int threads);
+    void slot_pushButtonInvertClicked();
+    void slot_diskListChanged();
+    void slot_relayDisknameChange();
     void slot_recentFileMenuOpened();
     void slot_recentDirMenuOpened();
     void slot_recentFileTBOpened();
@@ -157,10 +173,16 @@ private slots:
     void slot_saveRecentDirClicked(int index);
     void slot_closeDbClicked();
     void slot_closeClicked();
+    void slot_tableClicked(int column);
+    void slot_showallClicked();
+    void slot_pushButtonKillIdClicked();
+    void slot_closeQueries();
+    void slot_closeSorts();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -180,6 +202,8 @@ private:
     void storeLastDatabaseDir();
     // Save, Discard or Cancel for unsaved changes; true when closing may go on.
     bool unsavedChangesAllowClosing(const QString &question);
+    void copyDown();
+    void showSortIndicator();
 
     std::unique_ptr<Ui::MainWindow> ui;
     QTimer *resizeTimer = nullptr;

@@ -159,8 +159,3 @@ void MainWindow::slot_rowTracker(int row)
 {
     firstVisibleRow = row;
 }
-
-void MainWindow::slot_cellEdited(const QModelIndex &, const QString &)
-{
-    // Hook: the edited text is stored in the record here once record editing exists.
-}

@@ -583,12 +583,14 @@ void tst_FileTable::editsAndRefresh()
 {
     buildSampleCatalogue();
     display(oneFieldPerColumn());
+    // Only the edit role is an edit; the model itself stores nothing (the
+    // window does, so it is cut off here).
+    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, mainWindow, nullptr);
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);
     const QString before = fileRecords[4].comment;
 
-    // Only the edit role is an edit; the model itself stores nothing.
     QVERIFY(model()->setData(cell, QStringLiteral("shown"), Qt::DisplayRole));
     QCOMPARE(edits.count(), 0);
     QVERIFY(model()->setData(cell, QStringLiteral("typed"), Qt::EditRole));
