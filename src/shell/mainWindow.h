@@ -144,6 +144,7 @@ public slots:
     void slot_pushButtonInvertClicked();
     void slot_diskListChanged();
     void slot_relayDisknameChange();
+    void slot_pushButtonQueryClicked();
     void slot_recentFileMenuOpened();
     void slot_recentDirMenuOpened();
     void slot_recentFileTBOpened();

@@ -10,6 +10,7 @@
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
+#include "dialogs/simpleQueryDialog.h"
 #include "options/tableDesign.h"
 
 #include <QHeaderView>
@@ -167,6 +168,13 @@ void MainWindow::removeSeparatorEntries()
     }
     selectionCount = kept;
     slot_updateDisplay(true);
+}
+
+void MainWindow::slot_pushButtonQueryClicked()
+{
+    auto *dialog = new SimpleQueryDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 void MainWindow::slot_closeQueries()

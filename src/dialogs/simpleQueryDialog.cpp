@@ -1,0 +1,133 @@
+#include "dialogs/simpleQueryDialog.h"
+
+#include "ui_simpleQueryDialog.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "catalog/queryDriver.h"
+#include "catalog/queryProgram.h"
+#include "dialogs/searchHistory.h"
+#include "shell/mainWindow.h"
+#include "ui_mainWindow.h"
+
+#include <QCloseEvent>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QStringListModel>
+
+SimpleQueryDialog::SimpleQueryDialog(QWidget *parent)
+    : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200), KeyAction::RunQuery, KeyAction::RunQuery)
+    , ui(std::make_unique<Ui::SimpleQueryDialog>())
+{
+    ui->setupUi(this);
+    restoreFrameGeometry();
+    ui->lineEdit_searchstring->setFocus();
+    ui->pushButton_search->setDefault(true);
+    ui->radioButton_new_query->setChecked(true);
+    ui->checkBox_no_dot_id->setChecked(hideVolSubdirRecords);
+    ui->pushButton_search->setEnabled(!ui->lineEdit_searchstring->text().isEmpty());
+    connect(ui->lineEdit_searchstring, &QLineEdit::textChanged, this, &SimpleQueryDialog::slot_enableQueryButton);
+    connect(ui->pushButton_search, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonSearchClicked);
+    connect(ui->pushButton_showall, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonShowallClicked);
+    connect(ui->pushButton_close, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonCloseClicked);
+    connect(ui->checkBox_no_dot_id, &QCheckBox::toggled, this, &SimpleQueryDialog::slot_updateNoId);
+    if (mainWindow) {
+        ui->lineEdit_searchstring->setCompleter(mainWindow->searchCompleter.get());
+        ui->lineEdit_searchstring->setHistoryModel(mainWindow->searchHistoryModel.get());
+        connect(mainWindow, &MainWindow::signal_hideSettingChanged, this, &SimpleQueryDialog::slot_updateNoId);
+        connect(mainWindow, &MainWindow::signal_close_queries, this, &QWidget::close);
+        connect(ui->pushButton_filetype, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonFiletypeClicked()));
+        connect(ui->pushButton_special, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonSpecialClicked()));
+        connect(ui->pushButton_archives, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonArchivesClicked()));
+        connect(ui->pushButton_names, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonNamesClicked()));
+        connect(ui->pushButton_range, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonRangeClicked()));
+    }
+}
+
+SimpleQueryDialog::~SimpleQueryDialog() = default;
+
+void SimpleQueryDialog::slot_enableQueryButton(const QString &text)
+{
+    ui->pushButton_search->setEnabled(!text.isEmpty());
+}
+
+// Return and Enter run the query only when the Query button could.
+void SimpleQueryDialog::queryRequested()
+{
+    if (ui->pushButton_search->isEnabled())
+        slot_pushButtonSearchClicked();
+}
+
+void SimpleQueryDialog::slot_pushButtonSearchClicked()
+{
+    if (volumeCount == 0)
+        return;
+    const QString typed = ui->lineEdit_searchstring->text();
+    QString pattern = typed;
+    if (!pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?')))
+        pattern = QLatin1Char('*') + pattern + QLatin1Char('*');
+    if (!WildcardPattern(pattern).isValid()) {
+        catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Invalid search string"),
+                                  tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
+        return;
+    }
+    hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
+    clearQueryProgram();
+    const bool folded = ui->checkBox_ignore_diacritical->isChecked();
+    if (ui->checkBox_filenames_only->isChecked()) {
+        queryFileNamePattern = pattern;
+        appendQueryCode(folded ? FoldedFileNameCode : FileNameCode);
+    } else {
+        queryAnyTextPattern = pattern;
+        appendQueryCode(folded ? FoldedAnyTextCode : AnyTextCode);
+    }
+    if (!ui->radioButton_new_query->isChecked()) {
+        markSelection();
+        if (ui->radioButton_add_to->isChecked())
+            appendQueryCode(AddToSelectionCode);
+        else if (ui->radioButton_pick_from->isChecked())
+            appendQueryCode(PickFromSelectionCode);
+        else
+            appendQueryCode(ExcludeFromSelectionCode);
+    }
+    ui->label_debug_time->clear();
+    repaint();
+    QElapsedTimer timer;
+    timer.start();
+    ::runQuery(mainWindow);
+    ui->label_debug_time->setText(tr("Query time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
+    if (mainWindow)
+        addSearchHistory(*mainWindow->searchHistoryModel, typed);
+    emit signal_updateDisplay(true);
+}
+
+void SimpleQueryDialog::slot_pushButtonShowallClicked()
+{
+    hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
+    if (volumeCount == 0)
+        return;
+    if (hideVolSubdirRecords)
+        selectAllFiles();
+    else
+        selectAllRecords();
+    emit signal_updateDisplay(true);
+    ui->lineEdit_searchstring->setFocus();
+}
+
+void SimpleQueryDialog::slot_updateNoId(bool state)
+{
+    hideVolSubdirRecords = state;
+    ui->checkBox_no_dot_id->setChecked(state);
+    if (mainWindow) {
+        for (QAction *hide : mainWindow->menus.hideVolSubdir)
+            hide->setChecked(state);
+    }
+}
+
+void SimpleQueryDialog::closeEvent(QCloseEvent *event)
+{
+    if (mainWindow)
+        mainWindow->form()->tableView->setFocus(Qt::OtherFocusReason);
+    event->accept();
+}
