@@ -1,6 +1,7 @@
 #include "catalog/parallelSort.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/collators.h"
 #include "catalog/queryDriver.h"
 #include "platform/availableMemory.h"
 
@@ -205,6 +206,9 @@ bool parallelSort(QObject *parent, quint32 *indices, quint32 count, IndexCompara
     host.setBusy(true);
     const int threads = threadCount(forcedThreads);
     const SortPlan plan = planSort(count, threads);
+    // The collator sets itself up at its first comparison; that must happen
+    // here, not on several workers at once.
+    collatorCompare(QStringLiteral("a"), QStringLiteral("b"));
     bool sorted = true;
     const bool sampled = plan.sampled && sampleSort(parent, indices, count, compare, threads, plan, sorted);
     if (!sampled && !mergeSortIndices(indices, count, compare)) {

@@ -114,6 +114,8 @@ struct FoldedUtf8Text
     {
         const char first = segment.literalUtf8.front();
         const int count = segment.literalUtf8.size();
+        if (length - from < count)
+            return -1;
         const char *end = data + length - count + 1;
         for (const char *at = data + from; at < end;) {
             const void *hit = std::memchr(at, first, size_t(end - at));
@@ -190,6 +192,11 @@ void appendFoldedUtf8(const QString &text, std::vector<char> &out)
             continue;
         }
         const char32_t code = foldedCodePoint(data, length, position);
+        // Some letters fold to ASCII (the Kelvin sign to k, the long s to s).
+        if (code < 0x80) {
+            out.push_back(char(code));
+            continue;
+        }
         if (code < 0x800) {
             out.push_back(char(0xC0 | (code >> 6)));
         } else if (code < 0x10000) {

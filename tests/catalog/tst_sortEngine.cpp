@@ -1,0 +1,844 @@
+// Sorting: the record and volume comparators, the sort plan and the parallel
+// sort, which must equal a stable sort for any thread count.
+
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalog/parallelSort.h"
+#include "catalog/recordComparison.h"
+#include "catalog/volumeComparison.h"
+#include "catalogBuilder.h"
+#include "generatedCatalogue.h"
+#include "platform/availableMemory.h"
+#include "scriptedHost.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <numeric>
+#include <random>
+
+namespace {
+
+void setText(quint32 index, QString FileRecord::*field, FileRecord::Flag flag, const QString &text)
+{
+    fileRecords[index].*field = text;
+    fileRecords[index].flags |= flag;
+}
+
+void stamp(quint32 index, const QDate &date, qint32 time, quint64 size)
+{
+    fileRecords[index].date = date;
+    fileRecords[index].time = time;
+    fileRecords[index].size = size;
+}
+
+// Two volumes; every record has a name of its own (placeholders "<...>").
+void buildSortFixture()
+{
+    using namespace catalogBuilder;
+    const QDate day(2020, 1, 2);
+    start();
+    beginVolume(QStringLiteral("Vol A"));
+    const quint32 zdir = addDirectory(QStringLiteral("zdir"));
+    stamp(addFile(QStringLiteral("b.txt")), day, 1000, 10);
+    stamp(addFile(QStringLiteral("a.txt")), day, 1000, 10);
+    stamp(addFile(QStringLiteral("a.doc")), day, 1000, 20);
+    stamp(addFile(QStringLiteral("early.txt")), day, -1, 5);
+    stamp(addFile(QStringLiteral("Disk10")), day.addDays(-1), 0, 5);
+    stamp(addFile(QStringLiteral("Disk9")), day.addDays(-1), 0, 5);
+    const quint32 pack = addFile(QStringLiteral("pack.zip"), zdir);
+    setText(pack, &FileRecord::category, FileRecord::hasCategory, QStringLiteral("alpha"));
+    addMember(QStringLiteral("m2.txt"), pack);
+    addMember(QStringLiteral("m1.txt"), pack);
+    addMember(QStringLiteral("z.txt"), addFile(QStringLiteral("abc.zip")));
+    endVolume();
+    beginVolume(QStringLiteral("Vol B"));
+    setText(addFile(QStringLiteral("c.txt")), &FileRecord::category, FileRecord::hasCategory, QStringLiteral("beta"));
+    setText(addFile(QStringLiteral("ABC.txt")), &FileRecord::comment, FileRecord::hasComment, QStringLiteral("hello"));
+    endVolume();
+}
+
+QString label(quint32 index)
+{
+    const FileRecord &record = fileRecords[index];
+    if (!record.isPlaceholder())
+        return record.name;
+    if (record.subdir == 0)
+        return QLatin1Char('<') + volumeRecords[record.volume].name.right(1) + QLatin1Char('>');
+    return QLatin1Char('<') + subdirNames[record.subdir] + QLatin1Char('>');
+}
+
+std::vector<quint32> recordsNamed(const QString &names)
+{
+    std::vector<quint32> out;
+    for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        quint32 i = 0;
+        while (i < fileRecordCount && label(i) != name)
+            ++i;
+        if (i == fileRecordCount)
+            qFatal("no record is called %s", qPrintable(name));
+        out.push_back(i);
+    }
+    return out;
+}
+
+QString labelsOf(const std::vector<quint32> &records)
+{
+    QStringList out;
+    for (quint32 index : records)
+        out << label(index);
+    return out.join(QLatin1Char(' '));
+}
+
+// Keys written "6+ 1- ...": code and direction.
+void setSortProgram(const QString &keys)
+{
+    sortKeyCount = 0;
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        sortKeys[size_t(sortKeyCount)] = key.chopped(1).toInt();
+        sortSigns[size_t(sortKeyCount)] = key.endsWith(QLatin1Char('-')) ? -1 : 1;
+        ++sortKeyCount;
+    }
+}
+
+void setCollation(bool natural, bool caseSensitive)
+{
+    NaturalSort = natural;
+    Ignore_case_sort = !caseSensitive;
+    setUpCollators();
+}
+
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// Antisymmetry, reflexivity and transitivity of a comparator over items 0 .. count-1.
+QString orderingProblem(quint32 count, IndexComparator compare)
+{
+    std::vector<int> signs(size_t(count) * count);
+    for (quint32 a = 0; a < count; ++a)
+        for (quint32 b = 0; b < count; ++b)
+            signs[size_t(a) * count + b] = sign(compare(a, b));
+    const auto at = [&](quint32 a, quint32 b) { return signs[size_t(a) * count + b]; };
+    for (quint32 a = 0; a < count; ++a) {
+        if (at(a, a) != 0)
+            return QStringLiteral("%1 not equal to itself").arg(a);
+        for (quint32 b = 0; b < count; ++b)
+            if (at(a, b) != -at(b, a))
+                return QStringLiteral("not antisymmetric: %1 %2").arg(a).arg(b);
+    }
+    // a <= b and b <= c give a <= c, strictly when either step is strict.
+    for (quint32 a = 0; a < count; ++a)
+        for (quint32 b = 0; b < count; ++b) {
+            if (at(a, b) > 0)
+                continue;
+            for (quint32 c = 0; c < count; ++c) {
+                if (at(b, c) > 0)
+                    continue;
+                const int expected = at(a, b) < 0 || at(b, c) < 0 ? -1 : 0;
+                if (at(a, c) != expected)
+                    return QStringLiteral("not transitive: %1 %2 %3 (%4 %5 %6)")
+                        .arg(a)
+                        .arg(b)
+                        .arg(c)
+                        .arg(at(a, b))
+                        .arg(at(b, c))
+                        .arg(at(a, c));
+            }
+        }
+    return QString();
+}
+
+// Comparators of plain indices for the sort itself.
+std::vector<int> itemKeys;
+
+int byRemainder(quint32 a, quint32 b)
+{
+    return int(a % 7) - int(b % 7);
+}
+
+int byItemKey(quint32 a, quint32 b)
+{
+    return itemKeys[a] < itemKeys[b] ? -1 : (itemKeys[a] > itemKeys[b] ? 1 : 0);
+}
+
+int allEqual(quint32, quint32)
+{
+    return 0;
+}
+
+int byValue(quint32 a, quint32 b)
+{
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+IndexComparator comparatorNamed(const QString &name)
+{
+    if (name == QStringLiteral("remainder"))
+        return byRemainder;
+    if (name == QStringLiteral("key"))
+        return byItemKey;
+    if (name == QStringLiteral("equal"))
+        return allEqual;
+    return byValue;
+}
+
+std::vector<quint32> shuffled(quint32 count, quint32 seed)
+{
+    std::vector<quint32> items(count);
+    std::iota(items.begin(), items.end(), 0u);
+    std::mt19937 random(seed);
+    for (quint32 i = count; i > 1; --i)
+        std::swap(items[i - 1], items[random() % i]);
+    return items;
+}
+
+std::vector<quint32> stableSorted(std::vector<quint32> items, IndexComparator compare)
+{
+    std::stable_sort(items.begin(), items.end(), [compare](quint32 a, quint32 b) { return compare(a, b) < 0; });
+    return items;
+}
+
+// Six volumes for the volume comparator; v2 has no placeholder when `missing` is set.
+void buildVolumeFixture(bool missing = true)
+{
+    using namespace catalogBuilder;
+    struct Volume
+    {
+        const char *name;
+        QDate indexed;
+        quint32 files;
+        quint64 diskSize;
+        const char *category;
+    };
+    const Volume volumes[] = {
+        {"Backup", QDate(2020, 1, 1), 10, 500, "x"},   {"Backup", QDate(2020, 1, 1), 12, 400, ""},
+        {"Backup", QDate(2020, 1, 5), 1, 300, ""},     {"Disk10", QDate(2019, 12, 31), 12, 700, "alpha"},
+        {"Disk9", QDate(2020, 1, 2), 3, 700, ""},      {"Backup", QDate(2020, 1, 1), 12, 100, ""},
+    };
+    start();
+    for (const Volume &v : volumes) {
+        const quint32 number = beginVolume(QString::fromUtf8(v.name), v.indexed, v.diskSize);
+        addFile(QStringLiteral("f"));
+        volumeRecords[number].files = v.files;
+        volumeRecords[number].subdirs = number % 3;
+        volumeRecords[number].bytesFree = 1000 - number * 100;
+        const quint32 placeholder = volumeRecords[number].firstFile;
+        if (*v.category)
+            setText(placeholder, &FileRecord::category, FileRecord::hasCategory, QString::fromUtf8(v.category));
+        if (number == 3)
+            setText(placeholder, &FileRecord::comment, FileRecord::hasComment, QStringLiteral("c"));
+        if (number == 4)
+            setText(placeholder, &FileRecord::extraInfo, FileRecord::hasExtraInfo, QStringLiteral("e"));
+        endVolume();
+    }
+    volumePlaceholderIndex.assign(volumeCount, noPlaceholder);
+    for (quint32 v = 0; v < volumeCount; ++v)
+        if (v != 2 || !missing)
+            volumePlaceholderIndex[v] = volumeRecords[v].firstFile;
+}
+
+// Volumes with equal names, dates and counts, placeholders with and without
+// texts, and some without a placeholder at all.
+void buildManyVolumes(int count, quint32 seed, bool missing)
+{
+    using namespace catalogBuilder;
+    std::mt19937 random(seed);
+    const auto below = [&](int n) { return int(random() % quint32(n)); };
+    const QStringList names = {QStringLiteral("Backup"), QStringLiteral("backup"), QStringLiteral("Disk9"),
+                               QStringLiteral("Disk10"), QString(), utf8("Ärchiv")};
+    const QStringList texts = {QString(), QString(), QStringLiteral("alpha"), QStringLiteral("Beta"),
+                               QStringLiteral("beta"), utf8("é")};
+    start(quint32(count) * 4 + 10, 10, quint32(count) + 1);
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = beginVolume(names[below(names.size())], QDate(2020, 1, 1).addDays(below(3)),
+                                      quint64(below(3)) * 1000, quint64(below(3)) * 10);
+        for (int f = below(3); f > 0; --f)
+            addFile(QStringLiteral("f"));
+        volumeRecords[v].subdirs = quint32(below(3));
+        const quint32 placeholder = volumeRecords[v].firstFile;
+        for (auto field : {std::make_pair(&FileRecord::category, FileRecord::hasCategory),
+                           std::make_pair(&FileRecord::comment, FileRecord::hasComment),
+                           std::make_pair(&FileRecord::extraInfo, FileRecord::hasExtraInfo)}) {
+            const QString text = texts[below(texts.size())];
+            if (!text.isEmpty())
+                setText(placeholder, field.first, field.second, text);
+        }
+        endVolume();
+    }
+    volumePlaceholderIndex.assign(volumeCount, noPlaceholder);
+    for (quint32 v = 0; v < volumeCount; ++v)
+        if (below(4) != 0 || !missing)
+            volumePlaceholderIndex[v] = volumeRecords[v].firstFile;
+}
+
+} // namespace
+
+class TestSortEngine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void nameParts_data();
+    void nameParts();
+    void recordOrder_data();
+    void recordOrder();
+    void chosenVolumeDecidesAtOnce();
+    void recordComparatorIsAnOrdering_data();
+    void recordComparatorIsAnOrdering();
+    void volumeOrder_data();
+    void volumeOrder();
+    void missingPlaceholder();
+    void volumeComparatorIsAnOrdering_data();
+    void volumeComparatorIsAnOrdering();
+
+    void sortPlan_data();
+    void sortPlan();
+    void parallelEqualsStableSort_data();
+    void parallelEqualsStableSort();
+    void recordSortsOnAnyThreadCount_data();
+    void recordSortsOnAnyThreadCount();
+    void sortWithoutMemory_data();
+    void sortWithoutMemory();
+    void binSortWithoutMemory();
+    void sortRightAfterCollatorChange();
+
+private:
+    std::unique_ptr<ScriptedHost> host;
+};
+
+void TestSortEngine::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestSortEngine::init()
+{
+    host = std::make_unique<ScriptedHost>();
+    catalogBuilder::resetWithSmallCapacities();
+    setCollation(false, false);
+    backupVolume = 0;
+    sortKeyCount = 0;
+    volumeSortType = 0;
+    volumeSortSign = 1;
+    volumePlaceholderIndex.clear();
+}
+
+void TestSortEngine::cleanup()
+{
+    setAvailableMemoryOverride(std::nullopt);
+    clearDatabase();
+    volumePlaceholderIndex.clear();
+    host.reset();
+}
+
+void TestSortEngine::nameParts_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("tiePart");
+    QTest::addColumn<int>("expected"); // sign
+
+    QTest::newRow("base names") << "a.txt" << "b.doc" << 1 << 0 << -1;
+    QTest::newRow("extensions") << "a.txt" << "b.doc" << 2 << 0 << 1;
+    QTest::newRow("equal base, no tie") << "a.txt" << "a.doc" << 1 << 0 << 0;
+    QTest::newRow("equal base, extension tie") << "a.txt" << "a.doc" << 1 << 2 << 1;
+    QTest::newRow("equal extension, base tie") << "b.txt" << "a.txt" << 2 << 1 << 1;
+    QTest::newRow("other part, base tie") << "b.txt" << "a.txt" << 3 << 1 << 1;
+    QTest::newRow("other part, other tie") << "b.txt" << "a.txt" << 0 << 0 << 0;
+    QTest::newRow("last dot splits") << "a.tar.gz" << "a.tar.bz" << 1 << 0 << 0;
+    QTest::newRow("last dot, extension") << "a.tar.gz" << "a.tar.bz" << 2 << 0 << 1;
+    QTest::newRow("no dot is all base") << "abc" << "abc.x" << 1 << 0 << 0;
+    QTest::newRow("no dot, empty extension first") << "abc" << "abc.x" << 2 << 0 << -1;
+    QTest::newRow("trailing dot") << "abc." << "abc" << 2 << 1 << 0;
+}
+
+void TestSortEngine::nameParts()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, part);
+    QFETCH(int, tiePart);
+    QFETCH(int, expected);
+    using namespace catalogBuilder;
+    start();
+    beginVolume(QStringLiteral("V"));
+    const quint32 a = addFile(first);
+    const quint32 b = addFile(second);
+    endVolume();
+    QCOMPARE(sign(compareNameParts(fileRecords[a], fileRecords[b], part, tiePart)), expected);
+    QCOMPARE(sign(compareNameParts(fileRecords[b], fileRecords[a], part, tiePart)), -expected);
+}
+
+void TestSortEngine::recordOrder_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("natural");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<quint32>("backup");
+
+    const QString timed = QStringLiteral("b.txt a.txt a.doc early.txt");
+    QTest::newRow("timestamp, then base and extension") << "6+ 1+ 2+" << timed << "early.txt a.doc a.txt b.txt"
+                                                        << false << false << 0u;
+    QTest::newRow("timestamp descending: no time last") << "6- 1+ 2+" << timed << "a.doc a.txt b.txt early.txt"
+                                                        << false << false << 0u;
+    QTest::newRow("size, equal: next key") << "5+ 1+" << "b.txt a.txt" << "a.txt b.txt" << false << false << 0u;
+    QTest::newRow("size, equal, no next key") << "5+" << "b.txt a.txt" << "b.txt a.txt" << false << false << 0u;
+    QTest::newRow("size descending") << "5-" << "early.txt a.txt a.doc" << "a.doc a.txt early.txt" << false
+                                     << false << 0u;
+    QTest::newRow("placeholders first, ascending") << "1+ 3+" << "<B> b.txt <A> a.txt" << "<A> <B> a.txt b.txt"
+                                                   << false << false << 0u;
+    QTest::newRow("placeholders first, descending") << "1- 3-" << "<A> a.txt <B> b.txt" << "<B> <A> b.txt a.txt"
+                                                    << false << false << 0u;
+    QTest::newRow("placeholders on extension key") << "2- 3+" << "a.txt <B> <zdir>" << "<zdir> <B> a.txt" << false
+                                                   << false << 0u;
+    QTest::newRow("placeholders first on archive key") << "10- 3-" << "a.txt <A> m1.txt <B>"
+                                                       << "<B> <A> m1.txt a.txt" << false << false << 0u;
+    QTest::newRow("placeholders equal on name keys") << "1- 2- 10- 11-" << "<zdir> <A>" << "<zdir> <A>" << false
+                                                     << false << 0u;
+    QTest::newRow("category ascending: empty first") << "7+" << "c.txt pack.zip a.txt" << "a.txt pack.zip c.txt"
+                                                     << false << false << 0u;
+    QTest::newRow("category descending: empty last") << "7-" << "a.txt c.txt pack.zip" << "c.txt pack.zip a.txt"
+                                                     << false << false << 0u;
+    QTest::newRow("comment descending") << "8- 1+" << "b.txt ABC.txt a.txt" << "ABC.txt a.txt b.txt" << false
+                                        << false << 0u;
+    QTest::newRow("extra information: all empty") << "9+ 1+" << "b.txt a.txt" << "a.txt b.txt" << false << false
+                                                  << 0u;
+    QTest::newRow("archive keys ascending") << "10+ 11+ 1+ 2+" << "m2.txt z.txt pack.zip a.txt m1.txt abc.zip"
+                                            << "a.txt abc.zip pack.zip z.txt m1.txt m2.txt" << false << false << 0u;
+    QTest::newRow("archive keys descending") << "10- 11- 1+ 2+" << "m2.txt z.txt pack.zip a.txt m1.txt abc.zip"
+                                             << "m1.txt m2.txt z.txt a.txt abc.zip pack.zip" << false << false << 0u;
+    QTest::newRow("directory of the archive") << "4+ 1+" << "pack.zip m1.txt a.txt" << "a.txt m1.txt pack.zip"
+                                              << false << false << 0u;
+    QTest::newRow("volume name descending") << "3- 1+" << "a.txt c.txt b.txt" << "c.txt a.txt b.txt" << false
+                                            << false << 0u;
+    QTest::newRow("extension: none first") << "2+ 1+" << "a.txt Disk9 a.doc" << "Disk9 a.doc a.txt" << false
+                                           << false << 0u;
+    QTest::newRow("chosen volume first") << "12+ 1+" << "a.txt c.txt ABC.txt b.txt" << "c.txt ABC.txt a.txt b.txt"
+                                         << false << false << 1u;
+    QTest::newRow("chosen volume first, descending") << "12- 1-" << "a.txt c.txt ABC.txt b.txt"
+                                                     << "c.txt ABC.txt b.txt a.txt" << false << false << 1u;
+    QTest::newRow("chosen volume, member of an archive on it") << "12+ 1+" << "a.txt z.txt" << "a.txt z.txt"
+                                                               << false << false << 0u;
+    QTest::newRow("natural: Disk9 before Disk10") << "1+" << "Disk10 Disk9" << "Disk9 Disk10" << true << false
+                                                  << 0u;
+    QTest::newRow("plain: Disk10 before Disk9") << "1+" << "Disk9 Disk10" << "Disk10 Disk9" << false << false
+                                                << 0u;
+    QTest::newRow("case ignored: equal") << "1+" << "abc.zip ABC.txt" << "abc.zip ABC.txt" << false << false << 0u;
+    QTest::newRow("case ignored: equal, other input") << "1+" << "ABC.txt abc.zip" << "ABC.txt abc.zip" << false
+                                                      << false << 0u;
+    QTest::newRow("case sensitive: lower case first") << "1+" << "ABC.txt abc.zip" << "abc.zip ABC.txt" << false
+                                                      << true << 0u;
+    QTest::newRow("no keys") << "" << "b.txt a.txt" << "b.txt a.txt" << false << false << 0u;
+    QTest::newRow("unknown keys skipped") << "13+ 0- 1+" << "b.txt a.txt" << "a.txt b.txt" << false << false << 0u;
+}
+
+// Each key on a few records, through the sort (merge path) and the merge sort itself.
+void TestSortEngine::recordOrder()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QFETCH(bool, natural);
+    QFETCH(bool, caseSensitive);
+    QFETCH(quint32, backup);
+    buildSortFixture();
+    setCollation(natural, caseSensitive);
+    setSortProgram(keys);
+    backupVolume = backup;
+    std::vector<quint32> items = recordsNamed(input);
+    QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, 8));
+    QCOMPARE(labelsOf(items), expected);
+    items = recordsNamed(input);
+    QVERIFY(mergeSortIndices(items.data(), quint32(items.size()), compareFiles));
+    QCOMPARE(labelsOf(items), expected);
+    QVERIFY(host->messages.isEmpty());
+}
+
+// Two records on the chosen volume are equal at once, even when a later key
+// would tell them apart; the direction of the key does not matter.
+void TestSortEngine::chosenVolumeDecidesAtOnce()
+{
+    buildSortFixture();
+    const std::vector<quint32> r = recordsNamed(QStringLiteral("c.txt ABC.txt a.txt b.txt"));
+    backupVolume = 1;
+    for (const QString &keys : {QStringLiteral("12+ 1+"), QStringLiteral("12- 1-"), QStringLiteral("12- 5+ 1-")}) {
+        setSortProgram(keys);
+        QCOMPARE(compareFiles(r[0], r[1]), 0);
+        QCOMPARE(compareFiles(r[0], r[2]), -1);
+        QCOMPARE(compareFiles(r[3], r[1]), 1);
+        QVERIFY(compareFiles(r[2], r[3]) != 0);
+    }
+    // A volume no record lies on: the key decides nothing.
+    backupVolume = 7;
+    setSortProgram(QStringLiteral("12+"));
+    QCOMPARE(compareFiles(r[0], r[2]), 0);
+}
+
+void TestSortEngine::recordComparatorIsAnOrdering_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("natural");
+    QTest::addColumn<bool>("caseSensitive");
+    QStringList lists;
+    for (int key = 1; key <= 12; ++key)
+        lists << QStringLiteral("%1+").arg(key) << QStringLiteral("%1-").arg(key);
+    lists << QStringLiteral("6+ 1+ 2+") << QStringLiteral("10+ 11+ 1+ 2+") << QStringLiteral("10- 11- 1- 2-")
+          << QStringLiteral("12+ 1+ 2-") << QStringLiteral("3- 4+ 1+") << QStringLiteral("7+ 8- 9+ 5-")
+          << QStringLiteral("5- 6+ 3- 2+ 1-")
+          << QStringLiteral("1+ 2- 3+ 4- 5+ 6- 7+ 8- 9+ 10- 11+ 12-");
+    for (const QString &keys : lists)
+        for (int config = 0; config < 4; ++config)
+            QTest::newRow(qPrintable(QStringLiteral("%1 natural=%2 case=%3").arg(keys).arg(config & 1).arg(config >> 1)))
+                << keys << bool(config & 1) << bool(config >> 1);
+}
+
+// Over records with placeholders, members, empty texts and equal values,
+// every key list gives a strict weak ordering.
+void TestSortEngine::recordComparatorIsAnOrdering()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, natural);
+    QFETCH(bool, caseSensitive);
+    buildGeneratedCatalogue(150, 19);
+    setCollation(natural, caseSensitive);
+    setSortProgram(keys);
+    backupVolume = 1;
+    QCOMPARE(orderingProblem(fileRecordCount, compareFiles), QString());
+}
+
+void TestSortEngine::volumeOrder_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<bool>("natural");
+    QTest::addColumn<QString>("expected");
+
+    // Purge order: name, later index first, more files first, lower number first; the sign does not count.
+    QTest::newRow("0 purge") << 0 << 1 << false << "2 1 5 0 3 4";
+    QTest::newRow("0 purge, sign ignored") << 0 << -1 << false << "2 1 5 0 3 4";
+    QTest::newRow("0 purge, natural") << 0 << 1 << true << "2 1 5 0 4 3";
+    QTest::newRow("1 name") << 1 << 1 << false << "0 1 2 5 3 4";
+    QTest::newRow("1 name, natural") << 1 << 1 << true << "0 1 2 5 4 3";
+    QTest::newRow("1 name descending") << 1 << -1 << false << "4 3 0 1 2 5";
+    QTest::newRow("2 disk size") << 2 << 1 << false << "5 2 1 0 3 4";
+    QTest::newRow("2 disk size descending") << 2 << -1 << false << "3 4 0 1 2 5";
+    QTest::newRow("3 bytes free") << 3 << 1 << false << "5 4 3 2 1 0";
+    QTest::newRow("4 files") << 4 << 1 << false << "2 4 0 1 3 5";
+    QTest::newRow("4 files descending") << 4 << -1 << false << "1 3 5 0 4 2";
+    QTest::newRow("5 directories") << 5 << 1 << false << "0 3 1 4 2 5";
+    QTest::newRow("6 date indexed") << 6 << 1 << false << "3 0 1 5 4 2";
+    // Placeholder texts, empty first (every volume has its placeholder here).
+    QTest::newRow("7 category") << 7 << 1 << false << "1 2 4 5 3 0";
+    QTest::newRow("7 category descending") << 7 << -1 << false << "0 3 1 2 4 5";
+    QTest::newRow("8 comment") << 8 << 1 << false << "0 1 2 4 5 3";
+    QTest::newRow("9 extra information descending") << 9 << -1 << false << "4 0 1 2 3 5";
+    QTest::newRow("other type") << 10 << 1 << false << "0 1 2 3 4 5";
+    QTest::newRow("negative type") << -1 << 1 << false << "0 1 2 3 4 5";
+}
+
+void TestSortEngine::volumeOrder()
+{
+    QFETCH(int, type);
+    QFETCH(int, sign);
+    QFETCH(bool, natural);
+    QFETCH(QString, expected);
+    buildVolumeFixture(false);
+    setCollation(natural, false);
+    volumeSortType = type;
+    volumeSortSign = sign;
+    std::vector<quint32> volumes(volumeCount);
+    std::iota(volumes.begin(), volumes.end(), 0u);
+    QVERIFY(parallelSort(nullptr, volumes.data(), volumeCount, compareVolumes));
+    QStringList order;
+    for (quint32 v : volumes)
+        order << QString::number(v);
+    QCOMPARE(order.join(QLatin1Char(' ')), expected);
+}
+
+// Type 7: a volume without a placeholder ranks after one whose placeholder
+// has a category and equal to one whose placeholder has none.
+void TestSortEngine::missingPlaceholder()
+{
+    buildVolumeFixture();
+    volumeSortType = 7;
+    volumeSortSign = 1;
+    QVERIFY(compareVolumes(2, 0) > 0);
+    QVERIFY(compareVolumes(0, 2) < 0);
+    QCOMPARE(compareVolumes(2, 1), 0);
+    QCOMPARE(compareVolumes(1, 2), 0);
+    volumeSortSign = -1;
+    QVERIFY(compareVolumes(2, 0) < 0);
+    QCOMPARE(compareVolumes(2, 1), 0);
+    // Neither has a placeholder; an index shorter than the volumes counts as none.
+    volumePlaceholderIndex[0] = noPlaceholder;
+    QCOMPARE(compareVolumes(0, 2), 0);
+    volumePlaceholderIndex[0] = volumeRecords[0].firstFile;
+    volumePlaceholderIndex.resize(1);
+    volumeSortSign = 1;
+    QCOMPARE(compareVolumes(3, 2), 0);
+    QVERIFY(compareVolumes(3, 0) > 0);
+}
+
+void TestSortEngine::volumeComparatorIsAnOrdering_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<bool>("missing");
+    for (bool missing : {false, true})
+        for (int type = 0; type <= 10; ++type)
+            for (int sign : {1, -1})
+                QTest::newRow(qPrintable(QStringLiteral("type %1 sign %2%3")
+                                             .arg(type)
+                                             .arg(sign)
+                                             .arg(missing ? QStringLiteral(", placeholders missing") : QString())))
+                    << type << sign << missing;
+}
+
+void TestSortEngine::volumeComparatorIsAnOrdering()
+{
+    QFETCH(int, type);
+    QFETCH(int, sign);
+    QFETCH(bool, missing);
+    buildManyVolumes(40, 23, missing);
+    volumeSortType = type;
+    volumeSortSign = sign;
+    setCollation(true, false);
+    // A volume without a placeholder is equal to one with an empty text but
+    // after one with a set text, while the empty text comes first: the rule
+    // is not transitive, so the order of such volumes depends on the input.
+    if (missing && type >= 7 && type <= 9)
+        QEXPECT_FAIL("", "a missing placeholder ranks with empty texts and after set ones", Continue);
+    QCOMPARE(orderingProblem(volumeCount, compareVolumes), QString());
+}
+
+void TestSortEngine::sortPlan_data()
+{
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<bool>("sampled");
+    QTest::addColumn<quint32>("samples");
+    QTest::addColumn<quint32>("stride");
+    QTest::addColumn<quint32>("step");
+
+    QTest::newRow("999, 8 threads") << 999u << 8 << false << 0u << 0u << 0u;
+    QTest::newRow("1000, 8 threads") << 1000u << 8 << true << 77u << 12u << 9u;
+    QTest::newRow("1000, 2 threads") << 1000u << 2 << true << 22u << 45u << 11u;
+    QTest::newRow("1000, 1 thread") << 1000u << 1 << false << 0u << 0u << 0u;
+    QTest::newRow("1000000, 1 thread") << 1000000u << 1 << false << 0u << 0u << 0u;
+    QTest::newRow("1000, 0 threads") << 1000u << 0 << false << 0u << 0u << 0u;
+    QTest::newRow("20000, 16 threads") << 20000u << 16 << true << 525u << 38u << 32u;
+    QTest::newRow("1000, 250 threads") << 1000u << 250 << true << 498u << 2u << 1u;
+    QTest::newRow("1000, 500 threads: too few samples") << 1000u << 500 << false << 0u << 0u << 0u;
+    QTest::newRow("1000, 1000 threads") << 1000u << 1000 << false << 0u << 0u << 0u;
+    QTest::newRow("1000, 1001 threads: no sample") << 1000u << 1001 << false << 0u << 0u << 0u;
+}
+
+void TestSortEngine::sortPlan()
+{
+    QFETCH(quint32, count);
+    QFETCH(int, threads);
+    QFETCH(bool, sampled);
+    QFETCH(quint32, samples);
+    QFETCH(quint32, stride);
+    QFETCH(quint32, step);
+    const SortPlan plan = planSort(count, threads);
+    QCOMPARE(plan.sampled, sampled);
+    if (!sampled)
+        return;
+    QCOMPARE(plan.sampleCount, samples);
+    QCOMPARE(plan.stride, stride);
+    QCOMPARE(plan.step, step);
+    // Every sample and splitter lies inside its array.
+    QVERIFY(plan.stride / 2 + (plan.sampleCount - 1) * plan.stride < count);
+    QVERIFY(plan.step >= 1);
+    QVERIFY(quint32(threads - 1) * plan.step < plan.sampleCount);
+    if (count == 1000 && threads == 8) {
+        QCOMPARE(plan.stride / 2, 6u);
+        QList<quint32> splitters;
+        for (int j = 0; j < threads - 1; ++j)
+            splitters << quint32(j + 1) * plan.step;
+        QCOMPARE(splitters, (QList<quint32>{9, 18, 27, 36, 45, 54, 63}));
+    }
+}
+
+void TestSortEngine::parallelEqualsStableSort_data()
+{
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<QString>("comparator");
+    for (quint32 count : {999u, 1000u, 1001u, 4099u, 20000u})
+        for (const char *comparator : {"remainder", "key", "equal", "value"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 by %2").arg(count).arg(QLatin1String(comparator))))
+                << count << QString::fromLatin1(comparator);
+}
+
+// Heavy ties included: every thread count gives the stable sort's order.
+void TestSortEngine::parallelEqualsStableSort()
+{
+    QFETCH(quint32, count);
+    QFETCH(QString, comparator);
+    const IndexComparator compare = comparatorNamed(comparator);
+    std::mt19937 random(count);
+    itemKeys.resize(count);
+    for (int &key : itemKeys)
+        key = int(random() % 5);
+    const std::vector<quint32> input = shuffled(count, 1234);
+    const std::vector<quint32> expected = stableSorted(input, compare);
+    for (int threads = 1; threads <= 16; ++threads) {
+        std::vector<quint32> items = input;
+        QVERIFY(parallelSort(nullptr, items.data(), count, compare, threads));
+        QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+    if (comparator == QStringLiteral("equal"))
+        QVERIFY(expected == input);
+    QVERIFY(host->messages.isEmpty());
+}
+
+void TestSortEngine::recordSortsOnAnyThreadCount_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("natural");
+    QTest::addColumn<int>("threads");
+    QStringList lists;
+    for (int key = 1; key <= 12; ++key)
+        lists << QStringLiteral("%1%2").arg(key).arg(key % 2 ? QLatin1Char('+') : QLatin1Char('-'));
+    lists << QStringLiteral("6+ 1+ 2+") << QStringLiteral("10+ 11+ 1+ 2+") << QStringLiteral("12+ 3- 4+ 1+")
+          << QStringLiteral("5- 7+ 8- 9+") << QStringLiteral("5+ 1+");
+    for (int i = 0; i < lists.size(); ++i)
+        QTest::newRow(qPrintable(lists[i])) << lists[i] << (i % 2 == 1) << 2 + i % 15;
+}
+
+// A large generated catalogue, sorted in shuffled order: the sample sort on
+// several thread counts gives the stable sort's order with the same comparator.
+void TestSortEngine::recordSortsOnAnyThreadCount()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, natural);
+    QFETCH(int, threads);
+    buildGeneratedCatalogue(20000, 29);
+    setCollation(natural, false);
+    setSortProgram(keys);
+    backupVolume = 2;
+    const std::vector<quint32> input = shuffled(fileRecordCount, 77);
+    const std::vector<quint32> expected = stableSorted(input, compareFiles);
+    Max_threads = 8;
+    for (int forced : {threads, 0}) {
+        std::vector<quint32> items = input;
+        QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, forced));
+        QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(forced)));
+    }
+    QVERIFY(host->messages.isEmpty());
+}
+
+void TestSortEngine::sortWithoutMemory_data()
+{
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<qint64>("available"); // bytes; -1: enough for the merge buffer only, one byte short of an item array
+    QTest::addColumn<bool>("sorted");
+
+    QTest::newRow("merge path, no memory") << 500u << 1 << qint64(0) << false;
+    QTest::newRow("sample path, no memory") << 2000u << 4 << qint64(0) << false;
+    QTest::newRow("sample arrays missing, merge buffer there") << 2000u << 4 << qint64(-1) << true;
+    QTest::newRow("merge buffer exactly there") << 501u << 1 << qint64(251 * 4) << true;
+    QTest::newRow("merge buffer one byte short") << 501u << 1 << qint64(251 * 4 - 1) << false;
+    QTest::newRow("one entry needs no buffer") << 1u << 1 << qint64(0) << true;
+    QTest::newRow("no entries") << 0u << 4 << qint64(0) << true;
+}
+
+// One "Insufficient memory" message when the sort cannot be done; the items
+// stay a permutation of the input (here: the input itself).
+void TestSortEngine::sortWithoutMemory()
+{
+    QFETCH(quint32, count);
+    QFETCH(int, threads);
+    QFETCH(qint64, available);
+    QFETCH(bool, sorted);
+    const std::vector<quint32> input = shuffled(count, 5);
+    std::vector<quint32> items = input;
+    setAvailableMemoryOverride(available < 0 ? quint64(count) * sizeof(quint32) - 1 : quint64(available));
+    const bool result = parallelSort(nullptr, items.data(), count, byValue, threads);
+    setAvailableMemoryOverride(std::nullopt);
+    QCOMPARE(result, sorted);
+    if (sorted) {
+        QVERIFY(std::is_sorted(items.begin(), items.end()));
+        QVERIFY(host->messages.isEmpty());
+    } else {
+        QVERIFY(items == input);
+        QCOMPARE(host->messages.size(), 1);
+        QCOMPARE(int(host->messages[0].icon), int(CatalogHost::Icon::Critical));
+        QCOMPARE(host->messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(host->messages[0].text, QStringLiteral("Insufficient memory to sort database"));
+    }
+}
+
+// A bin whose merge sort gets no buffer says so and leaves its items alone.
+void TestSortEngine::binSortWithoutMemory()
+{
+    const std::vector<quint32> input = shuffled(300, 9);
+    std::vector<quint32> items = input;
+    MergeSortThread worker;
+    worker.items = items.data();
+    worker.itemCount = quint32(items.size());
+    worker.compare = byValue;
+    setAvailableMemoryOverride(0);
+    worker.start();
+    worker.wait();
+    setAvailableMemoryOverride(std::nullopt);
+    QVERIFY(worker.outOfMemory);
+    QVERIFY(items == input);
+
+    MergeSortThread second;
+    second.items = items.data();
+    second.itemCount = quint32(items.size());
+    second.compare = byValue;
+    second.start();
+    second.wait();
+    QVERIFY(!second.outOfMemory);
+    QVERIFY(std::is_sorted(items.begin(), items.end()));
+}
+
+// Changing the collator's options leaves it to set itself up at its next
+// comparison. Here the sample is ordered by size alone, so the first name
+// comparisons happen on the bin workers, all at once; they must still see
+// one collator, set up once.
+void TestSortEngine::sortRightAfterCollatorChange()
+{
+    using namespace catalogBuilder;
+    const quint32 count = 2000;
+    start(count + 10);
+    beginVolume(QStringLiteral("V"));
+    while (fileRecordCount < count) {
+        const quint32 index = addFile(QStringLiteral("name%1.txt").arg((fileRecordCount * 7919) % count));
+        fileRecords[index].size = index / 2; // the sample, every 30th record or so, holds distinct sizes
+    }
+    endVolume();
+    setSortProgram(QStringLiteral("5+ 1+"));
+    std::vector<quint32> input(fileRecordCount);
+    std::iota(input.begin(), input.end(), 0u);
+    std::vector<quint32> expected[4];
+    for (int config = 0; config < 4; ++config) {
+        setCollation(config & 1, config & 2);
+        expected[config] = stableSorted(input, compareFiles);
+    }
+    for (int round = 0; round < 300; ++round) {
+        const int config = round % 4;
+        setCollation(config & 1, config & 2);
+        std::vector<quint32> items = input;
+        QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, 8));
+        QVERIFY2(items == expected[config], qPrintable(QStringLiteral("round %1").arg(round)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSortEngine)
+#include "tst_sortEngine.moc"
