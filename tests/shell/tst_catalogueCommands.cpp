@@ -847,8 +847,12 @@ void tst_CatalogueCommands::enabledStates()
     // Not built yet: stay off whatever the catalogue.
     QVERIFY(!window.menus.volumes->isEnabled());
     QVERIFY(!window.menus.listVolumes->isEnabled());
-    for (raise2 *button : {window.menus.queryButton, window.menus.sortButton}) {
-        QVERIFY(!button->mainButton()->isEnabled());
+    // A split button's command works once its slot exists, and only with a catalogue.
+    const std::pair<raise2 *, const char *> splitButtons[] = {
+        {window.menus.queryButton, SLOT(slot_pushButtonQueryClicked())},
+        {window.menus.sortButton, SLOT(slot_pushButtonSortClicked())}};
+    for (const auto &[button, slot] : splitButtons) {
+        QCOMPARE(button->mainButton()->isEnabled(), loaded && hasSlot(&window, slot));
         QCOMPARE(button->dropDownButton()->isEnabled(), loaded);
     }
     QVERIFY(window.menus.fileButton->mainButton()->isEnabled());
