@@ -9,6 +9,7 @@
 #include "catalog/queryProgram.h"
 #include "dialogs/searchHistory.h"
 #include "shell/mainWindow.h"
+#include "shell/slotLookup.h"
 #include "ui_mainWindow.h"
 
 #include <QCloseEvent>
@@ -37,11 +38,18 @@ SimpleQueryDialog::SimpleQueryDialog(QWidget *parent)
         ui->lineEdit_searchstring->setHistoryModel(mainWindow->searchHistoryModel.get());
         connect(mainWindow, &MainWindow::signal_hideSettingChanged, this, &SimpleQueryDialog::slot_updateNoId);
         connect(mainWindow, &MainWindow::signal_close_queries, this, &QWidget::close);
-        connect(ui->pushButton_filetype, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonFiletypeClicked()));
-        connect(ui->pushButton_special, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonSpecialClicked()));
-        connect(ui->pushButton_archives, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonArchivesClicked()));
-        connect(ui->pushButton_names, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonNamesClicked()));
-        connect(ui->pushButton_range, SIGNAL(clicked()), mainWindow, SLOT(slot_pushButtonRangeClicked()));
+        const std::pair<QPushButton *, const char *> openers[] = {
+            {ui->pushButton_filetype, SLOT(slot_pushButtonFiletypeClicked())},
+            {ui->pushButton_special, SLOT(slot_pushButtonSpecialClicked())},
+            {ui->pushButton_archives, SLOT(slot_pushButtonArchivesClicked())},
+            {ui->pushButton_names, SLOT(slot_pushButtonNamesClicked())},
+            {ui->pushButton_range, SLOT(slot_pushButtonRangeClicked())}};
+        for (const auto &[button, slot] : openers) {
+            if (hasSlot(mainWindow, slot))
+                connect(button, SIGNAL(clicked()), mainWindow, slot);
+            else
+                button->setEnabled(false);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/queryProgram.h"
+#include "dialogs/sortFieldNames.h"
 #include "options/tableDesign.h"
 #include "platform/platformStyle.h"
 #include "shell/appearanceOptions.h"
@@ -87,6 +88,7 @@ MainWindow::MainWindow(QWidget *parent)
     dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     setUpCollators();
     setDisplayFieldNames();
+    initFieldNames();
 
     indexingInProgress = false;
     databaseModified = false;

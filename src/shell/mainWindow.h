@@ -145,6 +145,8 @@ public slots:
     void slot_diskListChanged();
     void slot_relayDisknameChange();
     void slot_pushButtonQueryClicked();
+    void slot_pushButtonSortClicked();
+    void slot_pushButtonFullSortClicked();
     void slot_recentFileMenuOpened();
     void slot_recentDirMenuOpened();
     void slot_recentFileTBOpened();

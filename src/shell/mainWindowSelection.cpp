@@ -10,7 +10,9 @@
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
+#include "dialogs/fullSortDialog.h"
 #include "dialogs/simpleQueryDialog.h"
+#include "dialogs/simpleSortDialog.h"
 #include "options/tableDesign.h"
 
 #include <QHeaderView>
@@ -173,6 +175,20 @@ void MainWindow::removeSeparatorEntries()
 void MainWindow::slot_pushButtonQueryClicked()
 {
     auto *dialog = new SimpleQueryDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void MainWindow::slot_pushButtonSortClicked()
+{
+    auto *dialog = new SimpleSortDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}
+
+void MainWindow::slot_pushButtonFullSortClicked()
+{
+    auto *dialog = new FullSortDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
 }

@@ -48,12 +48,6 @@ void raise2::setEnabled(bool enabled)
     dropDown->setEnabled(enabled);
 }
 
-bool hasSlot(const QObject *receiver, const char *slot)
-{
-    // SIGNAL() and SLOT() put a one-character code before the signature.
-    const QByteArray signature = QMetaObject::normalizedSignature(slot + 1);
-    return receiver->metaObject()->indexOfSlot(signature.constData()) >= 0;
-}
 
 bool raise2::eventFilter(QObject *, QEvent *event)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/slotLookup.h"
+
 #include <QObject>
 
 class QIcon;
@@ -33,5 +35,3 @@ private:
     bool wired;
 };
 
-// Whether the receiver has this slot (a signature as made by SLOT()).
-bool hasSlot(const QObject *receiver, const char *slot);

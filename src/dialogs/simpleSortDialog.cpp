@@ -1,0 +1,62 @@
+#include "dialogs/simpleSortDialog.h"
+
+#include "ui_simpleSortDialog.h"
+
+#include "catalog/catalogStore.h"
+#include "catalog/recordComparison.h"
+#include "shell/mainWindow.h"
+
+SimpleSortDialog::SimpleSortDialog(QWidget *parent)
+    : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0), KeyAction::Ignore, KeyAction::Ignore)
+    , ui(std::make_unique<Ui::SimpleSortDialog>())
+{
+    ui->setupUi(this);
+    restoreFrameGeometry();
+    ui->pushButton_sort_fn_ext->setFocus();
+    connect(ui->pushButton_sort_fn_ext, &QPushButton::clicked, this,
+            &SimpleSortDialog::slot_pushButtonSortFnExtClicked);
+    connect(ui->pushButton_sort_ext_fn, &QPushButton::clicked, this,
+            &SimpleSortDialog::slot_pushButtonSortExtFnClicked);
+    connect(ui->pushButton_sort_timestamp_fn_ext, &QPushButton::clicked, this,
+            &SimpleSortDialog::slot_pushButtonSortTimestampFnExtClicked);
+    connect(ui->pushButton_sort_close, &QPushButton::clicked, this,
+            &SimpleSortDialog::slot_pushButtonCloseClicked);
+    if (mainWindow) {
+        connect(ui->pushButton_sort_advanced, &QPushButton::clicked, mainWindow,
+                &MainWindow::slot_pushButtonFullSortClicked);
+        connect(this, &SimpleSortDialog::signal_sortNeeded, mainWindow, &MainWindow::slot_sortdatabase);
+        connect(mainWindow, &MainWindow::signal_close_sorts, this, &QWidget::close);
+    }
+}
+
+SimpleSortDialog::~SimpleSortDialog() = default;
+
+void SimpleSortDialog::sortBy(std::initializer_list<int> keys)
+{
+    if (selectionCount == 0)
+        return;
+    sortKeyCount = 0;
+    for (int key : keys) {
+        sortKeys[size_t(sortKeyCount)] = key;
+        sortSigns[size_t(sortKeyCount)] = 1;
+        ++sortKeyCount;
+    }
+    if (ui->checkBox_reverse_sort->isChecked())
+        sortSigns[0] = -1;
+    emit signal_sortNeeded();
+}
+
+void SimpleSortDialog::slot_pushButtonSortFnExtClicked()
+{
+    sortBy({BaseNameKey, ExtensionKey});
+}
+
+void SimpleSortDialog::slot_pushButtonSortExtFnClicked()
+{
+    sortBy({ExtensionKey, BaseNameKey});
+}
+
+void SimpleSortDialog::slot_pushButtonSortTimestampFnExtClicked()
+{
+    sortBy({TimestampKey, BaseNameKey, ExtensionKey});
+}

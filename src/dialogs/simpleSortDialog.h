@@ -1,0 +1,35 @@
+#pragma once
+
+#include "dialogs/dialogFrame.h"
+
+#include <memory>
+
+namespace Ui {
+class SimpleSortDialog;
+}
+
+// Three ready-made sort orders, optionally with the first key reversed.
+class SimpleSortDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    explicit SimpleSortDialog(QWidget *parent);
+    ~SimpleSortDialog() override;
+
+    Ui::SimpleSortDialog *form() const { return ui.get(); }
+
+signals:
+    void signal_sortNeeded();
+
+private slots:
+    void slot_pushButtonSortFnExtClicked();
+    void slot_pushButtonSortExtFnClicked();
+    void slot_pushButtonSortTimestampFnExtClicked();
+
+private:
+    // Writes the keys as the sort program, the first one reversed when asked, and sorts.
+    void sortBy(std::initializer_list<int> keys);
+
+    std::unique_ptr<Ui::SimpleSortDialog> ui;
+};
