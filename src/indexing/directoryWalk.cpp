@@ -1,0 +1,207 @@
+#include "indexing/directoryWalk.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("IndexWindow", text);
+}
+
+// Modification time in local time, converted once per file.
+void setTimestamp(FileRecord &record, const struct timespec &modified)
+{
+    struct tm local {};
+    const time_t seconds = modified.tv_sec;
+    if (!localtime_r(&seconds, &local))
+        return;
+    record.date = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    record.time = ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000
+        + int(modified.tv_nsec / 1000000);
+}
+
+// Closes a directory descriptor however the reading ends.
+struct DirectoryHandle
+{
+    DIR *stream = nullptr;
+    ~DirectoryHandle()
+    {
+        if (stream)
+            closedir(stream);
+    }
+};
+
+} // namespace
+
+DirectoryWalk::DirectoryWalk(QObject *messageParent, int volumeRootLength)
+    : parent(messageParent)
+    , rootLength(volumeRootLength)
+{
+}
+
+void DirectoryWalk::say(const QString &line) const
+{
+    if (log)
+        log(line);
+}
+
+// Names are bytes here; one that is not UTF-8 keeps its place, with
+// replacement characters, and is mentioned in the log.
+QString DirectoryWalk::decodedName(const QString &path, const QByteArray &name) const
+{
+    const QString decoded = QString::fromUtf8(name);
+    if (decoded.contains(QChar::ReplacementCharacter) && decoded.toUtf8() != name)
+        say(tr("%1%2 is not a valid UTF-8 name; it is recorded with replacement characters.").arg(path, decoded));
+    return decoded;
+}
+
+bool DirectoryWalk::readDirectory(const QString &path, std::vector<Entry> &entries)
+{
+    DirectoryHandle handle;
+    handle.stream = opendir(QFile::encodeName(path).constData());
+    if (!handle.stream) {
+        say(tr("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    while (const dirent *entry = readdir(handle.stream)) {
+        const char *name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        if (!indexHidden && name[0] == '.')
+            continue;
+        entries.push_back({QByteArray(name), entry->d_type});
+    }
+    return true;
+}
+
+// Records a regular file, or a link to one (with the size of what it leads to).
+// Returns false when the catalogue could not grow.
+bool DirectoryWalk::recordFile(const QString &path, int directory, const Entry &entry)
+{
+    if (entry.type != DT_REG && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
+        return true;
+    struct stat status {};
+    if (fstatat(directory, entry.name.constData(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+        return true;
+    const QString name = decodedName(path, entry.name);
+    if (skipFile && skipFile(name))
+        return true;
+    FileRecord &record = fileRecords[fileRecordCount];
+    record = FileRecord();
+    record.size = quint64(status.st_size);
+    setTimestamp(record, status.st_mtim);
+    record.volume = volumeCount;
+    record.subdir = currentSubdir;
+    record.flags = FileRecord::longName;
+    record.name = name;
+    record.extensionPos = extensionPosition(name);
+    if (addFileRecord(parent, false))
+        return false;
+    volumeRecords[volumeCount].files += 1;
+    if (extract)
+        extract(path, fileRecordCount - 1);
+    return true;
+}
+
+void DirectoryWalk::walk(const QString &path, bool indexFiles)
+{
+    if (stopRequested)
+        return;
+    const QByteArray encoded = QFile::encodeName(path);
+    const int directory = open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat self {};
+    if (directory < 0 && errno == ENOTDIR) {
+        catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"),
+                                  tr("index_disk was called with non-directory argument\n%1\n\nThis probably means "
+                                     "there was a disk read error of some sort.  Indexing will stop.")
+                                      .arg(path));
+        stopRequested = true;
+        return;
+    }
+    if (directory < 0 || fstat(directory, &self) != 0) {
+        say(tr("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        if (directory >= 0)
+            close(directory);
+        return;
+    }
+    std::vector<Entry> entries;
+    const bool readable = readDirectory(path, entries);
+    if (readable) {
+        openDirectories.emplace_back(self.st_dev, self.st_ino);
+        bool grown = true;
+        if (indexFiles) {
+            for (const Entry &entry : entries) {
+                if (stopRequested || !(grown = recordFile(path, directory, entry)))
+                    break;
+            }
+        }
+        if (grown && !stopRequested)
+            enterSubdirectories(path, directory, entries, self.st_dev);
+        openDirectories.pop_back();
+    }
+    close(directory);
+}
+
+void DirectoryWalk::enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
+                                        unsigned long long device)
+{
+    for (const Entry &entry : entries) {
+        if (processEvents)
+            processEvents();
+        if (stopRequested)
+            return;
+        if (entry.type != DT_DIR && entry.type != DT_UNKNOWN)
+            continue;
+        struct stat status {};
+        // Symbolic links are never entered.
+        if (fstatat(directory, entry.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode))
+            continue;
+        if (skipMounted && status.st_dev != device)
+            continue;
+        // A directory already on the way down (a bind mount of an ancestor) would never end.
+        const std::pair<unsigned long long, unsigned long long> identity(status.st_dev, status.st_ino);
+        if (std::find(openDirectories.begin(), openDirectories.end(), identity) != openDirectories.end()) {
+            say(tr("%1%2 leads back into a directory being indexed; it is not entered again.")
+                    .arg(path, decodedName(path, entry.name)));
+            continue;
+        }
+        const QString name = decodedName(path, entry.name);
+        const QString relative = path.mid(rootLength) + name + QLatin1Char('/');
+        const int verdict = directoryFilter ? directoryFilter(relative) : 2;
+        if (verdict == 0) {
+            ++dirsSkipped;
+            continue;
+        }
+        // The subdirectory entry first: a placeholder that cannot be counted
+        // then takes its entry back, and no counted placeholder ever names a
+        // subdirectory that is not there.
+        const quint32 number = subdirCount;
+        subdirNames[number] = path.mid(rootLength + pathCutLength) + name;
+        subdirVolumes[number] = volumeCount;
+        if (addSubdir(parent))
+            return;
+        currentSubdir = number;
+        addPlaceholderRecord(currentSubdir, PlaceholderKind::Subdir);
+        if (addFileRecord(parent, true)) {
+            --subdirCount;
+            return;
+        }
+        walk(path + name + QLatin1Char('/'), verdict == 2);
+        volumeRecords[volumeCount].subdirs += 1;
+    }
+}
