@@ -257,6 +257,14 @@ void selectAllRecords()
     selectionCount = fileRecordCount;
 }
 
+void selectAllShown(bool hidePlaceholders)
+{
+    if (hidePlaceholders)
+        selectAllFiles();
+    else
+        selectAllRecords();
+}
+
 void markSelection()
 {
     for (quint32 i = 0; i < fileRecordCount; ++i)

@@ -67,6 +67,8 @@ void addPlaceholderRecord(quint32 currentSubdir, PlaceholderKind kind);
 void selectAllFiles();
 void selectAllRecords();
 void markSelection();
+// Every record, or every file when placeholders are hidden: what "show all" shows.
+void selectAllShown(bool hidePlaceholders);
 
 quint16 extensionPosition(const QString &name);
 

@@ -115,10 +115,7 @@ void SimpleQueryDialog::slot_pushButtonShowallClicked()
     hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
     if (volumeCount == 0)
         return;
-    if (hideVolSubdirRecords)
-        selectAllFiles();
-    else
-        selectAllRecords();
+    selectAllShown(hideVolSubdirRecords);
     emit signal_updateDisplay(true);
     ui->lineEdit_searchstring->setFocus();
 }

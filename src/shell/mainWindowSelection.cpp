@@ -129,10 +129,7 @@ void MainWindow::slot_showallClicked()
 {
     if (volumeCount == 0)
         return;
-    if (hideVolSubdirRecords)
-        selectAllFiles();
-    else
-        selectAllRecords();
+    selectAllShown(hideVolSubdirRecords);
     slot_updateDisplay(true);
 }
 

@@ -8,6 +8,8 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
+
 namespace catalogBuilder {
 
 void resetWithSmallCapacities()
@@ -214,4 +216,23 @@ bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const
         if (message.title == title && message.text == text)
             return true;
     return false;
+}
+
+QList<quint32> selection()
+{
+    return QList<quint32>(selectionList.begin(), selectionList.begin() + selectionCount);
+}
+
+void setSelection(const QList<quint32> &entries)
+{
+    selectionCount = quint32(entries.size());
+    std::copy(entries.begin(), entries.end(), selectionList.begin());
+}
+
+QStringList selectedNames()
+{
+    QStringList names;
+    for (quint32 entry : selection())
+        names << fileRecords[entry].name;
+    return names;
 }

@@ -43,5 +43,10 @@ QString boundsProblem();
 QStringList describeCatalogue();
 QString describeRecord(quint32 index);
 
+// The selection list as a list, set from one, and the names it shows.
+QList<quint32> selection();
+void setSelection(const QList<quint32> &entries);
+QStringList selectedNames();
+
 QString messageList(const QList<ShownMessage> &messages);
 bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const QString &text);

@@ -48,14 +48,6 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
-QStringList selectedNames()
-{
-    QStringList names;
-    for (quint32 i = 0; i < selectionCount; ++i)
-        names << fileRecords[selectionList[i]].name;
-    return names;
-}
-
 QList<int> programKeys()
 {
     return QList<int>(sortKeys.begin(), sortKeys.begin() + sortKeyCount);

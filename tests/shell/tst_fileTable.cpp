@@ -6,6 +6,7 @@
 #include "catalog/optionValues.h"
 #include "options/tableDesign.h"
 #include "privateSettings.h"
+#include "designFixtures.h"
 #include "scriptedHost.h"
 #include "shell/appearanceOptions.h"
 #include "shell/fileTableModel.h"
@@ -25,43 +26,7 @@
 
 namespace {
 
-struct Placement
-{
-    int field;
-    int row;
-    int column;
-    int height = 1;
-    int width = 1;
-    int alignment = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
 // Installs a design the way the designer's Accept does; labels stay.
-void useDesign(const QList<Placement> &shown)
-{
-    for (TableDesignField &field : tableDesign)
-        field.enabled = false;
-    for (const Placement &place : shown) {
-        TableDesignField &field = tableDesign[place.field];
-        field.row = place.row;
-        field.column = place.column;
-        field.height = place.height;
-        field.width = place.width;
-        field.alignment = place.alignment;
-        field.enabled = true;
-    }
-    applyDesignExtent();
-    updateEditablePositions();
-}
-
-// Every field in its own column, field number = column.
-QList<Placement> oneFieldPerColumn()
-{
-    QList<Placement> shown;
-    for (int field = 0; field < DisplayFieldCount; ++field)
-        shown.append({field, 0, field});
-    return shown;
-}
-
 // Comment spans both rows of a two-row record.
 QList<Placement> twoRowDesign()
 {

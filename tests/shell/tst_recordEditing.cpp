@@ -9,6 +9,7 @@
 #include "dialogs/simpleQueryDialog.h"
 #include "options/tableDesign.h"
 #include "privateSettings.h"
+#include "designFixtures.h"
 #include "scriptedHost.h"
 #include "shell/appearanceOptions.h"
 #include "shell/fileTableModel.h"
@@ -34,39 +35,6 @@ QStringList names(std::initializer_list<const char *> texts)
     for (const char *text : texts)
         list << QString::fromLatin1(text);
     return list;
-}
-
-struct Placement
-{
-    int field;
-    int row;
-    int column;
-    int height = 1;
-    int width = 1;
-};
-
-void useDesign(const QList<Placement> &shown)
-{
-    for (TableDesignField &field : tableDesign)
-        field.enabled = false;
-    for (const Placement &place : shown) {
-        TableDesignField &field = tableDesign[place.field];
-        field.row = place.row;
-        field.column = place.column;
-        field.height = place.height;
-        field.width = place.width;
-        field.enabled = true;
-    }
-    applyDesignExtent();
-    updateEditablePositions();
-}
-
-QList<Placement> oneFieldPerColumn()
-{
-    QList<Placement> shown;
-    for (int field = 0; field < DisplayFieldCount; ++field)
-        shown.append({field, 0, field});
-    return shown;
 }
 
 // Two table rows per record: category and extra info below name and comment.
@@ -96,25 +64,6 @@ public:
 };
 
 const QColor updated(70, 80, 90);
-
-QList<quint32> selection()
-{
-    return QList<quint32>(selectionList.begin(), selectionList.begin() + selectionCount);
-}
-
-void setSelection(const QList<quint32> &entries)
-{
-    selectionCount = quint32(entries.size());
-    std::copy(entries.begin(), entries.end(), selectionList.begin());
-}
-
-QStringList selectedNames()
-{
-    QStringList names;
-    for (quint32 entry : selection())
-        names << fileRecords[entry].name;
-    return names;
-}
 
 } // namespace
 

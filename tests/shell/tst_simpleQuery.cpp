@@ -32,25 +32,6 @@ QStringList names(std::initializer_list<const char *> texts)
     return list;
 }
 
-QList<quint32> selection()
-{
-    return QList<quint32>(selectionList.begin(), selectionList.begin() + selectionCount);
-}
-
-void setSelection(const QList<quint32> &entries)
-{
-    selectionCount = quint32(entries.size());
-    std::copy(entries.begin(), entries.end(), selectionList.begin());
-}
-
-QStringList selectedNames()
-{
-    QStringList names;
-    for (quint32 entry : selection())
-        names << fileRecords[entry].name;
-    return names;
-}
-
 // Record numbers by name; placeholders 0 (volume) and 1 (directory).
 QHash<QString, quint32> buildCatalogue()
 {
