@@ -69,7 +69,7 @@ void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<Q
     if (settings.contains(posKey)) {
         window->move(settings.value(posKey).toPoint());
         keepOnScreen(window);
-    } else if (defaultOffset) {
+    } else if (defaultOffset && mainWindow) {
         window->show();
         window->move(centeredDialogPos(mainWindow, window->frameGeometry(), defaultOffset->x(), defaultOffset->y()));
     }
