@@ -70,10 +70,13 @@ QString DirectoryWalk::decodedName(const QString &path, const QByteArray &name) 
     return decoded;
 }
 
-bool DirectoryWalk::readDirectory(const QString &path, std::vector<Entry> &entries)
+bool DirectoryWalk::readDirectory(const QString &path, int directory, std::vector<Entry> &entries)
 {
     DirectoryHandle handle;
-    handle.stream = opendir(QFile::encodeName(path).constData());
+    const int listing = dup(directory);
+    handle.stream = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!handle.stream && listing >= 0)
+        close(listing);
     if (!handle.stream) {
         say(tr("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
@@ -120,12 +123,18 @@ bool DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
 
 void DirectoryWalk::walk(const QString &path, bool indexFiles)
 {
+    walkNative(path, QFile::encodeName(path), indexFiles);
+}
+
+void DirectoryWalk::walkNative(const QString &path, const QByteArray &nativePath, bool indexFiles)
+{
     if (stopRequested)
         return;
-    const QByteArray encoded = QFile::encodeName(path);
-    const int directory = open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int directory = open(nativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat self {};
-    if (directory < 0 && errno == ENOTDIR) {
+    // Not a directory, or gone: a read error of the disk, and the walk stops.
+    // A directory that may not be read is only logged.
+    if (directory < 0 && (errno == ENOTDIR || errno == ENOENT || errno == ELOOP)) {
         catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"),
                                   tr("index_disk was called with non-directory argument\n%1\n\nThis probably means "
                                      "there was a disk read error of some sort.  Indexing will stop.")
@@ -140,7 +149,7 @@ void DirectoryWalk::walk(const QString &path, bool indexFiles)
         return;
     }
     std::vector<Entry> entries;
-    const bool readable = readDirectory(path, entries);
+    const bool readable = readDirectory(path, directory, entries);
     if (readable) {
         openDirectories.emplace_back(self.st_dev, self.st_ino);
         bool grown = true;
@@ -151,14 +160,14 @@ void DirectoryWalk::walk(const QString &path, bool indexFiles)
             }
         }
         if (grown && !stopRequested)
-            enterSubdirectories(path, directory, entries, self.st_dev);
+            enterSubdirectories(path, nativePath, directory, entries, self.st_dev);
         openDirectories.pop_back();
     }
     close(directory);
 }
 
-void DirectoryWalk::enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
-                                        unsigned long long device)
+void DirectoryWalk::enterSubdirectories(const QString &path, const QByteArray &nativePath, int directory,
+                                        const std::vector<Entry> &entries, unsigned long long device)
 {
     for (const Entry &entry : entries) {
         if (processEvents)
@@ -201,7 +210,7 @@ void DirectoryWalk::enterSubdirectories(const QString &path, int directory, cons
             --subdirCount;
             return;
         }
-        walk(path + name + QLatin1Char('/'), verdict == 2);
+        walkNative(path + name + QLatin1Char('/'), nativePath + entry.name + '/', verdict == 2);
         volumeRecords[volumeCount].subdirs += 1;
     }
 }

@@ -43,10 +43,13 @@ private:
         unsigned char type; // from the directory listing; DT_UNKNOWN when it does not say
     };
 
-    bool readDirectory(const QString &path, std::vector<Entry> &entries);
+    // `nativePath` is `path` as the file system spells it: a name that is not
+    // UTF-8 has no exact QString form, so the bytes are carried down as well.
+    void walkNative(const QString &path, const QByteArray &nativePath, bool indexFiles);
+    bool readDirectory(const QString &path, int directory, std::vector<Entry> &entries);
     bool recordFile(const QString &path, int directory, const Entry &entry);
-    void enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
-                             unsigned long long device);
+    void enterSubdirectories(const QString &path, const QByteArray &nativePath, int directory,
+                             const std::vector<Entry> &entries, unsigned long long device);
     void say(const QString &line) const;
     QString decodedName(const QString &path, const QByteArray &name) const;
 

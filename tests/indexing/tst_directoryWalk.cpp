@@ -1,0 +1,683 @@
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "indexing/directoryWalk.h"
+#include "scriptedHost.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const quint64 sparseSize = 5ULL << 30;
+
+// What the file system holds below a start directory, read independently of the walk.
+struct FsEntry
+{
+    QString dir;  // relative to the start directory, "" for the start directory itself
+    QString name;
+    bool isDir = false;
+    quint64 size = 0;
+    QDate date;
+    int time = -1;
+
+    QString path() const { return dir + QLatin1Char('/') + name; }
+};
+
+std::vector<FsEntry> *scanned = nullptr;
+int scanRootLength = 0;
+
+void setExpectedTime(FsEntry &entry, const struct timespec &modified)
+{
+    struct tm local {};
+    const time_t seconds = modified.tv_sec;
+    QVERIFY(localtime_r(&seconds, &local));
+    entry.date = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    entry.time = QTime(local.tm_hour, local.tm_min, local.tm_sec).msecsSinceStartOfDay()
+        + int(modified.tv_nsec / 1000000);
+}
+
+int visit(const char *path, const struct stat *status, int kind, struct FTW *)
+{
+    const QByteArray relative = QByteArray(path).mid(scanRootLength);
+    if (relative.isEmpty())
+        return 0;
+    const int slash = relative.lastIndexOf('/');
+    FsEntry entry;
+    entry.dir = QString::fromUtf8(relative.left(slash));
+    entry.name = QString::fromUtf8(relative.mid(slash + 1));
+    struct stat target = *status;
+    if (kind == FTW_D || kind == FTW_DNR) {
+        entry.isDir = true;
+    } else if (kind == FTW_SL) {
+        if (stat(path, &target) != 0 || !S_ISREG(target.st_mode))
+            return 0;
+    } else if (kind != FTW_F || !S_ISREG(status->st_mode)) {
+        return 0;
+    }
+    if (!entry.isDir) {
+        entry.size = quint64(target.st_size);
+        setExpectedTime(entry, target.st_mtim);
+    }
+    scanned->push_back(entry);
+    return 0;
+}
+
+std::vector<FsEntry> scan(const QString &start)
+{
+    std::vector<FsEntry> entries;
+    scanned = &entries;
+    const QByteArray root = QFile::encodeName(start);
+    scanRootLength = root.size();
+    nftw(root.constData(), visit, 32, FTW_PHYS);
+    scanned = nullptr;
+    return entries;
+}
+
+bool isHiddenPath(const QString &path)
+{
+    for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        if (part.startsWith(QLatin1Char('.')))
+            return true;
+    return false;
+}
+
+bool isInside(const QString &path, const QStringList &directories)
+{
+    for (const QString &directory : directories)
+        if (path == directory || path.startsWith(directory + QLatin1Char('/')))
+            return true;
+    return false;
+}
+
+QString fileLine(const QString &dir, const QString &name, quint64 size, const QDate &date, int time)
+{
+    return QStringLiteral("%1 | %2 | %3 | %4 | %5").arg(dir, name).arg(size).arg(date.toString(Qt::ISODate)).arg(time);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+void setModified(const QByteArray &path, qint64 seconds, long nanoseconds)
+{
+    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    QVERIFY2(utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW) == 0, path.constData());
+}
+
+// A catalogue holding one earlier volume, with volume 1 started as the indexing window does.
+void beginVolume()
+{
+    setCoreOptionDefaults();
+    clearDatabase();
+    QVERIFY(!initDatabase(nullptr, 10, 10, 10)); // small, so the walk has to grow the arrays
+    for (int volume = 0; volume < 2; ++volume) {
+        if (volume == 1)
+            ++volumeCount;
+        QVERIFY(!reserveVolume(nullptr));
+        volumeRecords[volumeCount] = VolumeRecord{0, 0, QStringLiteral("Disk%1").arg(volume), 0, 0, QDate::currentDate(), 0};
+        addPlaceholderRecord(0, PlaceholderKind::Volume);
+        QVERIFY(!addFileRecord(nullptr, true));
+    }
+}
+
+QString storedDir(quint32 subdir)
+{
+    return subdir == 0 ? QString() : subdirNames[subdir];
+}
+
+// The walked volume's files as lines, in catalogue order.
+QStringList recordedFiles()
+{
+    QStringList lines;
+    for (quint32 i = volumeRecords[1].firstFile + 1; i < fileRecordCount; ++i) {
+        const FileRecord &record = fileRecords[i];
+        if (!record.isPlaceholder())
+            lines << fileLine(storedDir(record.subdir), record.name, record.size, record.date, record.time);
+    }
+    return lines;
+}
+
+QStringList recordedDirs()
+{
+    QStringList dirs;
+    for (quint32 subdir = 1; subdir < subdirCount; ++subdir)
+        dirs << subdirNames[subdir];
+    return dirs;
+}
+
+// What any walk, finished or stopped, must leave behind.
+void verifyConsistent()
+{
+    QCOMPARE(volumeCount, 2u);
+    const quint32 first = volumeRecords[1].firstFile;
+    QCOMPARE(first, 1u);
+    QVERIFY(fileRecords[first].isPlaceholder());
+    quint32 files = 0;
+    quint32 owner = 0; // the subdirectory whose placeholder came last
+    std::set<quint32> placeholders;
+    for (quint32 i = first + 1; i < fileRecordCount; ++i) {
+        const FileRecord &record = fileRecords[i];
+        QCOMPARE(record.volume, 1u);
+        QVERIFY2(record.subdir < subdirCount, qPrintable(record.name));
+        if (record.isPlaceholder()) {
+            QVERIFY2(record.subdir > 0, "a subdirectory placeholder names the root");
+            QVERIFY2(placeholders.insert(record.subdir).second, "two placeholders for one subdirectory");
+            owner = record.subdir;
+            continue;
+        }
+        ++files;
+        QVERIFY2(record.subdir == owner, qPrintable(record.name + QStringLiteral(" does not follow its placeholder")));
+        QCOMPARE(record.flags, quint16(FileRecord::longName));
+        QCOMPARE(record.editFlags, quint16(0));
+        QVERIFY(record.comment.isEmpty() && record.category.isEmpty() && record.extraInfo.isEmpty());
+        const int dot = record.name.lastIndexOf(QLatin1Char('.'));
+        QCOMPARE(int(record.extensionPos), dot < 0 ? 0 : dot + 1);
+    }
+    QCOMPARE(quint32(placeholders.size()), subdirCount - 1);
+    for (quint32 subdir = 1; subdir < subdirCount; ++subdir) {
+        QCOMPARE(subdirVolumes[subdir], 1u);
+        QVERIFY2(placeholders.count(subdir), qPrintable(subdirNames[subdir] + QStringLiteral(" has no placeholder")));
+        QVERIFY(subdirNames[subdir].startsWith(QLatin1Char('/')));
+        QVERIFY(!subdirNames[subdir].endsWith(QLatin1Char('/')));
+    }
+    QCOMPARE(volumeRecords[1].files, files);
+    QCOMPARE(realFileCount, files);
+    QCOMPARE(volumeRecords[1].subdirs, subdirCount - 1);
+    QCOMPARE(volumeRecords[0].files, 0u);
+    QCOMPARE(volumeRecords[0].subdirs, 0u);
+}
+
+// Unmounts what a test mounted, whatever way the test ends.
+struct MountGuard
+{
+    QByteArray target;
+    ~MountGuard()
+    {
+        if (!target.isEmpty())
+            umount2(target.constData(), MNT_DETACH);
+    }
+};
+
+} // namespace
+
+class DirectoryWalkTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir temporary;
+    QString root; // the volume root, without a trailing "/"
+    QByteArray badFile;
+    QByteArray badDir;
+    bool asRoot = geteuid() == 0;
+
+    QString at(const QString &relative) const { return root + relative; }
+    QByteArray raw(const QByteArray &relative) const { return QFile::encodeName(root) + relative; }
+
+    // Walks from the volume-relative `start` ("" or "/docs") into volume 1.
+    DirectoryWalk *walkVolume(DirectoryWalk &walk, const QString &start, bool indexFiles)
+    {
+        walk.walk(root + start + QLatin1Char('/'), indexFiles);
+        ++volumeCount;
+        return &walk;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // Local time with daylight saving, so a walk using UTC shows.
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        QVERIFY(temporary.isValid());
+        root = temporary.path() + QStringLiteral("/volume");
+        for (const char *dir : {"", "/docs", "/docs/2020", "/docs/2020/raw", "/music", "/music/live", "/.cache",
+                                "/.cache/deep", "/empty", "/locked"})
+            QVERIFY(QDir().mkpath(at(QString::fromUtf8(dir))));
+        const struct
+        {
+            const char *path;
+            int bytes;
+        } files[] = {{"/README", 0},
+                     {"/notes.txt", 17},
+                     {"/archive.tar.gz", 300},
+                     {"/.hidden.txt", 5},
+                     {"/.cache/inner.txt", 9},
+                     {"/.cache/deep/deeper.txt", 11},
+                     {"/old.txt", 3},
+                     {"/docs/report.pdf", 4096},
+                     {"/docs/letter.doc", 123},
+                     {"/docs/2020/a.jpg", 1000},
+                     {"/docs/2020/b.jpg", 2000},
+                     {"/docs/2020/raw/c.raw", 7},
+                     {"/music/song.mp3", 555},
+                     {"/music/.album.db", 2},
+                     {"/music/live/x.flac", 66},
+                     {"/locked/secret.txt", 8}};
+        qint64 seconds = 1700000000; // November: winter time
+        long nanoseconds = 1000000;
+        for (const auto &file : files) {
+            writeFile(at(QString::fromUtf8(file.path)), QByteArray(file.bytes, 'x'));
+            setModified(raw(file.path), seconds, nanoseconds);
+            seconds -= 86400 * 41 + 3671; // reaches summer times too
+            nanoseconds = (nanoseconds * 7 + 123456789) % 1000000000;
+        }
+        setModified(raw("/old.txt"), -2, 500000000); // before 1970
+        QFile sparse(at(QStringLiteral("/sparse.bin")));
+        QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(sparseSize)));
+        sparse.close();
+        setModified(raw("/sparse.bin"), 1720000000, 999999999);
+
+        QVERIFY(mkfifo(raw("/fifo").constData(), 0600) == 0);
+        QVERIFY(symlink("does-not-exist", raw("/dangling").constData()) == 0);
+        QVERIFY(symlink("loopB", raw("/loopA").constData()) == 0);
+        QVERIFY(symlink("loopA", raw("/loopB").constData()) == 0);
+        QVERIFY(symlink("docs/report.pdf", raw("/linkfile").constData()) == 0);
+        QVERIFY(symlink("docs", raw("/linkdir").constData()) == 0);
+        QVERIFY(symlink("../music", raw("/docs/2020/up").constData()) == 0);
+
+        // Names that are not UTF-8 cannot pass through QString: raw bytes only.
+        const auto writeRaw = [](const QByteArray &path, const QByteArray &bytes) {
+            const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(descriptor >= 0);
+            QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+            ::close(descriptor);
+        };
+        badFile = "bad\xff\xfe.txt";
+        writeRaw(raw("/" + badFile), "abcd");
+        badDir = "d\xe9j\xe0";
+        QVERIFY(mkdir(raw("/" + badDir).constData(), 0755) == 0);
+        writeRaw(raw("/" + badDir + "/in.txt"), "inside");
+
+        if (!asRoot)
+            QVERIFY(chmod(raw("/locked").constData(), 0) == 0);
+    }
+
+    void cleanupTestCase()
+    {
+        // QDir cannot see names that are not UTF-8, so it could not remove them.
+        chmod(raw("/locked").constData(), 0755);
+        unlink(raw("/" + badFile).constData());
+        unlink(raw("/" + badDir + "/in.txt").constData());
+        rmdir(raw("/" + badDir).constData());
+    }
+
+    void walkMatchesFileSystem_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("topFiles");
+        QTest::addColumn<QStringList>("rejected");
+        QTest::addColumn<QStringList>("walkOnly");
+        QTest::addColumn<int>("walkOnlyVerdict");
+
+        const QStringList none;
+        QTest::newRow("whole volume") << QStringLiteral("") << false << false << true << none << none << 1;
+        QTest::newRow("hidden indexed") << QStringLiteral("") << false << true << true << none << none << 1;
+        QTest::newRow("directory rejected") << QStringLiteral("") << false << false << true << QStringList{QStringLiteral("/docs/2020")} << none << 1;
+        QTest::newRow("hidden directory rejected") << QStringLiteral("") << false << true << true << QStringList{QStringLiteral("/.cache")} << none << 1;
+        QTest::newRow("walk only") << QStringLiteral("") << false << false << true << none << QStringList{QStringLiteral("/docs")} << 1;
+        QTest::newRow("walk only, other verdict") << QStringLiteral("") << false << true << true << none << QStringList{QStringLiteral("/music"), QStringLiteral("/docs/2020/raw")} << -3;
+        QTest::newRow("top files not recorded") << QStringLiteral("") << false << false << false << none << none << 1;
+        QTest::newRow("start below root") << QStringLiteral("/docs") << false << false << true << none << none << 1;
+        QTest::newRow("relative") << QStringLiteral("/docs") << true << false << true << none << none << 1;
+        QTest::newRow("relative, filtered") << QStringLiteral("/docs") << true << false << true << QStringList{QStringLiteral("/docs/2020/raw")}
+                                            << QStringList{QStringLiteral("/docs/2020")} << 1;
+        QTest::newRow("empty start directory") << QStringLiteral("/empty") << true << false << true << none << none << 1;
+    }
+
+    void walkMatchesFileSystem()
+    {
+        QFETCH(QString, start);
+        QFETCH(bool, relative);
+        QFETCH(bool, hidden);
+        QFETCH(bool, topFiles);
+        QFETCH(QStringList, rejected);
+        QFETCH(QStringList, walkOnly);
+        QFETCH(int, walkOnlyVerdict);
+        ScriptedHost host;
+        beginVolume();
+
+        // What should be there, from an independent look at the file system.
+        QStringList expectedFiles;
+        QStringList expectedDirs;
+        QStringList expectedAsked;
+        const QString prefix = relative ? QString() : start;
+        for (const FsEntry &entry : scan(at(start))) {
+            const QString onVolume = start + entry.path();
+            if (!hidden && isHiddenPath(entry.path()))
+                continue;
+            if (entry.isDir && !isInside(start + entry.dir, rejected))
+                expectedAsked << onVolume + QLatin1Char('/');
+            if (isInside(onVolume, rejected))
+                continue;
+            if (entry.isDir) {
+                expectedDirs << prefix + entry.path();
+                continue;
+            }
+            if (walkOnly.contains(start + entry.dir) || (entry.dir.isEmpty() && !topFiles))
+                continue;
+            expectedFiles << fileLine(entry.dir.isEmpty() ? QString() : prefix + entry.dir, entry.name, entry.size,
+                                      entry.date, entry.time);
+        }
+
+        DirectoryWalk walk(nullptr, root.size());
+        walk.indexHidden = hidden;
+        walk.pathCutLength = relative ? start.size() : 0;
+        QStringList asked;
+        walk.directoryFilter = [&](const QString &path) {
+            asked << path;
+            QString directory = path;
+            directory.chop(1);
+            return rejected.contains(directory) ? 0 : walkOnly.contains(directory) ? walkOnlyVerdict : 2;
+        };
+        QList<QPair<QString, quint32>> extracted;
+        walk.extract = [&](const QString &directory, quint32 record) { extracted.append({directory, record}); };
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walkVolume(walk, start, topFiles);
+
+        verifyConsistent();
+        QStringList files = recordedFiles();
+        QStringList dirs = recordedDirs();
+        std::sort(files.begin(), files.end());
+        std::sort(expectedFiles.begin(), expectedFiles.end());
+        std::sort(dirs.begin(), dirs.end());
+        std::sort(expectedDirs.begin(), expectedDirs.end());
+        std::sort(asked.begin(), asked.end());
+        std::sort(expectedAsked.begin(), expectedAsked.end());
+        QCOMPARE(files, expectedFiles);
+        QCOMPARE(dirs, expectedDirs);
+        QCOMPARE(asked, expectedAsked);
+        QCOMPARE(walk.dirsSkipped, quint32(rejected.size()));
+        QCOMPARE(volumeRecords[1].files, quint32(expectedFiles.size()));
+        QCOMPARE(volumeRecords[1].subdirs, quint32(expectedDirs.size()));
+        QVERIFY(!walk.stopRequested);
+        QVERIFY(host.messages.isEmpty());
+
+        // Every recorded file is handed to extraction once, with its own directory.
+        QCOMPARE(extracted.size(), expectedFiles.size());
+        for (const auto &call : extracted) {
+            const FileRecord &record = fileRecords[call.second];
+            QVERIFY(!record.isPlaceholder());
+            const QString directory = record.subdir == 0 ? start : (relative ? start : QString()) + storedDir(record.subdir);
+            QCOMPARE(call.first, root + directory + QLatin1Char('/'));
+        }
+    }
+
+    // Spot checks that do not lean on the scan above.
+    void specialEntries()
+    {
+        ScriptedHost host;
+        beginVolume();
+        DirectoryWalk walk(nullptr, root.size());
+        walk.indexHidden = true;
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walkVolume(walk, QString(), true);
+
+        QHash<QString, const FileRecord *> top;
+        for (quint32 i = 2; i < fileRecordCount; ++i)
+            if (!fileRecords[i].isPlaceholder() && fileRecords[i].subdir == 0)
+                top.insert(fileRecords[i].name, &fileRecords[i]);
+        QVERIFY(top.contains(QStringLiteral("sparse.bin")));
+        QCOMPARE(top[QStringLiteral("sparse.bin")]->size, sparseSize);
+        QCOMPARE(top[QStringLiteral("sparse.bin")]->time % 1000, 999);
+        QVERIFY(top.contains(QStringLiteral("linkfile")));
+        QCOMPARE(top[QStringLiteral("linkfile")]->size, 4096u);
+        QCOMPARE(top[QStringLiteral("old.txt")]->date, QDate(1970, 1, 1)); // CET: 00:59:58.5
+        QCOMPARE(top[QStringLiteral("old.txt")]->time, 3598500);
+        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD.txt");
+        QVERIFY(top.contains(replaced));
+        QCOMPARE(top[replaced]->size, 4u);
+        for (const char *absent : {"fifo", "dangling", "loopA", "loopB", "linkdir"})
+            QVERIFY2(!top.contains(QString::fromUtf8(absent)), absent);
+        const QStringList dirs = recordedDirs();
+        QVERIFY(!dirs.contains(QStringLiteral("/linkdir")));
+        QVERIFY(!dirs.contains(QStringLiteral("/docs/2020/up")));
+        QVERIFY(dirs.contains(QStringLiteral("/docs/2020/raw")));
+        QCOMPARE(dirs.count(QStringLiteral("/docs")), 1);
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    void problemsAreLogged_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("logText");
+        QTest::addColumn<bool>("needsUser");
+
+        QTest::newRow("file name not UTF-8") << QStringLiteral("/bad\uFFFD\uFFFD.txt") << QStringLiteral("not a valid UTF-8 name") << false;
+        QTest::newRow("directory name not UTF-8") << QStringLiteral("/d\uFFFDj\uFFFD") << QStringLiteral("not a valid UTF-8 name") << false;
+        QTest::newRow("unreadable directory") << QStringLiteral("/locked") << QStringLiteral("could not be read") << true;
+    }
+
+    void problemsAreLogged()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, logText);
+        QFETCH(bool, needsUser);
+        if (needsUser && asRoot)
+            QSKIP("permissions do not hold for root");
+        ScriptedHost host;
+        beginVolume();
+        DirectoryWalk walk(nullptr, root.size());
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walkVolume(walk, QString(), true);
+
+        QStringList matching;
+        for (const QString &line : logged)
+            if (line.contains(root + entry) && line.contains(logText))
+                matching << line;
+        QVERIFY2(matching.size() == 1, qPrintable(logged.join(QLatin1Char('\n'))));
+        // The walk goes on past it.
+        verifyConsistent();
+        QVERIFY(recordedDirs().contains(QStringLiteral("/music/live")));
+        QVERIFY(recordedDirs().contains(QStringLiteral("/docs/2020/raw")));
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    // A directory whose name is not UTF-8 is still walked.
+    void contentsOfBadlyNamedDirectory()
+    {
+        ScriptedHost host;
+        beginVolume();
+        DirectoryWalk walk(nullptr, root.size());
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walkVolume(walk, QString(), true);
+        const int subdir = recordedDirs().indexOf(QStringLiteral("/d\uFFFDj\uFFFD")) + 1;
+        QVERIFY(subdir > 0);
+        bool found = false;
+        for (quint32 i = 2; i < fileRecordCount; ++i)
+            found = found || (fileRecords[i].subdir == quint32(subdir) && fileRecords[i].name == QLatin1String("in.txt"));
+        QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
+    }
+
+    void stopLeavesConsistentCatalogue_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("after");
+
+        QTest::newRow("before the walk") << QStringLiteral("preset") << 0;
+        QTest::newRow("extraction, first file") << QStringLiteral("extract") << 1;
+        QTest::newRow("extraction, in the top files") << QStringLiteral("extract") << 4;
+        QTest::newRow("extraction, in a subdirectory") << QStringLiteral("extract") << 10;
+        QTest::newRow("file filter, in the top files") << QStringLiteral("skipFile") << 3;
+        QTest::newRow("file filter, in a subdirectory") << QStringLiteral("skipFile") << 12;
+        QTest::newRow("events, first entry") << QStringLiteral("events") << 1;
+        QTest::newRow("events, in the top directories") << QStringLiteral("events") << 6;
+        QTest::newRow("events, deeper") << QStringLiteral("events") << 20;
+    }
+
+    void stopLeavesConsistentCatalogue()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, after);
+        ScriptedHost host;
+        beginVolume();
+        DirectoryWalk walk(nullptr, root.size());
+        int calls = 0;
+        std::optional<std::pair<quint32, quint32>> atStop; // record and subdirectory counts
+        const auto tick = [&] {
+            if (++calls == after) {
+                walk.stopRequested = true;
+                atStop.emplace(fileRecordCount, subdirCount);
+            }
+        };
+        if (from == QLatin1String("preset")) {
+            walk.stopRequested = true;
+            atStop.emplace(fileRecordCount, subdirCount);
+        } else if (from == QLatin1String("extract")) {
+            walk.extract = [&](const QString &, quint32) { tick(); };
+        } else if (from == QLatin1String("skipFile")) {
+            walk.skipFile = [&](const QString &) {
+                tick();
+                return false;
+            };
+        } else {
+            walk.processEvents = tick;
+        }
+        walkVolume(walk, QString(), true);
+
+        QVERIFY(atStop.has_value());
+        QVERIFY(walk.stopRequested);
+        // Each directory on the way back up still lets events through once.
+        if (from == QLatin1String("events"))
+            QVERIFY(calls >= after);
+        else
+            QCOMPARE(calls, after);
+        verifyConsistent();
+        // Nothing is added once the stop is seen.
+        const quint32 expectedRecords = atStop->first + (from == QLatin1String("skipFile") ? 1 : 0);
+        QCOMPARE(fileRecordCount, expectedRecords);
+        QCOMPARE(subdirCount, atStop->second);
+        if (from == QLatin1String("extract") || from == QLatin1String("skipFile"))
+            QCOMPARE(realFileCount, quint32(after));
+
+        // What was recorded is what is on disk.
+        QStringList expected;
+        for (const FsEntry &entry : scan(root))
+            if (!entry.isDir)
+                expected << fileLine(entry.dir, entry.name, entry.size, entry.date, entry.time);
+        for (const QString &line : recordedFiles())
+            QVERIFY2(expected.contains(line), qPrintable(line));
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    void nonDirectoryTopPath_data()
+    {
+        QTest::addColumn<QString>("path");
+
+        QTest::newRow("file") << QStringLiteral("/notes.txt");
+        QTest::newRow("fifo") << QStringLiteral("/fifo");
+        QTest::newRow("link to a file") << QStringLiteral("/linkfile");
+        QTest::newRow("broken link") << QStringLiteral("/dangling");
+        QTest::newRow("missing") << QStringLiteral("/vanished");
+    }
+
+    void nonDirectoryTopPath()
+    {
+        QFETCH(QString, path);
+        ScriptedHost host;
+        beginVolume();
+        DirectoryWalk walk(nullptr, root.size());
+        const QString argument = root + path + QLatin1Char('/');
+        walk.walk(argument, true);
+        ++volumeCount;
+
+        QVERIFY(walk.stopRequested);
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
+        QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("index_disk was called with non-directory argument\n%1\n\nThis probably means there "
+                                "was a disk read error of some sort.  Indexing will stop.")
+                     .arg(argument));
+        QCOMPARE(fileRecordCount, 2u);
+        QCOMPARE(subdirCount, 1u);
+        verifyConsistent();
+    }
+
+    void mountedDirectories_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("skipMounted");
+
+        QTest::newRow("ancestor bound below itself") << QStringLiteral("bind") << true;
+        QTest::newRow("ancestor bound, mounts walked") << QStringLiteral("bind") << false;
+        QTest::newRow("other file system skipped") << QStringLiteral("tmpfs") << true;
+        QTest::newRow("other file system walked") << QStringLiteral("tmpfs") << false;
+    }
+
+    void mountedDirectories()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, skipMounted);
+        if (!asRoot)
+            QSKIP("mounting needs root");
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        QVERIFY(QDir().mkpath(tree.path() + QStringLiteral("/a/m")));
+        writeFile(tree.path() + QStringLiteral("/top.txt"), "t");
+        writeFile(tree.path() + QStringLiteral("/a/in-a.txt"), "aa");
+        MountGuard guard;
+        const QByteArray target = QFile::encodeName(tree.path() + QStringLiteral("/a/m"));
+        const bool bind = kind == QLatin1String("bind");
+        const int result = bind ? mount(QFile::encodeName(tree.path()).constData(), target.constData(), nullptr,
+                                        MS_BIND, nullptr)
+                                : mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m");
+        if (result != 0)
+            QSKIP("mounting is not allowed here");
+        guard.target = target;
+        if (!bind)
+            writeFile(tree.path() + QStringLiteral("/a/m/mounted.txt"), "mmm");
+
+        ScriptedHost host;
+        beginVolume();
+        DirectoryWalk walk(nullptr, tree.path().size());
+        walk.skipMounted = skipMounted;
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walk.walk(tree.path() + QLatin1Char('/'), true);
+        ++volumeCount;
+
+        verifyConsistent();
+        QStringList names;
+        for (quint32 i = 2; i < fileRecordCount; ++i)
+            if (!fileRecords[i].isPlaceholder())
+                names << storedDir(fileRecords[i].subdir) + QLatin1Char('/') + fileRecords[i].name;
+        names.sort();
+        const bool entered = !bind && !skipMounted;
+        QStringList expectedNames{QStringLiteral("/a/in-a.txt"), QStringLiteral("/top.txt")};
+        if (entered)
+            expectedNames << QStringLiteral("/a/m/mounted.txt");
+        expectedNames.sort();
+        QCOMPARE(names, expectedNames);
+        QCOMPARE(recordedDirs(), entered ? QStringList({QStringLiteral("/a"), QStringLiteral("/a/m")}) : QStringList{QStringLiteral("/a")});
+        const QString loopLine = tree.path() + QStringLiteral("/a/m");
+        const bool loopLogged = std::any_of(logged.begin(), logged.end(), [&](const QString &line) {
+            return line.contains(loopLine) && line.contains(QLatin1String("not entered again"));
+        });
+        QCOMPARE(loopLogged, bind);
+        QVERIFY(host.messages.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(DirectoryWalkTest)
+#include "tst_directoryWalk.moc"
