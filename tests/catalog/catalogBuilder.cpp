@@ -236,3 +236,11 @@ QStringList selectedNames()
         names << fileRecords[entry].name;
     return names;
 }
+
+QStringList names(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << QString::fromLatin1(text);
+    return list;
+}

@@ -43,6 +43,9 @@ QString boundsProblem();
 QStringList describeCatalogue();
 QString describeRecord(quint32 index);
 
+// Latin-1 literals as a string list.
+QStringList names(std::initializer_list<const char *> texts);
+
 // The selection list as a list, set from one, and the names it shows.
 QList<quint32> selection();
 void setSelection(const QList<quint32> &entries);

@@ -7,6 +7,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "privateSettings.h"
+#include "recentFixtures.h"
 #include "scriptedHost.h"
 #include "shell/appearanceOptions.h"
 #include "shell/fileTableModel.h"
@@ -144,24 +145,6 @@ QAction *actionNamed(const QWidget *menu, const QString &text)
         if (action->text() == text)
             return action;
     return nullptr;
-}
-
-QStringList entries(const RecentList &list)
-{
-    QStringList paths;
-    for (int i = 0; i < list.size(); ++i)
-        paths.append(list.isPinned(i) ? QLatin1Char('*') + list.at(i) : list.at(i));
-    return paths;
-}
-
-// The texts of the visible rows of one recent submenu.
-QStringList shownRows(const MainWindow &window, MainWindow::RecentMenu which)
-{
-    QStringList rows;
-    for (const PinMenuItem *entry : window.recentEntries[which])
-        if (entry->isVisible())
-            rows.append(entry->isPinned() ? QLatin1Char('*') + entry->text() : entry->text());
-    return rows;
 }
 
 void sendDragAndDrop(MainWindow &window, QMimeData *data, bool *enterAccepted)

@@ -6,6 +6,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "privateSettings.h"
+#include "recentFixtures.h"
 #include "scriptedHost.h"
 #include "shell/mainWindow.h"
 #include "shell/pinMenuItem.h"
@@ -30,23 +31,6 @@ RecentList makeList(const QStringList &entries, int maximum)
         list.load(pinned ? entry.mid(1) : entry, pinned);
     }
     return list;
-}
-
-QStringList entries(const RecentList &list)
-{
-    QStringList paths;
-    for (int i = 0; i < list.size(); ++i)
-        paths.append(list.isPinned(i) ? QLatin1Char('*') + list.at(i) : list.at(i));
-    return paths;
-}
-
-QStringList shownRows(const MainWindow &window, MainWindow::RecentMenu which)
-{
-    QStringList rows;
-    for (const PinMenuItem *entry : window.recentEntries[which])
-        if (entry->isVisible())
-            rows.append(entry->isPinned() ? QLatin1Char('*') + entry->text() : entry->text());
-    return rows;
 }
 
 QString writeCatalogueFile(const QString &path, const QString &volume)

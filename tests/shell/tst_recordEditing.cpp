@@ -28,15 +28,6 @@
 
 namespace {
 
-// Latin-1 literals as a string list.
-QStringList names(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *text : texts)
-        list << QString::fromLatin1(text);
-    return list;
-}
-
 // Two table rows per record: category and extra info below name and comment.
 QList<Placement> twoRowDesign()
 {

@@ -23,15 +23,6 @@
 
 namespace {
 
-// Latin-1 literals as a string list.
-QStringList names(std::initializer_list<const char *> texts)
-{
-    QStringList list;
-    for (const char *text : texts)
-        list << QString::fromLatin1(text);
-    return list;
-}
-
 // Record numbers by name; placeholders 0 (volume) and 1 (directory).
 QHash<QString, quint32> buildCatalogue()
 {

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/mainWindow.h"
+#include "shell/pinMenuItem.h"
+#include "shell/recentList.h"
+
+#include <QStringList>
+
+// A recent list's paths, pinned ones marked with a leading "*".
+inline QStringList entries(const RecentList &list)
+{
+    QStringList paths;
+    for (int i = 0; i < list.size(); ++i)
+        paths.append(list.isPinned(i) ? QLatin1Char('*') + list.at(i) : list.at(i));
+    return paths;
+}
+
+// The texts of the visible rows of one recent submenu, pinned ones marked likewise.
+inline QStringList shownRows(const MainWindow &window, MainWindow::RecentMenu which)
+{
+    QStringList rows;
+    for (const PinMenuItem *entry : window.recentEntries[which])
+        if (entry->isVisible())
+            rows.append(entry->isPinned() ? QLatin1Char('*') + entry->text() : entry->text());
+    return rows;
+}
