@@ -20,6 +20,13 @@ QWidget *parentWidget(QObject *parent)
     return mainWindow;
 }
 
+// Messages written as markup start with a tag; any other text, which may hold
+// a file name or label, is shown exactly as it is.
+Qt::TextFormat formatOf(const QString &text)
+{
+    return text.startsWith(QLatin1Char('<')) ? Qt::RichText : Qt::PlainText;
+}
+
 QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 {
     switch (icon) {
@@ -40,6 +47,7 @@ QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parentWidget(parent));
+    box.setTextFormat(formatOf(text));
     box.exec();
 }
 
@@ -47,6 +55,7 @@ int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString
                  int defaultButton, int escapeButton)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
+    box.setTextFormat(formatOf(text));
     QList<QPushButton *> added;
     for (const QString &label : buttons)
         added.append(box.addButton(label, QMessageBox::AcceptRole));

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+class QIODevice;
+
+// Little- and big-endian fields of the files the readers describe. The end of
+// the data is reported as no value, never read as a byte of -1.
+std::optional<quint32> readInt32LE(QIODevice &in);
+std::optional<quint32> readInt32BE(QIODevice &in);
+std::optional<quint16> readInt16LE(QIODevice &in);
+std::optional<quint16> readInt16BE(QIODevice &in);
+
+// Bytes up to a NUL (which ends but does not belong to the text), at most n - 1
+// of them; no value at the end of the data with nothing read.
+std::optional<QByteArray> readZString(QIODevice &in, int n);
+
+// At most n - 1 bytes up to a line end, which is swallowed with its partner
+// (CR LF, LF CR); no value at the end of the data with nothing read.
+std::optional<QByteArray> readTextLine(QIODevice &in, int n);

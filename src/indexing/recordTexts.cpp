@@ -1,0 +1,84 @@
+#include "indexing/recordTexts.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "indexing/extractionText.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("IndexWindow", text);
+}
+
+// Squeezing turns line breaks into spaces, so no stored text holds one.
+QString cleanedText(const QByteArray &text, int maximum)
+{
+    return QString::fromUtf8(trimTrailingSpaces(cutAtCharacter(squeezeWhitespace(text), std::max(maximum, 0))));
+}
+
+enum Answer { UseExisting, UseNew, DiscardBoth, StopAsking, StopIndexing };
+
+} // namespace
+
+void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRecord &record)
+{
+    const QString comment = cleanedText(text, Max_comment_length);
+    if (comment.isEmpty() || record.comment == comment)
+        return;
+    int answer = UseNew;
+    if (!record.comment.isEmpty() && !Always_diz_contents) {
+        QString question = tr("There are two possible comments for %1").arg(record.name);
+        if (record.isArchiveMember())
+            question = tr("There are two possible comments for %1 in %2")
+                           .arg(record.name, archiveOrSelf(record).name);
+        question += QStringLiteral("\n\n")
+            + tr("1. %1\n2. %2").arg(record.comment.left(75), QString::fromLatin1(text.left(75)));
+        const QStringList buttons{tr("Use 1"), tr("Use 2"), tr("Discard both"), tr("Stop asking"),
+                                  tr("Stop indexing")};
+        answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, buttons,
+                                   UseExisting, UseExisting);
+    }
+    switch (answer) {
+    case StopAsking:
+        Always_diz_contents = true;
+        Q_FALLTHROUGH();
+    case UseNew:
+        record.comment = comment;
+        record.flags |= FileRecord::hasComment;
+        break;
+    case StopIndexing:
+        if (context.stopRequested)
+            *context.stopRequested = true;
+        Q_FALLTHROUGH();
+    case DiscardBoth:
+        record.comment.clear();
+        record.flags &= quint16(~FileRecord::hasComment);
+        break;
+    default:
+        break;
+    }
+}
+
+void setRecordExtraInfo(const QByteArray &text, FileRecord &record)
+{
+    const QString info = cleanedText(text, Max_extra_length);
+    if (info.isEmpty())
+        return;
+    record.extraInfo = info;
+    record.flags |= FileRecord::hasExtraInfo;
+}
+
+void setRecordExtraInfo(const QString &text, FileRecord &record)
+{
+    QString info = text.left(std::max(Max_extra_length, 0));
+    controlCharsToSpaces(info);
+    info = info.simplified();
+    if (info.isEmpty())
+        return;
+    record.extraInfo = info;
+    record.flags |= FileRecord::hasExtraInfo;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class QObject;
+struct FileRecord;
+
+// Where a reader's texts go: the window asked and the walk's stop flag.
+struct ExtractionContext
+{
+    QObject *parent = nullptr;
+    bool *stopRequested = nullptr;
+};
+
+// A comment taken from a file. Squeezed, cut to Max_comment_length bytes on a
+// character boundary; an empty one changes nothing; a different existing
+// comment raises the conflict question unless Always_diz_contents is set.
+void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRecord &record);
+
+// A description in bytes (squeezed, cut to Max_extra_length bytes) or as text
+// (control characters and runs of white space made single spaces). It replaces
+// what was there; an empty one changes nothing.
+void setRecordExtraInfo(const QByteArray &text, FileRecord &record);
+void setRecordExtraInfo(const QString &text, FileRecord &record);

@@ -1,0 +1,149 @@
+// Field readers of file formats and the setters that put file texts into records.
+
+#include "catalog/fileRecord.h"
+#include "catalog/optionValues.h"
+#include "indexing/extractionFields.h"
+#include "indexing/recordTexts.h"
+#include "scriptedHost.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+namespace {
+
+FileRecord recordWithComment(const QString &comment)
+{
+    FileRecord record;
+    record.name = QStringLiteral("NOTES.ZIP");
+    record.comment = comment;
+    if (!comment.isEmpty())
+        record.flags |= FileRecord::hasComment;
+    return record;
+}
+
+} // namespace
+
+class RecordTextsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setCoreOptionDefaults(); }
+
+    void integers()
+    {
+        QBuffer in;
+        in.setData(QByteArray("\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x01\x02\x07", 13));
+        in.open(QIODevice::ReadOnly);
+        QCOMPARE(readInt32LE(in), std::optional<quint32>(0x04030201u));
+        QCOMPARE(readInt32BE(in), std::optional<quint32>(0x01020304u));
+        QCOMPARE(readInt16LE(in), std::optional<quint16>(0x0201));
+        QCOMPARE(readInt16BE(in), std::optional<quint16>(0x0102));
+        // One byte left: the end is reported, not read as -1.
+        QVERIFY(!readInt16LE(in));
+        QVERIFY(!readInt32LE(in));
+    }
+
+    void zeroTerminated()
+    {
+        QBuffer in;
+        in.setData(QByteArray("abc\0defghij", 11));
+        in.open(QIODevice::ReadOnly);
+        QCOMPARE(readZString(in, 10), std::optional<QByteArray>("abc"));
+        QCOMPARE(readZString(in, 4), std::optional<QByteArray>("def"));
+        QCOMPARE(readZString(in, 10), std::optional<QByteArray>("ghij"));
+        QVERIFY(!readZString(in, 10));
+    }
+
+    void textLines()
+    {
+        QBuffer in;
+        in.setData(QByteArray("one\r\ntwo\n\rthree\n\nfour"));
+        in.open(QIODevice::ReadOnly);
+        QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("one"));
+        QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("two"));
+        QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("three"));
+        QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("four"));
+        QVERIFY(!readTextLine(in, 80));
+    }
+
+    void commentIntoEmptyRecord()
+    {
+        ScriptedHost host;
+        ExtractionContext context;
+        FileRecord record = recordWithComment(QString());
+        setRecordComment(context, QByteArray("  Best\r\nof \xC3\xA9t\xC3\xA9  "), record);
+        QCOMPARE(record.comment, QString::fromUtf8("Best of \xC3\xA9t\xC3\xA9"));
+        QVERIFY(record.flags & FileRecord::hasComment);
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    void commentCutOnCharacters()
+    {
+        Max_comment_length = 3;
+        ExtractionContext context;
+        FileRecord record = recordWithComment(QString());
+        setRecordComment(context, QByteArray("ab\xC3\xA9z"), record);
+        QCOMPARE(record.comment, QStringLiteral("ab"));
+    }
+
+    void blankCommentChangesNothing()
+    {
+        ScriptedHost host;
+        ExtractionContext context;
+        FileRecord record = recordWithComment(QStringLiteral("kept"));
+        setRecordComment(context, QByteArray(" \r\n  \n"), record);
+        QCOMPARE(record.comment, QStringLiteral("kept"));
+        setRecordComment(context, QByteArray("kept"), record);
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    void conflicts_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<bool>("alwaysAfter");
+        QTest::newRow("use 1") << 0 << "old" << false << false;
+        QTest::newRow("use 2") << 1 << "new" << false << false;
+        QTest::newRow("discard both") << 2 << "" << false << false;
+        QTest::newRow("stop asking") << 3 << "new" << false << true;
+        QTest::newRow("stop indexing") << 4 << "" << true << false;
+    }
+    void conflicts()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, comment);
+        QFETCH(bool, stopped);
+        QFETCH(bool, alwaysAfter);
+        ScriptedHost host;
+        host.answers.enqueue(answer);
+        bool stop = false;
+        ExtractionContext context{nullptr, &stop};
+        FileRecord record = recordWithComment(QStringLiteral("old"));
+        setRecordComment(context, QByteArray("new"), record);
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(host.messages[0].text.startsWith(QStringLiteral("There are two possible comments for NOTES.ZIP")));
+        QCOMPARE(record.comment, comment);
+        QCOMPARE(bool(record.flags & FileRecord::hasComment), !comment.isEmpty());
+        QCOMPARE(stop, stopped);
+        QCOMPARE(Always_diz_contents, alwaysAfter);
+    }
+
+    void extraInfo()
+    {
+        Max_extra_length = 10;
+        FileRecord record;
+        setRecordExtraInfo(QByteArray("640 x 480\r\n, 256 colours"), record);
+        // The line break became a space, the cut fell after it and the space went.
+        QCOMPARE(record.extraInfo, QStringLiteral("640 x 480"));
+        QVERIFY(record.flags & FileRecord::hasExtraInfo);
+        setRecordExtraInfo(QStringLiteral(" a\t\tb\nc "), record);
+        QCOMPARE(record.extraInfo, QStringLiteral("a b c"));
+        setRecordExtraInfo(QStringLiteral("  \n "), record);
+        QCOMPARE(record.extraInfo, QStringLiteral("a b c"));
+    }
+};
+
+QTEST_GUILESS_MAIN(RecordTextsTest)
+#include "tst_recordTexts.moc"
