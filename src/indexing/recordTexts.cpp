@@ -51,8 +51,7 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
         record.flags |= FileRecord::hasComment;
         break;
     case StopIndexing:
-        if (context.stopRequested)
-            *context.stopRequested = true;
+        context.stop();
         Q_FALLTHROUGH();
     case DiscardBoth:
         record.comment.clear();

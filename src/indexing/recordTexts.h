@@ -3,15 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-class QObject;
-struct FileRecord;
+#include "indexing/extraction.h"
 
-// Where a reader's texts go: the window asked and the walk's stop flag.
-struct ExtractionContext
-{
-    QObject *parent = nullptr;
-    bool *stopRequested = nullptr;
-};
+struct FileRecord;
 
 // A comment taken from a file. Squeezed, cut to Max_comment_length bytes on a
 // character boundary; an empty one changes nothing; a different existing

@@ -119,7 +119,8 @@ private slots:
         ScriptedHost host;
         host.answers.enqueue(answer);
         bool stop = false;
-        ExtractionContext context{nullptr, &stop};
+        ExtractionContext context;
+        context.stopRequested = &stop;
         FileRecord record = recordWithComment(QStringLiteral("old"));
         setRecordComment(context, QByteArray("new"), record);
         QCOMPARE(host.messages.size(), 1);
