@@ -8,10 +8,10 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "options/tableDesign.h"
+#include "shell/eventForwarding.h"
 #include "shell/fileTableModel.h"
 
 #include <QKeyEvent>
-#include <QWheelEvent>
 
 namespace {
 
@@ -151,17 +151,11 @@ void MainWindow::copyDown()
 
 void MainWindow::slot_keyToTable(int key, int modifiers)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), false, 1);
-    QCoreApplication::sendEvent(ui->tableView, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::KeyboardModifiers(modifiers), QString(), false, 1);
-    QCoreApplication::sendEvent(ui->tableView, &release);
+    sendKey(ui->tableView, key, modifiers);
 }
 
 void MainWindow::slot_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons,
                                    Qt::KeyboardModifiers modifiers, Qt::Orientation orientation)
 {
-    const QPoint angle = orientation == Qt::Horizontal ? QPoint(delta, 0) : QPoint(0, delta);
-    QWheelEvent wheel(QPointF(position), QPointF(ui->tableView->viewport()->mapToGlobal(position)), QPoint(), angle,
-                      buttons, modifiers, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(ui->tableView->viewport(), &wheel);
+    sendWheel(ui->tableView->viewport(), position, delta, buttons, modifiers, orientation);
 }

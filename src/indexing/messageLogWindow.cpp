@@ -1,0 +1,183 @@
+#include "indexing/messageLogWindow.h"
+
+#include "ui_messageLogWindow.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/optionValues.h"
+#include "shell/eventForwarding.h"
+#include "shell/settingsStore.h"
+#include "shell/windowGeometry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTextStream>
+#include <QToolBar>
+
+MessageLogWindow::MessageLogWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::MessageLogWindow>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    restoreLogWindowGeometry();
+    Msglog_linewrap = ScopedSettings(SettingsScope::Options)
+                          .value(QStringLiteral("Msglog_linewrap"), Msglog_linewrap)
+                          .toBool();
+    setLogFileName(QString());
+    createLogActions();
+    QPlainTextEdit *view = ui->MessageLogPlainTextEdit;
+    view->appendPlainText(QDir::toNativeSeparators(
+        tr("Indexing status messages appear in this log window.\nYou can save the log if messages indicate problems "
+           "with files that need to be investigated.\nSimple editing functions are supported.\n")));
+    view->appendHtml(tr("<font color=red size=+2>If this window is closed during indexing, all but the most critical "
+                        "error messages will not be shown.</font><br>"));
+    introShown = true;
+    applyWrap();
+    messageLogOpen = true;
+}
+
+MessageLogWindow::~MessageLogWindow()
+{
+    messageLogOpen = false;
+}
+
+void MessageLogWindow::restoreLogWindowGeometry()
+{
+    restoreWindowGeometry(this, QStringLiteral("MessageWindow"), QPoint(300, 150));
+}
+
+void MessageLogWindow::createLogActions()
+{
+    QPlainTextEdit *view = ui->MessageLogPlainTextEdit;
+    const auto make = [this](const char *icon, const QString &text, QKeySequence shortcut, const QString &tip) {
+        auto *action = icon ? new QAction(QIcon(QLatin1String(icon)), text, this) : new QAction(text, this);
+        action->setShortcut(shortcut);
+        action->setStatusTip(tip);
+        return action;
+    };
+    QAction *save = make(":/Images/save.png", tr("&Save"), QKeySequence::Save, tr("Save the document to disk"));
+    QAction *saveAs = make(nullptr, tr("Save &As..."), QKeySequence::SaveAs, tr("Save the document under a new name"));
+    QAction *exit = make(nullptr, tr("E&xit"), QKeySequence::Quit, tr("Exit from the message logger"));
+    QAction *cut = make(":/Images/cut.png", tr("Cu&t"), QKeySequence::Cut,
+                        tr("Cut the current selection's contents to the clipboard"));
+    QAction *copy = make(":/Images/copy.png", tr("&Copy"), QKeySequence::Copy,
+                         tr("Copy the current selection's contents to the clipboard"));
+    QAction *paste = make(":/Images/paste.png", tr("&Paste"), QKeySequence::Paste,
+                          tr("Paste the clipboard's contents into the current selection"));
+    wrapAction = make(":/Images/wrap.png", tr("Toggle line&wrap"), QKeySequence(Qt::CTRL | Qt::Key_W), QString());
+    connect(save, &QAction::triggered, this, &MessageLogWindow::slot_save);
+    connect(saveAs, &QAction::triggered, this, &MessageLogWindow::slot_saveAs);
+    connect(exit, &QAction::triggered, this, &MessageLogWindow::slot_closeLog);
+    connect(cut, &QAction::triggered, view, &QPlainTextEdit::cut);
+    connect(copy, &QAction::triggered, view, &QPlainTextEdit::copy);
+    connect(paste, &QAction::triggered, view, &QPlainTextEdit::paste);
+    connect(wrapAction, &QAction::triggered, this, &MessageLogWindow::slot_wrapToggle);
+    cut->setEnabled(false);
+    copy->setEnabled(false);
+    connect(view, &QPlainTextEdit::copyAvailable, cut, &QAction::setEnabled);
+    connect(view, &QPlainTextEdit::copyAvailable, copy, &QAction::setEnabled);
+    updateWrapStatusTip();
+
+    QMenu *fileMenu = menuBar()->addMenu(tr("&File"));
+    fileMenu->addAction(save);
+    fileMenu->addAction(saveAs);
+    fileMenu->addSeparator();
+    fileMenu->addAction(exit);
+    QMenu *editMenu = menuBar()->addMenu(tr("&Edit"));
+    for (QAction *action : {cut, copy, paste, wrapAction})
+        editMenu->addAction(action);
+    addToolBar(tr("File"))->addAction(save);
+    QToolBar *editBar = addToolBar(tr("Edit"));
+    for (QAction *action : {cut, copy, paste, wrapAction})
+        editBar->addAction(action);
+}
+
+void MessageLogWindow::slot_logMessage(const QString &message)
+{
+    if (introShown) {
+        ui->MessageLogPlainTextEdit->clear();
+        introShown = false;
+    }
+    // Plain text: a file name is shown as it is.
+    ui->MessageLogPlainTextEdit->appendPlainText(QDir::toNativeSeparators(message));
+}
+
+void MessageLogWindow::slot_closeLog()
+{
+    storeWindowGeometry(this, QStringLiteral("MessageWindow"));
+    ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("Msglog_linewrap"), Msglog_linewrap);
+    close();
+}
+
+bool MessageLogWindow::slot_save()
+{
+    if (!fileName.isEmpty())
+        return writeLogFile(fileName);
+    return slot_saveAs();
+}
+
+bool MessageLogWindow::slot_saveAs()
+{
+    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), QString(), nullptr,
+                                                      QFileDialog::DontUseNativeDialog);
+    return !name.isEmpty() && writeLogFile(name);
+}
+
+bool MessageLogWindow::writeLogFile(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Application"),
+                                  tr("Cannot write file %1:\n%2.").arg(QDir::toNativeSeparators(name), file.errorString()));
+        return false;
+    }
+    QTextStream out(&file);
+    out << ui->MessageLogPlainTextEdit->toPlainText();
+    out.flush();
+    setLogFileName(name);
+    return true;
+}
+
+void MessageLogWindow::setLogFileName(const QString &name)
+{
+    fileName = name;
+    ui->MessageLogPlainTextEdit->document()->setModified(false);
+    setWindowModified(false);
+    setWindowFilePath(name.isEmpty() ? tr("untitled.txt") : name);
+}
+
+void MessageLogWindow::applyWrap()
+{
+    ui->MessageLogPlainTextEdit->setLineWrapMode(Msglog_linewrap ? QPlainTextEdit::WidgetWidth
+                                                                 : QPlainTextEdit::NoWrap);
+}
+
+void MessageLogWindow::slot_wrapToggle()
+{
+    Msglog_linewrap = !Msglog_linewrap;
+    applyWrap();
+    updateWrapStatusTip();
+}
+
+void MessageLogWindow::updateWrapStatusTip()
+{
+    const QString tip = Msglog_linewrap ? tr("Toggle linewrap (now on)") : tr("Toggle linewrap (now off)");
+    wrapAction->setStatusTip(tip);
+    statusBar()->showMessage(tip);
+}
+
+void MessageLogWindow::slot_keyToMl(int key, int modifiers)
+{
+    raise();
+    sendKey(ui->MessageLogPlainTextEdit, key, modifiers);
+}
+
+void MessageLogWindow::slot_wheelToMl(QPoint position, int delta, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers modifiers, Qt::Orientation orientation)
+{
+    raise();
+    sendWheel(ui->MessageLogPlainTextEdit->viewport(), position, delta, buttons, modifiers, orientation);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+
+namespace Ui {
+class MessageLogWindow;
+}
+
+// Collects the messages of indexing; the user may edit, save and wrap them.
+class MessageLogWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MessageLogWindow(QWidget *parent);
+    ~MessageLogWindow() override;
+
+    Ui::MessageLogWindow *form() const { return ui.get(); }
+    QString logFileName() const { return fileName; }
+    bool writeLogFile(const QString &name);
+
+public slots:
+    void slot_logMessage(const QString &message);
+    void slot_closeLog();
+    void slot_keyToMl(int key, int modifiers);
+    void slot_wheelToMl(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                        Qt::Orientation orientation);
+
+private slots:
+    bool slot_save();
+    bool slot_saveAs();
+    void slot_wrapToggle();
+
+private:
+    void createLogActions();
+    void restoreLogWindowGeometry();
+    void setLogFileName(const QString &name);
+    void updateWrapStatusTip();
+    void applyWrap();
+
+    std::unique_ptr<Ui::MessageLogWindow> ui;
+    bool introShown = false;
+    QString fileName;
+    QAction *wrapAction = nullptr;
+};

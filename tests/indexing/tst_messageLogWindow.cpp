@@ -1,0 +1,111 @@
+// The indexing message log: messages, saving, line wrap and forwarded keys.
+
+#include "catalog/optionValues.h"
+#include "indexing/messageLogWindow.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_messageLogWindow.h"
+
+#include <QAction>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QAction *actionNamed(const QWidget &window, const QString &text)
+{
+    for (QAction *action : window.findChildren<QAction *>()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class MessageLogWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(settingsArePrivate()); }
+    void init()
+    {
+        removeSettingsFile();
+        setCoreOptionDefaults();
+    }
+
+    void firstMessageReplacesIntroduction()
+    {
+        MessageLogWindow log(nullptr);
+        QVERIFY(messageLogOpen);
+        QVERIFY(log.form()->MessageLogPlainTextEdit->toPlainText().startsWith(QStringLiteral("Indexing status")));
+        log.slot_logMessage(QStringLiteral("/media/key/a<b>.zip is corrupted"));
+        log.slot_logMessage(QStringLiteral("second"));
+        QCOMPARE(log.form()->MessageLogPlainTextEdit->toPlainText(),
+                 QStringLiteral("/media/key/a<b>.zip is corrupted\nsecond"));
+    }
+
+    void closedLogClearsTheFlag()
+    {
+        {
+            MessageLogWindow log(nullptr);
+        }
+        QVERIFY(!messageLogOpen);
+    }
+
+    void saving()
+    {
+        ScriptedHost host;
+        QTemporaryDir folder;
+        MessageLogWindow log(nullptr);
+        log.slot_logMessage(QStringLiteral("one"));
+        const QString path = folder.filePath(QStringLiteral("log.txt"));
+        QVERIFY(log.writeLogFile(path));
+        QCOMPARE(log.logFileName(), path);
+        QCOMPARE(log.windowFilePath(), path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("one"));
+        // A file that cannot be written leaves the name as it was.
+        QVERIFY(!log.writeLogFile(folder.filePath(QStringLiteral("missing/log.txt"))));
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].title, QStringLiteral("Application"));
+        QCOMPARE(log.logFileName(), path);
+    }
+
+    void wrapIsToggledAndStored()
+    {
+        MessageLogWindow log(nullptr);
+        QCOMPARE(log.form()->MessageLogPlainTextEdit->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QAction *wrap = actionNamed(log, QStringLiteral("Toggle line&wrap"));
+        QVERIFY(wrap);
+        wrap->trigger();
+        QCOMPARE(log.form()->MessageLogPlainTextEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(wrap->statusTip(), QStringLiteral("Toggle linewrap (now off)"));
+        log.slot_closeLog();
+        QVERIFY(!ScopedSettings(SettingsScope::Options).value(QStringLiteral("Msglog_linewrap")).toBool());
+        QVERIFY(ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("MessageWindowPos")));
+        Msglog_linewrap = true;
+        MessageLogWindow next(nullptr);
+        QCOMPARE(next.form()->MessageLogPlainTextEdit->lineWrapMode(), QPlainTextEdit::NoWrap);
+    }
+
+    void pageKeysScrollTheLog()
+    {
+        MessageLogWindow log(nullptr);
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        for (int i = 0; i < 300; ++i)
+            log.slot_logMessage(QStringLiteral("line %1").arg(i));
+        QScrollBar *bar = log.form()->MessageLogPlainTextEdit->verticalScrollBar();
+        log.form()->MessageLogPlainTextEdit->moveCursor(QTextCursor::Start);
+        const int before = bar->value();
+        log.slot_keyToMl(Qt::Key_PageDown, Qt::NoModifier);
+        QVERIFY(bar->value() > before);
+    }
+};
+
+QTEST_MAIN(MessageLogWindowTest)
+#include "tst_messageLogWindow.moc"
