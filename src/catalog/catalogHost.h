@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QObject;
 
 // The one way the catalogue routines (and later the readers, queries and sorts)
@@ -23,6 +25,17 @@ public:
     // button. Return chooses defaultButton; Escape or closing the box, escapeButton.
     virtual int ask(QObject *parent, Icon icon, const QString &title, const QString &text,
                     const QStringList &buttons, int defaultButton, int escapeButton) = 0;
+
+    // A line of text asked of the user; no value when the user cancels.
+    virtual std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
+                                           const QString &initial)
+    {
+        Q_UNUSED(parent)
+        Q_UNUSED(title)
+        Q_UNUSED(label)
+        Q_UNUSED(initial)
+        return std::nullopt;
+    }
 
     // A completion note that fades out after the configured time.
     virtual void showFadingNote(QObject *parent, const QString &title, const QString &text) = 0;

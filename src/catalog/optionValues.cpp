@@ -45,6 +45,7 @@ qint32 Max_comment_length;
 qint32 Max_extra_length;
 QString Serialization_format;
 qint32 Extract_opt;
+QString Indexing_drive[2];
 
 bool FileUseAltColors;
 bool UseModernStyle;
@@ -57,6 +58,7 @@ bool messageLogOpen;
 qint32 volumeLabelMode;
 bool indexingInProgress;
 bool hideVolSubdirRecords;
+QString indexStartDir;
 
 int idealThreadCount()
 {
@@ -107,6 +109,7 @@ void setCoreOptionDefaults()
     Max_extra_length = 64;
     Serialization_format.clear();
     Extract_opt = 1;
+    Indexing_drive[0] = Indexing_drive[1] = QStringLiteral("/");
 
     FileUseAltColors = true;
     UseModernStyle = true;

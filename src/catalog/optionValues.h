@@ -46,6 +46,8 @@ extern qint32 Max_comment_length;
 extern qint32 Max_extra_length;
 extern QString Serialization_format;
 extern qint32 Extract_opt;
+// The two indexing drives as mount points; beside the drive letters, which this platform has not.
+extern QString Indexing_drive[2];
 
 // File-table and volume-list appearance values without GUI types.
 extern bool FileUseAltColors;
@@ -60,6 +62,7 @@ extern bool messageLogOpen;
 extern qint32 volumeLabelMode; // 0 true label, 1 prompt, 2 generate
 extern bool indexingInProgress;
 extern bool hideVolSubdirRecords; // selections leave out volume and directory placeholders
+extern QString indexStartDir;     // the indexing window's start directory, for the rest of the run
 
 // The built-in default of every value above.
 void setCoreOptionDefaults();

@@ -21,6 +21,8 @@ MessageLogWindow::MessageLogWindow(QWidget *parent)
     , ui(std::make_unique<Ui::MessageLogWindow>())
 {
     ui->setupUi(this);
+    // Tool bars that never move need no docking animations.
+    setAnimated(false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     restoreLogWindowGeometry();
     Msglog_linewrap = ScopedSettings(SettingsScope::Options)

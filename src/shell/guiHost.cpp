@@ -8,6 +8,7 @@
 #include "shell/volTableModel.h"
 
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -66,6 +67,19 @@ int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString
     box.exec();
     const int chosen = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     return chosen >= 0 ? chosen : escapeButton;
+}
+
+std::optional<QString> GuiHost::askText(QObject *parent, const QString &title, const QString &label,
+                                        const QString &initial)
+{
+    QInputDialog dialog(parentWidget(parent), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setFixedSize(dialog.sizeHint());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
 
 void GuiHost::showFadingNote(QObject *, const QString &title, const QString &text)

@@ -145,6 +145,7 @@ public slots:
     void slot_diskListChanged();
     void slot_relayDisknameChange();
     void slot_pushButtonQueryClicked();
+    void slot_openIndex();
     void slot_pushButtonSortClicked();
     void slot_pushButtonFullSortClicked();
     void slot_recentFileMenuOpened();

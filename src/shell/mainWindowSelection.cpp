@@ -12,6 +12,7 @@
 #include "catalog/recordComparison.h"
 #include "dialogs/fullSortDialog.h"
 #include "dialogs/simpleQueryDialog.h"
+#include "indexing/indexWindow.h"
 #include "dialogs/simpleSortDialog.h"
 #include "options/tableDesign.h"
 
@@ -188,6 +189,13 @@ void MainWindow::slot_pushButtonFullSortClicked()
     auto *dialog = new FullSortDialog(this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->show();
+}
+
+void MainWindow::slot_openIndex()
+{
+    auto *window = new IndexWindow(this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
 }
 
 void MainWindow::slot_closeQueries()

@@ -72,6 +72,8 @@ const OptionKey optionKeys[] = {
     {"Max_extra_length", &Max_extra_length},
     {"Serialization_format", &Serialization_format},
     {"Extract_opt", &Extract_opt},
+    {"Indexing_drive[0]", &Indexing_drive[0]},
+    {"Indexing_drive[1]", &Indexing_drive[1]},
 };
 
 template <class... Ts>

@@ -22,6 +22,13 @@ int ScriptedHost::ask(QObject *, Icon icon, const QString &title, const QString 
     return answers.isEmpty() ? defaultButton : answers.dequeue();
 }
 
+std::optional<QString> ScriptedHost::askText(QObject *, const QString &title, const QString &label,
+                                             const QString &)
+{
+    messages.append({Icon::Question, title, label});
+    return textAnswers.isEmpty() ? std::nullopt : textAnswers.dequeue();
+}
+
 void ScriptedHost::showFadingNote(QObject *, const QString &title, const QString &text)
 {
     messages.append({Icon::Information, title, text});

@@ -1,0 +1,500 @@
+#include "indexing/indexWindow.h"
+
+#include "ui_indexWindow.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "catalog/volumeRemoval.h"
+#include "indexing/directoryWalk.h"
+#include "indexing/indexTimeFilters.h"
+#include "indexing/messageLogWindow.h"
+#include "platform/volumeServices.h"
+#include "shell/comboBoxes.h"
+#include "shell/mainWindow.h"
+#include "shell/settingsStore.h"
+#include "shell/slotLookup.h"
+#include "shell/windowGeometry.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+QString buttonStyle(const char *stops[4])
+{
+    return QStringLiteral("margin: 0px;border: 1px solid rgb(112,112,112);border-radius: 2px;padding: 3px;background: "
+                          "qlineargradient(x1:0, y1:0, x2:0, y2:1,stop: 0.0 %1,stop: 0.5 %2,stop: 0.51 %3,stop: 1.0 %4);")
+        .arg(QLatin1String(stops[0]), QLatin1String(stops[1]), QLatin1String(stops[2]), QLatin1String(stops[3]));
+}
+
+const char *greenStops[4] = {"rgb(0,255,0)", "rgb(0,244,0)", "rgb(0,238,0)", "rgb(0,231,0)"};
+const char *orangeStops[4] = {"rgb(255,165,0)", "rgb(246,160,0)", "rgb(240,156,0)", "rgb(229,148,0)"};
+const char *greyStops[4] = {"rgb(222,220,214)", "rgb(215,213,207)", "rgb(209,207,201)", "rgb(198,196,190)"};
+
+// The picture of a kind of drive; small removable media are floppies.
+int driveKindCode(const VolumeInfo &volume)
+{
+    if (volume.kind == DriveKind::Removable && volume.totalBytes < 2000000)
+        return 6;
+    return int(volume.kind);
+}
+
+} // namespace
+
+IndexWindow::IndexWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::IndexWindow>())
+{
+    logWindow = new MessageLogWindow(this);
+    logWindow->setAttribute(Qt::WA_DeleteOnClose);
+    logWindow->show();
+    if (fileCapacity() == 0)
+        initDatabase(this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+    setWindowModality(Qt::WindowModal);
+
+    driveCombo[0] = ui->comboBox_drive1;
+    driveCombo[1] = ui->comboBox_drive2;
+    indexButton[0] = ui->pushButton_index1;
+    indexButton[1] = ui->pushButton_index2;
+    currentDrive = 0;
+    QStringList drives;
+    for (const VolumeInfo &volume : volumeServices().indexableVolumes())
+        drives.append(volume.rootPath);
+    for (int drive = 0; drive < 2; ++drive) {
+        QComboBox *combo = driveCombo[drive];
+        combo->addItems(drives);
+        if (!drives.contains(Indexing_drive[drive]))
+            combo->addItem(Indexing_drive[drive]);
+        combo->setCurrentText(Indexing_drive[drive]);
+        centerComboBox(combo);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &IndexWindow::slot_setIndexButtonLabels);
+    }
+    ui->lineEdit_startdir->setText(indexStartDir);
+    ui->checkBox_useExclusions->setChecked(IndexTimeFiltering);
+    slot_setIndexButtonLabels();
+
+    indexButtonGroup = new QButtonGroup(this);
+    indexButtonGroup->addButton(indexButton[0], 0);
+    indexButtonGroup->addButton(indexButton[1], 1);
+    connect(indexButtonGroup, &QButtonGroup::idClicked, this, &IndexWindow::slot_indexButtonClicked);
+    extractButtonGroup = new QButtonGroup(this);
+    extractButtonGroup->addButton(ui->radioButton_extract_none, 0);
+    extractButtonGroup->addButton(ui->radioButton_extract_configured, 1);
+    extractButtonGroup->addButton(ui->radioButton_extract_all, 2);
+    connect(extractButtonGroup, &QButtonGroup::idClicked, this, &IndexWindow::slot_extractionOptionChanged);
+    connect(ui->pushButton_browseDir, &QPushButton::clicked, this, &IndexWindow::slot_buttonBrowseClicked);
+    connect(ui->lineEdit_startdir, &QLineEdit::editingFinished, this, &IndexWindow::slot_fixupStartingDir);
+    connect(ui->pushButton_saveTheseSettings, &QPushButton::clicked, this,
+            &IndexWindow::slot_buttonSaveTheseSettings);
+    connect(ui->pushButton_done, &QPushButton::clicked, this, &IndexWindow::slot_buttonDoneClicked);
+    connect(ui->pushButton_saveAndDone, &QPushButton::clicked, this, &IndexWindow::slot_buttonsaveAndDoneClicked);
+    // Hook: the filter window and the options dialog open from here once they exist.
+    ui->pushButton_configExclusions->setEnabled(false);
+    if (mainWindow && hasSlot(mainWindow, SLOT(slot_settingsClicked())))
+        connect(ui->pushButton_extractConfigure, SIGNAL(clicked()), mainWindow, SLOT(slot_settingsClicked()));
+    else
+        ui->pushButton_extractConfigure->setEnabled(false);
+
+    filesAtDiskStart = realFileCount;
+    subdirsAtDiskStart = subdirCount;
+    stopRequested = true;
+    totalsTimer = new QTimer(this);
+    totalsTimer->setSingleShot(true);
+    connect(totalsTimer, &QTimer::timeout, this, &IndexWindow::slot_updateDbTotals);
+    slot_updateDbTotals();
+
+    QRadioButton *labelButtons[] = {ui->radioButton_trueLabel, ui->radioButton_promptLabel,
+                                    ui->radioButton_serialLabel};
+    if (volumeLabelMode >= 0 && volumeLabelMode <= 2)
+        labelButtons[volumeLabelMode]->setChecked(true);
+    if (QAbstractButton *mode = extractButtonGroup->button(Extract_opt))
+        mode->setChecked(true);
+    ui->lineEdit_serString->setText(Serialization_format);
+    ui->spinBox_serNum->setValue(int(std::min<quint32>(Next_serial_number, 999999999)));
+
+    connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
+    connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
+    if (mainWindow) {
+        connect(this, &IndexWindow::signal_diskListChanged, mainWindow, &MainWindow::slot_diskListChanged);
+        connect(this, &IndexWindow::signal_updateDisplay, mainWindow, &MainWindow::slot_updateDisplay);
+    }
+    extraction.parent = this;
+    extraction.stopRequested = &stopRequested;
+    extraction.log = [this](const QString &line) { log(line); };
+    extraction.processEvents = [] { QCoreApplication::processEvents(); };
+    restoreWindowGeometry(this, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
+}
+
+IndexWindow::~IndexWindow()
+{
+    emit signal_closeLog();
+    Indexing_drive[0] = driveCombo[0]->currentText();
+    Indexing_drive[1] = driveCombo[1]->currentText();
+    indexStartDir = ui->lineEdit_startdir->text();
+    IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
+    Extract_opt = std::max(extractButtonGroup->checkedId(), 0);
+    volumeLabelMode = ui->radioButton_promptLabel->isChecked() ? 1 : ui->radioButton_serialLabel->isChecked() ? 2 : 0;
+    Next_serial_number = quint32(ui->spinBox_serNum->value());
+    Serialization_format = ui->lineEdit_serString->text();
+    if (fileCapacity() > 0)
+        selectAllShown(hideVolSubdirRecords);
+    emit signal_updateDisplay(true);
+}
+
+void IndexWindow::log(const QString &message)
+{
+    emit signal_logMessage(message);
+}
+
+void IndexWindow::slot_setIndexButtonLabels()
+{
+    indexButton[0]->setText(QStringLiteral("  ") + tr("&Index next disk from drive ") + driveCombo[0]->currentText()
+                            + QStringLiteral("  "));
+    indexButton[1]->setText(QStringLiteral("  ") + tr("Index &next disk from drive ") + driveCombo[1]->currentText()
+                            + QStringLiteral("  "));
+    setIndexButtonStyle(false);
+}
+
+void IndexWindow::setIndexButtonStyle(bool active)
+{
+    indexButton[currentDrive]->setStyleSheet(buttonStyle(active ? orangeStops : greenStops));
+    indexButton[1 - currentDrive]->setStyleSheet(buttonStyle(greyStops));
+}
+
+void IndexWindow::slot_extractionOptionChanged(int id)
+{
+    Extract_opt = id;
+}
+
+void IndexWindow::slot_buttonBrowseClicked()
+{
+    const QString directory = QFileDialog::getExistingDirectory(
+        this, tr("Indexing path"), QStringLiteral("/"), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (directory.isEmpty())
+        return;
+    // Relative to the first drive's volume, as the start directory is.
+    const QString drive = driveCombo[currentDrive]->currentText();
+    QString relative = directory;
+    if (drive != QLatin1String("/") && relative.startsWith(drive))
+        relative = relative.mid(drive.size());
+    ui->lineEdit_startdir->setText(QDir::toNativeSeparators(relative));
+}
+
+// A start directory is relative to its drive: a drive typed in front goes.
+void IndexWindow::slot_fixupStartingDir()
+{
+    const QString drive = driveCombo[currentDrive]->currentText();
+    const QString text = ui->lineEdit_startdir->text();
+    if (drive != QLatin1String("/") && text.startsWith(drive + QLatin1Char('/')))
+        ui->lineEdit_startdir->setText(text.mid(drive.size()));
+}
+
+void IndexWindow::slot_buttonSaveTheseSettings()
+{
+    ScopedSettings settings(SettingsScope::Options);
+    for (int drive = 0; drive < 2; ++drive) {
+        const QString text = driveCombo[drive]->currentText();
+        settings.setValue(QStringLiteral("Indexing_drive[%1]").arg(drive), text);
+        settings.setValue(QStringLiteral("Indexing_drive_letter[%1]").arg(drive),
+                          int(uchar(text.isEmpty() ? 'A' : text[0].toLatin1())));
+    }
+    settings.setValue(QStringLiteral("Serialization_format"), ui->lineEdit_serString->text());
+    settings.setValue(QStringLiteral("Next_serial_number"), uint(ui->spinBox_serNum->value()));
+    settings.setValue(QStringLiteral("IndexTimeFiltering"), ui->checkBox_useExclusions->isChecked());
+    settings.setValue(QStringLiteral("Extract_opt"), Extract_opt);
+}
+
+void IndexWindow::slot_buttonDoneClicked()
+{
+    storeWindowGeometry(this, QStringLiteral("IndexGeometry"));
+    close();
+}
+
+void IndexWindow::slot_buttonsaveAndDoneClicked()
+{
+    slot_buttonSaveTheseSettings();
+    slot_buttonDoneClicked();
+}
+
+void IndexWindow::slot_updateDbTotals()
+{
+    const auto show = [this](QLabel *label, qint64 value) { label->setText(tr("%L1").arg(value)); };
+    show(ui->files_db, realFileCount);
+    show(ui->subdirs_db, qint64(subdirCount) - 1);
+    show(ui->disks_db, volumeCount);
+    show(ui->files_current, qint64(realFileCount) - filesAtDiskStart);
+    show(ui->subdirs_current, qint64(subdirCount) - subdirsAtDiskStart);
+    if (!stopRequested && !totalsTimer->isActive())
+        totalsTimer->start(200);
+    QCoreApplication::processEvents();
+}
+
+bool IndexWindow::filtersCanExclude() const
+{
+    return (IndexTimeFileExclude && !ExcludeFileList.isEmpty()) || (IndexTimeDirExclude && !ExcludeDirList.isEmpty());
+}
+
+void IndexWindow::setControlsEnabled(bool enabled)
+{
+    for (QWidget *control : {static_cast<QWidget *>(ui->pushButton_saveTheseSettings),
+                             static_cast<QWidget *>(ui->pushButton_browseDir),
+                             static_cast<QWidget *>(indexButton[0]), static_cast<QWidget *>(indexButton[1]),
+                             static_cast<QWidget *>(ui->pushButton_done)})
+        control->setEnabled(enabled);
+}
+
+std::optional<QString> IndexWindow::settleLabel(const QString &trueLabel)
+{
+    CatalogHost &host = catalogHost();
+    std::optional<QString> label;
+    if (ui->radioButton_promptLabel->isChecked()) {
+        label = host.askText(this, tr("Prompt for volume requested"), tr("Enter label to use (default is the true label):"),
+                             trueLabel);
+    } else if (ui->radioButton_serialLabel->isChecked()) {
+        label = ui->lineEdit_serString->text().arg(ui->spinBox_serNum->value());
+        ui->spinBox_serNum->stepUp();
+    } else {
+        label = trueLabel;
+        if (trueLabel.isEmpty())
+            label = host.askText(this, tr("Unlabelled Volume"), tr("Volume is unlabelled, enter label to use:"),
+                                 QString());
+    }
+    if (!label || label->isEmpty())
+        return std::nullopt;
+    return label;
+}
+
+// Hook: "Replace and copy comments" joins the answers once copying comments exists.
+int IndexWindow::labelExistsDialog(const QString &label)
+{
+    enum { Replace, DontIndex };
+    for (quint32 volume = 0; volume < volumeCount; ++volume) {
+        if (volumeRecords[volume].name != label)
+            continue;
+        replacedVolume = volume;
+        const int answer = catalogHost().ask(
+            this, CatalogHost::Icon::Question, QString(),
+            tr("<html><head/><body><p>Volume label already exists in database.<p>Label is %1</p></body></html>")
+                .arg(label.toHtmlEscaped()),
+            {tr("Replace"), tr("Don't index")}, DontIndex, -1);
+        if (answer == Replace)
+            return 1;
+        if (answer == DontIndex)
+            return 3;
+    }
+    return 0;
+}
+
+void IndexWindow::slot_indexButtonClicked(int button)
+{
+    if (indexingInProgress)
+        return;
+    currentDrive = button;
+    bool relative = Store_relative_path;
+    if (ui->checkBox_useExclusions->isChecked() && !filtersCanExclude()) {
+        const int answer = catalogHost().ask(
+            this, CatalogHost::Icon::Question, QString(),
+            tr("<html><head/><body><p>Index-time editing is checked, but the current settings will not exclude any "
+               "files.<p>If you continue, the result will be the same as if this checkbox was not "
+               "checked.</p></body></html>"),
+            {tr("Go ahead and index"), tr("Cancel")}, 0, 1);
+        if (answer != 0) {
+            indexingFinished();
+            return;
+        }
+    }
+    IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
+    setControlsEnabled(false);
+    indexingInProgress = true;
+    dirsSkipped = dirsKeptByInclude = filesSkipped = filesKeptByInclude = 0;
+    if (reserveVolume(this)) {
+        indexingFinished();
+        return;
+    }
+    const QString drive = driveCombo[button]->currentText();
+    QString infoPath = drive;
+    QString startDirectory = ui->lineEdit_startdir->text();
+    if (!startDirectory.isEmpty()) {
+        if (!startDirectory.startsWith(QLatin1Char('/')) && !startDirectory.startsWith(QLatin1Char('\\')))
+            startDirectory.prepend(QLatin1Char('/'));
+        if (!startDirectory.endsWith(QLatin1Char('/')) && !startDirectory.endsWith(QLatin1Char('\\')))
+            startDirectory.append(QLatin1Char('/'));
+        startDirectory = QDir::toNativeSeparators(startDirectory);
+        ui->lineEdit_startdir->setText(startDirectory);
+        const QString full = QDir::cleanPath(drive + QDir::fromNativeSeparators(startDirectory));
+        if (!QFileInfo(full).isDir()) {
+            catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
+                                      tr("Index starting directory doesn't exist on %1:").arg(drive));
+            indexingFinished();
+            return;
+        }
+        if (QDir::cleanPath(startDirectory) != QLatin1String("/") && volumeServices().isMountPoint(full)) {
+            relative = true;
+            const std::optional<VolumeInfo> mounted = volumeServices().volumeOf(full);
+            if (mounted && mounted->kind == DriveKind::Network) {
+                log(tr("Starting directory points to a mounted disk on a remote volume.  Label and space information "
+                       "are not accessible."));
+            } else {
+                log(tr("Starting directory points to a mounted disk.  This disk will be indexed as itself, not as a "
+                       "subdirectory of %1.")
+                        .arg(drive));
+                infoPath = full;
+            }
+        }
+    }
+    indexButton[button]->setText(QStringLiteral("  ") + tr("Indexing drive ") + drive + QStringLiteral("  "));
+    setIndexButtonStyle(true);
+    filesAtDiskStart = realFileCount;
+    subdirsAtDiskStart = subdirCount;
+
+    VolumeRecord &volume = volumeRecords[volumeCount];
+    const std::optional<VolumeInfo> info = volumeServices().volumeOf(infoPath);
+    if (!info) {
+        catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
+                                  tr("Unable to read drive %1").arg(drive));
+        diskFinished();
+        return;
+    }
+    volume = VolumeRecord();
+    volume.diskSize = info->totalBytes;
+    volume.bytesFree = info->freeBytes;
+    const std::optional<QString> label = settleLabel(info->label);
+    if (!label) {
+        diskFinished();
+        return;
+    }
+    volume.name = *label;
+    newVolumeFirstRecord = fileRecordCount;
+    labelAnswer = labelExistsDialog(*label);
+    if (labelAnswer == 3) {
+        diskFinished();
+        return;
+    }
+    log(tr("Indexing %1").arg(*label));
+    volume.dateIndexed = QDate::currentDate();
+    driveKind = driveKindCode(*info);
+    walkDisk(drive, startDirectory, relative);
+}
+
+void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, bool relative)
+{
+    const DiskStart start{fileRecordCount, realFileCount, subdirCount};
+    addPlaceholderRecord(0, PlaceholderKind::Volume);
+    setModified(true);
+    if (addFileRecord(this, true)) {
+        abandonDisk(start);
+        return;
+    }
+    stopRequested = false;
+    slot_updateDbTotals();
+    extraction.extractAllAnswered = false;
+    extraction.mode = std::max(extractButtonGroup->checkedId(), 0);
+
+    const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
+    DirectoryWalk walk(this, rootLength);
+    walk.indexHidden = Index_hidden;
+    walk.skipMounted = Skip_NTFS_mounted;
+    walk.log = extraction.log;
+    // The window's stop flag (Stop, a reader, a conflict answer) reaches the walk between entries.
+    walk.processEvents = [this, &walk] {
+        QCoreApplication::processEvents();
+        walk.stopRequested = walk.stopRequested || stopRequested;
+    };
+    if (extraction.mode != 0) {
+        walk.extract = [this, &walk](const QString &directory, quint32 record) {
+            extractFileInfo(extraction, directory, record);
+            walk.stopRequested = walk.stopRequested || stopRequested;
+        };
+    }
+    // Hook: the index-time filters decide about files and directories here once they exist.
+    QString path = drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/');
+    if (!startDirectory.isEmpty()) {
+        const QString startPath = QDir::cleanPath(QDir::fromNativeSeparators(startDirectory));
+        if (relative) {
+            walk.pathCutLength = startPath.size();
+            log(tr("Indexing starts from %1 but only path relative to starting directory will be stored.").arg(startPath));
+        } else {
+            const quint32 number = subdirCount;
+            subdirNames[number] = startPath;
+            subdirVolumes[number] = volumeCount;
+            if (addSubdir(this)) {
+                abandonDisk(start);
+                return;
+            }
+            addPlaceholderRecord(number, PlaceholderKind::Subdir);
+            if (addFileRecord(this, true)) {
+                abandonDisk(start);
+                return;
+            }
+            walk.currentSubdir = number;
+            log(tr("Indexing starts from %1").arg(startPath));
+            driveKind = 5;
+        }
+        path = QDir::cleanPath(drive + QLatin1Char('/') + startPath) + QLatin1Char('/');
+    }
+    // Hook: the progress window with its drive animation opens here.
+    walk.walk(path, true);
+    stopRequested = true;
+    ++volumeCount;
+    emit signal_diskListChanged();
+    if (labelAnswer == 1)
+        removeVolume(this, volumeRecords[replacedVolume].name, replacedVolume);
+    diskFinished();
+}
+
+// A disk given up after its first records: they go, so nothing hangs on a volume never counted.
+void IndexWindow::abandonDisk(const DiskStart &start)
+{
+    fileRecordCount = start.records;
+    realFileCount = start.realFiles;
+    subdirCount = start.subdirs;
+    noteRecordsChanged();
+    diskFinished();
+}
+
+void IndexWindow::diskFinished()
+{
+    stopRequested = true;
+    totalsTimer->stop();
+    slot_updateDbTotals();
+    if (IndexTimeFiltering) {
+        log(tr("%1 files were skipped by index-time editing").arg(filesSkipped));
+        log(tr("%1 files would have been skipped if not explicitly included").arg(filesKeptByInclude));
+        log(tr("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped));
+        log(tr("%1 directories would have been skipped if not explicitly included").arg(dirsKeptByInclude));
+    }
+    // Hook: removable media are ejected here when so configured.
+    currentDrive = 1 - currentDrive;
+    indexingFinished();
+}
+
+void IndexWindow::indexingFinished()
+{
+    setControlsEnabled(true);
+    indexingInProgress = false;
+    indexButton[currentDrive]->setFocus();
+    slot_setIndexButtonLabels();
+}
+
+void IndexWindow::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !indexingInProgress)
+        QMetaObject::invokeMethod(this, "slot_indexButtonClicked", Qt::QueuedConnection, Q_ARG(int, currentDrive));
+}
+
+void IndexWindow::closeEvent(QCloseEvent *event)
+{
+    if (indexingInProgress)
+        event->ignore();
+    else
+        event->accept();
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "indexing/extraction.h"
+
+#include <QMainWindow>
+
+#include <memory>
+#include <optional>
+
+class MessageLogWindow;
+class QButtonGroup;
+class QComboBox;
+class QPushButton;
+class QTimer;
+
+namespace Ui {
+class IndexWindow;
+}
+
+// Indexes disks into the catalogue, one disk per click: a drive (a mounted
+// volume), the label settled, the tree walked, the volume counted.
+class IndexWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit IndexWindow(QWidget *parent);
+    ~IndexWindow() override;
+
+    Ui::IndexWindow *form() const { return ui.get(); }
+    MessageLogWindow *messageLog() const { return logWindow; }
+
+    int driveKind = 0;
+    bool stopRequested = true;
+    int currentDrive = 0;
+    ExtractionContext extraction;
+
+signals:
+    void signal_logMessage(const QString &message);
+    void signal_closeLog();
+    void signal_diskListChanged();
+    void signal_updateDisplay(bool fromFirstPage);
+
+public slots:
+    void slot_indexButtonClicked(int button);
+
+private slots:
+    void slot_setIndexButtonLabels();
+    void slot_extractionOptionChanged(int id);
+    void slot_buttonBrowseClicked();
+    void slot_fixupStartingDir();
+    void slot_buttonSaveTheseSettings();
+    void slot_buttonDoneClicked();
+    void slot_buttonsaveAndDoneClicked();
+    void slot_updateDbTotals();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct DiskStart
+    {
+        quint32 records;
+        quint32 realFiles;
+        quint32 subdirs;
+    };
+
+    bool filtersCanExclude() const;
+    void setControlsEnabled(bool enabled);
+    void setIndexButtonStyle(bool active);
+    std::optional<QString> settleLabel(const QString &trueLabel);
+    int labelExistsDialog(const QString &label);
+    void walkDisk(const QString &drive, const QString &startDirectory, bool relative);
+    void abandonDisk(const DiskStart &start);
+    void diskFinished();
+    void indexingFinished();
+    void log(const QString &message);
+
+    std::unique_ptr<Ui::IndexWindow> ui;
+    MessageLogWindow *logWindow = nullptr;
+    QComboBox *driveCombo[2] = {};
+    QPushButton *indexButton[2] = {};
+    quint32 filesAtDiskStart = 0;
+    quint32 subdirsAtDiskStart = 0;
+    quint32 replacedVolume = 0;
+    int labelAnswer = 0;
+    quint32 newVolumeFirstRecord = 0;
+    quint32 dirsSkipped = 0;
+    quint32 dirsKeptByInclude = 0;
+    quint32 filesSkipped = 0;
+    quint32 filesKeptByInclude = 0;
+    QTimer *totalsTimer = nullptr;
+    QButtonGroup *indexButtonGroup = nullptr;
+    QButtonGroup *extractButtonGroup = nullptr;
+};

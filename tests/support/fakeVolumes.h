@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/volumeServices.h"
+
+#include <QDir>
+#include <QMap>
+
+// Volumes for tests: folders standing in for mounted disks, with the labels,
+// sizes and kinds a test gives them. Installed for as long as it lives.
+class FakeVolumes : public VolumeServices
+{
+public:
+    FakeVolumes() { setVolumeServices(this); }
+    ~FakeVolumes() override { setVolumeServices(nullptr); }
+
+    void add(const QString &root, const QString &label, DriveKind kind = DriveKind::Fixed,
+             quint64 total = 1000000000, quint64 free = 250000000)
+    {
+        volumes.insert(QDir::cleanPath(root), VolumeInfo{QDir::cleanPath(root), label, total, free, kind});
+    }
+
+    QList<VolumeInfo> indexableVolumes() const override { return volumes.values(); }
+
+    std::optional<VolumeInfo> volumeOf(const QString &path) const override
+    {
+        const QString clean = QDir::cleanPath(path);
+        for (const VolumeInfo &volume : volumes) {
+            if (clean == volume.rootPath || clean.startsWith(volume.rootPath + QLatin1Char('/')))
+                return volume;
+        }
+        return std::nullopt;
+    }
+
+    bool isMountPoint(const QString &directory) const override
+    {
+        return volumes.contains(QDir::cleanPath(directory));
+    }
+
+private:
+    QMap<QString, VolumeInfo> volumes;
+};
