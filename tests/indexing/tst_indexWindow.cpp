@@ -217,6 +217,8 @@ private slots:
             window.form()->lineEdit_serString->setText(QStringLiteral("Disk %1"));
             window.form()->spinBox_serNum->setValue(7);
             window.form()->radioButton_serialLabel->setChecked(true);
+            // The clear button fades in; Qt leaks its animation when the field goes first.
+            QTest::qWait(300);
         }
         QCOMPARE(Serialization_format, QStringLiteral("Disk %1"));
         QCOMPARE(Next_serial_number, 7u);
