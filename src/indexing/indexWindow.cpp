@@ -298,6 +298,9 @@ void IndexWindow::slot_indexButtonClicked(int button)
 {
     if (indexingInProgress)
         return;
+    // Marked before any box can run an event loop of its own: a Return that
+    // arrives inside one must not start a second disk on the same volume slot.
+    indexingInProgress = true;
     currentDrive = button;
     bool relative = Store_relative_path;
     if (ui->checkBox_useExclusions->isChecked() && !filtersCanExclude()) {
@@ -314,7 +317,6 @@ void IndexWindow::slot_indexButtonClicked(int button)
     }
     IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
     setControlsEnabled(false);
-    indexingInProgress = true;
     dirsSkipped = dirsKeptByInclude = filesSkipped = filesKeptByInclude = 0;
     if (reserveVolume(this)) {
         indexingFinished();

@@ -187,6 +187,40 @@ private slots:
         QCOMPARE(realFileCount, 3u);
     }
 
+    void returnInsideTheFilterWarning()
+    {
+        // A host whose question lets another Return through, as a box's own event loop would.
+        struct ReenteringHost : ScriptedHost
+        {
+            IndexWindow *window = nullptr;
+            int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
+                    int defaultButton, int escapeButton) override
+            {
+                window->slot_indexButtonClicked(0);
+                return ScriptedHost::ask(parent, icon, title, text, buttons, defaultButton, escapeButton);
+            }
+        } host;
+        host.answers.enqueue(0); // go ahead and index
+        QTemporaryDir disk;
+        fillDisk(disk.path());
+        FakeVolumes volumes;
+        volumes.add(disk.path(), QStringLiteral("Filtered"));
+        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        IndexTimeFiltering = true;
+        IndexWindow window(nullptr);
+        host.window = &window;
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(volumeCount, 1u);
+        QCOMPARE(realFileCount, 3u);
+        QVERIFY(!indexingInProgress);
+        // Cancelling the warning ends the attempt and clears the mark too.
+        host.answers.enqueue(1);
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(volumeCount, 1u);
+        QVERIFY(!indexingInProgress);
+        IndexTimeFiltering = false;
+    }
+
     void closingRefusedWhileIndexing()
     {
         ScriptedHost host;
