@@ -32,6 +32,19 @@ void fillDisk(const QString &root)
     writeFile(root + QStringLiteral("/Photos/2020/c.png"), 30);
 }
 
+// A folder standing in for a disk under the label, chosen in the first drive list.
+struct StandInDisk
+{
+    QTemporaryDir folder;
+    FakeVolumes volumes;
+    explicit StandInDisk(const QString &label, DriveKind kind = DriveKind::Fixed)
+    {
+        volumes.add(folder.path(), label, kind);
+        Indexing_drive[0] = QDir::cleanPath(folder.path());
+    }
+    void chooseInBothLists() { Indexing_drive[1] = Indexing_drive[0]; }
+};
+
 } // namespace
 
 class IndexWindowTest : public QObject
@@ -53,11 +66,9 @@ private slots:
     void indexesADisk()
     {
         ScriptedHost host;
-        QTemporaryDir disk;
-        fillDisk(disk.path());
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Holiday"), DriveKind::Removable);
-        Indexing_drive[0] = Indexing_drive[1] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Holiday"), DriveKind::Removable);
+        disk.chooseInBothLists();
+        fillDisk(disk.folder.path());
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
         QCOMPARE(volumeCount, 1u);
@@ -81,11 +92,8 @@ private slots:
     {
         ScriptedHost host;
         host.textAnswers.enqueue(QString());
-        QTemporaryDir disk;
-        fillDisk(disk.path());
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QString());
-        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        StandInDisk disk{QString()};
+        fillDisk(disk.folder.path());
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
         QCOMPARE(volumeCount, 0u);
@@ -109,11 +117,8 @@ private slots:
         QFETCH(bool, relative);
         QFETCH(QStringList, paths);
         ScriptedHost host;
-        QTemporaryDir disk;
-        fillDisk(disk.path());
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Disk"));
-        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Disk"));
+        fillDisk(disk.folder.path());
         Store_relative_path = relative;
         indexStartDir = QStringLiteral("Photos");
         IndexWindow window(nullptr);
@@ -129,10 +134,7 @@ private slots:
     void missingStartDirectory()
     {
         ScriptedHost host;
-        QTemporaryDir disk;
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Disk"));
-        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Disk"));
         indexStartDir = QStringLiteral("nowhere");
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
@@ -154,11 +156,9 @@ private slots:
         QFETCH(int, answer);
         QFETCH(quint32, volumes);
         ScriptedHost host;
-        QTemporaryDir disk;
-        fillDisk(disk.path());
-        FakeVolumes fake;
-        fake.add(disk.path(), QStringLiteral("Same"));
-        Indexing_drive[0] = Indexing_drive[1] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Same"));
+        disk.chooseInBothLists();
+        fillDisk(disk.folder.path());
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
         host.answers.enqueue(answer);
@@ -172,11 +172,9 @@ private slots:
     {
         ScriptedHost host;
         host.answers.enqueue(1); // the second disk repeats the label: don't index it
-        QTemporaryDir disk;
-        fillDisk(disk.path());
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Once"));
-        Indexing_drive[0] = Indexing_drive[1] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Once"));
+        disk.chooseInBothLists();
+        fillDisk(disk.folder.path());
         IndexWindow window(nullptr);
         window.show();
         QTest::keyClick(&window, Qt::Key_Return);
@@ -201,11 +199,8 @@ private slots:
             }
         } host;
         host.answers.enqueue(0); // go ahead and index
-        QTemporaryDir disk;
-        fillDisk(disk.path());
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Filtered"));
-        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Filtered"));
+        fillDisk(disk.folder.path());
         IndexTimeFiltering = true;
         IndexWindow window(nullptr);
         host.window = &window;
@@ -224,10 +219,7 @@ private slots:
     void closingRefusedWhileIndexing()
     {
         ScriptedHost host;
-        QTemporaryDir disk;
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Disk"));
-        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Disk"));
         IndexWindow window(nullptr);
         indexingInProgress = true;
         QCloseEvent refused;
@@ -242,10 +234,7 @@ private slots:
     void choicesLastForTheRun()
     {
         ScriptedHost host;
-        QTemporaryDir disk;
-        FakeVolumes volumes;
-        volumes.add(disk.path(), QStringLiteral("Disk"));
-        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        StandInDisk disk(QStringLiteral("Disk"));
         {
             IndexWindow window(nullptr);
             window.form()->lineEdit_serString->setText(QStringLiteral("Disk %1"));
