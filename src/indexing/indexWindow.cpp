@@ -359,6 +359,7 @@ void IndexWindow::slot_indexButtonClicked(int button)
     subdirsAtDiskStart = subdirCount;
 
     VolumeRecord &volume = volumeRecords[volumeCount];
+    diskRoot = infoPath;
     const std::optional<VolumeInfo> info = volumeServices().volumeOf(infoPath);
     if (!info) {
         catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
@@ -474,7 +475,8 @@ void IndexWindow::diskFinished()
         log(tr("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped));
         log(tr("%1 directories would have been skipped if not explicitly included").arg(dirsKeptByInclude));
     }
-    // Hook: removable media are ejected here when so configured.
+    if (EjectAfterIndexing)
+        volumeServices().ejectVolume(diskRoot);
     currentDrive = 1 - currentDrive;
     indexingFinished();
 }

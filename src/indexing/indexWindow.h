@@ -81,6 +81,8 @@ private:
     MessageLogWindow *logWindow = nullptr;
     QComboBox *driveCombo[2] = {};
     QPushButton *indexButton[2] = {};
+    // The disk being indexed; the user may change the drive lists meanwhile.
+    QString diskRoot;
     quint32 filesAtDiskStart = 0;
     quint32 subdirsAtDiskStart = 0;
     quint32 replacedVolume = 0;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -117,4 +118,13 @@ bool LinuxVolumes::isMountPoint(const QString &directory) const
             return true;
     }
     return false;
+}
+
+bool LinuxVolumes::ejectVolume(const QString &path)
+{
+    const std::optional<VolumeInfo> volume = volumeOf(path);
+    if (!volume || (volume->kind != DriveKind::Removable && volume->kind != DriveKind::Optical))
+        return false;
+    // util-linux's eject unmounts first and knows both USB and optical drives.
+    return QProcess::execute(QStringLiteral("eject"), {volume->rootPath}) == 0;
 }

@@ -45,6 +45,9 @@ public:
     virtual std::optional<VolumeInfo> volumeOf(const QString &path) const = 0;
     // Whether another file system is mounted on this directory.
     virtual bool isMountPoint(const QString &directory) const = 0;
+    // Unmounts and ejects the removable or optical medium of the volume that
+    // holds this path; fixed and network drives are left alone (false).
+    virtual bool ejectVolume(const QString &path) = 0;
 };
 
 // The installed services: the real ones unless a test installed others.

@@ -94,6 +94,7 @@ private slots:
         host.textAnswers.enqueue(QString());
         StandInDisk disk{QString()};
         fillDisk(disk.folder.path());
+        EjectAfterIndexing = true;
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
         QCOMPARE(volumeCount, 0u);
@@ -103,6 +104,26 @@ private slots:
                            QStringLiteral("Volume is unlabelled, enter label to use:")));
         QVERIFY(!indexingInProgress);
         QCOMPARE(window.currentDrive, 1);
+        QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
+    }
+
+    void ejectsTheDiskThatWasIndexed()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Card"), DriveKind::Removable);
+        fillDisk(disk.folder.path());
+        QTemporaryDir other;
+        const QString otherRoot = QDir::cleanPath(other.path());
+        disk.volumes.add(otherRoot, QStringLiteral("Other"), DriveKind::Removable);
+        EjectAfterIndexing = true;
+        IndexWindow window(nullptr);
+        QComboBox *combo = window.form()->comboBox_drive1;
+        // The user picks another drive while the walk runs.
+        QTimer::singleShot(0, combo, [&] { combo->setCurrentIndex(combo->findText(otherRoot)); });
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(combo->currentText(), otherRoot);
+        QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
     }
 
     void relativeStartDirectory_data()

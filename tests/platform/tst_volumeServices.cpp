@@ -58,7 +58,7 @@ private slots:
 
     void thisMachine()
     {
-        const LinuxVolumes volumes;
+        LinuxVolumes volumes;
         const QList<VolumeInfo> indexable = volumes.indexableVolumes();
         QVERIFY(!indexable.isEmpty());
         QCOMPARE(indexable.first().rootPath, QStringLiteral("/"));
@@ -79,6 +79,11 @@ private slots:
         QVERIFY(volumes.isMountPoint(QStringLiteral("/proc")));
         QVERIFY(!volumes.isMountPoint(scratch.path()));
         QVERIFY(!volumes.isMountPoint(scratch.filePath(QStringLiteral("missing"))));
+
+        // Only removable and optical media are ever ejected.
+        QVERIFY(!volumes.ejectVolume(scratch.filePath(QStringLiteral("missing"))));
+        if (holder->kind == DriveKind::Fixed || holder->kind == DriveKind::Network)
+            QVERIFY(!volumes.ejectVolume(scratch.path()));
     }
 };
 

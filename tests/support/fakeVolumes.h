@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QStringList>
 
 // Volumes for tests: folders standing in for mounted disks, with the labels,
 // sizes and kinds a test gives them. Installed for as long as it lives.
@@ -35,6 +36,14 @@ public:
     {
         return volumes.contains(QDir::cleanPath(directory));
     }
+
+    bool ejectVolume(const QString &path) override
+    {
+        ejected.append(QDir::cleanPath(path));
+        return true;
+    }
+
+    QStringList ejected; // what the code under test asked to eject, in order
 
 private:
     QMap<QString, VolumeInfo> volumes;
