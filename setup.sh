@@ -10,6 +10,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev
           libmediainfo-dev libzen-dev libarchive-dev)
+run_packages=(eject) # ejects removable media after indexing
 test_packages=(clang-14 libclang-rt-14-dev)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
@@ -55,7 +56,7 @@ command=${1:-}
 [ $# -gt 0 ] && shift
 case "$command" in
 run)
-    install_missing "${packages[@]}"
+    install_missing "${packages[@]}" "${run_packages[@]}"
     build build
     exec build/src/kestrava "$@"
     ;;
