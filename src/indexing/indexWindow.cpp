@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QTimer>
@@ -32,6 +33,10 @@ QString buttonStyle(const char *stops[4])
                           "qlineargradient(x1:0, y1:0, x2:0, y2:1,stop: 0.0 %1,stop: 0.5 %2,stop: 0.51 %3,stop: 1.0 %4);")
         .arg(QLatin1String(stops[0]), QLatin1String(stops[1]), QLatin1String(stops[2]), QLatin1String(stops[3]));
 }
+
+// Milliseconds between two passes through the event loop during the walk: short
+// enough that Stop and the totals answer at once.
+constexpr qint64 eventInterval = 5;
 
 const char *greenStops[4] = {"rgb(0,255,0)", "rgb(0,244,0)", "rgb(0,238,0)", "rgb(0,231,0)"};
 const char *orangeStops[4] = {"rgb(255,165,0)", "rgb(246,160,0)", "rgb(240,156,0)", "rgb(229,148,0)"};
@@ -408,8 +413,14 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, 
     walk.skipMounted = Skip_NTFS_mounted;
     walk.log = extraction.log;
     // The window's stop flag (Stop, a reader, a conflict answer) reaches the walk between entries.
-    walk.processEvents = [this, &walk] {
+    // A pass through the event loop costs about half as much as indexing a file, a clock
+    // read a fortieth of that: events are processed at most every few milliseconds.
+    QElapsedTimer sinceEvents;
+    walk.processEvents = [this, &walk, &sinceEvents] {
+        if (sinceEvents.isValid() && sinceEvents.elapsed() < eventInterval)
+            return;
         QCoreApplication::processEvents();
+        sinceEvents.start();
         walk.stopRequested = walk.stopRequested || stopRequested;
     };
     if (extraction.mode != 0) {

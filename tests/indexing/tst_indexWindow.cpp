@@ -107,6 +107,21 @@ private slots:
         QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
     }
 
+    void stopReachesTheWalk()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Stopped"));
+        fillDisk(disk.folder.path());
+        IndexWindow window(nullptr);
+        // As the Stop button would, from the event loop once the walk has begun.
+        QTimer::singleShot(0, &window, [&] { window.stopRequested = true; });
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(volumeCount, 1u);
+        QVERIFY(realFileCount < 3);
+        QCOMPARE(consistencyProblem(), QString());
+        QVERIFY(!indexingInProgress);
+    }
+
     void ejectsTheDiskThatWasIndexed()
     {
         ScriptedHost host;
