@@ -1,5 +1,7 @@
 #include "catalogBuilder.h"
 
+#include "catalog/catalogFile.h"
+#include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
@@ -87,6 +89,15 @@ quint32 addMember(const QString &name, quint32 archiveRecord)
 void endVolume()
 {
     volumeCount += 1;
+}
+
+QString saveAndClear(const QString &path)
+{
+    QString written = path;
+    const bool ok = writeCatalog(nullptr, written);
+    clearDatabase();
+    setModified(false);
+    return ok ? written : QString();
 }
 
 } // namespace catalogBuilder

@@ -25,6 +25,9 @@ quint32 addDirectory(const QString &path);
 quint32 addFile(const QString &name, quint32 subdir = 0, quint64 size = 100);
 quint32 addMember(const QString &name, quint32 archiveRecord);
 void endVolume();
+// Saves what was built to the path and clears the store, as a catalogue closed
+// after saving; returns the path written, empty when saving failed.
+QString saveAndClear(const QString &path);
 
 } // namespace catalogBuilder
 

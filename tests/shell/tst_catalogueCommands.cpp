@@ -3,7 +3,6 @@
 // and which commands run only after control returns to the event loop.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "privateSettings.h"
@@ -120,11 +119,7 @@ QString writeCatalogueFile(const QString &path, const QString &volume, int files
     for (int i = 0; i < files; ++i)
         addFile(QStringLiteral("file%1.txt").arg(i), directory);
     endVolume();
-    QString written = path;
-    const bool ok = writeCatalog(nullptr, written);
-    clearDatabase();
-    setModified(false);
-    return ok ? written : QString();
+    return saveAndClear(path);
 }
 
 // A catalogue in memory only, as if indexed.

@@ -2,7 +2,6 @@
 // their stored form, and the menu rows that show them.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "privateSettings.h"
@@ -40,11 +39,7 @@ QString writeCatalogueFile(const QString &path, const QString &volume)
     beginVolume(volume);
     addFile(QStringLiteral("readme.txt"));
     endVolume();
-    QString written = path;
-    const bool ok = writeCatalog(nullptr, written);
-    clearDatabase();
-    setModified(false);
-    return ok ? written : QString();
+    return saveAndClear(path);
 }
 
 const QString pinnedTip = QStringLiteral(
