@@ -237,6 +237,18 @@ class DirectoryWalkTest : public QObject
         return &walk;
     }
 
+    // Walks the whole tree as the second volume; returns the lines it logged.
+    QStringList walkWholeTree(bool indexHidden = false)
+    {
+        beginVolume();
+        DirectoryWalk walk(nullptr, root.size());
+        walk.indexHidden = indexHidden;
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walkVolume(walk, QString(), true);
+        return logged;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -424,12 +436,7 @@ private slots:
     void specialEntries()
     {
         ScriptedHost host;
-        beginVolume();
-        DirectoryWalk walk(nullptr, root.size());
-        walk.indexHidden = true;
-        QStringList logged;
-        walk.log = [&](const QString &line) { logged << line; };
-        walkVolume(walk, QString(), true);
+        walkWholeTree(true);
 
         QHash<QString, const FileRecord *> top;
         for (quint32 i = 2; i < fileRecordCount; ++i)
@@ -474,11 +481,7 @@ private slots:
         if (needsUser && asRoot)
             QSKIP("permissions do not hold for root");
         ScriptedHost host;
-        beginVolume();
-        DirectoryWalk walk(nullptr, root.size());
-        QStringList logged;
-        walk.log = [&](const QString &line) { logged << line; };
-        walkVolume(walk, QString(), true);
+        const QStringList logged = walkWholeTree();
 
         QStringList matching;
         for (const QString &line : logged)
@@ -496,11 +499,7 @@ private slots:
     void contentsOfBadlyNamedDirectory()
     {
         ScriptedHost host;
-        beginVolume();
-        DirectoryWalk walk(nullptr, root.size());
-        QStringList logged;
-        walk.log = [&](const QString &line) { logged << line; };
-        walkVolume(walk, QString(), true);
+        const QStringList logged = walkWholeTree();
         const int subdir = recordedDirs().indexOf(QStringLiteral("/d\uFFFDj\uFFFD")) + 1;
         QVERIFY(subdir > 0);
         bool found = false;
