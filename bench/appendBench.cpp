@@ -5,6 +5,7 @@
 //
 // Defaults: 10,000,000 records with the program's default capacity options.
 
+#include "benchArguments.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 
@@ -12,34 +13,14 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
-namespace {
-
-quint32 argument(const QStringList &arguments, int index, quint32 fallback)
-{
-    bool ok = false;
-    const quint32 value = arguments.value(index).toUInt(&ok);
-    return ok ? value : fallback;
-}
-
-quint64 peakResidentBytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return quint64(usage.ru_maxrss) * 1024;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     setCoreOptionDefaults();
     const QStringList arguments = application.arguments();
-    const quint32 records = argument(arguments, 1, 10000000);
-    Maxfiles_initial = argument(arguments, 2, Maxfiles_initial);
-    Maxfiles_increment = argument(arguments, 3, Maxfiles_increment);
+    const quint32 records = numberArgument(arguments, 1, 10000000);
+    Maxfiles_initial = numberArgument(arguments, 2, Maxfiles_initial);
+    Maxfiles_increment = numberArgument(arguments, 3, Maxfiles_increment);
 
     const quint64 baseline = peakResidentBytes();
     QElapsedTimer timer;

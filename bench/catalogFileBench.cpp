@@ -5,6 +5,7 @@
 //
 // Defaults: 2,000,000 records, written to the system's temporary folder.
 
+#include "benchArguments.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
 #include "generatedCatalogue.h"
@@ -22,10 +23,7 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     setCoreOptionDefaults();
     const QStringList arguments = application.arguments();
-    bool ok = false;
-    quint32 records = arguments.value(1).toUInt(&ok);
-    if (!ok)
-        records = 2000000;
+    const quint32 records = numberArgument(arguments, 1, 2000000);
     const QString folder = arguments.size() > 2 ? arguments[2] : QDir::tempPath();
     QString path = folder + QStringLiteral("/bench-catalogue.dir");
     Makebak = false;

@@ -6,6 +6,7 @@
 // Defaults: 2,000,000 records, 100,000 per page, 1 design row. Runs offscreen
 // unless QT_QPA_PLATFORM says otherwise, with settings in a scratch folder.
 
+#include "benchArguments.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "generatedCatalogue.h"
@@ -18,23 +19,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-
 namespace {
-
-quint32 argument(const QStringList &arguments, int index, quint32 fallback)
-{
-    bool ok = false;
-    const quint32 value = arguments.value(index).toUInt(&ok);
-    return ok ? value : fallback;
-}
-
-quint64 peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return quint64(usage.ru_maxrss) / 1024;
-}
 
 // Four rows per record: the fields stacked in pairs.
 void useFourRowDesign()
@@ -74,9 +59,9 @@ int main(int argc, char *argv[])
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path()));
     QApplication application(argc, argv);
     const QStringList arguments = application.arguments();
-    const quint32 records = argument(arguments, 1, 2000000);
-    const quint32 pageSize = argument(arguments, 2, 100000);
-    const quint32 rows = argument(arguments, 3, 1);
+    const quint32 records = numberArgument(arguments, 1, 2000000);
+    const quint32 pageSize = numberArgument(arguments, 2, 100000);
+    const quint32 rows = numberArgument(arguments, 3, 1);
 
     MainWindow window;
     Max_bunch = pageSize;
@@ -92,6 +77,6 @@ int main(int argc, char *argv[])
     out << "redisplay:     " << timed([&] { window.slot_updateDisplay(false); }) << " ms\n";
     out << "next page:     " << timed([&] { window.navigation.next->trigger(); }) << " ms\n";
     out << "last page:     " << timed([&] { window.navigation.last->trigger(); }) << " ms\n";
-    out << "peak memory:   " << peakResidentMiB() << " MiB\n";
+    out << "peak memory:   " << peakResidentBytes() / (1024 * 1024) << " MiB\n";
     return 0;
 }

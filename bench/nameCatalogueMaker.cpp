@@ -7,6 +7,7 @@
 //
 // Defaults: 5,000,000 records from the names under /usr.
 
+#include "benchArguments.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
@@ -49,10 +50,7 @@ int main(int argc, char *argv[])
         out << "usage: bench_make_catalogue <output.dir> [records] [folder]\n";
         return 2;
     }
-    bool ok = false;
-    quint32 records = arguments.value(2).toUInt(&ok);
-    if (!ok)
-        records = 5000000;
+    const quint32 records = numberArgument(arguments, 2, 5000000);
     const QString root = arguments.value(3, QStringLiteral("/usr"));
     const QList<Folder> folders = collectNames(root);
     if (folders.isEmpty()) {
