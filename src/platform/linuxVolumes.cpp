@@ -13,17 +13,6 @@
 
 namespace {
 
-// Mounts the system makes for itself below these folders are no user's disks.
-bool isSystemMount(const MountedVolume &volume)
-{
-    for (const char *folder : {"/proc", "/sys", "/dev", "/run"}) {
-        const QString prefix = QLatin1String(folder);
-        if (volume.mountPoint == prefix || volume.mountPoint.startsWith(prefix + QLatin1Char('/')))
-            return true;
-    }
-    return false;
-}
-
 bool readsOne(const QString &path)
 {
     QFile file(path);
@@ -67,7 +56,7 @@ QList<VolumeInfo> LinuxVolumes::indexableVolumes() const
 {
     QList<MountedVolume> mounts;
     for (const MountedVolume &volume : mountTable()) {
-        if (isPseudoFileSystem(volume.fileSystemType) || isSystemMount(volume))
+        if (isPseudoFileSystem(volume.fileSystemType) || isSystemMount(volume.mountPoint))
             continue;
         // A later mount on the same point hides the earlier one.
         mounts.erase(std::remove_if(mounts.begin(), mounts.end(),

@@ -66,6 +66,21 @@ QList<MountedVolume> parseMountInfo(const QByteArray &text)
     return volumes;
 }
 
+bool isSystemMount(const QString &mountPoint)
+{
+    const auto isAtOrBelow = [&](const char *folder) {
+        const QString prefix = QLatin1String(folder);
+        return mountPoint == prefix || mountPoint.startsWith(prefix + QLatin1Char('/'));
+    };
+    if (isAtOrBelow("/run/media"))
+        return false;
+    for (const char *folder : {"/proc", "/sys", "/dev", "/run"}) {
+        if (isAtOrBelow(folder))
+            return true;
+    }
+    return false;
+}
+
 bool isPseudoFileSystem(const QString &type)
 {
     static const QStringList pseudo{

@@ -58,5 +58,8 @@ void setVolumeServices(VolumeServices *services);
 QList<MountedVolume> parseMountInfo(const QByteArray &text);
 // Kernel file systems that hold no user files (proc, sysfs, cgroup, ...).
 bool isPseudoFileSystem(const QString &type);
+// Mounts the system makes for itself (below /proc, /sys, /dev, /run), which
+// hold no user's disk; the desktop's removable media under /run/media do.
+bool isSystemMount(const QString &mountPoint);
 // The kind of drive for a file system type, where the type alone tells.
 std::optional<DriveKind> kindOfFileSystem(const QString &type);

@@ -114,6 +114,8 @@ MainWindow::MainWindow(QWidget *parent)
     ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
     tableSelectionModel = ui->tableView->selectionModel();
     volComboModel = std::make_unique<VolComboModel>();
+    // Opening, merging, renaming and indexing all change the list the pickers sort.
+    connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
     volTableModel = new VolTableModel(this);
     setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);

@@ -186,7 +186,6 @@ void MainWindow::slot_closeDbClicked()
                                        "your changes before closing?</p></body></html>")))
         return;
     databaseName.clear();
-    volComboModel->invalidate();
     fileTableModel->setHasData(false);
     emit signal_diskListChanged();
     clearDatabase();

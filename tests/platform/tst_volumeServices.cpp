@@ -30,6 +30,25 @@ private slots:
         QCOMPARE(volumes[2].source, QStringLiteral("server:/export"));
     }
 
+    void systemMounts_data()
+    {
+        QTest::addColumn<QString>("mountPoint");
+        QTest::addColumn<bool>("system");
+        QTest::newRow("proc") << "/proc" << true;
+        QTest::newRow("below sys") << "/sys/fs/cgroup" << true;
+        QTest::newRow("shared memory") << "/dev/shm" << true;
+        QTest::newRow("user runtime") << "/run/user/1000" << true;
+        QTest::newRow("desktop USB key") << "/run/media/ann/HOLIDAY" << false;
+        QTest::newRow("media") << "/media/usb" << false;
+        QTest::newRow("look-alike") << "/running" << false;
+    }
+    void systemMounts()
+    {
+        QFETCH(QString, mountPoint);
+        QFETCH(bool, system);
+        QCOMPARE(isSystemMount(mountPoint), system);
+    }
+
     void fileSystemKinds_data()
     {
         QTest::addColumn<QString>("type");

@@ -580,6 +580,14 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
     QCOMPARE(box.count(), 2);
     QVERIFY(!box.itemText(0).isEmpty());
     box.hidePopup();
+
+    // A disk that comes later (indexed, merged, renamed) reaches the picker.
+    buildNumberedVolumes(3);
+    emit window.signal_diskListChanged();
+    QVERIFY(!window.volComboModel->isValid());
+    box.showPopup();
+    QCOMPARE(box.count(), 3);
+    box.hidePopup();
 }
 
 void tst_VolumeModels::modelContracts()
