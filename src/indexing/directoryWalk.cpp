@@ -93,17 +93,17 @@ bool DirectoryWalk::readDirectory(const QString &path, int directory, std::vecto
 }
 
 // Records a regular file, or a link to one (with the size of what it leads to).
-// Returns false when the catalogue could not grow.
-bool DirectoryWalk::recordFile(const QString &path, int directory, const Entry &entry)
+// A catalogue that cannot grow stops the walk: its box has been shown once.
+void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &entry)
 {
     if (entry.type != DT_REG && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
-        return true;
+        return;
     struct stat status {};
     if (fstatat(directory, entry.name.constData(), &status, 0) != 0 || !S_ISREG(status.st_mode))
-        return true;
+        return;
     const QString name = decodedName(path, entry.name);
     if (skipFile && skipFile(name))
-        return true;
+        return;
     FileRecord &record = fileRecords[fileRecordCount];
     record = FileRecord();
     record.size = quint64(status.st_size);
@@ -113,12 +113,13 @@ bool DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
     record.flags = FileRecord::longName;
     record.name = name;
     record.extensionPos = extensionPosition(name);
-    if (addFileRecord(parent, false))
-        return false;
+    if (addFileRecord(parent, false)) {
+        stopRequested = true;
+        return;
+    }
     volumeRecords[volumeCount].files += 1;
     if (extract)
         extract(path, fileRecordCount - 1);
-    return true;
 }
 
 void DirectoryWalk::walk(const QString &path, bool indexFiles)
@@ -152,14 +153,14 @@ void DirectoryWalk::walkNative(const QString &path, const QByteArray &nativePath
     const bool readable = readDirectory(path, directory, entries);
     if (readable) {
         openDirectories.emplace_back(self.st_dev, self.st_ino);
-        bool grown = true;
         if (indexFiles) {
             for (const Entry &entry : entries) {
-                if (stopRequested || !(grown = recordFile(path, directory, entry)))
+                if (stopRequested)
                     break;
+                recordFile(path, directory, entry);
             }
         }
-        if (grown && !stopRequested)
+        if (!stopRequested)
             enterSubdirectories(path, nativePath, directory, entries, self.st_dev);
         openDirectories.pop_back();
     }
@@ -202,12 +203,15 @@ void DirectoryWalk::enterSubdirectories(const QString &path, const QByteArray &n
         const quint32 number = subdirCount;
         subdirNames[number] = path.mid(rootLength + pathCutLength) + name;
         subdirVolumes[number] = volumeCount;
-        if (addSubdir(parent))
+        if (addSubdir(parent)) {
+            stopRequested = true;
             return;
+        }
         currentSubdir = number;
         addPlaceholderRecord(currentSubdir, PlaceholderKind::Subdir);
         if (addFileRecord(parent, true)) {
             --subdirCount;
+            stopRequested = true;
             return;
         }
         walkNative(path + name + QLatin1Char('/'), nativePath + entry.name + '/', verdict == 2);

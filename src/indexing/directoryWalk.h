@@ -47,7 +47,7 @@ private:
     // UTF-8 has no exact QString form, so the bytes are carried down as well.
     void walkNative(const QString &path, const QByteArray &nativePath, bool indexFiles);
     bool readDirectory(const QString &path, int directory, std::vector<Entry> &entries);
-    bool recordFile(const QString &path, int directory, const Entry &entry);
+    void recordFile(const QString &path, int directory, const Entry &entry);
     void enterSubdirectories(const QString &path, const QByteArray &nativePath, int directory,
                              const std::vector<Entry> &entries, unsigned long long device);
     void say(const QString &line) const;

@@ -1,6 +1,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
+#include "platform/availableMemory.h"
 #include "scriptedHost.h"
 
 #include <QtTest>
@@ -506,6 +507,21 @@ private slots:
         for (quint32 i = 2; i < fileRecordCount; ++i)
             found = found || (fileRecords[i].subdir == quint32(subdir) && fileRecords[i].name == QLatin1String("in.txt"));
         QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
+    }
+
+    // A catalogue that cannot grow ends the walk after one box, not one per directory.
+    void fullCatalogueStopsTheWalk()
+    {
+        ScriptedHost host;
+        beginVolume();
+        setAvailableMemoryOverride(0);
+        DirectoryWalk walk(nullptr, root.size());
+        walkVolume(walk, QString(), true);
+        setAvailableMemoryOverride(std::nullopt);
+        QVERIFY(walk.stopRequested);
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(host.messages.first().text.startsWith(QStringLiteral("Not enough memory")));
+        verifyConsistent();
     }
 
     void stopLeavesConsistentCatalogue_data()
