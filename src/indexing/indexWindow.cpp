@@ -381,7 +381,6 @@ void IndexWindow::slot_indexButtonClicked(int button)
         return;
     }
     volume.name = *label;
-    newVolumeFirstRecord = fileRecordCount;
     labelAnswer = labelExistsDialog(*label);
     if (labelAnswer == 3) {
         diskFinished();
@@ -457,6 +456,7 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, 
     }
     // Hook: the progress window with its drive animation opens here.
     walk.walk(path, true);
+    dirsSkipped += walk.dirsSkipped;
     stopRequested = true;
     ++volumeCount;
     emit signal_diskListChanged();

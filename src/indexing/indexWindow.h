@@ -87,7 +87,6 @@ private:
     quint32 subdirsAtDiskStart = 0;
     quint32 replacedVolume = 0;
     int labelAnswer = 0;
-    quint32 newVolumeFirstRecord = 0;
     quint32 dirsSkipped = 0;
     quint32 dirsKeptByInclude = 0;
     quint32 filesSkipped = 0;
