@@ -17,6 +17,7 @@ std::optional<quint16> readInt16BE(QIODevice &in);
 // of them; no value at the end of the data with nothing read.
 std::optional<QByteArray> readZString(QIODevice &in, int n);
 
-// At most n - 1 bytes up to a line end, which is swallowed with its partner
-// (CR LF, LF CR); no value at the end of the data with nothing read.
+// At most n - 1 bytes up to a line end; the byte after the line end is
+// swallowed too when it is CR or LF (CR LF, LF CR, or an empty line that
+// follows); no value at the end of the data with nothing read.
 std::optional<QByteArray> readTextLine(QIODevice &in, int n);

@@ -112,7 +112,6 @@ MainWindow::MainWindow(QWidget *parent)
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
     ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
-    tableSelectionModel = ui->tableView->selectionModel();
     volComboModel = std::make_unique<VolComboModel>();
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });

@@ -12,7 +12,6 @@ class AutoToolTipDelegate;
 class FileTableModel;
 class QAction;
 class QCompleter;
-class QItemSelectionModel;
 class PinMenuItem;
 class QLabel;
 class QMenu;
@@ -66,7 +65,6 @@ public:
 
 
     FileTableModel *fileTableModel = nullptr;
-    QItemSelectionModel *tableSelectionModel = nullptr;
     VolTableModel *volTableModel = nullptr;
     std::unique_ptr<VolComboModel> volComboModel;
     std::unique_ptr<balanceColumns> columnBalancer;

@@ -27,7 +27,6 @@ public:
 signals:
     void signal_textClicked(int index);
     void signal_pinClicked(int index);
-    void signal_entered();
 
 public slots:
     void slot_hovered();
