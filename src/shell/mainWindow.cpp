@@ -111,6 +111,7 @@ MainWindow::MainWindow(QWidget *parent)
     fileTableModel = new FileTableModel(ui->tableView, this);
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
+    connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
     ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
     volComboModel = std::make_unique<VolComboModel>();
     // Opening, merging, renaming and indexing all change the list the pickers sort.

@@ -84,7 +84,6 @@ void MainWindow::slot_updateDisplay(bool goToStart)
     fileTableModel->resetFileTableModel(int(end - displayOffset) * designRows, designColumns, displayOffset);
     if (!columnBalancer->balanced)
         balanceColumnsLater(columnBalancer.get());
-    updateActionStates();
     navigation.first->setEnabled(displayOffset != 0);
     navigation.previous->setEnabled(displayOffset != 0);
     navigation.next->setEnabled(end < selectionCount);
@@ -94,8 +93,6 @@ void MainWindow::slot_updateDisplay(bool goToStart)
     view->scrollToTop();
     view->setFocus();
     showPageStatus(end);
-    connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited,
-            Qt::UniqueConnection);
 }
 
 void MainWindow::showPageStatus(quint32 end)
