@@ -306,7 +306,7 @@ bool askMerge(QObject *parent, bool &merging)
         return true;
     QString text = tr("Merge with in-memory database?");
     if (databaseModified)
-        text = QStringLiteral("<p>%1</p><p>%2</p>")
+        text = QStringLiteral("<html><p>%1</p><p>%2</p></html>")
                    .arg(text, tr("<b>The current database has changes which have not been saved.</b>"));
     const QStringList buttons{tr("Merge databases"), tr("Discard current database"), tr("Cancel")};
     const int answer = catalogHost().ask(parent, CatalogHost::Icon::Question, QString(), text, buttons, 0, 2);

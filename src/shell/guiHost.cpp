@@ -21,12 +21,14 @@ QWidget *parentWidget(QObject *parent)
     return mainWindow;
 }
 
-// Messages written as markup start with a tag; any other text, which may hold
-// a file name or label, is shown exactly as it is.
-Qt::TextFormat formatOf(const QString &text)
+} // namespace
+
+Qt::TextFormat messageFormat(const QString &text)
 {
-    return text.startsWith(QLatin1Char('<')) ? Qt::RichText : Qt::PlainText;
+    return text.startsWith(QLatin1String("<html>")) ? Qt::RichText : Qt::PlainText;
 }
+
+namespace {
 
 QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 {
@@ -48,7 +50,7 @@ QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parentWidget(parent));
-    box.setTextFormat(formatOf(text));
+    box.setTextFormat(messageFormat(text));
     box.exec();
 }
 
@@ -56,7 +58,7 @@ int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString
                  int defaultButton, int escapeButton)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
-    box.setTextFormat(formatOf(text));
+    box.setTextFormat(messageFormat(text));
     QList<QPushButton *> added;
     for (const QString &label : buttons)
         added.append(box.addButton(label, QMessageBox::AcceptRole));

@@ -2,6 +2,10 @@
 
 #include "catalog/catalogHost.h"
 
+// Messages the program writes as markup start with "<html>"; any other text,
+// which may begin with a file name or label, is shown exactly as it is.
+Qt::TextFormat messageFormat(const QString &text);
+
 // The catalogue routines' host in the running program: real message boxes,
 // parented to the window that started the operation or to the main window.
 class GuiHost : public CatalogHost

@@ -6,6 +6,7 @@
 #include "indexing/indexTimeFilters.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "shell/guiHost.h"
 #include "shell/mainWindow.h"
 #include "shell/settingsStore.h"
 
@@ -41,6 +42,9 @@ private slots:
     void noCommandLineCatalogue();
 
     void resizeBurstRebalancesOnce();
+
+    void messageFormats_data();
+    void messageFormats();
 };
 
 void tst_MainWindow::initTestCase()
@@ -253,6 +257,22 @@ void tst_MainWindow::resizeBurstRebalancesOnce()
     QVERIFY(!timer->isActive());
     QTest::qWait(150);
     QCOMPARE(timeouts.count(), 1);
+}
+
+void tst_MainWindow::messageFormats_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("the program's markup") << "<html><p>Volume label already exists</p></html>" << true;
+    QTest::newRow("a name in brackets") << "<b>draft</b>.dir is not a KESTRAVA database!" << false;
+    QTest::newRow("a name") << "/home/ann/disks.dir is not a KESTRAVA database!" << false;
+}
+
+void tst_MainWindow::messageFormats()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rich);
+    QCOMPARE(messageFormat(text), rich ? Qt::RichText : Qt::PlainText);
 }
 
 QTEST_MAIN(tst_MainWindow)
