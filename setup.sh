@@ -57,7 +57,9 @@ command=${1:-}
 case "$command" in
 run)
     install_missing "${packages[@]}" "${run_packages[@]}"
-    build build
+    # Only the program: tests and benchmarks are built by "test".
+    cmake -S . -B build
+    cmake --build build -j "$(nproc)" --target kestrava
     exec build/src/kestrava "$@"
     ;;
 test)

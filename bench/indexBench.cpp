@@ -28,6 +28,7 @@ int main(int argc, char *argv[])
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     setCoreOptionDefaults();
+    // As for the indexing window, the walk takes the options in force when it is made.
     Index_hidden = true;
 
     QElapsedTimer timer;

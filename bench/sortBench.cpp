@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -28,9 +27,6 @@ int main(int argc, char *argv[])
         out << "usage: bench_sort <catalogue.dir> <keys> [threads] [--natural] [--case-sensitive] [--print]\n";
         return 2;
     }
-    // Natural order needs a real locale; the C locale has none.
-    if (QLocale().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     setCoreOptionDefaults();
     NaturalSort = natural;
     Ignore_case_sort = !caseSensitive;

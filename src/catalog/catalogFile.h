@@ -5,9 +5,11 @@
 class QObject;
 
 // Saves the whole catalogue in the current layout. ".dir" is appended to path
-// when it lacks it. The old file becomes the ".bak" file (when backups are on)
-// only after the new one was written completely; a failed save leaves the old
-// file and its backup as they were. Returns true on success.
+// when it lacks it; a symbolic link is saved, and backed up, where it leads.
+// The old file becomes the ".bak" file (when backups are on) only after the
+// new one was written completely; a failed save leaves the old file and its
+// backup as they were, except that without backups a catalogue in a folder the
+// user cannot write is written in place. Returns true on success.
 bool writeCatalog(QObject *parent, QString &path);
 
 // Loads a catalogue file of any layout, replacing the catalogue in memory or

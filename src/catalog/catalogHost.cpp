@@ -13,10 +13,10 @@ public:
     {
         qInfo().noquote() << title << ":" << text;
     }
-    int ask(QObject *, Icon, const QString &title, const QString &text, const QStringList &, int,
-            int escapeButton) override
+    int ask(QObject *, Icon, const QString &title, const QString &text, const QString &informativeText,
+            const QStringList &, int, int escapeButton) override
     {
-        qInfo().noquote() << title << ":" << text;
+        qInfo().noquote() << title << ":" << text << informativeText;
         return escapeButton;
     }
     void showFadingNote(QObject *, const QString &title, const QString &text) override

@@ -23,8 +23,10 @@ public:
 
     // A message box with buttons of its own; returns the index of the chosen
     // button. Return chooses defaultButton; Escape or closing the box, escapeButton.
+    // informativeText, when not empty, is shown below the text.
     virtual int ask(QObject *parent, Icon icon, const QString &title, const QString &text,
-                    const QStringList &buttons, int defaultButton, int escapeButton) = 0;
+                    const QString &informativeText, const QStringList &buttons, int defaultButton,
+                    int escapeButton) = 0;
 
     // A line of text asked of the user; no value when the user cancels.
     virtual std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,

@@ -27,11 +27,13 @@ void showError(QObject *parent, const QString &text)
     catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"), text);
 }
 
-// The fewest bytes an entry takes in any layout: counts in a header that the
-// rest of the file cannot hold mean a damaged file, found before allocating.
+// The fewest bytes an entry takes in any layout: no section of a file can hold
+// more entries than its remaining bytes allow.
 constexpr quint64 smallestVolumeEntry = 12;
 constexpr quint64 smallestSubdirEntry = 3;
 constexpr quint64 smallestFileEntry = 26;
+
+constexpr int readBufferSize = 32768;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -81,6 +83,9 @@ private:
     bool versionOne = false;
 
     const quint32 V0, S0, F0, realFilesBefore;
+    // The counts in the file's header, and as many entries as its size can hold.
+    quint32 Vf = 0, Sf = 0, Ff = 0;
+    quint32 Vr = 0, Sr = 0, Fr = 0;
     quint32 V = 0, S = 0, F = 0;
     quint32 realFiles = 0;
     qint64 nv = -1, ns = -1, nf = -1;
@@ -121,18 +126,27 @@ Outcome CatalogLoader::readHeader()
         return Outcome::ReadError;
     versionOne = line.startsWith('1');
 
-    const quint64 Vf = readNumber();
-    const quint64 Sf = readNumber();
-    const quint64 Ff = readNumber();
+    Vf = readNumber();
+    Sf = readNumber();
+    Ff = readNumber();
     // Every catalogue has the root entry, and records and directories lie on volumes.
     if (in.failed() || Sf == 0 || (Vf == 0 && (Ff > 0 || Sf > 1)))
         return Outcome::ReadError;
-    const quint64 needed = Vf * smallestVolumeEntry + Sf * smallestSubdirEntry + Ff * smallestFileEntry;
-    if (needed > quint64(std::max<qint64>(file.size() - file.pos(), 0)) + 32768)
-        return Outcome::ReadError;
-    const quint64 volumes = V0 + Vf;
-    const quint64 subdirs = merging ? S0 + Sf - 1 : Sf;
-    const quint64 files = F0 + Ff;
+    // A damaged header must not make the arrays larger than the file could
+    // fill: a count beyond that is cut to one entry more than the rest of the
+    // file can hold, so reading still stops where the data ends and the
+    // read-error numbers say where that was. The stream may still hold a
+    // buffer of bytes that the file's position has passed.
+    const quint64 room = quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize;
+    const auto readable = [room](quint32 count, quint64 smallestEntry) {
+        return quint32(std::min<quint64>(count, room / smallestEntry + 1));
+    };
+    Vr = readable(Vf, smallestVolumeEntry);
+    Sr = readable(Sf, smallestSubdirEntry);
+    Fr = readable(Ff, smallestFileEntry);
+    const quint64 volumes = quint64(V0) + Vr;
+    const quint64 subdirs = merging ? quint64(S0) + Sr - 1 : Sr;
+    const quint64 files = quint64(F0) + Fr;
     if (volumes > maxCapacity || subdirs > maxCapacity || files > maxCapacity) {
         showError(parent, tr("Database too large, requires %1 files, %2 subdirectories, %3 disks")
                               .arg(files)
@@ -180,7 +194,9 @@ bool CatalogLoader::readVolumes()
         if (readVolumeFields(in, *layout, volume))
             return false;
     }
-    return true;
+    // A cut count was read in full only when the file grew meanwhile or has
+    // no size (a pipe): never load such a file cut short.
+    return Vr == Vf;
 }
 
 bool CatalogLoader::readSubdirs()
@@ -201,7 +217,7 @@ bool CatalogLoader::readSubdirs()
             subdirVolumes[j] = V - 1;
         ns = j;
     }
-    return true;
+    return Sr == Sf;
 }
 
 QString CatalogLoader::volumeName(quint32 volume) const
@@ -217,7 +233,7 @@ bool CatalogLoader::readRecords()
         if (!readRecord(i))
             return false;
     }
-    return true;
+    return Fr == Ff;
 }
 
 void CatalogLoader::checkSubdirectory(FileRecord &record)
@@ -304,12 +320,11 @@ bool askMerge(QObject *parent, bool &merging)
     merging = false;
     if (volumeCount == 0)
         return true;
-    QString text = tr("Merge with in-memory database?");
-    if (databaseModified)
-        text = QStringLiteral("<html><p>%1</p><p>%2</p></html>")
-                   .arg(text, tr("<b>The current database has changes which have not been saved.</b>"));
+    const QString unsaved =
+        databaseModified ? tr("<b>The current database has changes which have not been saved.</b>") : QString();
     const QStringList buttons{tr("Merge databases"), tr("Discard current database"), tr("Cancel")};
-    const int answer = catalogHost().ask(parent, CatalogHost::Icon::Question, QString(), text, buttons, 0, 2);
+    const int answer = catalogHost().ask(parent, CatalogHost::Icon::Question, QString(),
+                                         tr("Merge with in-memory database?"), unsaved, buttons, 0, 2);
     if (answer != 0 && answer != 1)
         return false;
     merging = answer == 0;
@@ -337,7 +352,7 @@ bool readCatalog(QObject *parent, const QString &fileName)
 
     std::unique_ptr<InputStream> in;
     try {
-        in = std::make_unique<InputStream>(&file);
+        in = std::make_unique<InputStream>(&file, readBufferSize);
     } catch (const std::bad_alloc &) {
         showError(parent, tr("Out of memory in routine getkst"));
         host.requestRedisplay(true);

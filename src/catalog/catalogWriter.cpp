@@ -98,24 +98,50 @@ void clearEditBits()
         fileRecords[i].editFlags &= quint16(~editBits);
 }
 
-QString backupName(const QString &path)
+// The old catalogue's permissions for the new one, except that its owner may
+// write it. The user flags say what this process may do, not what the file allows.
+QFileDevice::Permissions savedPermissions(const QString &old)
 {
-    return path.left(path.size() - 4) + QStringLiteral(".bak");
+    const QFileDevice::Permissions userFlags = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    return (QFile::permissions(old) & ~userFlags) | QFileDevice::WriteOwner;
 }
 
-// Gives the existing catalogue a second name beside it, which becomes the
-// backup only once the new catalogue is in place; false after telling the user why not.
-bool prepareBackup(QObject *parent, const QString &path, const QString &backup, const QString &pending)
+// The backup lies beside the file it keeps, which a link may have given another name.
+QString backupName(const QString &catalogue)
 {
+    const bool dirExtension = catalogue.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive);
+    return (dirExtension ? catalogue.chopped(4) : catalogue) + QStringLiteral(".bak");
+}
+
+// Puts the completely written newCatalogue in place of target, and the old
+// target in place of its backup only after that; false after telling the user
+// why not, with the catalogue and the old backup as they were.
+bool replaceKeepingBackup(QObject *parent, const QString &target, const QString &newCatalogue)
+{
+    const QString backup = backupName(target);
+    const QString pendingBackup = backup + QStringLiteral(".new");
+    QString problem;
     if (QFileInfo(backup).isDir()) {
-        showError(parent, tr("Unable to erase old .BAK file, new file not saved"));
+        problem = tr("Unable to erase old .BAK file, new file not saved");
+    } else {
+        QFile::remove(pendingBackup);
+        if (!linkOrCopyFile(target, pendingBackup))
+            problem = tr("Unable to rename %1 as %2, new file not saved")
+                          .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup));
+        else if (!replaceFile(newCatalogue, target))
+            problem = tr("Error closing file");
+    }
+    if (!problem.isEmpty()) {
+        QFile::remove(newCatalogue);
+        QFile::remove(pendingBackup);
+        showError(parent, problem);
         return false;
     }
-    QFile::remove(pending);
-    if (!linkOrCopyFile(path, pending)) {
-        showError(parent, tr("Unable to rename %1 as %2, new file not saved")
-                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(backup)));
-        return false;
+    if (!replaceFile(pendingBackup, backup)) {
+        QFile::remove(pendingBackup);
+        catalogHost().showMessage(parent, CatalogHost::Icon::Warning, tr("Warning"),
+                                  tr("%1 was saved, but the previous file could not be kept as %2.")
+                                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup)));
     }
     return true;
 }
@@ -130,27 +156,46 @@ bool writeCatalog(QObject *parent, QString &path)
         path += QStringLiteral(".dir");
     }
     const QString nativePath = QDir::toNativeSeparators(path);
-    const bool exists = QFile::exists(path);
+    const QFileInfo given(path);
+    const bool exists = given.exists();
     if (exists && !Makebak) {
         const QStringList buttons{tr("&Yes"), tr("&No")};
         const int answer = host.ask(
             parent, CatalogHost::Icon::Question, tr("Verify overwrite"),
             tr("%1 already exists and configuration is set to not make backup files.  OK to overwrite?")
                 .arg(nativePath),
-            buttons, 1, 1);
+            QString(), buttons, 1, 1);
         if (answer != 0) {
             host.showMessage(parent, CatalogHost::Icon::Critical, tr("Action canceled"), tr("Database not saved"));
             return false;
         }
     }
 
+    // A catalogue reached through a symbolic link is saved and backed up where
+    // the link leads, resolved once so that every step works on the same file;
+    // the link stays a link.
+    const QString target = exists && given.isSymLink() ? given.canonicalFilePath() : path;
+    const bool backedUp = exists && Makebak;
     // Everything goes to a temporary file beside the catalogue first; the old
-    // file is only touched once the new one is complete.
-    QSaveFile file(path);
+    // file is only touched once the new one is complete. With a backup the new
+    // catalogue is a new file, as if the old one had been renamed to the backup
+    // first, so an old file the user may not write (one copied from a CD) is no
+    // obstacle and stays unchanged in the backup.
+    const QString newCatalogue = target + QStringLiteral(".new");
+    if (backedUp)
+        QFile::remove(newCatalogue);
+    QSaveFile file(backedUp ? newCatalogue : target);
+    // Without a backup the user agreed to overwrite the catalogue: in a folder
+    // where no temporary file can be made it is written in place, and a failed
+    // write then leaves it partly written.
+    file.setDirectWriteFallback(!backedUp);
     if (!file.open(QIODevice::WriteOnly)) {
         showError(parent, tr("Unable to open file %1 for output").arg(nativePath));
         return false;
     }
+    // Set before any byte is written, so that a private catalogue never shows.
+    if (backedUp)
+        file.setPermissions(savedPermissions(target));
     OutputStream out(&file);
     if (writeContents(out)) {
         file.cancelWriting();
@@ -158,25 +203,12 @@ bool writeCatalog(QObject *parent, QString &path)
         host.requestRedisplay(false);
         return false;
     }
-    const QString backup = backupName(path);
-    const QString pendingBackup = backup + QStringLiteral(".new");
-    const bool backedUp = exists && Makebak;
-    if (backedUp && !prepareBackup(parent, path, backup, pendingBackup)) {
-        file.cancelWriting();
-        return false;
-    }
     if (!file.commit()) {
-        if (backedUp)
-            QFile::remove(pendingBackup);
         showError(parent, tr("Error closing file"));
         return false;
     }
-    if (backedUp && !replaceFile(pendingBackup, backup)) {
-        QFile::remove(pendingBackup);
-        host.showMessage(parent, CatalogHost::Icon::Warning, tr("Warning"),
-                         tr("%1 was saved, but the previous file could not be kept as %2.")
-                             .arg(nativePath, QDir::toNativeSeparators(backup)));
-    }
+    if (backedUp && !replaceKeepingBackup(parent, target, newCatalogue))
+        return false;
 
     clearEditBits();
     host.showFadingNote(parent, tr("Info"), tr("Save of %1 completed").arg(nativePath));

@@ -4,24 +4,40 @@
 
 #include <QCollator>
 
+namespace {
+
+// The C and POSIX locales collate by code unit: no natural numbers, and every
+// capital before every small letter. A program started without a locale (from
+// a service or a bare session) gets them, so it collates as English instead.
+QLocale collationLocale()
+{
+    const QLocale current;
+    if (current.language() == QLocale::C)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return current;
+}
+
+} // namespace
+
 QCollator &sortCollator()
 {
-    static QCollator collator;
+    static QCollator collator(collationLocale());
     return collator;
 }
 
 QCollator &duplicateCollator()
 {
-    static QCollator collator;
+    static QCollator collator(collationLocale());
     return collator;
 }
 
 void setUpCollators()
 {
-    sortCollator() = QCollator(QLocale());
+    const QLocale locale = collationLocale();
+    sortCollator() = QCollator(locale);
     sortCollator().setCaseSensitivity(Ignore_case_sort ? Qt::CaseInsensitive : Qt::CaseSensitive);
     sortCollator().setNumericMode(NaturalSort);
-    duplicateCollator() = QCollator(QLocale());
+    duplicateCollator() = QCollator(locale);
     duplicateCollator().setCaseSensitivity(Qt::CaseInsensitive);
     duplicateCollator().setNumericMode(false);
 }

@@ -7,7 +7,8 @@ class QCollator;
 QCollator &sortCollator();
 QCollator &duplicateCollator();
 
-// Sets both up from the options, in the current locale.
+// Sets both up from the options, in the current locale, or in English where
+// that is the C locale, which has no collation of its own.
 void setUpCollators();
 
 class QString;

@@ -2,6 +2,7 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
+#include "catalog/queryProgram.h"
 
 #include <QCollator>
 
@@ -85,6 +86,14 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
         return namePart(archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
     case VolumeNameKey:
         return collatorCompare(volumeNameOf(a.volume), volumeNameOf(b.volume)) * direction;
+    case NumericLabelKey: {
+        // Records of one volume share its label: no need to read it.
+        if (a.volume == b.volume)
+            return 0;
+        const qint32 first = numericLabel(volumeNameOf(a.volume));
+        const qint32 second = numericLabel(volumeNameOf(b.volume));
+        return first == second ? 0 : sign(first < second, direction);
+    }
     case SubdirKey:
         return collatorCompare(subdirPathOf(archiveOrSelf(a).subdir), subdirPathOf(archiveOrSelf(b).subdir)) * direction;
     case SizeKey:

@@ -23,6 +23,7 @@ enum SortKey {
     ArchiveBaseNameKey = 10,
     ArchiveExtensionKey = 11,
     ChosenVolumeFirstKey = 12,
+    NumericLabelKey = 13, // the number in the volume's name, as the range query reads it
 };
 
 extern std::array<qint32, maxSortKeys> sortKeys;

@@ -1,5 +1,6 @@
 #include "catalog/wildcardPattern.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -26,6 +27,66 @@ bool tokenMatches(const WildcardPattern::Token &token, char32_t folded)
         return token.negated;
     }
     return false;
+}
+
+using Ranges = std::vector<std::pair<char32_t, char32_t>>;
+
+// Every character whose case folding is another character, with that
+// folding, in code-point order.
+const Ranges &caseVariants()
+{
+    static const Ranges variants = [] {
+        Ranges out;
+        for (char32_t code = 0; code <= QChar::LastValidCodePoint; ++code) {
+            const char32_t folded = QChar::toCaseFolded(code);
+            if (folded != code)
+                out.emplace_back(code, folded);
+        }
+        return out;
+    }();
+    return variants;
+}
+
+// A range takes a character when the character, or another case of it (one
+// with the same folding), lies between the ends in code-point order. Folded
+// text shows each character by its folding, so the set takes the range itself
+// and the foldings of the characters in it. A reversed range takes nothing.
+void addRange(char32_t low, char32_t high, Ranges &ranges)
+{
+    if (low > high)
+        return;
+    ranges.emplace_back(low, high);
+    const Ranges &variants = caseVariants();
+    for (auto variant = std::lower_bound(variants.begin(), variants.end(), std::make_pair(low, char32_t(0)));
+         variant != variants.end() && variant->first <= high; ++variant)
+        ranges.emplace_back(variant->second, variant->second);
+}
+
+// Sorted, with overlapping and adjacent ranges joined, so a set is tried in
+// as few steps as it can be.
+void joinRanges(Ranges &ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    Ranges joined;
+    for (const auto &range : ranges) {
+        if (!joined.empty() && range.first <= joined.back().second + 1)
+            joined.back().second = std::max(joined.back().second, range.second);
+        else
+            joined.push_back(range);
+    }
+    ranges = std::move(joined);
+}
+
+// The code point at `position`, which moves past it.
+inline char32_t codePointAt(const QChar *text, int length, int &position)
+{
+    char32_t code = text[position].unicode();
+    if (text[position].isHighSurrogate() && position + 1 < length && text[position + 1].isLowSurrogate()) {
+        code = QChar::surrogateToUcs4(text[position], text[position + 1]);
+        ++position;
+    }
+    ++position;
+    return code;
 }
 
 void appendUtf8(char32_t code, QByteArray &out)
@@ -171,13 +232,7 @@ char32_t foldedCodePoint(const QChar *text, int length, int &position)
         ++position;
         return asciiFolded(unit);
     }
-    char32_t code = unit;
-    if (text[position].isHighSurrogate() && position + 1 < length && text[position + 1].isLowSurrogate()) {
-        code = QChar::surrogateToUcs4(text[position], text[position + 1]);
-        ++position;
-    }
-    ++position;
-    return QChar::toCaseFolded(code);
+    return QChar::toCaseFolded(codePointAt(text, length, position));
 }
 
 void appendFoldedUtf8(const QString &text, std::vector<char> &out)
@@ -273,20 +328,21 @@ WildcardPattern::WildcardPattern(const QString &pattern)
                     break;
                 }
                 first = false;
-                const char32_t low = foldedCodePoint(chars, length, position);
+                const char32_t low = codePointAt(chars, length, position);
                 char32_t high = low;
                 if (position + 1 < length && chars[position] == QLatin1Char('-')
                     && chars[position + 1] != QLatin1Char(']')) {
                     ++position;
-                    high = foldedCodePoint(chars, length, position);
+                    high = codePointAt(chars, length, position);
                 }
-                set.ranges.emplace_back(std::min(low, high), std::max(low, high));
+                addRange(low, high, set.ranges);
             }
             if (!closed) {
                 valid = false;
                 segments.clear();
                 return;
             }
+            joinRanges(set.ranges);
             current.push_back(std::move(set));
         } else {
             Token literal(Kind::Literal);

@@ -7,9 +7,13 @@
 
 // A wildcard pattern matched against a whole text, ignoring case: "*" any run
 // of characters ("/" included), "?" one character, "[...]" one character of a
-// set with ranges ("[!...]" or "[^...]" for the rest). A backslash is an
-// ordinary character. A pattern with an unclosed "[" is invalid and matches
-// nothing.
+// set with ranges ("[!...]" or "[^...]" for the rest). A range takes a
+// character when it or another case of it lies between the ends in code-point
+// order ("[Z-a]" takes Z, z, a, A and the six signs between Z and a, such as
+// "_"); a reversed range takes nothing. Cases are those of Unicode's simple
+// case folding, so the dotted and the dotless i stay apart from i and I. A
+// backslash is an ordinary character. A pattern with an unclosed "[" is
+// invalid and matches nothing.
 //
 // The stars cut the pattern into segments. The first segment must match at
 // the start of the text and the last at its end; each segment between is
@@ -39,7 +43,7 @@ public:
         Kind kind;
         char32_t character = 0; // folded, for Literal
         bool negated = false;   // for Set
-        std::vector<std::pair<char32_t, char32_t>> ranges; // folded, for Set
+        std::vector<std::pair<char32_t, char32_t>> ranges; // the folded characters a Set takes, sorted
     };
     struct Segment
     {

@@ -60,11 +60,10 @@ void SimpleQueryDialog::slot_enableQueryButton(const QString &text)
     ui->pushButton_search->setEnabled(!text.isEmpty());
 }
 
-// Return and Enter run the query only when the Query button could.
+// Return and Enter run the query even with the field empty: "**" selects every record.
 void SimpleQueryDialog::queryRequested()
 {
-    if (ui->pushButton_search->isEnabled())
-        slot_pushButtonSearchClicked();
+    slot_pushButtonSearchClicked();
 }
 
 void SimpleQueryDialog::slot_pushButtonSearchClicked()

@@ -13,12 +13,11 @@ void initFieldNames()
         const char *text;
         int key;
     };
-    // "Numeric label" has no comparator of its own yet and sorts by volume label.
     static const Entry entries[sortFieldCount] = {
         {QT_TRANSLATE_NOOP("FullSortDialog", "File name"), BaseNameKey},
         {QT_TRANSLATE_NOOP("FullSortDialog", "Extension"), ExtensionKey},
         {QT_TRANSLATE_NOOP("FullSortDialog", "Volume label"), VolumeNameKey},
-        {QT_TRANSLATE_NOOP("FullSortDialog", "Numeric label"), VolumeNameKey},
+        {QT_TRANSLATE_NOOP("FullSortDialog", "Numeric label"), NumericLabelKey},
         {QT_TRANSLATE_NOOP("FullSortDialog", "Subdirectory"), SubdirKey},
         {QT_TRANSLATE_NOOP("FullSortDialog", "Size"), SizeKey},
         {QT_TRANSLATE_NOOP("FullSortDialog", "Timestamp"), TimestampKey},

@@ -92,8 +92,15 @@ bool DirectoryWalk::readDirectory(const QString &path, int directory, std::vecto
     return true;
 }
 
+// A catalogue that cannot grow could not take the next directory either: the
+// walk of the disk stops after the one box, and the log says where.
+void DirectoryWalk::stopForFullCatalogue(const QString &path)
+{
+    stopRequested = true;
+    say(tr("The catalogue cannot grow: indexing of this disk stopped in %1").arg(path));
+}
+
 // Records a regular file, or a link to one (with the size of what it leads to).
-// A catalogue that cannot grow stops the walk: its box has been shown once.
 void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &entry)
 {
     if (entry.type != DT_REG && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
@@ -114,7 +121,7 @@ void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
     record.name = name;
     record.extensionPos = extensionPosition(name);
     if (addFileRecord(parent, false)) {
-        stopRequested = true;
+        stopForFullCatalogue(path);
         return;
     }
     volumeRecords[volumeCount].files += 1;
@@ -124,14 +131,16 @@ void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
 
 void DirectoryWalk::walk(const QString &path, bool indexFiles)
 {
-    walkNative(path, QFile::encodeName(path), indexFiles);
+    walkDirectory(path, AT_FDCWD, QFile::encodeName(path).constData(), indexFiles);
 }
 
-void DirectoryWalk::walkNative(const QString &path, const QByteArray &nativePath, bool indexFiles)
+void DirectoryWalk::walkDirectory(const QString &path, int parentDirectory, const char *name, bool indexFiles)
 {
     if (stopRequested)
         return;
-    const int directory = open(nativePath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A subdirectory that became a link since it was listed is not followed;
+    // the start path ends in "/", so a link given there still is.
+    const int directory = openat(parentDirectory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat self {};
     // Not a directory, or gone: a read error of the disk, and the walk stops.
     // A directory that may not be read is only logged.
@@ -161,14 +170,14 @@ void DirectoryWalk::walkNative(const QString &path, const QByteArray &nativePath
             }
         }
         if (!stopRequested)
-            enterSubdirectories(path, nativePath, directory, entries, self.st_dev);
+            enterSubdirectories(path, directory, entries, self.st_dev);
         openDirectories.pop_back();
     }
     close(directory);
 }
 
-void DirectoryWalk::enterSubdirectories(const QString &path, const QByteArray &nativePath, int directory,
-                                        const std::vector<Entry> &entries, unsigned long long device)
+void DirectoryWalk::enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
+                                        unsigned long long device)
 {
     for (const Entry &entry : entries) {
         if (processEvents)
@@ -204,17 +213,17 @@ void DirectoryWalk::enterSubdirectories(const QString &path, const QByteArray &n
         subdirNames[number] = path.mid(rootLength + pathCutLength) + name;
         subdirVolumes[number] = volumeCount;
         if (addSubdir(parent)) {
-            stopRequested = true;
+            stopForFullCatalogue(path);
             return;
         }
         currentSubdir = number;
         addPlaceholderRecord(currentSubdir, PlaceholderKind::Subdir);
         if (addFileRecord(parent, true)) {
             --subdirCount;
-            stopRequested = true;
+            stopForFullCatalogue(path);
             return;
         }
-        walkNative(path + name + QLatin1Char('/'), nativePath + entry.name + '/', verdict == 2);
+        walkDirectory(path + name + QLatin1Char('/'), directory, entry.name.constData(), verdict == 2);
         volumeRecords[volumeCount].subdirs += 1;
     }
 }

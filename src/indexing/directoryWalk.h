@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/optionValues.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,8 +24,9 @@ public:
     // Walks `path` (absolute, ending in "/"); records its files only when `indexFiles`.
     void walk(const QString &path, bool indexFiles);
 
-    bool indexHidden = false;
-    bool skipMounted = true;
+    // The options in force when the walk is made, as the indexing window's are.
+    bool indexHidden = Index_hidden;
+    bool skipMounted = Skip_NTFS_mounted;
     int pathCutLength = 0;          // in relative mode, the start directory cut from stored paths
     bool stopRequested = false;     // checked before every entry
     quint32 currentSubdir = 0;      // the subdirectory number of the files being recorded
@@ -43,13 +46,14 @@ private:
         unsigned char type; // from the directory listing; DT_UNKNOWN when it does not say
     };
 
-    // `nativePath` is `path` as the file system spells it: a name that is not
-    // UTF-8 has no exact QString form, so the bytes are carried down as well.
-    void walkNative(const QString &path, const QByteArray &nativePath, bool indexFiles);
+    // Opens `name` below `parentDirectory` (a descriptor, or AT_FDCWD for
+    // an absolute name): a path may grow longer than the system lets one open.
+    void walkDirectory(const QString &path, int parentDirectory, const char *name, bool indexFiles);
     bool readDirectory(const QString &path, int directory, std::vector<Entry> &entries);
     void recordFile(const QString &path, int directory, const Entry &entry);
-    void enterSubdirectories(const QString &path, const QByteArray &nativePath, int directory,
-                             const std::vector<Entry> &entries, unsigned long long device);
+    void enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
+                             unsigned long long device);
+    void stopForFullCatalogue(const QString &path);
     void say(const QString &line) const;
     QString decodedName(const QString &path, const QByteArray &name) const;
 

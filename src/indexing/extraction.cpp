@@ -61,7 +61,7 @@ bool askBeforeExtracting(ExtractionContext &context, const QString &fileName)
         return context.extractAllAnswer;
     enum { Yes, No, YesToAll, NoToAll };
     const int answer = catalogHost().ask(nullptr, CatalogHost::Icon::Question, QString(),
-                                         tr("Extract file/comment info from %1?").arg(fileName),
+                                         tr("Extract file/comment info from %1?").arg(fileName), QString(),
                                          {tr("&Yes"), tr("&No"), tr("Yes to all"), tr("No to all")}, Yes, No);
     if (answer == YesToAll || answer == NoToAll) {
         context.extractAllAnswered = true;

@@ -7,8 +7,10 @@
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 #include "indexing/directoryWalk.h"
+#include "indexing/driveComboBox.h"
 #include "indexing/indexTimeFilters.h"
 #include "indexing/messageLogWindow.h"
+#include "indexing/startDirectory.h"
 #include "platform/volumeServices.h"
 #include "shell/comboBoxes.h"
 #include "shell/mainWindow.h"
@@ -50,6 +52,26 @@ int driveKindCode(const VolumeInfo &volume)
     return int(volume.kind);
 }
 
+// A drive is a volume mounted now: a folder whose medium has gone must not
+// pass for the volume that happens to hold it.
+std::optional<VolumeInfo> mountedVolume(const QString &drive)
+{
+    const QString root = QDir::cleanPath(drive);
+    for (const VolumeInfo &volume : volumeServices().indexableVolumes()) {
+        if (volume.rootPath == root)
+            return volume;
+    }
+    return std::nullopt;
+}
+
+// The directory of the drive where the walk starts (its root without a start
+// path): absolute, ending in "/".
+QString walkPath(const QString &drive, const QString &startPath)
+{
+    const QString path = QDir::cleanPath(drive + startPath);
+    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
+}
+
 } // namespace
 
 IndexWindow::IndexWindow(QWidget *parent)
@@ -70,15 +92,9 @@ IndexWindow::IndexWindow(QWidget *parent)
     indexButton[0] = ui->pushButton_index1;
     indexButton[1] = ui->pushButton_index2;
     currentDrive = 0;
-    QStringList drives;
-    for (const VolumeInfo &volume : volumeServices().indexableVolumes())
-        drives.append(volume.rootPath);
     for (int drive = 0; drive < 2; ++drive) {
-        QComboBox *combo = driveCombo[drive];
-        combo->addItems(drives);
-        if (!drives.contains(Indexing_drive[drive]))
-            combo->addItem(Indexing_drive[drive]);
-        combo->setCurrentText(Indexing_drive[drive]);
+        DriveComboBox *combo = driveCombo[drive];
+        combo->showDrives(Indexing_drive[drive]);
         centerComboBox(combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &IndexWindow::slot_setIndexButtonLabels);
@@ -137,6 +153,16 @@ IndexWindow::IndexWindow(QWidget *parent)
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
     restoreWindowGeometry(this, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
+    placeLogWindow();
+}
+
+// The log opens beside this window, or at least leaves the index buttons in view.
+void IndexWindow::placeLogWindow()
+{
+    // A window not shown yet has not laid out its buttons.
+    layout()->activate();
+    const QRect row = ui->horizontalLayout_buttons->geometry();
+    logWindow->placeBeside(this, QRect(ui->groupBox->mapToGlobal(row.topLeft()), row.size()));
 }
 
 IndexWindow::~IndexWindow()
@@ -186,12 +212,10 @@ void IndexWindow::slot_buttonBrowseClicked()
         this, tr("Indexing path"), QStringLiteral("/"), QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (directory.isEmpty())
         return;
-    // Relative to the first drive's volume, as the start directory is.
+    // Relative to the current drive, as the start directory is; a folder
+    // elsewhere stays as it is, and indexing will say it is not on the drive.
     const QString drive = driveCombo[currentDrive]->currentText();
-    QString relative = directory;
-    if (drive != QLatin1String("/") && relative.startsWith(drive))
-        relative = relative.mid(drive.size());
-    ui->lineEdit_startdir->setText(QDir::toNativeSeparators(relative));
+    ui->lineEdit_startdir->setText(QDir::toNativeSeparators(pathOnDrive(drive, directory).value_or(directory)));
 }
 
 // A start directory is relative to its drive: a drive typed in front goes.
@@ -248,13 +272,27 @@ bool IndexWindow::filtersCanExclude() const
     return (IndexTimeFileExclude && !ExcludeFileList.isEmpty()) || (IndexTimeDirExclude && !ExcludeDirList.isEmpty());
 }
 
-void IndexWindow::setControlsEnabled(bool enabled)
+// Nothing that changes the options or starts another disk may run mid-walk.
+void IndexWindow::disableControls()
 {
     for (QWidget *control : {static_cast<QWidget *>(ui->pushButton_saveTheseSettings),
                              static_cast<QWidget *>(ui->pushButton_browseDir),
+                             static_cast<QWidget *>(ui->pushButton_configExclusions),
+                             static_cast<QWidget *>(ui->pushButton_extractConfigure),
                              static_cast<QWidget *>(indexButton[0]), static_cast<QWidget *>(indexButton[1]),
-                             static_cast<QWidget *>(ui->pushButton_done)})
-        control->setEnabled(enabled);
+                             static_cast<QWidget *>(ui->pushButton_done)}) {
+        if (control->isEnabled()) {
+            disabledForDisk.append(control);
+            control->setEnabled(false);
+        }
+    }
+}
+
+void IndexWindow::enableControls()
+{
+    for (QWidget *control : std::as_const(disabledForDisk))
+        control->setEnabled(true);
+    disabledForDisk.clear();
 }
 
 std::optional<QString> IndexWindow::settleLabel(const QString &trueLabel)
@@ -290,7 +328,7 @@ int IndexWindow::labelExistsDialog(const QString &label)
             this, CatalogHost::Icon::Question, QString(),
             tr("<html><head/><body><p>Volume label already exists in database.<p>Label is %1</p></body></html>")
                 .arg(label.toHtmlEscaped()),
-            {tr("Replace"), tr("Don't index")}, DontIndex, -1);
+            QString(), {tr("Replace"), tr("Don't index")}, DontIndex, -1);
         if (answer == Replace)
             return 1;
         if (answer == DontIndex)
@@ -314,21 +352,22 @@ void IndexWindow::slot_indexButtonClicked(int button)
             tr("<html><head/><body><p>Index-time editing is checked, but the current settings will not exclude any "
                "files.<p>If you continue, the result will be the same as if this checkbox was not "
                "checked.</p></body></html>"),
-            {tr("Go ahead and index"), tr("Cancel")}, 0, 1);
+            QString(), {tr("Go ahead and index"), tr("Cancel")}, 0, 1);
         if (answer != 0) {
             indexingFinished();
             return;
         }
     }
     IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
-    setControlsEnabled(false);
+    disableControls();
     dirsSkipped = dirsKeptByInclude = filesSkipped = filesKeptByInclude = 0;
     if (reserveVolume(this)) {
         indexingFinished();
         return;
     }
     const QString drive = driveCombo[button]->currentText();
-    QString infoPath = drive;
+    QString mountedStart; // a volume mounted on the start directory, indexed as itself
+    QString startPath;
     QString startDirectory = ui->lineEdit_startdir->text();
     if (!startDirectory.isEmpty()) {
         if (!startDirectory.startsWith(QLatin1Char('/')) && !startDirectory.startsWith(QLatin1Char('\\')))
@@ -337,14 +376,17 @@ void IndexWindow::slot_indexButtonClicked(int button)
             startDirectory.append(QLatin1Char('/'));
         startDirectory = QDir::toNativeSeparators(startDirectory);
         ui->lineEdit_startdir->setText(startDirectory);
-        const QString full = QDir::cleanPath(drive + QDir::fromNativeSeparators(startDirectory));
+        startPath = cleanStartDirectory(startDirectory);
+        const QString full = QDir::cleanPath(drive + startPath);
         if (!QFileInfo(full).isDir()) {
             catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
                                       tr("Index starting directory doesn't exist on %1:").arg(drive));
             indexingFinished();
             return;
         }
-        if (QDir::cleanPath(startDirectory) != QLatin1String("/") && volumeServices().isMountPoint(full)) {
+        // The drive's own root is where its volume is mounted.
+        const bool isRoot = startPath == QLatin1String("/");
+        if (isRoot || volumeServices().isMountPoint(full)) {
             relative = true;
             const std::optional<VolumeInfo> mounted = volumeServices().volumeOf(full);
             if (mounted && mounted->kind == DriveKind::Network) {
@@ -354,7 +396,8 @@ void IndexWindow::slot_indexButtonClicked(int button)
                 log(tr("Starting directory points to a mounted disk.  This disk will be indexed as itself, not as a "
                        "subdirectory of %1.")
                         .arg(drive));
-                infoPath = full;
+                if (!isRoot)
+                    mountedStart = full;
             }
         }
     }
@@ -364,14 +407,18 @@ void IndexWindow::slot_indexButtonClicked(int button)
     subdirsAtDiskStart = subdirCount;
 
     VolumeRecord &volume = volumeRecords[volumeCount];
-    diskRoot = infoPath;
-    const std::optional<VolumeInfo> info = volumeServices().volumeOf(infoPath);
+    // Nothing is ejected for a drive that is not there: its folder lies on another volume.
+    diskRoot.clear();
+    std::optional<VolumeInfo> info = mountedVolume(drive);
+    if (info && !mountedStart.isEmpty())
+        info = volumeServices().volumeOf(mountedStart);
     if (!info) {
         catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
                                   tr("Unable to read drive %1").arg(drive));
         diskFinished();
         return;
     }
+    diskRoot = mountedStart.isEmpty() ? drive : mountedStart;
     volume = VolumeRecord();
     volume.diskSize = info->totalBytes;
     volume.bytesFree = info->freeBytes;
@@ -389,10 +436,12 @@ void IndexWindow::slot_indexButtonClicked(int button)
     log(tr("Indexing %1").arg(*label));
     volume.dateIndexed = QDate::currentDate();
     driveKind = driveKindCode(*info);
-    walkDisk(drive, startDirectory, relative);
+    walkDisk(drive, startPath, relative);
 }
 
-void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, bool relative)
+// `startPath` is the cleaned start directory ("/" for the drive's root), or
+// empty without one.
+void IndexWindow::walkDisk(const QString &drive, const QString &startPath, bool relative)
 {
     const DiskStart start{fileRecordCount, realFileCount, subdirCount};
     addPlaceholderRecord(0, PlaceholderKind::Volume);
@@ -408,8 +457,6 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, 
 
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
     DirectoryWalk walk(this, rootLength);
-    walk.indexHidden = Index_hidden;
-    walk.skipMounted = Skip_NTFS_mounted;
     walk.log = extraction.log;
     // The window's stop flag (Stop, a reader, a conflict answer) reaches the walk between entries.
     // A pass through the event loop costs about half as much as indexing a file, a clock
@@ -429,11 +476,10 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, 
         };
     }
     // Hook: the index-time filters decide about files and directories here once they exist.
-    QString path = drive.endsWith(QLatin1Char('/')) ? drive : drive + QLatin1Char('/');
-    if (!startDirectory.isEmpty()) {
-        const QString startPath = QDir::cleanPath(QDir::fromNativeSeparators(startDirectory));
+    if (!startPath.isEmpty()) {
         if (relative) {
-            walk.pathCutLength = startPath.size();
+            // From the drive's root the stored paths are already relative to it.
+            walk.pathCutLength = startPath == QLatin1String("/") ? 0 : startPath.size();
             log(tr("Indexing starts from %1 but only path relative to starting directory will be stored.").arg(startPath));
         } else {
             const quint32 number = subdirCount;
@@ -452,10 +498,9 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startDirectory, 
             log(tr("Indexing starts from %1").arg(startPath));
             driveKind = 5;
         }
-        path = QDir::cleanPath(drive + QLatin1Char('/') + startPath) + QLatin1Char('/');
     }
     // Hook: the progress window with its drive animation opens here.
-    walk.walk(path, true);
+    walk.walk(walkPath(drive, startPath), true);
     dirsSkipped += walk.dirsSkipped;
     stopRequested = true;
     ++volumeCount;
@@ -486,15 +531,18 @@ void IndexWindow::diskFinished()
         log(tr("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped));
         log(tr("%1 directories would have been skipped if not explicitly included").arg(dirsKeptByInclude));
     }
-    if (EjectAfterIndexing)
+    if (EjectAfterIndexing && !diskRoot.isEmpty())
         volumeServices().ejectVolume(diskRoot);
+    // The next medium may be mounted under a new folder.
+    for (DriveComboBox *combo : driveCombo)
+        combo->refreshDrives();
     currentDrive = 1 - currentDrive;
     indexingFinished();
 }
 
 void IndexWindow::indexingFinished()
 {
-    setControlsEnabled(true);
+    enableControls();
     indexingInProgress = false;
     indexButton[currentDrive]->setFocus();
     slot_setIndexButtonLabels();

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
+class DriveComboBox;
 class MessageLogWindow;
 class QButtonGroup;
-class QComboBox;
 class QPushButton;
 class QTimer;
 
@@ -67,11 +67,13 @@ private:
     };
 
     bool filtersCanExclude() const;
-    void setControlsEnabled(bool enabled);
+    void disableControls();
+    void enableControls();
+    void placeLogWindow();
     void setIndexButtonStyle(bool active);
     std::optional<QString> settleLabel(const QString &trueLabel);
     int labelExistsDialog(const QString &label);
-    void walkDisk(const QString &drive, const QString &startDirectory, bool relative);
+    void walkDisk(const QString &drive, const QString &startPath, bool relative);
     void abandonDisk(const DiskStart &start);
     void diskFinished();
     void indexingFinished();
@@ -79,8 +81,10 @@ private:
 
     std::unique_ptr<Ui::IndexWindow> ui;
     MessageLogWindow *logWindow = nullptr;
-    QComboBox *driveCombo[2] = {};
+    DriveComboBox *driveCombo[2] = {};
     QPushButton *indexButton[2] = {};
+    // The controls a disk disabled; those disabled for other reasons stay so after it.
+    QList<QWidget *> disabledForDisk;
     // The disk being indexed; the user may change the drive lists meanwhile.
     QString diskRoot;
     quint32 filesAtDiskStart = 0;

@@ -11,16 +11,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QToolBar>
+
+#include <algorithm>
 
 MessageLogWindow::MessageLogWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MessageLogWindow>())
 {
     ui->setupUi(this);
+    formTitle = windowTitle();
     // Tool bars that never move need no docking animations.
     setAnimated(false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
@@ -49,6 +54,33 @@ MessageLogWindow::~MessageLogWindow()
 void MessageLogWindow::restoreLogWindowGeometry()
 {
     restoreWindowGeometry(this, QStringLiteral("MessageWindow"), QPoint(300, 150));
+}
+
+void MessageLogWindow::placeBeside(const QWidget *window, const QRect &keepVisible)
+{
+    if (ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("MessageWindowPos")))
+        return;
+    const QRect screen = window->screen()->availableGeometry();
+    const QRect beside = window->frameGeometry();
+    const QSize size = frameGeometry().size();
+    const auto onScreen = [&](int x, int y) {
+        x = std::max(screen.left(), std::min(x, screen.right() + 1 - size.width()));
+        y = std::max(screen.top(), std::min(y, screen.bottom() + 1 - size.height()));
+        return QRect(QPoint(x, y), size);
+    };
+    // Right of it, left of it, then above or below the part to keep in view.
+    const QRect places[] = {onScreen(beside.right() + 1, beside.top()),
+                            onScreen(beside.left() - size.width(), beside.top()),
+                            onScreen(beside.left(), keepVisible.top() - size.height()),
+                            onScreen(beside.left(), keepVisible.bottom() + 1)};
+    for (const QRect &avoided : {beside, keepVisible}) {
+        for (const QRect &place : places) {
+            if (!place.intersects(avoided)) {
+                move(place.topLeft());
+                return;
+            }
+        }
+    }
 }
 
 void MessageLogWindow::createLogActions()
@@ -148,7 +180,10 @@ void MessageLogWindow::setLogFileName(const QString &name)
     fileName = name;
     ui->MessageLogPlainTextEdit->document()->setModified(false);
     setWindowModified(false);
-    setWindowFilePath(name.isEmpty() ? tr("untitled.txt") : name);
+    const QString shown = name.isEmpty() ? tr("untitled.txt") : name;
+    setWindowFilePath(shown);
+    // A title of its own hides the file path, so the title names the file too.
+    setWindowTitle(QFileInfo(shown).fileName() + QStringLiteral(" - ") + formTitle);
 }
 
 void MessageLogWindow::applyWrap()

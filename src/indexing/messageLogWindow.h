@@ -22,6 +22,9 @@ public:
     Ui::MessageLogWindow *form() const { return ui.get(); }
     QString logFileName() const { return fileName; }
     bool writeLogFile(const QString &name);
+    // Moves the log beside `window`, or at least off `keepVisible` (global
+    // coordinates); a place the user stored for it is kept.
+    void placeBeside(const QWidget *window, const QRect &keepVisible);
 
 public slots:
     void slot_logMessage(const QString &message);
@@ -45,5 +48,6 @@ private:
     std::unique_ptr<Ui::MessageLogWindow> ui;
     bool introShown = false;
     QString fileName;
+    QString formTitle;
     QAction *wrapAction = nullptr;
 };

@@ -39,8 +39,8 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
             + tr("1. %1\n2. %2").arg(record.comment.left(75), QString::fromLatin1(text.left(75)));
         const QStringList buttons{tr("Use 1"), tr("Use 2"), tr("Discard both"), tr("Stop asking"),
                                   tr("Stop indexing")};
-        answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, buttons,
-                                   UseExisting, UseExisting);
+        answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, QString(),
+                                   buttons, UseExisting, UseExisting);
     }
     switch (answer) {
     case StopAsking:

@@ -3,11 +3,14 @@
 #include <QFile>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <unistd.h>
 
 bool linkOrCopyFile(const QString &existing, const QString &newName)
 {
-    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData()) == 0)
+    if (::linkat(AT_FDCWD, QFile::encodeName(existing).constData(), AT_FDCWD, QFile::encodeName(newName).constData(),
+                 AT_SYMLINK_FOLLOW)
+        == 0)
         return true;
     return QFile::copy(existing, newName);
 }

@@ -54,11 +54,12 @@ void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, cons
     box.exec();
 }
 
-int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
-                 int defaultButton, int escapeButton)
+int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text,
+                 const QString &informativeText, const QStringList &buttons, int defaultButton, int escapeButton)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
     box.setTextFormat(messageFormat(text));
+    box.setInformativeText(informativeText);
     QList<QPushButton *> added;
     for (const QString &label : buttons)
         added.append(box.addButton(label, QMessageBox::AcceptRole));

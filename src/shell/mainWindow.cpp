@@ -12,13 +12,13 @@
 #include "shell/appearanceOptions.h"
 #include "shell/autoToolTipDelegate.h"
 #include "shell/balanceColumns.h"
+#include "shell/elidedLabel.h"
 #include "shell/fileTableModel.h"
 #include "shell/volComboModel.h"
 #include "shell/volTableModel.h"
 #include "shell/appStyle.h"
 #include "shell/helpMenuStyle.h"
 #include "shell/settingsLoader.h"
-#include "shell/settingsStore.h"
 
 #include <QCompleter>
 #include <QHeaderView>
@@ -132,8 +132,7 @@ MainWindow::MainWindow(QWidget *parent)
     if (arguments.size() > 1)
         openDatabasePath(arguments.last());
 
-    if (!ScopedSettings(SettingsScope::Application).value(QStringLiteral("welcomeShown"), false).toBool())
-        slot_welcome();
+    // Hook: without "welcomeShown" the welcome text opens here, and stores the flag once it has been shown.
 }
 
 MainWindow::~MainWindow()
@@ -147,13 +146,18 @@ MainWindow::~MainWindow()
 
 void MainWindow::createStatusLabels()
 {
-    stateText = new QLabel;
-    databaseNameText = new QLabel;
-    databaseCountsText = new QLabel;
-    selectionCountsText = new QLabel;
+    // They shorten their texts rather than widen the window.
+    stateText = new ElidedLabel;
+    databaseNameText = new ElidedLabel;
+    databaseCountsText = new ElidedLabel;
+    selectionCountsText = new ElidedLabel;
     // Paths are shown as they are, never read as rich text.
     for (QLabel *label : {stateText, databaseNameText, databaseCountsText, selectionCountsText})
         label->setTextFormat(Qt::PlainText);
+    // The catalogue's name takes the width the counts leave, however long the name is.
+    QSizePolicy freeWidth(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    freeWidth.setHorizontalStretch(1);
+    databaseNameText->setSizePolicy(freeWidth);
     ui->statusBar->insertWidget(0, stateText, 0);
     ui->statusBar->insertPermanentWidget(1, databaseNameText, 0);
     ui->statusBar->insertPermanentWidget(2, databaseCountsText, 0);
@@ -179,7 +183,11 @@ void MainWindow::showNoDatabaseStatus()
 
 void MainWindow::showModifiedState(bool modified)
 {
-    stateText->setText(modified ? tr("Unsaved changes") : tr("Ready"));
+    // Emptying the catalogue clears the flag too, and no catalogue is not "Ready".
+    if (fileRecordCount == 0)
+        showNoDatabaseStatus();
+    else
+        stateText->setText(modified ? tr("Unsaved changes") : tr("Ready"));
 }
 
 void MainWindow::applyAppearance()
@@ -213,10 +221,4 @@ void MainWindow::slot_resizeTimeout()
     resizeTimer->stop();
     columnBalancer->balanced = false;
     balanceColumnsLater(columnBalancer.get());
-}
-
-void MainWindow::slot_welcome()
-{
-    // Hook: the welcome text is shown here once the text viewer exists.
-    ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), true);
 }

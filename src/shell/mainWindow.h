@@ -157,7 +157,6 @@ public slots:
 
 private slots:
     void slot_resizeTimeout();
-    void slot_welcome();
     void slot_pushButtonFirstClicked();
     void slot_pushButtonPreviousClicked();
     void slot_pushButtonNextClicked();
@@ -193,6 +192,7 @@ private:
     void createNavigationActions();
     void setUpTableView();
     void showPageStatus(quint32 end);
+    void showDatabaseName();
     void wireCommand(QAction *action, const char *slot, bool queued);
     void setCommandEnabled(QAction *action, bool enabled);
     QAction *addCommand(QMenu *menu, const QString &text, const char *slot, bool queued);

@@ -95,9 +95,14 @@ void MainWindow::slot_updateDisplay(bool goToStart)
     showPageStatus(end);
 }
 
-void MainWindow::showPageStatus(quint32 end)
+void MainWindow::showDatabaseName()
 {
     databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(databaseName)));
+}
+
+void MainWindow::showPageStatus(quint32 end)
+{
+    showDatabaseName();
     databaseCountsText->setText(
         tr("  %L1 files, %L2 directories, %L3 disks  ").arg(realFileCount).arg(subdirCount - 1).arg(volumeCount));
     if (selectionCount == 0)

@@ -128,7 +128,9 @@ bool MainWindow::saveDatabase(QString path)
 {
     if (fileRecordCount == 0 || !writeCatalog(this, path))
         return false;
+    // The writer redisplays before the catalogue has its new name.
     databaseName = path;
+    showDatabaseName();
     storeLastDatabaseDir();
     return true;
 }
@@ -173,7 +175,7 @@ bool MainWindow::unsavedChangesAllowClosing(const QString &question)
     if (!databaseModified)
         return true;
     enum { Save, Discard, Cancel };
-    const int answer = catalogHost().ask(this, CatalogHost::Icon::Question, QString(), question,
+    const int answer = catalogHost().ask(this, CatalogHost::Icon::Question, QString(), question, QString(),
                                          {tr("&Save"), tr("&Discard"), tr("Cancel")}, Cancel, Cancel);
     if (answer == Save)
         return slot_saveClicked();

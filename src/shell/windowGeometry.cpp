@@ -59,15 +59,32 @@ void keepOnScreen(QWidget *window)
         window->move(100, 100);
 }
 
+QRect fittedToScreen(const QRect &window, const QRect &screen)
+{
+    QRect fitted(window.topLeft(), window.size().boundedTo(screen.size()));
+    if (window.width() > screen.width())
+        fitted.moveLeft(screen.left());
+    if (window.height() > screen.height())
+        fitted.moveTop(screen.top());
+    return fitted;
+}
+
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset)
 {
     ScopedSettings settings(SettingsScope::Geometry);
     const QString sizeKey = stem + QStringLiteral("Size");
     const QString posKey = stem + QStringLiteral("Pos");
-    if (settings.contains(sizeKey))
-        window->resize(settings.value(sizeKey).toSize());
-    if (settings.contains(posKey)) {
-        window->move(settings.value(posKey).toPoint());
+    const bool hasSize = settings.contains(sizeKey);
+    const bool hasPos = settings.contains(posKey);
+    const QRect stored(hasPos ? settings.value(posKey).toPoint() : window->pos(),
+                       hasSize ? settings.value(sizeKey).toSize() : window->size());
+    // Stored on a larger screen, or grown too wide before: it must fit the screen it comes back on.
+    const QScreen *screen = QGuiApplication::screenAt(stored.topLeft());
+    const QRect fitted = fittedToScreen(stored, (screen ? screen : window->screen())->availableGeometry());
+    if (hasSize)
+        window->resize(fitted.size());
+    if (hasPos) {
+        window->move(fitted.topLeft());
         keepOnScreen(window);
     } else if (defaultOffset && mainWindow) {
         window->show();

@@ -20,6 +20,10 @@ QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
 void keepOnScreen(QWidget *window);
 bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
 
+// A window larger than the screen is cut to it and moved onto it on that
+// side; one that fits keeps its place.
+QRect fittedToScreen(const QRect &window, const QRect &screen);
+
 // Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
 // Without a stored position a window with a default offset is centred on the
 // main window's screen; others stay where the platform puts them.

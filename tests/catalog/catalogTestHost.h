@@ -9,11 +9,12 @@
 class LabelHost : public ScriptedHost
 {
 public:
-    int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
-            int defaultButton, int escapeButton) override
+    int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QString &informativeText,
+            const QStringList &buttons, int defaultButton, int escapeButton) override
     {
         buttonSets.append(buttons);
-        const int scripted = ScriptedHost::ask(parent, icon, title, text, buttons, defaultButton, escapeButton);
+        const int scripted =
+            ScriptedHost::ask(parent, icon, title, text, informativeText, buttons, defaultButton, escapeButton);
         if (choices.isEmpty())
             return scripted;
         const QString wanted = choices.dequeue();

@@ -12,6 +12,9 @@
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -192,18 +195,21 @@ bool hasMessageStarting(const QList<ShownMessage> &messages, const QString &titl
     return false;
 }
 
-// Offsets inside a two-volume file at which a load must fail.
+// Offsets inside a two-volume file at which a load must fail. Filler records
+// on the second volume make a file long enough that a cut in it leaves far
+// less than the header's counts need.
 struct TruncationSample
 {
     QByteArray bytes;
-    int inCounts, inFirstVolumeName, inSecondVolume, inThirdPath, inRecordFlags, beforeLastLineFeed;
+    int inCounts, inFirstVolumeName, inSecondVolume, inThirdPath, inRecordFlags, inRecord1000Size,
+        beforeLastLineFeed;
 };
 
-TruncationSample truncationSample()
+TruncationSample truncationSample(int fillers)
 {
     TruncationSample sample;
     CatalogFileWriter w;
-    w.currentHeader(2, 3, 6);
+    w.currentHeader(2, 3, quint32(6 + fillers));
     sample.inCounts = w.size() - 6;
     sample.inFirstVolumeName = w.size() + 2;
     w.currentVolume("One", 1000, 10, 1, 1, QDate(2020, 1, 1));
@@ -218,6 +224,12 @@ TruncationSample truncationSample()
     w.currentRecord(placeholderEntry(0)).currentRecord(placeholderEntry(0, 1)).currentRecord(commented);
     sample.inRecordFlags = w.size() + 1;
     w.currentRecord(placeholderEntry(1)).currentRecord(placeholderEntry(1, 2)).currentRecord(fileEntry("g.txt", 1, 2));
+    sample.inRecord1000Size = -1;
+    for (int i = 6; i < 6 + fillers; ++i) {
+        if (i == 1000)
+            sample.inRecord1000Size = w.size() + 2 + 3;
+        w.currentRecord(fileEntry("filler-" + QByteArray::number(i) + ".txt", 1, 2));
+    }
     sample.beforeLastLineFeed = w.size() - 1;
     sample.bytes = w.bytes();
     return sample;
@@ -256,6 +268,36 @@ private:
     void (*oldHandler)(int);
 };
 
+// Permissions do not bind root: run as root, a test of them acts as an
+// ordinary user who owns the test folder. The saved user id stays root, so
+// root comes back when the test is done.
+class OrdinaryUser
+{
+public:
+    explicit OrdinaryUser(const QString &folder)
+    {
+        if (geteuid() != 0)
+            return;
+        bool owned = ::lchown(QFile::encodeName(folder).constData(), nobody, nobody) == 0;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            owned = ::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody) == 0 && owned;
+        switched = owned && ::setresuid(nobody, nobody, 0) == 0;
+        available = switched;
+    }
+    ~OrdinaryUser()
+    {
+        if (switched && ::setresuid(0, 0, 0) != 0)
+            qFatal("cannot return to root");
+    }
+    bool available = true;
+
+private:
+    static constexpr uid_t nobody = 65534;
+    bool switched = false;
+};
+
 enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
 
 } // namespace
@@ -286,6 +328,8 @@ private slots:
 
     void cleanup()
     {
+        // A test may have closed the folder; it must still be removable.
+        QFile::setPermissions(temp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setAvailableMemoryOverride(std::nullopt);
         clearDatabase();
     }
@@ -481,6 +525,105 @@ private slots:
             QCOMPARE(readBytes(path), QByteArray("old"));
             QVERIFY(databaseModified);
             QVERIFY(!host.modifiedCalls.contains(false));
+        }
+    }
+
+    void savesThroughSymbolicLink_data()
+    {
+        QTest::addColumn<bool>("backups");
+        QTest::addColumn<QString>("real");
+        QTest::addColumn<QString>("backupName");
+        QTest::addColumn<QByteArray>("backup");
+        QTest::newRow("backups on") << true << "real.dir" << "real.bak" << QByteArray("old catalogue");
+        QTest::newRow("backups on, a target of another name") << true << "catalogue" << "catalogue.bak"
+                                                              << QByteArray("old catalogue");
+        QTest::newRow("backups off") << false << "real.dir" << "real.bak" << QByteArray("older");
+    }
+
+    // The link stays a link; the file it leads to is saved, and backed up beside it.
+    void savesThroughSymbolicLink()
+    {
+        QFETCH(bool, backups);
+        QFETCH(QString, real);
+        QFETCH(QString, backupName);
+        QFETCH(QByteArray, backup);
+        LabelHost host;
+        Makebak = backups;
+        if (!backups)
+            host.choices << QStringLiteral("Yes");
+        buildSample();
+        QVERIFY(QDir(temp->path()).mkdir(QStringLiteral("store")));
+        QVERIFY(writeBytes(tempPath(QStringLiteral("store/") + real), "old catalogue"));
+        QVERIFY(writeBytes(tempPath(QStringLiteral("store/") + backupName), "older"));
+        QVERIFY(QFile::link(QStringLiteral("store/") + real, tempPath(QStringLiteral("link.dir"))));
+
+        QString path = tempPath(QStringLiteral("link.dir"));
+        QVERIFY2(writeCatalog(nullptr, path), qPrintable(messageList(host.messages)));
+        QCOMPARE(path, tempPath(QStringLiteral("link.dir")));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QCOMPARE(QFileInfo(path).symLinkTarget(), tempPath(QStringLiteral("store/") + real));
+        QCOMPARE(readBytes(tempPath(QStringLiteral("store/") + real)), sampleBytes());
+        QCOMPARE(readBytes(tempPath(QStringLiteral("store/") + backupName)), backup);
+        QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("link.dir"), QStringLiteral("store")}));
+        QStringList stored{real, backupName};
+        stored.sort();
+        QCOMPARE(entries(tempPath(QStringLiteral("store"))), stored);
+    }
+
+    void savesDespitePermissions_data()
+    {
+        QTest::addColumn<bool>("backups");
+        QTest::addColumn<int>("oldMode");
+        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<int>("newMode");
+        QTest::addColumn<QStringList>("files");
+        const int readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        const int ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const int usual = readOnly | QFileDevice::WriteOwner;
+        const QStringList withBackup{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")};
+        QTest::newRow("read-only catalogue, backups on") << true << readOnly << false << usual << withBackup;
+        QTest::newRow("private catalogue, backups on") << true << ownerOnly << false << ownerOnly << withBackup;
+        QTest::newRow("folder the user cannot write, backups off")
+            << false << usual << true << usual << QStringList{QStringLiteral("cat.dir")};
+    }
+
+    // Catalogues copied from a CD are read-only; a shared folder may be closed
+    // to the user while the catalogue in it is not.
+    void savesDespitePermissions()
+    {
+        QFETCH(bool, backups);
+        QFETCH(int, oldMode);
+        QFETCH(bool, closedFolder);
+        QFETCH(int, newMode);
+        QFETCH(QStringList, files);
+        LabelHost host;
+        Makebak = backups;
+        if (!backups)
+            host.choices << QStringLiteral("Yes");
+        buildSample();
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        QVERIFY(writeBytes(path, "old catalogue"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(oldMode)));
+        if (closedFolder)
+            QVERIFY(QFile::setPermissions(temp->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        bool saved = false;
+        {
+            const OrdinaryUser user(temp->path());
+            if (!user.available)
+                QSKIP("No ordinary user to act as");
+            saved = writeCatalog(nullptr, path);
+        }
+
+        QVERIFY2(saved, qPrintable(messageList(host.messages)));
+        QCOMPARE(readBytes(path), sampleBytes());
+        const QFileDevice::Permissions userFlags = QFileDevice::ReadUser | QFileDevice::WriteUser
+                                                   | QFileDevice::ExeUser;
+        QCOMPARE(int(QFile::permissions(path) & ~userFlags), newMode);
+        QCOMPARE(entries(temp->path()), files);
+        if (backups) {
+            const QString backup = tempPath(QStringLiteral("cat.bak"));
+            QCOMPARE(readBytes(backup), QByteArray("old catalogue"));
+            QCOMPARE(int(QFile::permissions(backup) & ~userFlags), oldMode);
         }
     }
 
@@ -832,26 +975,41 @@ private slots:
 
     void truncatedFile_data()
     {
+        QTest::addColumn<int>("fillers");
         QTest::addColumn<int>("cut");
         QTest::addColumn<bool>("merge");
         QTest::addColumn<QString>("numbers");
         QTest::addColumn<bool>("volumeNames");
-        const TruncationSample s = truncationSample();
-        QTest::newRow("in the counts") << s.inCounts << false << "-1, -1, -1" << false;
-        QTest::newRow("in the first volume name") << s.inFirstVolumeName << false << "0, -1, -1" << true;
-        QTest::newRow("in the second volume") << s.inSecondVolume << false << "1, -1, -1" << false;
-        QTest::newRow("in the third path") << s.inThirdPath << false << "1, 1, -1" << false;
-        QTest::newRow("in the flags of record 3") << s.inRecordFlags << false << "1, 2, 3" << false;
-        QTest::newRow("before the last line feed") << s.beforeLastLineFeed << false << "1, 2, 5" << false;
-        QTest::newRow("merging, in the counts") << s.inCounts << true << "-1, -1, -1" << false;
-        QTest::newRow("merging, in the first volume name") << s.inFirstVolumeName << true << "1, -1, -1" << true;
-        QTest::newRow("merging, in the third path") << s.inThirdPath << true << "2, 2, -1" << false;
-        QTest::newRow("merging, in the flags of record 3") << s.inRecordFlags << true << "2, 3, 6" << false;
-        QTest::newRow("merging, before the last line feed") << s.beforeLastLineFeed << true << "2, 3, 8" << false;
+        for (const int fillers : {0, 3000}) {
+            const TruncationSample s = truncationSample(fillers);
+            const QByteArray sample = fillers ? "long catalogue, " : "short catalogue, ";
+            const auto row = [&](const char *where) -> QTestData & {
+                return QTest::newRow((sample + where).constData()) << fillers;
+            };
+            const QString atLast = QStringLiteral("1, 2, %1").arg(5 + fillers);
+            const QString atLastMerged = QStringLiteral("2, 3, %1").arg(8 + fillers);
+            row("in the counts") << s.inCounts << false << "-1, -1, -1" << false;
+            row("in the first volume name") << s.inFirstVolumeName << false << "0, -1, -1" << true;
+            row("in the second volume") << s.inSecondVolume << false << "1, -1, -1" << false;
+            row("in the third path") << s.inThirdPath << false << "1, 1, -1" << false;
+            row("in the flags of record 3") << s.inRecordFlags << false << "1, 2, 3" << false;
+            row("before the last line feed") << s.beforeLastLineFeed << false << atLast << false;
+            row("merging, in the counts") << s.inCounts << true << "-1, -1, -1" << false;
+            row("merging, in the first volume name") << s.inFirstVolumeName << true << "1, -1, -1" << true;
+            row("merging, in the third path") << s.inThirdPath << true << "2, 2, -1" << false;
+            row("merging, in the flags of record 3") << s.inRecordFlags << true << "2, 3, 6" << false;
+            row("merging, before the last line feed") << s.beforeLastLineFeed << true << atLastMerged << false;
+            if (fillers) {
+                row("in the size of record 1000") << s.inRecord1000Size << false << "1, 2, 1000" << false;
+                row("merging, in the size of record 1000") << s.inRecord1000Size << true << "2, 3, 1003" << false;
+            }
+        }
     }
 
+    // The numbers say where the file broke, also when it is far shorter than its counts promise.
     void truncatedFile()
     {
+        QFETCH(int, fillers);
         QFETCH(int, cut);
         QFETCH(bool, merge);
         QFETCH(QString, numbers);
@@ -861,7 +1019,7 @@ private slots:
             buildMergeTarget();
         const QStringList before = merge ? describeCatalogue() : QStringList();
         host.answers << 0;
-        QVERIFY(!load(truncationSample().bytes.left(cut)));
+        QVERIFY(!load(truncationSample(fillers).bytes.left(cut)));
         QVERIFY2(hasMessage(host.messages, errorTitle, readErrorPrefix + numbers), qPrintable(messageList(host.messages)));
         QCOMPARE(hasMessage(host.messages, errorTitle, QStringLiteral("Error reading volume names")), volumeNames);
         QVERIFY(host.redisplays.contains(true));
@@ -869,6 +1027,30 @@ private slots:
             QCOMPARE(describeCatalogue(), before);
         else
             verifyNoCatalogue();
+    }
+
+    // A pipe has no size to believe the counts by: a catalogue read from one
+    // may fail, but is never loaded cut short.
+    void catalogueFromPipe()
+    {
+        LabelHost host;
+        const QString pipe = tempPath(QStringLiteral("pipe.dir"));
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        const QByteArray bytes = truncationSample(3000).bytes;
+        // The reader may stop early and close its end.
+        const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
+        std::thread writer([&] {
+            QFile out(pipe);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes);
+        });
+        const bool loaded = readCatalog(nullptr, pipe);
+        writer.join();
+        std::signal(SIGPIPE, oldHandler);
+        QVERIFY(!loaded);
+        QVERIFY2(hasMessageStarting(host.messages, errorTitle, readErrorPrefix),
+                 qPrintable(messageList(host.messages)));
+        verifyNoCatalogue();
     }
 
     void tooLargeForMemory()
@@ -968,10 +1150,10 @@ private slots:
 
         QCOMPARE(load(file), loaded);
         QVERIFY(!host.messages.isEmpty());
-        // The unsaved-changes warning travels inside the question's text.
-        QVERIFY(host.messages.first().text.contains(QStringLiteral("Merge with in-memory database?")));
-        QVERIFY(host.messages.first().text.contains(
-            QStringLiteral("<b>The current database has changes which have not been saved.</b>")));
+        // The unsaved-changes warning is the question's informative text.
+        QCOMPARE(host.messages.first().text, QStringLiteral("Merge with in-memory database?"));
+        QCOMPARE(host.messages.first().informativeText,
+                 QStringLiteral("<b>The current database has changes which have not been saved.</b>"));
         QCOMPARE(host.buttonSets.size(), 1);
         QCOMPARE(host.buttonSets[0].size(), 3);
         QCOMPARE(host.buttonSets[0].mid(0, 2), (QStringList{QStringLiteral("Merge databases"), QStringLiteral("Discard current database")}));
@@ -1049,8 +1231,8 @@ private slots:
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         QVERIFY(databaseModified);
         QCOMPARE(host.messages.size(), 1); // the question; no duplicates, so the purge is silent
-        QVERIFY(host.messages[0].text.contains(QStringLiteral("Merge with in-memory database?")));
-        QVERIFY(!host.messages[0].text.contains(QStringLiteral("have not been saved"))); // nothing was modified
+        QCOMPARE(host.messages[0].text, QStringLiteral("Merge with in-memory database?"));
+        QCOMPARE(host.messages[0].informativeText, QString()); // nothing was modified
     }
 
     void mergePurgesDuplicates()

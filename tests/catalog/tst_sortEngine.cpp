@@ -34,7 +34,7 @@ void stamp(quint32 index, const QDate &date, qint32 time, quint64 size)
     fileRecords[index].size = size;
 }
 
-// Two volumes; every record has a name of its own (placeholders "<...>").
+// Four volumes; every record has a name of its own (placeholders "<...>").
 void buildSortFixture()
 {
     using namespace catalogBuilder;
@@ -57,6 +57,12 @@ void buildSortFixture()
     beginVolume(QStringLiteral("Vol B"));
     setText(addFile(QStringLiteral("c.txt")), &FileRecord::category, FileRecord::hasCategory, QStringLiteral("beta"));
     setText(addFile(QStringLiteral("ABC.txt")), &FileRecord::comment, FileRecord::hasComment, QStringLiteral("hello"));
+    endVolume();
+    beginVolume(QStringLiteral("Vol 12"));
+    addFile(QStringLiteral("d12.txt"));
+    endVolume();
+    beginVolume(QStringLiteral("Vol 9"));
+    addFile(QStringLiteral("d9.txt"));
     endVolume();
 }
 
@@ -309,14 +315,18 @@ private slots:
     void sortWithoutMemory();
     void binSortWithoutMemory();
     void sortRightAfterCollatorChange();
+    void collationInEveryLocale_data();
+    void collationInEveryLocale();
 
 private:
     std::unique_ptr<ScriptedHost> host;
 };
 
+// The collators see the environment's locale: the tests run under C.UTF-8
+// and under en_US.UTF-8.
 void TestSortEngine::initTestCase()
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    qInfo("locale %s", qPrintable(QLocale().name()));
 }
 
 void TestSortEngine::init()
@@ -333,6 +343,7 @@ void TestSortEngine::init()
 
 void TestSortEngine::cleanup()
 {
+    QLocale::setDefault(QLocale::system());
     setAvailableMemoryOverride(std::nullopt);
     clearDatabase();
     volumePlaceholderIndex.clear();
@@ -439,8 +450,18 @@ void TestSortEngine::recordOrder_data()
                                                       << false << 0u;
     QTest::newRow("case sensitive: lower case first") << "1+" << "ABC.txt abc.zip" << "abc.zip ABC.txt" << false
                                                       << true << 0u;
+    QTest::newRow("case sensitive: letters before case") << "1+" << "Disk9 a.doc" << "a.doc Disk9" << false << true
+                                                         << 0u;
+    QTest::newRow("volume label") << "3+ 1+" << "d9.txt c.txt d12.txt a.txt" << "d12.txt d9.txt a.txt c.txt"
+                                  << false << false << 0u;
+    QTest::newRow("volume label, natural") << "3+ 1+" << "d12.txt c.txt d9.txt a.txt"
+                                           << "d9.txt d12.txt a.txt c.txt" << true << false << 0u;
+    QTest::newRow("numeric label, none first") << "13+ 1+" << "d12.txt d9.txt c.txt a.txt"
+                                               << "a.txt c.txt d9.txt d12.txt" << false << false << 0u;
+    QTest::newRow("numeric label descending") << "13- 1+" << "a.txt d9.txt c.txt d12.txt"
+                                              << "d12.txt d9.txt a.txt c.txt" << false << false << 0u;
     QTest::newRow("no keys") << "" << "b.txt a.txt" << "b.txt a.txt" << false << false << 0u;
-    QTest::newRow("unknown keys skipped") << "13+ 0- 1+" << "b.txt a.txt" << "a.txt b.txt" << false << false << 0u;
+    QTest::newRow("unknown keys skipped") << "14+ 0- 1+" << "b.txt a.txt" << "a.txt b.txt" << false << false << 0u;
 }
 
 // Each key on a few records, through the sort (merge path) and the merge sort itself.
@@ -491,11 +512,11 @@ void TestSortEngine::recordComparatorIsAnOrdering_data()
     QTest::addColumn<bool>("natural");
     QTest::addColumn<bool>("caseSensitive");
     QStringList lists;
-    for (int key = 1; key <= 12; ++key)
+    for (int key = 1; key <= 13; ++key)
         lists << QStringLiteral("%1+").arg(key) << QStringLiteral("%1-").arg(key);
     lists << QStringLiteral("6+ 1+ 2+") << QStringLiteral("10+ 11+ 1+ 2+") << QStringLiteral("10- 11- 1- 2-")
           << QStringLiteral("12+ 1+ 2-") << QStringLiteral("3- 4+ 1+") << QStringLiteral("7+ 8- 9+ 5-")
-          << QStringLiteral("5- 6+ 3- 2+ 1-")
+          << QStringLiteral("5- 6+ 3- 2+ 1-") << QStringLiteral("13+ 3- 1+")
           << QStringLiteral("1+ 2- 3+ 4- 5+ 6- 7+ 8- 9+ 10- 11+ 12-");
     for (const QString &keys : lists)
         for (int config = 0; config < 4; ++config)
@@ -710,7 +731,7 @@ void TestSortEngine::recordSortsOnAnyThreadCount_data()
     QTest::addColumn<bool>("natural");
     QTest::addColumn<int>("threads");
     QStringList lists;
-    for (int key = 1; key <= 12; ++key)
+    for (int key = 1; key <= 13; ++key)
         lists << QStringLiteral("%1%2").arg(key).arg(key % 2 ? QLatin1Char('+') : QLatin1Char('-'));
     lists << QStringLiteral("6+ 1+ 2+") << QStringLiteral("10+ 11+ 1+ 2+") << QStringLiteral("12+ 3- 4+ 1+")
           << QStringLiteral("5- 7+ 8- 9+") << QStringLiteral("5+ 1+");
@@ -838,6 +859,32 @@ void TestSortEngine::sortRightAfterCollatorChange()
         QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, 8));
         QVERIFY2(items == expected[config], qPrintable(QStringLiteral("round %1").arg(round)));
     }
+}
+
+void TestSortEngine::collationInEveryLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char *name : {"C", "POSIX", "en_US", "de_DE", "fr_CA", "sv_SE", "ja_JP"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Natural numbers and case-insensitive order hold whatever the locale; the C
+// locale, which collates by code unit, collates as English.
+void TestSortEngine::collationInEveryLocale()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    const auto order = [](const QString &first, const QString &second) { return sign(collatorCompare(first, second)); };
+    setCollation(true, false);
+    QCOMPARE(order(QStringLiteral("Disk9"), QStringLiteral("Disk10")), -1);
+    QCOMPARE(order(QStringLiteral("abc"), QStringLiteral("ABC")), 0);
+    setCollation(false, false);
+    QCOMPARE(order(QStringLiteral("Disk9"), QStringLiteral("Disk10")), 1);
+    QCOMPARE(order(QStringLiteral("apple"), QStringLiteral("BANANA")), -1);
+    setCollation(false, true);
+    QCOMPARE(order(QStringLiteral("apple"), QStringLiteral("Banana")), -1);
+    QCOMPARE(order(QStringLiteral("Banana"), QStringLiteral("cherry")), -1);
+    QVERIFY(order(QStringLiteral("banana"), QStringLiteral("Banana")) != 0);
 }
 
 QTEST_GUILESS_MAIN(TestSortEngine)

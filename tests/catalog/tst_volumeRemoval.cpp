@@ -99,8 +99,6 @@ class VolumeRemovalTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-
     void init()
     {
         setCoreOptionDefaults();
@@ -236,6 +234,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("volumes");
         QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<bool>("natural");
         QTest::addColumn<bool>("silent");
         QTest::addColumn<QStringList>("survivors");
         QTest::addColumn<QString>("title"); // empty: no message
@@ -249,39 +248,47 @@ private slots:
         const QString removedTitle = QStringLiteral("Duplicates removed");
         QTest::newRow("newest of three kept")
             << list({"Photos|2020-01-01|10|1", "Music|2020-01-01|5|2", "Photos|2022-06-01|3|3", "Photos|2021-01-01|20|4"})
-            << true << false << list({"Music|2020-01-01|5|2", "Photos|2022-06-01|3|3"}) << removedTitle
+            << true << false << false << list({"Music|2020-01-01|5|2", "Photos|2022-06-01|3|3"}) << removedTitle
             << "2 duplicate volume names were found and removed";
         QTest::newRow("same day, more files kept")
-            << list({"Disk|2021-01-01|5|1", "Disk|2021-01-01|9|2"}) << true << false << list({"Disk|2021-01-01|9|2"})
-            << removedTitle << "1 duplicate volume name was found and removed";
+            << list({"Disk|2021-01-01|5|1", "Disk|2021-01-01|9|2"}) << true << false << false
+            << list({"Disk|2021-01-01|9|2"}) << removedTitle << "1 duplicate volume name was found and removed";
         QTest::newRow("full tie, lowest number kept")
-            << list({"Disk|2021-01-01|5|1", "Other|2021-01-01|5|2", "Disk|2021-01-01|5|3"}) << true << true
+            << list({"Disk|2021-01-01|5|1", "Other|2021-01-01|5|2", "Disk|2021-01-01|5|3"}) << true << false << true
             << list({"Disk|2021-01-01|5|1", "Other|2021-01-01|5|2"}) << removedTitle
             << "1 duplicate volume name was found and removed";
         QTest::newRow("three groups")
             << list({"A|2020-01-01|1|1", "B|2020-01-01|1|2", "A|2021-01-01|1|3", "B|2019-01-01|1|4",
                      "C|2020-01-01|1|5", "B|2022-01-01|1|6"})
-            << true << true << list({"A|2021-01-01|1|3", "C|2020-01-01|1|5", "B|2022-01-01|1|6"}) << removedTitle
-            << "3 duplicate volume names were found and removed";
+            << true << false << true << list({"A|2021-01-01|1|3", "C|2020-01-01|1|5", "B|2022-01-01|1|6"})
+            << removedTitle << "3 duplicate volume names were found and removed";
         const QStringList caseOnly = list({"Backup|2021-01-01|1|1", "BACKUP|2020-01-01|1|2"});
-        QTest::newRow("letter case ignored") << caseOnly << true << false << list({"Backup|2021-01-01|1|1"})
+        QTest::newRow("letter case ignored") << caseOnly << true << false << false << list({"Backup|2021-01-01|1|1"})
                                              << removedTitle << "1 duplicate volume name was found and removed";
-        QTest::newRow("letter case counts") << caseOnly << false << false << caseOnly << "No duplicates"
+        QTest::newRow("letter case counts") << caseOnly << false << false << false << caseOnly << "No duplicates"
                                             << "No duplicates were found";
-        QTest::newRow("letter case counts, silent") << caseOnly << false << true << caseOnly << "" << "";
-        QTest::newRow("one volume") << list({"Solo|2021-01-01|1|1"}) << true << false << list({"Solo|2021-01-01|1|1"})
-                                    << "" << "";
+        QTest::newRow("letter case counts, silent") << caseOnly << false << false << true << caseOnly << "" << "";
+        // Natural numbers compare by value, so leading zeros name the same volume.
+        const QStringList zeros = list({"Disk 7|2020-01-01|1|1", "Disk 07|2021-01-01|1|2", "Disk 70|2021-01-01|1|3"});
+        QTest::newRow("natural numbers") << zeros << true << true << false
+                                         << list({"Disk 07|2021-01-01|1|2", "Disk 70|2021-01-01|1|3"}) << removedTitle
+                                         << "1 duplicate volume name was found and removed";
+        QTest::newRow("plain numbers") << zeros << true << false << true << zeros << "" << "";
+        QTest::newRow("one volume") << list({"Solo|2021-01-01|1|1"}) << true << false << false
+                                    << list({"Solo|2021-01-01|1|1"}) << "" << "";
     }
 
     void purge()
     {
         QFETCH(QStringList, volumes);
         QFETCH(bool, ignoreCase);
+        QFETCH(bool, natural);
         QFETCH(bool, silent);
         QFETCH(QStringList, survivors);
         QFETCH(QString, title);
         QFETCH(QString, text);
         Ignore_case_sort = ignoreCase;
+        NaturalSort = natural;
         setUpCollators();
         ScriptedHost host;
         catalogBuilder::start();

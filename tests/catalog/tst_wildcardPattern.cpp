@@ -16,7 +16,7 @@ namespace {
 
 // A plain matcher to compare against: every character case-folded as a code
 // point, then the whole pattern tried at every split, one table cell at a time.
-std::vector<char32_t> foldedCodePoints(const QString &text)
+std::vector<char32_t> codePoints(const QString &text)
 {
     std::vector<char32_t> out;
     for (int i = 0; i < text.size(); ++i) {
@@ -25,8 +25,16 @@ std::vector<char32_t> foldedCodePoints(const QString &text)
             code = QChar::surrogateToUcs4(text[i], text[i + 1]);
             ++i;
         }
-        out.push_back(QChar::toCaseFolded(code));
+        out.push_back(code);
     }
+    return out;
+}
+
+std::vector<char32_t> foldedCodePoints(const QString &text)
+{
+    std::vector<char32_t> out = codePoints(text);
+    for (char32_t &code : out)
+        code = QChar::toCaseFolded(code);
     return out;
 }
 
@@ -37,6 +45,7 @@ struct ReferenceToken
     bool negated = false;
     std::vector<std::pair<char32_t, char32_t>> ranges;
 
+    // `c` is folded; the ranges hold the pattern's characters as typed.
     bool takes(char32_t c) const
     {
         if (kind == One)
@@ -45,14 +54,15 @@ struct ReferenceToken
             return c == character;
         bool in = false;
         for (const auto &range : ranges)
-            in = in || (c >= range.first && c <= range.second);
+            for (char32_t member = range.first; member <= range.second && !in; ++member)
+                in = QChar::toCaseFolded(member) == c;
         return in != negated;
     }
 };
 
 bool referenceMatch(const QString &pattern, const QString &text)
 {
-    const std::vector<char32_t> p = foldedCodePoints(pattern);
+    const std::vector<char32_t> p = codePoints(pattern);
     std::vector<ReferenceToken> tokens;
     for (size_t i = 0; i < p.size();) {
         ReferenceToken token;
@@ -89,7 +99,7 @@ bool referenceMatch(const QString &pattern, const QString &text)
             if (!closed)
                 return false;
         } else {
-            token.character = p[i++];
+            token.character = QChar::toCaseFolded(p[i++]);
         }
         tokens.push_back(token);
     }
@@ -189,10 +199,35 @@ void TestWildcardPattern::matching_data()
     QTest::newRow("star then mark over pairs") << QStringLiteral("*?") + grin << smile + smile + grin << true;
 
     // Sets.
+    // The dotted and the dotless i have no other case among i and I (no Turkish folding).
+    const QString dotted(QChar(0x0130));
+    const QString dotless(QChar(0x0131));
+    QTest::newRow("i is not dotted I") << "i" << dotted << false;
+    QTest::newRow("I is not dotted I") << "I" << dotted << false;
+    QTest::newRow("i is not dotless i") << "i" << dotless << false;
+    QTest::newRow("I is not dotless i") << "I" << dotless << false;
+    QTest::newRow("dotted I is not i") << dotted << "i" << false;
+    QTest::newRow("dotless i is not I") << dotless << "I" << false;
+    QTest::newRow("dotted I is itself") << dotted << dotted << true;
+    QTest::newRow("dotless i is itself") << dotless << dotless << true;
+    QTest::newRow("range of i, dotless i") << "[h-j]" << dotless << false;
+    QTest::newRow("range of I, dotted I") << "[H-J]" << dotted << false;
+    QTest::newRow("set of dotted I, i") << QStringLiteral("[") + dotted + QStringLiteral("]") << "i" << false;
+    QTest::newRow("set of dotless i, I") << QStringLiteral("[") + dotless + QStringLiteral("]") << "I" << false;
+
     QTest::newRow("set member") << "[abc]x" << "bx" << true;
     QTest::newRow("set non-member") << "[abc]x" << "dx" << false;
     QTest::newRow("range, other case") << "[A-C]" << "b" << true;
     QTest::newRow("range below") << "[b-d]" << "a" << false;
+    // Ends in different cases: a character or its other case lies between them in code-point order.
+    for (const char *text : {"[x", "\\x", "]x", "^x", "_x", "`x", "Zebra", "zebra", "apple", "Apple"})
+        QTest::addRow("ends of two cases, %s", text) << "[Z-a]*" << text << true;
+    for (const char *text : {"xylo", "Banana", "banana", "Yak"})
+        QTest::addRow("ends of two cases, %s", text) << "[Z-a]*" << text << false;
+    QTest::newRow("reversed range takes nothing") << "[a-Z]" << "a" << false;
+    QTest::newRow("reversed range, sign between") << "[a-Z]" << "_" << false;
+    QTest::newRow("reversed range, other members stay") << "[a-Zx]" << "X" << true;
+    QTest::newRow("reversed range, negated") << "[!a-Z]" << "a" << true;
     QTest::newRow("negated with bang") << "[!a-c]x" << "bx" << false;
     QTest::newRow("negated with bang, outside") << "[!a-c]x" << "dx" << true;
     QTest::newRow("negated with caret") << "[^a-c]x" << "dx" << true;
@@ -265,8 +300,9 @@ void TestWildcardPattern::manyStarsStayLinear()
 }
 
 // Random patterns and texts over a small alphabet with letters whose case
-// folding is special (Kelvin sign, long s, sharp s), accents, a surrogate
-// pair and lone surrogates: the text and the packed form both give the plain
+// folding is special (Kelvin sign, long s, sharp s, dotted and dotless i),
+// accents, a surrogate pair, lone surrogates and ranges whose ends differ in
+// case or are reversed: the text and the packed form both give the plain
 // matcher's answer.
 void TestWildcardPattern::agreesWithPlainMatcher()
 {
@@ -274,15 +310,19 @@ void TestWildcardPattern::agreesWithPlainMatcher()
                                  QStringLiteral("k"),      QStringLiteral("s"),      QStringLiteral("/"),
                                  utf8("é"),                utf8("É"),                utf8("ß"),
                                  QString(QChar(0x212A)),   QString(QChar(0x017F)),   QString::fromUcs4(U"\U0001F600"),
-                                 QString(QChar(0xD800)),   QString(QChar(0xDC00)),   utf8("\xef\xac\x81")};
+                                 QString(QChar(0xD800)),   QString(QChar(0xDC00)),   utf8("\xef\xac\x81"),
+                                 QStringLiteral("Z"),      QStringLiteral("_"),      QStringLiteral("I"),
+                                 QString(QChar(0x0130)),   QString(QChar(0x0131))};
     QStringList pieces = letters;
     pieces << QStringLiteral("*") << QStringLiteral("*") << QStringLiteral("?") << QStringLiteral("[ab]")
            << QStringLiteral("[!a]") << QStringLiteral("[a-k]") << QStringLiteral("[^/]") << utf8("[é]")
-           << QStringLiteral("[") + QChar(0x212A) + QStringLiteral("]") << QStringLiteral("[s-z]");
+           << QStringLiteral("[") + QChar(0x212A) + QStringLiteral("]") << QStringLiteral("[s-z]")
+           << QStringLiteral("[Z-a]") << QStringLiteral("[a-Z]") << QStringLiteral("[h-j]")
+           << QStringLiteral("[I-") + QChar(0x0131) + QStringLiteral("]");
     std::mt19937 random(2024);
     const auto below = [&](int n) { return int(random() % quint32(n)); };
     int matched = 0;
-    for (int round = 0; round < 30000; ++round) {
+    for (int round = 0; round < 40000; ++round) {
         QString pattern;
         for (int i = below(7); i > 0; --i)
             pattern += pieces[below(pieces.size())];

@@ -304,7 +304,7 @@ void tst_SortDialogs::startsWithAllFields()
     const QTableWidget *table = dialog->form()->tableWidget_available_keys;
     for (int row = 0; row < table->rowCount(); ++row)
         codes << table->item(row, 0)->data(Qt::UserRole).toInt();
-    QCOMPARE(codes, (QList<int>{1, 2, 3, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    QCOMPARE(codes, (QList<int>{1, 2, 3, 13, 4, 5, 6, 7, 8, 9, 10, 11}));
     QCOMPARE(table->currentRow(), 0);
     QCOMPARE(dialog->form()->tableWidget_use_keys->rowCount(), 0);
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());

@@ -18,7 +18,10 @@ class QuietHost final : public CatalogHost
 {
 public:
     void showMessage(QObject *, Icon, const QString &, const QString &) override {}
-    int ask(QObject *, Icon, const QString &, const QString &, const QStringList &, int, int) override { return 0; }
+    int ask(QObject *, Icon, const QString &, const QString &, const QString &, const QStringList &, int, int) override
+    {
+        return 0;
+    }
     void showFadingNote(QObject *, const QString &, const QString &) override {}
     void modifiedChanged(bool) override {}
     void requestRedisplay(bool) override {}

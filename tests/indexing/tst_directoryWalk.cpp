@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -14,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/mount.h>
@@ -203,6 +205,45 @@ void verifyConsistent()
     QCOMPARE(volumeRecords[0].files, 0u);
     QCOMPARE(volumeRecords[0].subdirs, 0u);
 }
+
+// Empties a directory by descriptors: the paths below it may be too long to name whole.
+void removeBelow(int directory)
+{
+    const int listing = dup(directory);
+    DIR *stream = listing >= 0 ? fdopendir(listing) : nullptr;
+    if (!stream)
+        return;
+    std::vector<QByteArray> names;
+    while (const dirent *entry = readdir(stream)) {
+        if (qstrcmp(entry->d_name, ".") != 0 && qstrcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    closedir(stream);
+    for (const QByteArray &name : names) {
+        const int child = openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (child < 0) {
+            unlinkat(directory, name.constData(), 0);
+            continue;
+        }
+        removeBelow(child);
+        close(child);
+        unlinkat(directory, name.constData(), AT_REMOVEDIR);
+    }
+}
+
+// Empties a folder whatever way the test ends, so that it can be removed.
+struct TreeRemover
+{
+    QByteArray folder;
+    ~TreeRemover()
+    {
+        const int directory = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (directory >= 0) {
+            removeBelow(directory);
+            close(directory);
+        }
+    }
+};
 
 // Unmounts what a test mounted, whatever way the test ends.
 struct MountGuard
@@ -509,19 +550,81 @@ private slots:
         QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
     }
 
-    // A catalogue that cannot grow ends the walk after one box, not one per directory.
+    // A catalogue that cannot grow cannot take the next directory either: the
+    // walk ends after one box, not one per directory, and the log says where.
     void fullCatalogueStopsTheWalk()
     {
         ScriptedHost host;
         beginVolume();
         setAvailableMemoryOverride(0);
         DirectoryWalk walk(nullptr, root.size());
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, QString(), true);
         setAvailableMemoryOverride(std::nullopt);
         QVERIFY(walk.stopRequested);
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages.first().text.startsWith(QStringLiteral("Not enough memory")));
+        const QStringList stopped = logged.filter(QStringLiteral("cannot grow"));
+        QCOMPARE(stopped.size(), 1);
+        QVERIFY2(stopped.first().startsWith(QStringLiteral("The catalogue cannot grow: indexing of this disk stopped in ")
+                                            + root + QLatin1Char('/')),
+                 qPrintable(stopped.first()));
         verifyConsistent();
+    }
+
+    // Directories nested past the longest path the system opens are still read.
+    void deeperThanPathLimit()
+    {
+        ScriptedHost host;
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        TreeRemover remover{QFile::encodeName(tree.path())};
+        const QByteArray name(200, 'd');
+        const int depth = PATH_MAX / name.size() + 2;
+        int directory = open(remover.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < depth && directory >= 0; ++level) {
+            QVERIFY(mkdirat(directory, name.constData(), 0755) == 0);
+            const int below = openat(directory, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(directory);
+            directory = below;
+        }
+        QVERIFY(directory >= 0);
+        const int file = openat(directory, "bottom.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        close(directory);
+        QVERIFY(file >= 0);
+        QCOMPARE(::write(file, "deep", 4), ssize_t(4));
+        close(file);
+
+        beginVolume();
+        DirectoryWalk walk(nullptr, tree.path().size());
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walk.walk(tree.path() + QLatin1Char('/'), true);
+        ++volumeCount;
+
+        QVERIFY2(logged.isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+        verifyConsistent();
+        QCOMPARE(subdirCount - 1, quint32(depth));
+        QVERIFY(subdirNames[depth].size() > PATH_MAX);
+        const FileRecord &bottom = fileRecords[fileRecordCount - 1];
+        QCOMPARE(bottom.name, QStringLiteral("bottom.txt"));
+        QCOMPARE(bottom.size, quint64(4));
+        QCOMPARE(bottom.subdir, quint32(depth));
+    }
+
+    // The options in force when the walk is made reach it without being passed on.
+    void walkTakesTheOptionsInForce()
+    {
+        ScriptedHost host;
+        beginVolume();
+        Index_hidden = true;
+        Skip_NTFS_mounted = false;
+        DirectoryWalk walk(nullptr, root.size());
+        setCoreOptionDefaults();
+        QVERIFY(!walk.skipMounted);
+        walkVolume(walk, QString(), true);
+        QVERIFY(recordedDirs().contains(QStringLiteral("/.cache/deep")));
     }
 
     void stopLeavesConsistentCatalogue_data()

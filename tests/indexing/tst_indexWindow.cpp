@@ -5,12 +5,16 @@
 #include "catalog/optionValues.h"
 #include "fakeVolumes.h"
 #include "indexing/indexWindow.h"
+#include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "shell/mainWindow.h"
 #include "ui_indexWindow.h"
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -30,6 +34,40 @@ void fillDisk(const QString &root)
     writeFile(root + QStringLiteral("/a.txt"), 10);
     writeFile(root + QStringLiteral("/b.jpg"), 20);
     writeFile(root + QStringLiteral("/Photos/2020/c.png"), 30);
+}
+
+// The files of the volume just indexed, as folder and name, in catalogue order.
+QStringList storedFiles()
+{
+    QStringList files;
+    for (quint32 i = 0; i < fileRecordCount; ++i) {
+        const FileRecord &record = fileRecords[i];
+        if (!record.isPlaceholder())
+            files << (record.subdir == 0 ? QString() : subdirNames[record.subdir]) + QLatin1Char('/') + record.name;
+    }
+    return files;
+}
+
+QStringList storedDirs()
+{
+    QStringList dirs;
+    for (quint32 i = 1; i < subdirCount; ++i)
+        dirs << subdirNames[i];
+    return dirs;
+}
+
+// Answers the folder chooser with `folder` as soon as it is up.
+void answerFolderChooser(QObject *context, const QString &folder)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            dialog->setDirectory(folder);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    poll->start(10);
 }
 
 // A folder standing in for a disk under the label, chosen in the first drive list.
@@ -141,30 +179,233 @@ private slots:
         QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
     }
 
-    void relativeStartDirectory_data()
+    void startDirectory_data()
     {
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("relative");
-        QTest::addColumn<QStringList>("paths");
-        QTest::newRow("relative") << true << QStringList{QStringLiteral("/2020")};
-        QTest::newRow("full paths") << false << QStringList{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020")};
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("dirs");
+        QTest::addColumn<QStringList>("files");
+        const QStringList wholeDirs{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020"),
+                                    QStringLiteral("/Photos/2020/Raw")};
+        const QStringList wholeFiles{QStringLiteral("/a.txt"), QStringLiteral("/b.jpg"),
+                                     QStringLiteral("/Photos/2020/c.png"), QStringLiteral("/Photos/2020/Raw/d.raw")};
+        const QStringList nestedDirs{QStringLiteral("/Photos/2020"), QStringLiteral("/Photos/2020/Raw")};
+        const QStringList nestedFiles{QStringLiteral("/Photos/2020/c.png"), QStringLiteral("/Photos/2020/Raw/d.raw")};
+        const QStringList nestedRelativeDirs{QStringLiteral("/Raw")};
+        const QStringList nestedRelativeFiles{QStringLiteral("/c.png"), QStringLiteral("/Raw/d.raw")};
+        // The root is the disk itself, stored as such whatever the relative option says.
+        QTest::newRow("root, relative") << "/" << true << "/" << wholeDirs << wholeFiles;
+        QTest::newRow("root, full paths") << "/" << false << "/" << wholeDirs << wholeFiles;
+        QTest::newRow("nested, relative") << "Photos/2020" << true << "/Photos/2020/" << nestedRelativeDirs
+                                          << nestedRelativeFiles;
+        QTest::newRow("nested, full paths") << "Photos/2020" << false << "/Photos/2020/" << nestedDirs << nestedFiles;
+        QTest::newRow("trailing slash, relative")
+            << "/Photos/" << true << "/Photos/"
+            << QStringList{QStringLiteral("/2020"), QStringLiteral("/2020/Raw")}
+            << QStringList{QStringLiteral("/2020/c.png"), QStringLiteral("/2020/Raw/d.raw")};
+        QTest::newRow("trailing slash, full paths") << "/Photos/" << false << "/Photos/" << wholeDirs << nestedFiles;
+        QTest::newRow("dot-dot inside") << "Photos/../Photos/2020" << false << "/Photos/../Photos/2020/" << nestedDirs
+                                        << nestedFiles;
+        QTest::newRow("dot-dot back to the root") << "Photos/.." << false << "/Photos/../" << wholeDirs << wholeFiles;
+        // Above the drive's root is its root, as in the file system: the walk never leaves the drive.
+        QTest::newRow("dot-dot above the root") << "../../Photos/2020" << true << "/../../Photos/2020/"
+                                                << nestedRelativeDirs << nestedRelativeFiles;
     }
-    void relativeStartDirectory()
+    void startDirectory()
     {
+        QFETCH(QString, typed);
         QFETCH(bool, relative);
-        QFETCH(QStringList, paths);
+        QFETCH(QString, field);
+        QFETCH(QStringList, dirs);
+        QFETCH(QStringList, files);
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
+        QVERIFY(QDir(disk.folder.path()).mkpath(QStringLiteral("Photos/2020/Raw")));
+        writeFile(disk.folder.path() + QStringLiteral("/Photos/2020/Raw/d.raw"), 40);
         Store_relative_path = relative;
-        indexStartDir = QStringLiteral("Photos");
+        indexStartDir = typed;
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(window.form()->lineEdit_startdir->text(), QStringLiteral("/Photos/"));
-        QStringList stored;
-        for (quint32 i = 1; i < subdirCount; ++i)
-            stored << subdirNames[i];
-        QCOMPARE(stored, paths);
-        QCOMPARE(realFileCount, 1u);
+        QCOMPARE(host.messages.size(), 0);
+        QCOMPARE(window.form()->lineEdit_startdir->text(), field);
+        QCOMPARE(volumeCount, 1u);
+        QCOMPARE(storedDirs(), dirs);
+        QStringList stored = storedFiles();
+        stored.sort();
+        files.sort();
+        QCOMPARE(stored, files);
+        QCOMPARE(consistencyProblem(), QString());
+    }
+
+    void browsingComparesWholeFolders_data()
+    {
+        QTest::addColumn<QString>("folder"); // below the folder that holds the drive
+        QTest::addColumn<QString>("field");  // "" for the folder as chosen
+        QTest::newRow("folder on the drive") << "usb/x" << "/x";
+        QTest::newRow("the drive itself") << "usb" << "/";
+        QTest::newRow("look-alike neighbour") << "usb2/x" << "";
+    }
+    void browsingComparesWholeFolders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, field);
+        ScriptedHost host;
+        StandInDisk holder(QStringLiteral("Holder"));
+        const QString base = QDir::cleanPath(holder.folder.path());
+        QVERIFY(QDir(base).mkpath(QStringLiteral("usb/x")));
+        QVERIFY(QDir(base).mkpath(QStringLiteral("usb2/x")));
+        holder.volumes.add(base + QStringLiteral("/usb"), QStringLiteral("Key"), DriveKind::Removable);
+        Indexing_drive[0] = base + QStringLiteral("/usb");
+        IndexWindow window(nullptr);
+        const QString chosen = base + QLatin1Char('/') + folder;
+        answerFolderChooser(&window, chosen);
+        window.form()->pushButton_browseDir->click();
+        QCOMPARE(window.form()->lineEdit_startdir->text(), field.isEmpty() ? chosen : field);
+    }
+
+    // A medium mounted while the window is open can be picked; the choices stay.
+    void drivesAreListedAgain_data()
+    {
+        QTest::addColumn<bool>("byOpening"); // else when a disk ends
+        QTest::newRow("list opened") << true;
+        QTest::newRow("disk ended") << false;
+    }
+    void drivesAreListedAgain()
+    {
+        QFETCH(bool, byOpening);
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Disk"));
+        fillDisk(disk.folder.path());
+        const QString chosen = Indexing_drive[0];
+        IndexWindow window(nullptr);
+        QComboBox *lists[] = {window.form()->comboBox_drive1, window.form()->comboBox_drive2};
+        const QString secondChoice = lists[1]->currentText();
+        const auto listAgain = [&] {
+            if (byOpening) {
+                for (QComboBox *list : lists) {
+                    list->showPopup();
+                    list->hidePopup();
+                }
+            } else {
+                window.slot_indexButtonClicked(0);
+            }
+        };
+        QTemporaryDir key;
+        const QString keyRoot = QDir::cleanPath(key.path());
+        disk.volumes.add(keyRoot, QStringLiteral("Key"), DriveKind::Removable);
+        QCOMPARE(lists[0]->findText(keyRoot), -1);
+        listAgain();
+        for (QComboBox *list : lists)
+            QVERIFY(list->findText(keyRoot) >= 0);
+        QCOMPARE(lists[0]->currentText(), chosen);
+        QCOMPARE(lists[1]->currentText(), secondChoice);
+        // The chosen drive stays chosen when its medium has gone.
+        disk.volumes.remove(chosen);
+        listAgain();
+        QCOMPARE(lists[0]->currentText(), chosen);
+        QCOMPARE(lists[1]->currentText(), secondChoice);
+        QCOMPARE(window.form()->pushButton_index1->text(),
+                 QStringLiteral("  &Index next disk from drive %1  ").arg(chosen));
+    }
+
+    // A stored drive whose medium is not mounted now is not the volume that holds its folder.
+    void driveNotMountedNow_data()
+    {
+        QTest::addColumn<bool>("wasMounted");
+        QTest::newRow("never mounted") << false;
+        QTest::newRow("medium taken out") << true;
+    }
+    void driveNotMountedNow()
+    {
+        QFETCH(bool, wasMounted);
+        ScriptedHost host;
+        StandInDisk holder(QStringLiteral("Holder"));
+        const QString drive = QDir::cleanPath(holder.folder.path()) + QStringLiteral("/usb");
+        QVERIFY(QDir().mkpath(drive));
+        fillDisk(drive);
+        if (wasMounted)
+            holder.volumes.add(drive, QStringLiteral("Key"), DriveKind::Removable);
+        Indexing_drive[0] = drive;
+        volumeLabelMode = 2;
+        Serialization_format = QStringLiteral("Disk %1");
+        Next_serial_number = 5;
+        EjectAfterIndexing = true;
+        IndexWindow window(nullptr);
+        holder.volumes.remove(drive);
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(fileRecordCount, 0u);
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
+        QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
+        QCOMPARE(host.messages[0].text, QStringLiteral("Unable to read drive %1").arg(drive));
+        QCOMPARE(window.form()->spinBox_serNum->value(), 5); // no number used up
+        QCOMPARE(holder.volumes.ejected, QStringList()); // not the volume that holds the folder
+        QVERIFY(!indexingInProgress);
+        QCOMPARE(window.currentDrive, 1);
+    }
+
+    // Options may not change mid-walk; buttons not in use yet stay out of use.
+    void controlsDisabledWhileIndexing_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("settings buttons in use") << true;
+        QTest::newRow("settings buttons not in use") << false;
+    }
+    void controlsDisabledWhileIndexing()
+    {
+        QFETCH(bool, inUse);
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Disk"));
+        fillDisk(disk.folder.path());
+        IndexWindow window(nullptr);
+        Ui::IndexWindow *form = window.form();
+        QWidget *settingsButtons[] = {form->pushButton_configExclusions, form->pushButton_extractConfigure};
+        for (QWidget *button : settingsButtons)
+            button->setEnabled(inUse);
+        QWidget *always[] = {form->pushButton_saveTheseSettings, form->pushButton_browseDir, form->pushButton_index1,
+                             form->pushButton_index2, form->pushButton_done};
+        QList<bool> enabledDuringWalk;
+        QTimer::singleShot(0, &window, [&] {
+            for (QWidget *control : settingsButtons)
+                enabledDuringWalk << control->isEnabled();
+            for (QWidget *control : always)
+                enabledDuringWalk << control->isEnabled();
+            enabledDuringWalk << form->pushButton_saveAndDone->isEnabled();
+        });
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(enabledDuringWalk, (QList<bool>{false, false, false, false, false, false, false, true}));
+        for (QWidget *button : settingsButtons)
+            QCOMPARE(button->isEnabled(), inUse);
+        for (QWidget *control : always)
+            QVERIFY(control->isEnabled());
+    }
+
+    void logWindowLeavesTheIndexButtonsInView()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Disk"));
+        MainWindow main;
+        IndexWindow window(&main);
+        QVERIFY(window.isVisible());
+        QRect buttons;
+        for (QWidget *button : {window.form()->pushButton_index1, window.form()->pushButton_index2,
+                                window.form()->pushButton_saveAndDone, window.form()->pushButton_done})
+            buttons |= QRect(button->mapToGlobal(QPoint()), button->size());
+        MessageLogWindow *log = window.messageLog();
+        QVERIFY(log->isVisible());
+        QVERIFY2(!log->frameGeometry().intersects(buttons),
+                 qPrintable(QStringLiteral("log %1,%2 %3x%4 over buttons %5,%6 %7x%8")
+                                .arg(log->x()).arg(log->y()).arg(log->width()).arg(log->height())
+                                .arg(buttons.x()).arg(buttons.y()).arg(buttons.width()).arg(buttons.height())));
+        const QRect screen = log->screen()->availableGeometry();
+        QVERIFY(screen.contains(log->frameGeometry()));
+        // A screen wider than the two windows (not the 800 pixels of the offscreen one) has them side by side.
+        if (screen.width() >= window.frameGeometry().width() + log->frameGeometry().width())
+            QVERIFY(!log->frameGeometry().intersects(window.frameGeometry()));
     }
 
     void missingStartDirectory()
@@ -227,11 +468,13 @@ private slots:
         struct ReenteringHost : ScriptedHost
         {
             IndexWindow *window = nullptr;
-            int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
-                    int defaultButton, int escapeButton) override
+            int ask(QObject *parent, Icon icon, const QString &title, const QString &text,
+                    const QString &informativeText, const QStringList &buttons, int defaultButton,
+                    int escapeButton) override
             {
                 window->slot_indexButtonClicked(0);
-                return ScriptedHost::ask(parent, icon, title, text, buttons, defaultButton, escapeButton);
+                return ScriptedHost::ask(parent, icon, title, text, informativeText, buttons, defaultButton,
+                                         escapeButton);
             }
         } host;
         host.answers.enqueue(0); // go ahead and index

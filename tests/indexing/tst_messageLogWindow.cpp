@@ -60,11 +60,13 @@ private slots:
         ScriptedHost host;
         QTemporaryDir folder;
         MessageLogWindow log(nullptr);
+        QCOMPARE(log.windowTitle(), QStringLiteral("untitled.txt - Kestrava indexing message log"));
         log.slot_logMessage(QStringLiteral("one"));
         const QString path = folder.filePath(QStringLiteral("log.txt"));
         QVERIFY(log.writeLogFile(path));
         QCOMPARE(log.logFileName(), path);
         QCOMPARE(log.windowFilePath(), path);
+        QCOMPARE(log.windowTitle(), QStringLiteral("log.txt - Kestrava indexing message log"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("one"));
@@ -73,6 +75,7 @@ private slots:
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].title, QStringLiteral("Application"));
         QCOMPARE(log.logFileName(), path);
+        QCOMPARE(log.windowTitle(), QStringLiteral("log.txt - Kestrava indexing message log"));
     }
 
     void wrapIsToggledAndStored()

@@ -152,6 +152,32 @@ void sendDragAndDrop(MainWindow &window, QMimeData *data, bool *enterAccepted)
     QCoreApplication::sendEvent(&window, &drop);
 }
 
+// Records messages, with the state the status bar showed behind each, and
+// keeps the window in step with the catalogue as the program's own host does.
+class WindowHost : public ScriptedHost
+{
+public:
+    void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
+    {
+        ScriptedHost::showMessage(parent, icon, title, text);
+        statesBehindMessages.append(mainWindow ? mainWindow->stateLabel()->text() : QString());
+    }
+    void modifiedChanged(bool modified) override
+    {
+        ScriptedHost::modifiedChanged(modified);
+        if (mainWindow)
+            mainWindow->showModifiedState(modified);
+    }
+    void requestRedisplay(bool fromFirstPage) override
+    {
+        ScriptedHost::requestRedisplay(fromFirstPage);
+        if (mainWindow)
+            mainWindow->slot_updateDisplay(fromFirstPage);
+    }
+
+    QStringList statesBehindMessages;
+};
+
 const QString closeQuestion = QStringLiteral(
     "<html><head/><body><p>The database has been modified.<p>Do you want to save your changes before "
     "closing?</p></body></html>");
@@ -325,7 +351,7 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     QFETCH(int, mergeAnswer);
     QFETCH(bool, firstStays);
 
-    ScriptedHost host;
+    WindowHost host;
     const QString first = writeCatalogueFile(path(QStringLiteral("first.dir")), QStringLiteral("First"));
     const QString good = writeCatalogueFile(path(QStringLiteral("good.dir")), QStringLiteral("Good"));
     const QString broken = path(QStringLiteral("broken.dir"));
@@ -367,6 +393,14 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     QVERIFY2(!host.messages.isEmpty(), "no message");
     QCOMPARE(host.messages.first().icon == CatalogHost::Icon::Question, asked);
     QCOMPARE(host.messages.size() > (asked ? 1 : 0), !cancelled);
+
+    // Whatever is left loaded, the status bar says so, also behind the error.
+    const QString state = firstStays ? QStringLiteral("Ready") : QStringLiteral("No database loaded");
+    for (const QString &behind : host.statesBehindMessages)
+        QCOMPARE(behind, state);
+    QCOMPARE(window.stateLabel()->text(), state);
+    QCOMPARE(window.databaseNameLabel()->text(),
+             firstStays ? QStringLiteral("  %1  ").arg(first) : QStringLiteral("Database name"));
 }
 
 void tst_CatalogueCommands::openDialog_data()
@@ -591,7 +625,7 @@ void tst_CatalogueCommands::saveThroughDialog()
 
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("saves")));
     const QString saveDir = path(QStringLiteral("saves"));
-    ScriptedHost host;
+    WindowHost host;
     const QString original = writeCatalogueFile(path(QStringLiteral("original.dir")), QStringLiteral("Orig"));
     host.messages.clear();
     MainWindow window;
@@ -637,6 +671,8 @@ void tst_CatalogueCommands::saveThroughDialog()
     QVERIFY(saved);
     QVERIFY(QFileInfo(written).isFile());
     QCOMPARE(window.databaseName, written);
+    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(written));
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QVERIFY(!databaseModified);
     QCOMPARE(window.recentFiles.at(0), written);
     QCOMPARE(window.recentFiles.at(1), original);

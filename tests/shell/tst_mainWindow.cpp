@@ -1,6 +1,7 @@
 // The main window as it comes up: its form, status texts, the start-up steps
 // that read the settings, and the resize debounce.
 
+#include "../catalog/catalogBuilder.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
@@ -14,12 +15,19 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
+
+#include <algorithm>
 
 class tst_MainWindow : public QObject
 {
@@ -35,9 +43,11 @@ private slots:
     void noCatalogueStatus();
     void modifiedState_data();
     void modifiedState();
+    void statusTextsKeepWindowWidth_data();
+    void statusTextsKeepWindowWidth();
 
-    void welcomeShownOnce_data();
-    void welcomeShownOnce();
+    void welcomeNotStoredUntilShown_data();
+    void welcomeNotStoredUntilShown();
     void startLoadsStoredSettings();
     void noCommandLineCatalogue();
 
@@ -45,6 +55,8 @@ private slots:
 
     void messageFormats_data();
     void messageFormats();
+    void questionWithInformativeText_data();
+    void questionWithInformativeText();
 };
 
 void tst_MainWindow::initTestCase()
@@ -143,39 +155,104 @@ void tst_MainWindow::noCatalogueStatus()
 
 void tst_MainWindow::modifiedState_data()
 {
+    QTest::addColumn<bool>("loaded");
     QTest::addColumn<bool>("modified");
     QTest::addColumn<QString>("text");
-    QTest::newRow("modified") << true << "Unsaved changes";
-    QTest::newRow("saved") << false << "Ready";
+    QTest::newRow("modified") << true << true << "Unsaved changes";
+    QTest::newRow("saved") << true << false << "Ready";
+    // A failed open empties the catalogue and clears the flag before it reports.
+    QTest::newRow("emptied") << false << false << "No database loaded";
+    QTest::newRow("emptied, modified") << false << true << "No database loaded";
 }
 
 void tst_MainWindow::modifiedState()
 {
+    QFETCH(bool, loaded);
     QFETCH(bool, modified);
     QFETCH(QString, text);
 
+    if (loaded) {
+        catalogBuilder::start();
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        catalogBuilder::addFile(QStringLiteral("a.txt"));
+        catalogBuilder::endVolume();
+    }
     ScriptedHost host;
     databaseModified = true; // left over from an earlier window
     MainWindow window;
     QVERIFY(!databaseModified);
+    window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
     window.showModifiedState(modified);
     QCOMPARE(window.stateLabel()->text(), text);
+    QCOMPARE(window.databaseNameLabel()->text(),
+             loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
 
     // Every change of the flag reaches the host, which keeps the label in step.
     setModified(modified);
     QCOMPARE(databaseModified, modified);
     QCOMPARE(host.modifiedCalls, QList<bool>{modified});
     setModified(false);
+    clearDatabase();
 }
 
-void tst_MainWindow::welcomeShownOnce_data()
+void tst_MainWindow::statusTextsKeepWindowWidth_data()
+{
+    QTest::addColumn<int>("label"); // left to right in the status bar
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortened");
+
+    const QString longPath = QStringLiteral("  /home/ann/") + QStringLiteral("catalogues of the family/").repeated(12)
+                             + QStringLiteral("disks.dir  ");
+    QTest::newRow("long catalogue name") << 1 << longPath << true;
+    QTest::newRow("long catalogue counts")
+        << 2 << QStringLiteral("  1,234,567,890 files, 123,456,789 directories, 4,000,000 disks  ").repeated(3) << true;
+    QTest::newRow("long selection counts")
+        << 3 << QStringLiteral("  1,234,567,890 items selected, 1,000,000,001-1,000,100,000 displayed  ").repeated(3)
+        << true;
+    QTest::newRow("short catalogue name") << 1 << "  /disks.dir  " << false;
+}
+
+void tst_MainWindow::statusTextsKeepWindowWidth()
+{
+    QFETCH(int, label);
+    QFETCH(QString, text);
+    QFETCH(bool, shortened);
+
+    ScriptedHost host;
+    MainWindow window;
+    window.resize(745, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *shown = QList<QLabel *>{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
+                                    window.selectionCountsLabel()}[label];
+    shown->setText(text);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+
+    // The window keeps the width it was given and still fits the screen.
+    QCOMPARE(window.width(), 745);
+    QVERIFY(window.minimumSizeHint().width() <= window.screen()->availableGeometry().width());
+    QCOMPARE(shown->text(), text);
+
+    // A text cut short shows whole in the label's tool tip; one that fits has none.
+    QCOMPARE(shown->width() < shown->fontMetrics().horizontalAdvance(text), shortened);
+    const QPoint inside = shown->rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, shown->mapToGlobal(inside));
+    QApplication::sendEvent(shown, &help);
+    QCOMPARE(QToolTip::isVisible(), shortened);
+    if (shortened)
+        QCOMPARE(QToolTip::text(), text.trimmed());
+    QToolTip::hideText();
+}
+
+void tst_MainWindow::welcomeNotStoredUntilShown_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::newRow("never stored") << QVariant();
     QTest::newRow("stored false") << QVariant(false);
+    QTest::newRow("stored true") << QVariant(true);
 }
 
-void tst_MainWindow::welcomeShownOnce()
+void tst_MainWindow::welcomeNotStoredUntilShown()
 {
     QFETCH(QVariant, stored);
 
@@ -183,10 +260,15 @@ void tst_MainWindow::welcomeShownOnce()
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), stored);
     ScriptedHost host;
     MainWindow window;
+    // There is no welcome text to show yet: the flag stays as it was, and its command is off.
     ScopedSettings settings(SettingsScope::Application);
-    QVERIFY(settings.value(QStringLiteral("welcomeShown")).toBool());
-    // The application level holds it, not an option group.
-    QVERIFY(settings.childKeys().contains(QStringLiteral("welcomeShown")));
+    QCOMPARE(settings.value(QStringLiteral("welcomeShown")), stored);
+    const QList<QAction *> helpActions = window.menus.help->actions();
+    const auto welcome = std::find_if(helpActions.begin(), helpActions.end(), [](const QAction *action) {
+        return action->text() == QLatin1String("&Welcome and tips");
+    });
+    QVERIFY(welcome != helpActions.end());
+    QVERIFY(!(*welcome)->isEnabled());
     QCOMPARE(host.messages.size(), 0);
 }
 
@@ -273,6 +355,39 @@ void tst_MainWindow::messageFormats()
     QFETCH(QString, text);
     QFETCH(bool, rich);
     QCOMPARE(messageFormat(text), rich ? Qt::RichText : Qt::PlainText);
+}
+
+void tst_MainWindow::questionWithInformativeText_data()
+{
+    QTest::addColumn<QString>("informativeText");
+    QTest::newRow("with a note") << "<b>The current database has changes which have not been saved.</b>";
+    QTest::newRow("without") << "";
+}
+
+void tst_MainWindow::questionWithInformativeText()
+{
+    QFETCH(QString, informativeText);
+    GuiHost host;
+    QString shownText;
+    QString shownInformativeText;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        shownText = box->text();
+        shownInformativeText = box->informativeText();
+        box->buttons().at(1)->click();
+    });
+    answerer.start(10);
+    const QStringList buttons{QStringLiteral("Merge databases"), QStringLiteral("Discard current database"),
+                              QStringLiteral("Cancel")};
+    const int answer = host.ask(nullptr, CatalogHost::Icon::Question, QString(),
+                                QStringLiteral("Merge with in-memory database?"), informativeText, buttons, 0, 2);
+    QCOMPARE(shownText, QStringLiteral("Merge with in-memory database?"));
+    QCOMPARE(shownInformativeText, informativeText);
+    QCOMPARE(answer, 1);
 }
 
 QTEST_MAIN(tst_MainWindow)

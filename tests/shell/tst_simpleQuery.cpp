@@ -251,19 +251,24 @@ void tst_SimpleQuery::keys_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QStringList>("found");
 
-    QTest::newRow("return") << "a?c" << int(Qt::Key_Return) << true;
-    QTest::newRow("enter") << "a?c" << int(Qt::Key_Enter) << true;
-    QTest::newRow("return, empty field") << "" << int(Qt::Key_Return) << false;
-    QTest::newRow("enter, empty field") << "" << int(Qt::Key_Enter) << false;
+    const QStringList files = names({"abc.txt", "xabcx.doc", "a1c", "aXc", "abd.txt", "zzz.bin", "readme", "a12c"});
+    QTest::newRow("return") << "a?c" << int(Qt::Key_Return) << false << names({"a1c", "aXc"});
+    QTest::newRow("enter") << "a?c" << int(Qt::Key_Enter) << false << names({"a1c", "aXc"});
+    // An empty field runs "**": every record (the two placeholders have no name), or every file
+    // when placeholders are hidden.
+    QTest::newRow("return, empty field") << "" << int(Qt::Key_Return) << false << names({"", ""}) + files;
+    QTest::newRow("enter, empty field, files only") << "" << int(Qt::Key_Enter) << true << files;
 }
 
 void tst_SimpleQuery::keys()
 {
     QFETCH(QString, text);
     QFETCH(int, key);
-    QFETCH(bool, runs);
+    QFETCH(bool, hide);
+    QFETCH(QStringList, found);
 
     buildCatalogue();
     window->slot_updateDisplay(true);
@@ -276,11 +281,13 @@ void tst_SimpleQuery::keys()
     form->lineEdit_searchstring->setText(text);
     QCOMPARE(form->pushButton_search->isEnabled(), !text.isEmpty());
     form->checkBox_filenames_only->setChecked(true);
+    form->checkBox_no_dot_id->setChecked(hide);
 
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedNames(), runs ? names({"a1c", "aXc"}) : names({"abc.txt"}));
-    QCOMPARE(window->searchHistoryModel->rowCount(), runs ? 1 : 0);
-    QCOMPARE(form->label_debug_time->text().isEmpty(), !runs);
+    QCOMPARE(selectedNames(), found);
+    // Only a typed text goes into the history.
+    QCOMPARE(window->searchHistoryModel->rowCount(), text.isEmpty() ? 0 : 1);
+    QVERIFY(!form->label_debug_time->text().isEmpty());
 
     // Esc closes the dialog.
     QPointer<SimpleQueryDialog> guard(dialog);

@@ -30,6 +30,8 @@ private slots:
     void reachableOnScreens();
     void keepOnScreen_data();
     void keepOnScreen();
+    void fittedToScreen_data();
+    void fittedToScreen();
 
     void storeThenRestore();
     void restoreStoredParts_data();
@@ -155,6 +157,32 @@ void tst_WindowGeometry::keepOnScreen()
     QCOMPARE(window.pos(), expected);
 }
 
+void tst_WindowGeometry::fittedToScreen_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect screen(0, 0, 800, 600);
+    QTest::newRow("fits") << QRect(20, 30, 745, 500) << screen << QRect(20, 30, 745, 500);
+    QTest::newRow("fits, partly off") << QRect(300, 200, 745, 500) << screen << QRect(300, 200, 745, 500);
+    QTest::newRow("as wide as the screen") << QRect(20, 30, 800, 500) << screen << QRect(20, 30, 800, 500);
+    QTest::newRow("wider") << QRect(20, 30, 1803, 500) << screen << QRect(0, 30, 800, 500);
+    QTest::newRow("taller") << QRect(20, 30, 745, 900) << screen << QRect(20, 0, 745, 600);
+    QTest::newRow("both") << QRect(-50, 30, 1803, 900) << screen << QRect(0, 0, 800, 600);
+    QTest::newRow("screen with origin") << QRect(2000, 150, 1803, 500) << QRect(1920, 100, 1280, 1024)
+                                        << QRect(1920, 150, 1280, 500);
+}
+
+void tst_WindowGeometry::fittedToScreen()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, expected);
+
+    QCOMPARE(::fittedToScreen(window, screen), expected);
+}
+
 void tst_WindowGeometry::storeThenRestore()
 {
     QWidget stored;
@@ -197,6 +225,11 @@ void tst_WindowGeometry::restoreStoredParts_data()
                                    << true;
     QTest::newRow("position off screen") << QVariant(QSize(300, 200)) << QVariant(QPoint(3000, 70))
                                          << QSize(300, 200) << QPoint(100, 100) << true;
+    // The offscreen platform's screen is 800x600; a window grown past it comes back fitted.
+    QTest::newRow("wider than the screen") << QVariant(QSize(1803, 400)) << QVariant(QPoint(20, 30))
+                                           << QSize(800, 400) << QPoint(0, 30) << true;
+    QTest::newRow("larger than the screen, size only")
+        << QVariant(QSize(1803, 900)) << QVariant() << QSize(800, 600) << QPoint(20, 30) << false;
 }
 
 void tst_WindowGeometry::restoreStoredParts()

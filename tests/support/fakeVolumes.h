@@ -20,16 +20,22 @@ public:
         volumes.insert(QDir::cleanPath(root), VolumeInfo{QDir::cleanPath(root), label, total, free, kind});
     }
 
+    // As a medium taken out: its folder may stay behind, on the volume that holds it.
+    void remove(const QString &root) { volumes.remove(QDir::cleanPath(root)); }
+
     QList<VolumeInfo> indexableVolumes() const override { return volumes.values(); }
 
+    // The innermost volume, as with volumes mounted inside one another: a root
+    // sorts before the roots inside it, so the last that holds the path wins.
     std::optional<VolumeInfo> volumeOf(const QString &path) const override
     {
         const QString clean = QDir::cleanPath(path);
+        std::optional<VolumeInfo> holder;
         for (const VolumeInfo &volume : volumes) {
             if (clean == volume.rootPath || clean.startsWith(volume.rootPath + QLatin1Char('/')))
-                return volume;
+                holder = volume;
         }
-        return std::nullopt;
+        return holder;
     }
 
     bool isMountPoint(const QString &directory) const override

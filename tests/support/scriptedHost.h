@@ -11,6 +11,7 @@ struct ShownMessage
     CatalogHost::Icon icon;
     QString title;
     QString text;
+    QString informativeText;
 };
 
 class ScriptedHost : public CatalogHost
@@ -20,8 +21,8 @@ public:
     ~ScriptedHost() override;
 
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
-    int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QStringList &buttons,
-            int defaultButton, int escapeButton) override;
+    int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QString &informativeText,
+            const QStringList &buttons, int defaultButton, int escapeButton) override;
     std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
                                    const QString &initial) override;
     void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
