@@ -56,7 +56,7 @@ int threadCount(int forced)
 {
     if (forced > 0)
         return forced;
-    return std::max(1, std::min(idealThreadCount(), Max_threads));
+    return std::max(1, std::min(idealThreadCount(), Max_threads.value()));
 }
 
 QueryThread::QueryThread(quint32 first, quint32 end, int index)

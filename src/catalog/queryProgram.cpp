@@ -201,7 +201,7 @@ void appendQueryCode(int code)
 
 void prepareQueryRegExps()
 {
-    const size_t threads = size_t(std::max(Max_threads, 1));
+    const size_t threads = size_t(std::max(Max_threads.value(), 1));
     queryRegExps.resize(threads);
     for (QueryRegExps &patterns : queryRegExps) {
         patterns.name = WildcardPattern(queryFileNamePattern);

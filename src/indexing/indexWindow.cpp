@@ -232,14 +232,13 @@ void IndexWindow::slot_buttonSaveTheseSettings()
     ScopedSettings settings(SettingsScope::Options);
     for (int drive = 0; drive < 2; ++drive) {
         const QString text = driveCombo[drive]->currentText();
-        settings.setValue(QStringLiteral("Indexing_drive[%1]").arg(drive), text);
-        settings.setValue(QStringLiteral("Indexing_drive_letter[%1]").arg(drive),
-                          int(uchar(text.isEmpty() ? 'A' : text[0].toLatin1())));
+        Indexing_drive[drive].write(settings, text);
+        Indexing_drive_letter[drive].write(settings, text.isEmpty() ? 'A' : text[0].toLatin1());
     }
-    settings.setValue(QStringLiteral("Serialization_format"), ui->lineEdit_serString->text());
-    settings.setValue(QStringLiteral("Next_serial_number"), uint(ui->spinBox_serNum->value()));
-    settings.setValue(QStringLiteral("IndexTimeFiltering"), ui->checkBox_useExclusions->isChecked());
-    settings.setValue(QStringLiteral("Extract_opt"), Extract_opt);
+    Serialization_format.write(settings, ui->lineEdit_serString->text());
+    Next_serial_number.write(settings, quint32(ui->spinBox_serNum->value()));
+    IndexTimeFiltering.write(settings, ui->checkBox_useExclusions->isChecked());
+    Extract_opt.write(settings);
 }
 
 void IndexWindow::slot_buttonDoneClicked()

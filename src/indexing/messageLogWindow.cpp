@@ -4,6 +4,7 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
+#include "shell/appearanceOptions.h"
 #include "shell/eventForwarding.h"
 #include "shell/settingsStore.h"
 #include "shell/windowGeometry.h"
@@ -30,9 +31,7 @@ MessageLogWindow::MessageLogWindow(QWidget *parent)
     setAnimated(false);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     restoreLogWindowGeometry();
-    Msglog_linewrap = ScopedSettings(SettingsScope::Options)
-                          .value(QStringLiteral("Msglog_linewrap"), Msglog_linewrap)
-                          .toBool();
+    Msglog_linewrap.read(ScopedSettings(SettingsScope::Options));
     setLogFileName(QString());
     createLogActions();
     QPlainTextEdit *view = ui->MessageLogPlainTextEdit;
@@ -142,7 +141,8 @@ void MessageLogWindow::slot_logMessage(const QString &message)
 void MessageLogWindow::slot_closeLog()
 {
     storeWindowGeometry(this, QStringLiteral("MessageWindow"));
-    ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("Msglog_linewrap"), Msglog_linewrap);
+    ScopedSettings settings(SettingsScope::Options);
+    Msglog_linewrap.write(settings);
     close();
 }
 

@@ -73,7 +73,7 @@ void setRecordExtraInfo(const QByteArray &text, FileRecord &record)
 
 void setRecordExtraInfo(const QString &text, FileRecord &record)
 {
-    QString info = text.left(std::max(Max_extra_length, 0));
+    QString info = text.left(std::max(Max_extra_length.value(), 0));
     controlCharsToSpaces(info);
     info = info.simplified();
     if (info.isEmpty())

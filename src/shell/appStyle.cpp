@@ -1,6 +1,7 @@
 #include "shell/appStyle.h"
 
 #include "catalog/optionValues.h"
+#include "shell/appearanceOptions.h"
 #include "platform/platformStyle.h"
 #include "shell/mainWindow.h"
 

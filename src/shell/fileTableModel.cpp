@@ -168,12 +168,12 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
             return tr("F2 or double-click to edit");
         return QVariant();
     case Qt::FontRole:
-        return fileListFont;
+        return fileListFont.value();
     case Qt::TextAlignmentRole:
         return field < 0 ? QVariant() : QVariant(tableDesign[field].alignment);
     case Qt::BackgroundRole: {
         const quint64 position = quint64(firstSelectionEntry) + quint64(index.row() / designRows);
-        return FileUseAltColors && (position & 1) ? FileRowColor[1] : FileRowColor[0];
+        return FileUseAltColors && (position & 1) ? FileRowColor[1].value() : FileRowColor[0].value();
     }
     case Qt::ForegroundRole:
         return field < 0 ? QVariant() : foreground(*record, field);

@@ -10,7 +10,8 @@
 int main(int argc, char *argv[])
 {
     // Scaling must be chosen before the application object exists.
-    UseSystemScale = ScopedSettings(SettingsScope::Options).value(QStringLiteral("UseSystemScale"), true).toBool();
+    UseSystemScale.setDefault();
+    UseSystemScale.read(ScopedSettings(SettingsScope::Options));
     if (UseSystemScale) {
         QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
         QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

@@ -200,9 +200,9 @@ void MainWindow::applyAppearance()
 void MainWindow::applyGridColor()
 {
     ui->tableView->setStyleSheet(tr("QTableView {gridline-color: rgb(%1,%2,%3);}")
-                                     .arg(FileGridColor.red())
-                                     .arg(FileGridColor.green())
-                                     .arg(FileGridColor.blue()));
+                                     .arg(FileGridColor->red())
+                                     .arg(FileGridColor->green())
+                                     .arg(FileGridColor->blue()));
 }
 
 void MainWindow::slot_saveSettings()

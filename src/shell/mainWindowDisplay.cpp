@@ -6,6 +6,7 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "shell/appearanceOptions.h"
 #include "options/tableDesign.h"
 #include "shell/balanceColumns.h"
 #include "shell/fileTableModel.h"

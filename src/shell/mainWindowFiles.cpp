@@ -22,7 +22,7 @@ namespace {
 
 QString lastDatabaseDir()
 {
-    return ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastDatabaseDir"), QString()).toString();
+    return ScopedSettings(SettingsScope::Application).value(lastDatabaseDirKey, QString()).toString();
 }
 
 // The program's own file dialog (never the desktop's), with the settings both catalogue dialogs share.
@@ -42,8 +42,7 @@ void MainWindow::storeLastDatabaseDir()
 {
     const int slash = databaseName.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
-        ScopedSettings(SettingsScope::Application)
-            .setValue(QStringLiteral("LastDatabaseDir"), databaseName.left(slash));
+        ScopedSettings(SettingsScope::Application).setValue(lastDatabaseDirKey, databaseName.left(slash));
 }
 
 void MainWindow::rememberOpened(const QString &file, const QString &directory)

@@ -6,6 +6,7 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "shell/appearanceOptions.h"
 #include "shell/helpMenuStyle.h"
 #include "shell/pinMenuItem.h"
 #include "shell/raise2.h"

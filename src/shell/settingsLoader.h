@@ -5,8 +5,8 @@ class MainWindow;
 // Every option to its built-in default.
 void setOptionDefaults();
 
-// The 42 keys of the Options group, read over the current values and clamped
-// to what the options dialog allows. The stored file is left as it is.
+// The stored options, read over the current values and clamped to what the
+// options dialog allows. The stored file is left as it is.
 void loadOptionValues();
 
 // Writes the same keys, in the same order, from the current values.

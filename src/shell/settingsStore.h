@@ -13,6 +13,9 @@ enum class SettingsScope {
     ExtractOpts,        // "Kestrava\ExtractOpts"
 };
 
+// Keys of the application level that are not options.
+inline const QString lastDatabaseDirKey = QStringLiteral("LastDatabaseDir");
+
 // A settings object opened on one scope. Open one per operation and let it go
 // out of scope at the end: nothing keeps settings open between operations.
 class ScopedSettings : public QSettings

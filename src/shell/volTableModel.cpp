@@ -106,11 +106,11 @@ QVariant VolTableModel::data(const QModelIndex &index, int role) const
             return tr("F2 or double-click to edit");
         return QVariant();
     case Qt::FontRole:
-        return volumeListFont;
+        return volumeListFont.value();
     case Qt::BackgroundRole:
         if (highlightOn && qint64(position) == highlightRow)
             return QColor(Qt::red);
-        return VolUseAltColors && (position & 1) ? VolRowColor[1] : VolRowColor[0];
+        return VolUseAltColors && (position & 1) ? VolRowColor[1].value() : VolRowColor[0].value();
     case Qt::ForegroundRole:
         return QColor(Qt::black);
     default:

@@ -4,6 +4,7 @@
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "shell/appearanceOptions.h"
 #include "ui_messageLogWindow.h"
 
 #include <QAction>
@@ -34,6 +35,7 @@ private slots:
     {
         removeSettingsFile();
         setCoreOptionDefaults();
+        setAppearanceDefaults();
     }
 
     void firstMessageReplacesIntroduction()

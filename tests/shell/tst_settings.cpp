@@ -3,6 +3,7 @@
 
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
+#include "options/optionControls.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "shell/appearanceOptions.h"
@@ -13,104 +14,148 @@
 #include "shell/windowGeometry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QSpinBox>
 #include <QtTest>
 
-#include <functional>
+#include <limits>
+#include <type_traits>
 
 namespace {
 
-QChar driveLetter(int index)
+// The options start-up loads, and all options with those their own windows keep.
+const QList<const OptionSet *> loadedSets{&storedOptions, &fileTableAppearance};
+const QList<const OptionSet *> allSets{&storedOptions, &fileTableAppearance, &windowOptions};
+
+template <class T, class F>
+bool visitAs(OptionRow &row, F &visit)
 {
-    return QChar::fromLatin1(Indexing_drive_letter[index]);
+    auto *option = dynamic_cast<Option<T> *>(&row);
+    if (option)
+        visit(*option);
+    return option;
 }
 
-// Every option that loadOptionValues and readAppearanceSettings handle, by key,
-// in a form QVariant can compare.
-#define OPTION(name) {QStringLiteral(#name), [] { return QVariant(name); }}
-const QList<QPair<QString, std::function<QVariant()>>> &storedOptions()
+// Calls visit with the row as the typed option it is.
+template <class F>
+void visitOption(OptionRow &row, F visit)
 {
-    static const QList<QPair<QString, std::function<QVariant()>>> options = {
-        OPTION(Always_diz_contents), OPTION(Copy_across_subdirs), OPTION(DateOnly), OPTION(NaturalSort),
-        OPTION(EjectAfterIndexing), OPTION(HelpMenuRight), OPTION(Ignore_arc_ext), OPTION(Ignore_case_sort),
-        OPTION(Index_hidden), OPTION(IndexTimeFiltering), OPTION(Makebak), OPTION(Query_extract),
-        OPTION(Skip_NTFS_mounted), OPTION(Store_arc_path), OPTION(Store_relative_path), OPTION(UseSystemScale),
-        {QStringLiteral("Indexing_drive_letter[0]"), [] { return QVariant(driveLetter(0)); }},
-        {QStringLiteral("Indexing_drive_letter[1]"), [] { return QVariant(driveLetter(1)); }},
-        OPTION(Case_option_indexing), OPTION(disksize_unit), OPTION(Extract_diz), OPTION(Filesize_unit),
-        OPTION(Indent_members), OPTION(NrecentDirs), OPTION(NrecentFiles), OPTION(Fade_time), OPTION(Max_threads),
-        OPTION(ToolTipFontSize), OPTION(StatusBarFontSize), OPTION(Max_bunch), OPTION(Maxfiles_increment),
-        OPTION(Maxsubs_increment), OPTION(Maxdisks_increment), OPTION(Maxfiles_initial), OPTION(Maxsubs_initial),
-        OPTION(Maxdisks_initial), OPTION(Next_serial_number), OPTION(Max_category_length),
-        OPTION(Max_comment_length), OPTION(Max_extra_length), OPTION(Serialization_format), OPTION(Extract_opt),
-        OPTION(FileUseAltColors), OPTION(UseModernStyle), OPTION(File_row_height),
-        {QStringLiteral("FileRowColor[0]"), [] { return QVariant(FileRowColor[0]); }},
-        {QStringLiteral("FileRowColor[1]"), [] { return QVariant(FileRowColor[1]); }},
-        OPTION(FileGridColor), OPTION(UpdatedColor),
-        {QStringLiteral("Font_filelist"), [] { return QVariant(fileListFont.toString()); }},
-    };
-    return options;
+    if (!(visitAs<bool>(row, visit) || visitAs<char>(row, visit) || visitAs<qint32>(row, visit)
+          || visitAs<quint32>(row, visit) || visitAs<QString>(row, visit) || visitAs<QColor>(row, visit)
+          || visitAs<QFont>(row, visit)))
+        qFatal("option %s has a type the test does not know", qPrintable(row.key()));
 }
-#undef OPTION
 
-QVariant optionValue(const QString &key)
+template <class T>
+constexpr bool isNumber = std::is_same_v<T, qint32> || std::is_same_v<T, quint32>;
+
+// A value in a form QVariant compares.
+template <class T>
+QVariant comparable(const T &value)
 {
-    for (const auto &option : storedOptions())
-        if (option.first == key)
-            return option.second();
+    return QVariant::fromValue(value);
+}
+QVariant comparable(char letter)
+{
+    return QChar::fromLatin1(letter);
+}
+QVariant comparable(const QFont &font)
+{
+    return font.toString();
+}
+
+QVariant optionValue(OptionRow &row)
+{
+    QVariant value;
+    visitOption(row, [&](const auto &option) { value = comparable(option.value()); });
+    return value;
+}
+
+OptionRow &optionRow(const QString &key)
+{
+    for (const OptionSet *set : allSets)
+        for (OptionRow &row : *set)
+            if (row.key() == key)
+                return row;
     qFatal("unknown option %s", qPrintable(key));
 }
 
-QVariantMap snapshot()
+QVariant optionValue(const QString &key)
+{
+    return optionValue(optionRow(key));
+}
+
+QVariantMap snapshot(const QList<const OptionSet *> &sets)
 {
     QVariantMap values;
-    for (const auto &option : storedOptions())
-        values.insert(option.first, option.second());
+    for (const OptionSet *set : sets)
+        for (OptionRow &row : *set)
+            values.insert(row.key(), optionValue(row));
     return values;
 }
 
-// A valid value other than the default for everything that is stored.
-void setNonDefaultValues()
+QVariantMap defaultsOf(const QList<const OptionSet *> &sets)
 {
-    setOptionDefaults();
-    for (bool *flag : {&Always_diz_contents, &Copy_across_subdirs, &DateOnly, &NaturalSort, &EjectAfterIndexing,
-                       &HelpMenuRight, &Ignore_arc_ext, &Ignore_case_sort, &Index_hidden, &IndexTimeFiltering,
-                       &Makebak, &Query_extract, &Skip_NTFS_mounted, &Store_arc_path, &Store_relative_path,
-                       &UseSystemScale, &FileUseAltColors, &UseModernStyle})
-        *flag = !*flag;
-    Indexing_drive_letter[0] = 'Q';
-    Indexing_drive_letter[1] = char(0xD6); // a Latin-1 letter above 127 must not turn negative
-    Case_option_indexing = 2;
-    disksize_unit = 1;
-    Extract_diz = 0;
-    Filesize_unit = 2;
-    Indent_members = 12;
-    NrecentDirs = 7;
-    NrecentFiles = 9;
-    Fade_time = 0;
-    Max_threads = 1;
-    ToolTipFontSize = 11;
-    StatusBarFontSize = 12;
-    Max_bunch = 2500;
-    Maxfiles_increment = 7;
-    Maxsubs_increment = 8;
-    Maxdisks_increment = 9;
-    Maxfiles_initial = 2000000000u;
-    Maxsubs_initial = 0;
-    Maxdisks_initial = 3;
-    Next_serial_number = 4000000000u;
-    Max_category_length = 10;
-    Max_comment_length = 99;
-    Max_extra_length = 0;
-    Serialization_format = QStringLiteral("Диск №%1 – Ärger");
-    Extract_opt = 2;
-    File_row_height = 40;
-    FileRowColor[0] = QColor(1, 2, 3);
-    FileRowColor[1] = QColor(250, 240, 230, 128);
-    FileGridColor = QColor(10, 20, 30);
-    UpdatedColor = QColor(Qt::darkGreen);
-    fileListFont = QFont(QStringLiteral("DejaVu Serif"), 13, QFont::Bold, true);
+    QVariantMap values;
+    for (const OptionSet *set : sets)
+        for (OptionRow &row : *set)
+            visitOption(row, [&](const auto &option) { values.insert(row.key(), comparable(option.defaultValue())); });
+    return values;
+}
+
+// A value other than the default where the option allows one: for numbers
+// inside the range and off its ends where it can, so that clamping cannot hide
+// a bad read.
+template <class T>
+T otherValue(const Option<T> &option, int)
+{
+    const qint64 lowest = option.lowest(), highest = option.highest(), value = option.defaultValue();
+    for (const qint64 candidate : {highest - 1, lowest + 1, highest, lowest})
+        if (candidate >= lowest && candidate <= highest && candidate != value)
+            return T(candidate);
+    return option.defaultValue();
+}
+bool otherValue(const Option<bool> &option, int)
+{
+    return !option.defaultValue();
+}
+char otherValue(const Option<char> &, int)
+{
+    return char(0xD6); // a Latin-1 letter above 127 must not turn negative
+}
+QString otherValue(const Option<QString> &, int)
+{
+    return QStringLiteral("Диск №%1 – Ärger");
+}
+// Each colour its own, so two keys that swapped values would show.
+QColor otherValue(const Option<QColor> &, int index)
+{
+    return QColor(index, 240 - index, 100, 128);
+}
+QFont otherValue(const Option<QFont> &, int)
+{
+    return QFont(QStringLiteral("DejaVu Serif"), 13, QFont::Bold, true);
+}
+
+// Every option of the sets to a value other than its default. Returns the
+// keys whose range leaves no other value.
+QStringList setNonDefaultValues(const QList<const OptionSet *> &sets = loadedSets)
+{
+    QStringList fixed;
+    int index = 0;
+    for (const OptionSet *set : sets) {
+        for (OptionRow &row : *set) {
+            visitOption(row, [&](auto &option) {
+                option = otherValue(option, index);
+                if (option.value() == option.defaultValue())
+                    fixed.append(row.key());
+            });
+            ++index;
+        }
+    }
+    return fixed;
 }
 
 // What loadSettings does with the options, without a window.
@@ -168,11 +213,15 @@ private slots:
     void freshStoreGivesDefaults_data();
     void freshStoreGivesDefaults();
     void roundTripKeepsEveryValue();
+    void everyKeyOnce();
     void fileLayout();
     void storedValuesAreClamped_data();
     void storedValuesAreClamped();
     void blackRowColourResetsBoth_data();
     void blackRowColourResetsBoth();
+    void spinBoxFollowsItsRow_data();
+    void spinBoxFollowsItsRow();
+    void checkBoxFollowsItsOption();
 
     void recentListsLoad_data();
     void recentListsLoad();
@@ -242,26 +291,38 @@ void tst_Settings::freshStoreGivesDefaults()
 
 void tst_Settings::roundTripKeepsEveryValue()
 {
-    setOptionDefaults();
-    const QVariantMap defaults = snapshot();
-    setNonDefaultValues();
-    const QVariantMap changed = snapshot();
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it) {
-        if (it.key() == QLatin1String("Max_threads") && idealThreadCount() == 1)
-            continue; // one core: 1 is both the default and the only valid value
-        QVERIFY2(it.value() != defaults.value(it.key()), qPrintable(it.key() + QStringLiteral(" is unchanged")));
-    }
-
+    const QStringList fixed = setNonDefaultValues(allSets);
+    // Only a single processor leaves an option no other value.
+    QCOMPARE(fixed, idealThreadCount() == 1 ? QStringList{QStringLiteral("Max_threads")} : QStringList());
+    const QVariantMap defaults = defaultsOf(allSets);
+    const QVariantMap changed = snapshot(allSets);
+    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
+        QVERIFY2(it.value() != defaults.value(it.key()) || fixed.contains(it.key()),
+                 qPrintable(it.key() + QStringLiteral(" is unchanged")));
     saveOptionValues();
     saveAppearanceSettings();
+
+    setOptionDefaults();
+    QCOMPARE(snapshot(allSets), defaults);
+
     rereadAsAtStart();
     loadStoredOptions();
-
-    const QVariantMap loaded = snapshot();
-    for (auto it = changed.cbegin(); it != changed.cend(); ++it)
-        QVERIFY2(loaded.value(it.key()) == it.value(),
+    const QVariantMap loaded = snapshot(loadedSets);
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+        QVERIFY2(it.value() == changed.value(it.key()),
                  qPrintable(QStringLiteral("%1: stored %2, loaded %3")
-                                .arg(it.key(), it.value().toString(), loaded.value(it.key()).toString())));
+                                .arg(it.key(), changed.value(it.key()).toString(), it.value().toString())));
+}
+
+void tst_Settings::everyKeyOnce()
+{
+    QStringList keys;
+    for (const OptionSet *set : allSets)
+        for (OptionRow &row : *set)
+            keys.append(row.key());
+    const int count = keys.size();
+    keys.removeDuplicates();
+    QCOMPARE(keys.size(), count);
 }
 
 void tst_Settings::fileLayout()
@@ -289,9 +350,9 @@ void tst_Settings::fileLayout()
     QCOMPARE(sections[QStringLiteral("General")], QStringList{QStringLiteral("welcomeShown=true")});
 
     const QStringList options = sections[QStringLiteral("Options")];
-    QVERIFY(options.contains(QStringLiteral("Max_bunch=2500")));
-    QVERIFY(options.contains(QStringLiteral("Next_serial_number=4000000000")));
-    QVERIFY(options.contains(QStringLiteral("Indexing_drive_letter%5B0%5D=81")));
+    QVERIFY(options.contains(QStringLiteral("Max_bunch=999999")));
+    QVERIFY(options.contains(QStringLiteral("Next_serial_number=4294967294")));
+    QVERIFY(options.contains(QStringLiteral("Indexing_drive_letter%5B0%5D=214")));
     QVERIFY(options.contains(QStringLiteral("Indexing_drive_letter%5B1%5D=214")));
     QVERIFY(options.contains(QStringLiteral("IndexTimeFiltering\\ExcludeFileListCount=0")));
     // Non-ASCII text is stored readable, not as escapes.
@@ -310,31 +371,31 @@ void tst_Settings::storedValuesAreClamped_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<qlonglong>("expected");
 
+    // Just outside each end of every range.
+    for (const OptionSet *set : loadedSets) {
+        for (OptionRow &row : *set) {
+            visitOption(row, [&](const auto &option) {
+                using T = std::decay_t<decltype(option.value())>;
+                if constexpr (isNumber<T>) {
+                    const QByteArray key = row.key().toUtf8();
+                    if (option.lowest() > std::numeric_limits<T>::lowest())
+                        QTest::newRow(key + " below") << row.key() << QVariant(qlonglong(option.lowest()) - 1)
+                                                      << qlonglong(option.lowest());
+                    if (option.highest() < std::numeric_limits<T>::max())
+                        QTest::newRow(key + " above") << row.key() << QVariant(qlonglong(option.highest()) + 1)
+                                                      << qlonglong(option.highest());
+                }
+            });
+        }
+    }
+
     const qlonglong ideal = idealThreadCount();
-    QTest::newRow("Max_threads 0") << "Max_threads" << QVariant(0) << 1LL;
-    QTest::newRow("Max_threads negative") << "Max_threads" << QVariant(-3) << 1LL;
-    QTest::newRow("Max_threads above ideal") << "Max_threads" << QVariant(1000) << ideal;
     QTest::newRow("Max_threads ideal") << "Max_threads" << QVariant(int(ideal)) << ideal;
     QTest::newRow("Max_threads not a number") << "Max_threads" << QVariant(QStringLiteral("many")) << 1LL;
-    QTest::newRow("Max_bunch 0") << "Max_bunch" << QVariant(0) << 1000LL;
-    QTest::newRow("Max_bunch 999") << "Max_bunch" << QVariant(999) << 1000LL;
     QTest::newRow("Max_bunch 1000") << "Max_bunch" << QVariant(1000) << 1000LL;
     QTest::newRow("Max_bunch 1000000") << "Max_bunch" << QVariant(1000000) << 1000000LL;
-    QTest::newRow("Max_bunch 5000000") << "Max_bunch" << QVariant(5000000) << 1000000LL;
     QTest::newRow("Max_bunch not a number") << "Max_bunch" << QVariant(QStringLiteral("lots")) << 1000LL;
-    QTest::newRow("File_row_height 0") << "File_row_height" << QVariant(0) << 5LL;
-    QTest::newRow("File_row_height 200") << "File_row_height" << QVariant(200) << 99LL;
-    QTest::newRow("NrecentFiles 50") << "NrecentFiles" << QVariant(50) << 10LL;
-    QTest::newRow("NrecentFiles negative") << "NrecentFiles" << QVariant(-1) << 0LL;
-    QTest::newRow("NrecentDirs 11") << "NrecentDirs" << QVariant(11) << 10LL;
-    QTest::newRow("Maxfiles_increment 0") << "Maxfiles_increment" << QVariant(0) << 1LL;
-    QTest::newRow("Maxsubs_increment 0") << "Maxsubs_increment" << QVariant(0) << 1LL;
-    QTest::newRow("Maxdisks_increment 0") << "Maxdisks_increment" << QVariant(0) << 1LL;
     QTest::newRow("Maxfiles_initial huge") << "Maxfiles_initial" << QVariant(3000000000u) << 2147483647LL;
-    QTest::newRow("Extract_opt 3") << "Extract_opt" << QVariant(3) << 2LL;
-    QTest::newRow("Extract_opt negative") << "Extract_opt" << QVariant(-1) << 0LL;
-    QTest::newRow("Filesize_unit 7") << "Filesize_unit" << QVariant(7) << 2LL;
-    QTest::newRow("ToolTipFontSize 2") << "ToolTipFontSize" << QVariant(2) << 3LL;
     QTest::newRow("Indent_members not a number") << "Indent_members" << QVariant(QStringLiteral("five")) << 0LL;
     QTest::newRow("Next_serial_number not a number") << "Next_serial_number" << QVariant(QStringLiteral("x7"))
                                                      << 0LL;
@@ -382,8 +443,8 @@ void tst_Settings::blackRowColourResetsBoth()
 
     setOptionDefaults();
     QCOMPARE(readAppearanceSettings(), reset);
-    QCOMPARE(FileRowColor[0], expectedEven);
-    QCOMPARE(FileRowColor[1], expectedOdd);
+    QCOMPARE(FileRowColor[0].value(), expectedEven);
+    QCOMPARE(FileRowColor[1].value(), expectedOdd);
 
     // At start the reset is told once, and only then.
     ScriptedHost host;
@@ -391,13 +452,71 @@ void tst_Settings::blackRowColourResetsBoth()
     QCOMPARE(host.messages.size(), reset ? 1 : 0);
     if (reset)
         QCOMPARE(host.messages.first().title, QStringLiteral("Bad saved colors"));
-    QCOMPARE(FileRowColor[0], expectedEven);
-    QCOMPARE(FileRowColor[1], expectedOdd);
+    QCOMPARE(FileRowColor[0].value(), expectedEven);
+    QCOMPARE(FileRowColor[1].value(), expectedOdd);
     // The reset colours are stored only when the user leaves through Exit.
     if (even.isValid())
         QCOMPARE(ScopedSettings(SettingsScope::Options).value(QStringLiteral("FileRowColor[0]")).value<QColor>(), even);
     QCOMPARE(window.recentFiles.size(), 0);
     QCOMPARE(window.recentDirs.size(), 0);
+}
+
+void tst_Settings::spinBoxFollowsItsRow_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qlonglong>("value");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::addColumn<int>("shown");
+
+    const int ideal = idealThreadCount();
+    QTest::newRow("in range") << "Indent_members" << 12LL << 0 << 99 << 12;
+    QTest::newRow("above the range shows clamped") << "Max_comment_length" << 200LL << 0 << 99 << 99;
+    QTest::newRow("range known at run time") << "Max_threads" << 1000LL << 1 << ideal << ideal;
+    QTest::newRow("unsigned") << "Max_bunch" << 2500LL << 1000 << 1000000 << 2500;
+    QTest::newRow("unsigned up to the largest int") << "Maxfiles_initial" << 7LL << 0 << 2147483647 << 7;
+}
+
+void tst_Settings::spinBoxFollowsItsRow()
+{
+    QFETCH(QString, key);
+    QFETCH(qlonglong, value);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    QFETCH(int, shown);
+
+    visitOption(optionRow(key), [&](auto &option) {
+        using T = std::decay_t<decltype(option.value())>;
+        if constexpr (isNumber<T>) {
+            option = T(value);
+            QSpinBox box;
+            box.setRange(-5, 5);
+            showOption(&box, option);
+            QCOMPARE(box.minimum(), lowest);
+            QCOMPARE(box.maximum(), highest);
+            QCOMPARE(box.value(), shown);
+            // What the box shows is what applying gives, and only a change counts.
+            QCOMPARE(applyOption(option, &box), shown != value);
+            QCOMPARE(qlonglong(option.value()), qlonglong(shown));
+            QVERIFY(!applyOption(option, &box));
+        } else {
+            QFAIL("not a number option");
+        }
+    });
+}
+
+void tst_Settings::checkBoxFollowsItsOption()
+{
+    QCheckBox box;
+    for (const bool value : {true, false}) {
+        Makebak = value;
+        showOption(&box, Makebak);
+        QCOMPARE(box.isChecked(), value);
+        QVERIFY(!applyOption(Makebak, &box));
+        box.setChecked(!value);
+        QVERIFY(applyOption(Makebak, &box));
+        QCOMPARE(bool(Makebak), !value);
+    }
 }
 
 void tst_Settings::recentListsLoad_data()

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "catalog/typedOption.h"
+
+class QCheckBox;
+class QSpinBox;
+
+// What the options dialog needs to show an option in its control and to take
+// the control's value back. A spin box takes its range from the option's row,
+// so a stored value outside it shows clamped. Applying returns true when the
+// option changed.
+void showOption(QSpinBox *box, const Option<qint32> &option);
+void showOption(QSpinBox *box, const Option<quint32> &option);
+void showOption(QCheckBox *box, const Option<bool> &option);
+bool applyOption(Option<qint32> &option, const QSpinBox *box);
+bool applyOption(Option<quint32> &option, const QSpinBox *box);
+bool applyOption(Option<bool> &option, const QCheckBox *box);
