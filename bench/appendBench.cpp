@@ -1,4 +1,4 @@
-// Appends records through the store's append protocol and reports the time,
+// Appends records through the catalogue appender and reports the time,
 // the number of array reallocations and the peak memory per record.
 //
 //   bench_append [records] [initial capacity] [increment]
@@ -7,6 +7,7 @@
 
 #include "benchArguments.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 
 #include <QCoreApplication>
@@ -25,13 +26,14 @@ int main(int argc, char *argv[])
     const quint64 baseline = peakResidentBytes();
     QElapsedTimer timer;
     timer.start();
-    if (initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial))
+    if (!initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial))
         return 1;
+    CatalogueAppender appender(nullptr);
     int reallocations = 0;
     const QString name = QStringLiteral("IMG_0001.JPG");
     for (quint32 i = 0; i < records; ++i) {
         const quint32 capacityBefore = fileCapacity();
-        FileRecord &record = fileRecords[fileRecordCount];
+        FileRecord record;
         record.size = i;
         record.date = QDate(2024, 1, 1);
         record.time = qint32(i % 86400000);
@@ -39,7 +41,7 @@ int main(int argc, char *argv[])
         record.name = name;
         record.flags = FileRecord::longName;
         record.extensionPos = extensionPosition(record.name);
-        if (addFileRecord(nullptr, false))
+        if (!appender.appendFile(std::move(record)))
             return 1;
         reallocations += fileCapacity() != capacityBefore;
     }
@@ -47,7 +49,7 @@ int main(int argc, char *argv[])
     const quint64 peak = peakResidentBytes();
 
     QTextStream out(stdout);
-    out << "records appended:      " << fileRecordCount << '\n'
+    out << "records appended:      " << catalogue.fileRecordCount << '\n'
         << "initial / increment:   " << Maxfiles_initial << " / " << Maxfiles_increment << '\n'
         << "time:                  " << elapsed << " ms (" << (elapsed * 1e6 / std::max<quint32>(records, 1))
         << " ns per record)\n"

@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     buildCatalogue(records);
-    out << "records:  " << fileRecordCount << " (" << volumeCount << " volumes, " << subdirCount
+    out << "records:  " << catalogue.fileRecordCount << " (" << catalogue.volumeCount << " volumes, " << catalogue.subdirCount
         << " subdirectories), built in " << timer.restart() << " ms\n";
     if (!writeCatalog(nullptr, path))
         return 1;
@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     timer.restart();
     if (!readCatalog(nullptr, path))
         return 1;
-    out << "load:     " << timer.restart() << " ms, " << fileRecordCount << " records\n";
+    out << "load:     " << timer.restart() << " ms, " << catalogue.fileRecordCount << " records\n";
     QFile::remove(path);
     return 0;
 }

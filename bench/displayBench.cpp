@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     window.slot_setTableHeaders(false);
 
     QTextStream out(stdout);
-    out << "records " << fileRecordCount << ", page " << Max_bunch << ", design rows " << designRows << '\n';
+    out << "records " << catalogue.fileRecordCount << ", page " << Max_bunch << ", design rows " << designRows << '\n';
     out << "first display: " << timed([&] { window.slot_updateDisplay(true); }) << " ms\n";
     out << "redisplay:     " << timed([&] { window.slot_updateDisplay(false); }) << " ms\n";
     out << "next page:     " << timed([&] { window.navigation.next->trigger(); }) << " ms\n";

@@ -5,6 +5,8 @@
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
+#include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
 #include "loadedCatalogue.h"
@@ -33,16 +35,16 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    if (initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial) || reserveVolume(nullptr))
+    CatalogueAppender appender(nullptr);
+    if (!initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial)
+        || !appender.beginVolume(VolumeRecord{0, 0, QDir(root).dirName(), 0, 0, QDate::currentDate(), 0}))
         return 1;
-    volumeRecords[volumeCount] = VolumeRecord{0, 0, QDir(root).dirName(), 0, 0, QDate::currentDate(), 0};
-    addPlaceholderRecord(0, PlaceholderKind::Volume);
-    addFileRecord(nullptr, true);
     quint32 logged = 0;
-    DirectoryWalk walk(nullptr, root.size() - 1);
+    StopToken stop;
+    DirectoryWalk walk(nullptr, stop, root.size() - 1);
     walk.log = [&logged](const QString &) { ++logged; };
     walk.walk(root, true);
-    ++volumeCount;
+    appender.endVolume();
     const qint64 indexing = timer.restart();
     QString path = arguments[2];
     QFile::remove(path);
@@ -51,7 +53,7 @@ int main(int argc, char *argv[])
         return 1;
     const qint64 saving = timer.elapsed();
     const qint64 find = timeCommand(QStringLiteral("find"), {root, QStringLiteral("-printf"), QStringLiteral("%s %T@\\n")});
-    out << "indexed " << realFileCount << " files in " << subdirCount - 1 << " directories in " << indexing
+    out << "indexed " << catalogue.realFileCount << " files in " << catalogue.subdirCount - 1 << " directories in " << indexing
         << " ms (" << logged << " log lines); saved in " << saving << " ms\n"
         << "find -printf '%s %T@': " << find << " ms; ratio (indexing / find): "
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';

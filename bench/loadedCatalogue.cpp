@@ -25,8 +25,8 @@ bool writeSelectedNames(const QString &path)
         return false;
     QTextStream out(&file);
     out.setCodec("UTF-8");
-    for (quint32 i = 0; i < selectionCount; ++i)
-        out << fileRecords[selectionList[i]].name << '\n';
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
+        out << catalogue.fileRecords[catalogue.selectionList[i]].name << '\n';
     return out.status() == QTextStream::Ok;
 }
 
@@ -34,9 +34,9 @@ void printSelection()
 {
     QTextStream out(stdout);
     out.setCodec("UTF-8");
-    for (quint32 i = 0; i < selectionCount; ++i) {
-        const FileRecord &record = fileRecords[selectionList[i]];
-        out << volumeRecords[record.volume].name << '\t' << subdirNames[record.subdir] << '\t' << record.name << '\n';
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[catalogue.selectionList[i]];
+        out << catalogue.volumeRecords[record.volume].name << '\t' << catalogue.subdirNames[record.subdir] << '\t' << record.name << '\n';
     }
 }
 

@@ -10,6 +10,7 @@
 #include "benchArguments.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 
 #include <QCoreApplication>
@@ -60,53 +61,56 @@ int main(int argc, char *argv[])
 
     setCoreOptionDefaults();
     Makebak = false;
-    if (initDatabase(nullptr, records + 1000, records / 10 + 1000, records / 100000 + 10))
+    if (!initDatabase(nullptr, records + 1000, records / 10 + 1000, records / 100000 + 10))
         return 1;
+    CatalogueAppender appender(nullptr);
     const QDate first(2001, 1, 1);
     quint32 serial = 0;
-    for (int pass = 0; fileRecordCount < records; ++pass) {
+    bool volumeOpen = false;
+    for (int pass = 0; catalogue.fileRecordCount < records; ++pass) {
         for (const Folder &folder : folders) {
-            if (fileRecordCount >= records)
+            if (catalogue.fileRecordCount >= records)
                 break;
-            if (volumeCount == 0 || fileRecordCount - volumeRecords[volumeCount - 1].firstFile >= 100000) {
-                reserveVolume(nullptr);
-                volumeRecords[volumeCount] = VolumeRecord{quint64(1) << 40, quint64(1) << 36,
-                                                          QStringLiteral("Disk %1").arg(volumeCount + 1), 0, 0,
-                                                          first.addDays(volumeCount), 0};
-                addPlaceholderRecord(0, PlaceholderKind::Volume);
-                addFileRecord(nullptr, true);
-                ++volumeCount;
+            if (!volumeOpen || catalogue.fileRecordCount - appender.openVolume().firstFile >= 100000) {
+                if (volumeOpen)
+                    appender.endVolume();
+                const VolumeRecord volume{quint64(1) << 40, quint64(1) << 36,
+                                          QStringLiteral("Disk %1").arg(catalogue.volumeCount + 1), 0, 0,
+                                          first.addDays(catalogue.volumeCount), 0};
+                if (!appender.beginVolume(volume))
+                    return 1;
+                volumeOpen = true;
             }
-            subdirNames[subdirCount] = QStringLiteral("%1/%2").arg(pass).arg(folder.path);
-            subdirVolumes[subdirCount] = volumeCount - 1;
-            const quint32 subdir = subdirCount;
-            addSubdir(nullptr);
+            const std::optional<quint32> subdir = appender.appendSubdir(QStringLiteral("%1/%2").arg(pass).arg(folder.path));
+            if (!subdir)
+                return 1;
             for (const QString &name : folder.files) {
-                if (fileRecordCount >= records)
+                if (catalogue.fileRecordCount >= records)
                     break;
-                FileRecord &record = fileRecords[fileRecordCount];
-                record = FileRecord();
+                FileRecord record;
                 ++serial;
                 record.name = name;
                 record.extensionPos = extensionPosition(name);
                 record.size = (quint64(serial) * 2654435761u) % 50000000;
                 record.date = first.addDays(qint64(serial % 8000));
                 record.time = qint32((quint64(serial) * 7919) % 86400000);
-                record.volume = volumeCount - 1;
-                record.subdir = subdir;
+                record.subdir = *subdir;
                 record.flags = FileRecord::longName;
                 if (serial % 20 == 0) {
                     record.comment = QStringLiteral("Checked %1").arg(serial % 97);
                     record.flags |= FileRecord::hasComment;
                 }
-                addFileRecord(nullptr, false);
+                if (!appender.appendFile(std::move(record)))
+                    return 1;
             }
         }
     }
+    if (volumeOpen)
+        appender.endVolume();
     QString path = arguments[1];
     if (!writeCatalog(nullptr, path))
         return 1;
-    out << fileRecordCount << " records from " << folders.size() << " folders under " << root << " written to "
+    out << catalogue.fileRecordCount << " records from " << folders.size() << " folders under " << root << " written to "
         << path << '\n';
     return 0;
 }

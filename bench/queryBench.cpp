@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     timer.start();
     if (!loadCatalogue(arguments[1]))
         return 1;
-    out << "loaded " << fileRecordCount << " records in " << timer.elapsed() << " ms\n";
+    out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
 
     const int code = arguments[2].toInt();
     const QString pattern = arguments.value(3);
@@ -84,23 +84,23 @@ int main(int argc, char *argv[])
         runQuery(nullptr);
         const qint64 elapsed = timer.elapsed();
         out << "query " << code << " \"" << pattern << "\", " << count << " thread(s): " << elapsed << " ms, "
-            << selectionCount << " records\n";
+            << catalogue.selectionCount << " records\n";
         fullThreads = elapsed;
     }
     const QString literal = grepLiteral(code, pattern);
     if (!literal.isEmpty()) {
         QTemporaryDir scratch;
         const QString names = scratch.filePath(QStringLiteral("names.txt"));
-        const quint32 kept = selectionCount;
+        const quint32 kept = catalogue.selectionCount;
         selectAllFiles();
         writeSelectedNames(names);
         const qint64 grep = timeCommand(QStringLiteral("grep"), {QStringLiteral("-F"), QStringLiteral("-i"),
                                                                  QStringLiteral("-c"), literal, names});
         out << "grep -F -i -c \"" << literal << "\": " << grep << " ms; ratio (query at " << threads.last()
             << " threads / grep): " << (grep > 0 ? double(fullThreads) / grep : 0.0) << '\n';
-        selectionCount = 0;
+        catalogue.selectionCount = 0;
         runQuery(nullptr);
-        Q_ASSERT(selectionCount == kept);
+        Q_ASSERT(catalogue.selectionCount == kept);
     }
     if (print)
         printSelection();

@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     timer.start();
     if (!loadCatalogue(arguments[1]))
         return 1;
-    out << "loaded " << fileRecordCount << " records in " << timer.elapsed() << " ms\n";
+    out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
 
     const QStringList keys = arguments[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
     sortKeyCount = 0;
@@ -51,14 +51,14 @@ int main(int argc, char *argv[])
     for (const int count : threads) {
         selectAllFiles();
         timer.restart();
-        parallelSort(nullptr, selectionList.data(), selectionCount, compareFiles, count);
+        parallelSort(nullptr, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, count);
         fullThreads = timer.elapsed();
         out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms\n";
     }
     if (arguments[2] == QLatin1String("1,2") || arguments[2] == QLatin1String("1")) {
         QTemporaryDir scratch;
         const QString names = scratch.filePath(QStringLiteral("names.txt"));
-        QList<quint32> sorted(selectionList.begin(), selectionList.begin() + selectionCount);
+        QList<quint32> sorted(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
         selectAllFiles();
         writeSelectedNames(names);
         QStringList sortArguments{QStringLiteral("--parallel=%1").arg(threads.last()), names};
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
         out << "sort --parallel=" << threads.last() << (caseSensitive ? "" : " -f") << ": " << standard
             << " ms; ratio (sort at " << threads.last() << " threads / standard sort): "
             << (standard > 0 ? double(fullThreads) / standard : 0.0) << '\n';
-        std::copy(sorted.begin(), sorted.end(), selectionList.begin());
+        std::copy(sorted.begin(), sorted.end(), catalogue.selectionList.begin());
     }
     if (print)
         printSelection();

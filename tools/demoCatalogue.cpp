@@ -4,26 +4,35 @@
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 
 #include <QCoreApplication>
 
+#include <cstdlib>
+
 namespace {
 
+CatalogueAppender appender(nullptr);
 quint32 currentSubdir = 0;
+
+// The catalogue is small: failing to append it is not worth going on.
+void require(bool appended)
+{
+    if (!appended)
+        std::exit(1);
+}
 
 void addFile(const QString &name, quint64 size, const QDateTime &stamp, const QString &comment = QString(),
              const QString &extra = QString(), quint32 archive = 0)
 {
-    FileRecord &record = fileRecords[fileRecordCount];
-    record = FileRecord();
+    FileRecord record;
     record.name = name;
     record.size = size;
     record.date = stamp.date();
     record.time = stamp.time().msecsSinceStartOfDay();
-    record.volume = volumeCount;
-    record.subdir = archive ? archive : currentSubdir;
-    record.flags = FileRecord::longName | (archive ? FileRecord::archiveMember : 0);
+    record.subdir = currentSubdir;
+    record.flags = FileRecord::longName;
     record.extensionPos = extensionPosition(name);
     if (!comment.isEmpty()) {
         record.comment = comment;
@@ -33,36 +42,26 @@ void addFile(const QString &name, quint64 size, const QDateTime &stamp, const QS
         record.extraInfo = extra;
         record.flags |= FileRecord::hasExtraInfo;
     }
-    addFileRecord(nullptr, false);
+    if (archive) {
+        require(appender.appendMember(std::move(record), archive).has_value());
+        return;
+    }
+    require(appender.appendFile(std::move(record)).has_value());
+    appender.openVolume().files += 1;
 }
 
 void beginVolume(const QString &name, quint64 size, quint64 free, const QDate &indexed)
 {
-    reserveVolume(nullptr);
-    volumeRecords[volumeCount] = VolumeRecord{size, free, name, 0, 0, indexed, 0};
+    require(appender.beginVolume(VolumeRecord{size, free, name, 0, 0, indexed, 0}));
     currentSubdir = 0;
-    addPlaceholderRecord(0, PlaceholderKind::Volume);
-    addFileRecord(nullptr, true);
 }
 
 void addDirectory(const QString &path)
 {
-    subdirNames[subdirCount] = path;
-    subdirVolumes[subdirCount] = volumeCount;
-    currentSubdir = subdirCount;
-    addSubdir(nullptr);
-    addPlaceholderRecord(currentSubdir, PlaceholderKind::Subdir);
-    addFileRecord(nullptr, true);
-    volumeRecords[volumeCount].subdirs += 1;
-}
-
-void endVolume()
-{
-    quint32 files = 0;
-    for (quint32 i = volumeRecords[volumeCount].firstFile; i < fileRecordCount; ++i)
-        files += !fileRecords[i].isPlaceholder() && !fileRecords[i].isArchiveMember();
-    volumeRecords[volumeCount].files = files;
-    ++volumeCount;
+    const std::optional<quint32> number = appender.appendSubdir(path);
+    require(number.has_value());
+    currentSubdir = *number;
+    appender.openVolume().subdirs += 1;
 }
 
 } // namespace
@@ -73,7 +72,7 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     setCoreOptionDefaults();
-    initDatabase(nullptr, 1000, 100, 10);
+    require(initDatabase(nullptr, 1000, 100, 10));
     const QDateTime day(QDate(2024, 6, 14), QTime(18, 42, 7));
 
     beginVolume(QStringLiteral("Holiday 2024"), 64000000000, 12500000000, QDate(2024, 7, 2));
@@ -85,7 +84,7 @@ int main(int argc, char *argv[])
     addDirectory(QStringLiteral("Videos"));
     addFile(QStringLiteral("MVI_4722.MP4"), 812345678, day.addDays(1), QString(),
             QStringLiteral("1920 x 1080, 4:12"));
-    endVolume();
+    appender.endVolume();
 
     beginVolume(QStringLiteral("Music archive"), 500000000000, 31000000000, QDate(2023, 11, 20));
     addDirectory(QStringLiteral("Jazz/Blue Train"));
@@ -94,14 +93,14 @@ int main(int argc, char *argv[])
         addFile(QString::fromUtf8(track), 61000000, QDateTime(QDate(2021, 3, 9), QTime(9, 15, 2)), QString(),
                 QStringLiteral("stereo, 44100 Hz, 16 bit"));
     addDirectory(QStringLiteral("Software"));
-    const quint32 archive = fileRecordCount;
+    const quint32 archive = catalogue.fileRecordCount;
     addFile(QStringLiteral("tools.zip"), 2483712, QDateTime(QDate(2019, 2, 1), QTime(12, 0)),
             QStringLiteral("Command line tools"));
     addFile(QStringLiteral("README.TXT"), 4120, QDateTime(QDate(2019, 1, 30), QTime(11, 58)), QString(), QString(),
             archive);
     addFile(QStringLiteral("bin/convert"), 812004, QDateTime(QDate(2019, 1, 30), QTime(11, 58)), QString(),
             QString(), archive);
-    endVolume();
+    appender.endVolume();
 
     selectAllRecords();
     Makebak = false;

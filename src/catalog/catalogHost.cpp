@@ -48,6 +48,6 @@ void setCatalogHost(CatalogHost *host)
 
 void setModified(bool modified)
 {
-    databaseModified = modified;
+    catalogue.databaseModified = modified;
     installedHost->modifiedChanged(modified);
 }

@@ -4,10 +4,10 @@
 #include "catalog/catalogEntries.h"
 #include "catalog/catalogPrimitives.h"
 #include "catalog/catalogStore.h"
+#include "catalog/coreText.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -17,14 +17,9 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 void showError(QObject *parent, const QString &text)
 {
-    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"), text);
+    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"), text);
 }
 
 // The fewest bytes an entry takes in any layout: no section of a file can hold
@@ -45,10 +40,10 @@ public:
         , file(source)
         , in(stream)
         , merging(merge)
-        , V0(volumeCount)
-        , S0(subdirCount)
-        , F0(fileRecordCount)
-        , realFilesBefore(realFileCount)
+        , V0(catalogue.volumeCount)
+        , S0(catalogue.subdirCount)
+        , F0(catalogue.fileRecordCount)
+        , realFilesBefore(catalogue.realFileCount)
     {
     }
 
@@ -56,7 +51,7 @@ public:
     void restoreCounts();
     QString readErrorText() const
     {
-        return tr("Error reading database, nv, ns, nf = %1, %2, %3").arg(nv).arg(ns).arg(nf);
+        return coreText("Error reading database, nv, ns, nf = %1, %2, %3").arg(nv).arg(ns).arg(nf);
     }
 
 private:
@@ -108,10 +103,10 @@ Outcome CatalogLoader::load()
         return Outcome::Failed;
     if (!readVolumes() || !readSubdirs() || !readRecords())
         return Outcome::ReadError;
-    volumeCount = V;
-    subdirCount = S;
-    fileRecordCount = F;
-    realFileCount = realFilesBefore + realFiles;
+    catalogue.volumeCount = V;
+    catalogue.subdirCount = S;
+    catalogue.fileRecordCount = F;
+    catalogue.realFileCount = realFilesBefore + realFiles;
     return Outcome::Loaded;
 }
 
@@ -119,7 +114,7 @@ Outcome CatalogLoader::readHeader()
 {
     QByteArray line;
     if (readCatalogLine(in, line) || !(layout = layoutForMagic(line))) {
-        showError(parent, tr("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(file.fileName())));
+        showError(parent, coreText("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(file.fileName())));
         return Outcome::Failed;
     }
     if (readCatalogLine(in, line))
@@ -148,7 +143,7 @@ Outcome CatalogLoader::readHeader()
     const quint64 subdirs = merging ? quint64(S0) + Sr - 1 : Sr;
     const quint64 files = quint64(F0) + Fr;
     if (volumes > maxCapacity || subdirs > maxCapacity || files > maxCapacity) {
-        showError(parent, tr("Database too large, requires %1 files, %2 subdirectories, %3 disks")
+        showError(parent, coreText("Database too large, requires %1 files, %2 subdirectories, %3 disks")
                               .arg(files)
                               .arg(subdirs)
                               .arg(volumes));
@@ -168,15 +163,13 @@ bool CatalogLoader::reserveArrays()
     const quint32 files = capacity(Maxfiles_initial, F, Maxfiles_increment);
     const quint32 subdirs = capacity(Maxsubs_initial, S, Maxsubs_increment);
     const quint32 disks = capacity(Maxdisks_initial, V, Maxdisks_increment);
-    if (merging) {
-        if (!setMaxFiles(parent, files) && !setMaxSubdirs(parent, subdirs))
-            setMaxVolumes(parent, disks);
-    } else {
-        initDatabase(parent, files, subdirs, disks);
-    }
+    // A size that could not be set has been reported; what matters is whether the catalogue fits.
+    [[maybe_unused]] const bool sized = merging
+        ? setMaxFiles(parent, files) && setMaxSubdirs(parent, subdirs) && setMaxVolumes(parent, disks)
+        : initDatabase(parent, files, subdirs, disks);
     if (V > volumeCapacity() || S > subdirCapacity() || F > fileCapacity()) {
         showError(parent,
-                  tr("Database too large, requires %1 files, %2 subdirectories, %3 disks").arg(F).arg(S).arg(V));
+                  coreText("Database too large, requires %1 files, %2 subdirectories, %3 disks").arg(F).arg(S).arg(V));
         return false;
     }
     return true;
@@ -186,9 +179,9 @@ bool CatalogLoader::readVolumes()
 {
     for (quint32 v = V0; v < V; ++v) {
         nv = v;
-        VolumeRecord &volume = volumeRecords[v];
+        VolumeRecord &volume = catalogue.volumeRecords[v];
         if (readVolumeName(in, *layout, volume.name)) {
-            showError(parent, tr("Error reading volume names"));
+            showError(parent, coreText("Error reading volume names"));
             return false;
         }
         if (readVolumeFields(in, *layout, volume))
@@ -207,14 +200,14 @@ bool CatalogLoader::readSubdirs()
     if (merging && readSubdirEntry(in, *layout, volume, path))
         return false;
     for (quint32 j = merging ? S0 : 0; j < S; ++j) {
-        if (readSubdirEntry(in, *layout, volume, subdirNames[j]))
+        if (readSubdirEntry(in, *layout, volume, catalogue.subdirNames[j]))
             return false;
-        subdirVolumes[j] = volume + V0;
+        catalogue.subdirVolumes[j] = volume + V0;
         // The root entry is shared by all volumes; every other directory lies on a loaded one.
         if (j == 0)
-            subdirVolumes[j] = 0;
-        else if (!isLoadedVolume(subdirVolumes[j]))
-            subdirVolumes[j] = V - 1;
+            catalogue.subdirVolumes[j] = 0;
+        else if (!isLoadedVolume(catalogue.subdirVolumes[j]))
+            catalogue.subdirVolumes[j] = V - 1;
         ns = j;
     }
     return Sr == Sf;
@@ -222,7 +215,7 @@ bool CatalogLoader::readSubdirs()
 
 QString CatalogLoader::volumeName(quint32 volume) const
 {
-    return isLoadedVolume(volume) ? volumeRecords[volume].name : QString();
+    return isLoadedVolume(volume) ? catalogue.volumeRecords[volume].name : QString();
 }
 
 bool CatalogLoader::readRecords()
@@ -241,12 +234,12 @@ void CatalogLoader::checkSubdirectory(FileRecord &record)
     if (record.isArchiveMember() || record.subdir == 0)
         return;
     const bool exists = isLoadedSubdir(record.subdir);
-    if (exists && subdirVolumes[record.subdir] == record.volume)
+    if (exists && catalogue.subdirVolumes[record.subdir] == record.volume)
         return;
     if (!inconsistencyShown) {
         inconsistencyShown = true;
         const QString name = isLoadedVolume(record.volume) ? volumeName(record.volume) : volumeName(currentVolume + 1);
-        showError(parent, tr("Inconsistent subdirectory info found starting at disk %1").arg(name));
+        showError(parent, coreText("Inconsistent subdirectory info found starting at disk %1").arg(name));
     }
     // A number beyond the table would be read as an index later.
     if (!exists)
@@ -259,18 +252,18 @@ void CatalogLoader::repairMember(FileRecord &record, quint32 index)
     if (record.volume != currentVolume) {
         if (!invalidMemberVolumeShown) {
             invalidMemberVolumeShown = true;
-            showError(parent, tr("Invalid volume number found for archive file member(s)"));
+            showError(parent, coreText("Invalid volume number found for archive file member(s)"));
         }
         record.volume = currentVolume;
         // The link is kept only when it still leads to an archive on this volume.
-        linkSound = linkSound && fileRecords[record.archiveRecord()].volume == currentVolume;
+        linkSound = linkSound && catalogue.fileRecords[record.archiveRecord()].volume == currentVolume;
     }
     if (linkSound)
         return;
     const QString name = volumeName(currentVolume);
     if (!reindexNoteShown || name != lastReindexVolume) {
-        catalogHost().showMessage(parent, CatalogHost::Icon::Information, tr("Warning"),
-                                  tr("Please reindex %1").arg(name));
+        catalogHost().showMessage(parent, CatalogHost::Icon::Information, coreText("Warning"),
+                                  coreText("Please reindex %1").arg(name));
         reindexNoteShown = true;
         lastReindexVolume = name;
     }
@@ -279,7 +272,7 @@ void CatalogLoader::repairMember(FileRecord &record, quint32 index)
 
 bool CatalogLoader::readRecord(quint32 index)
 {
-    FileRecord &record = fileRecords[index];
+    FileRecord &record = catalogue.fileRecords[index];
     if (readFileEntry(in, *layout, versionOne, record))
         return false;
     if (merging) {
@@ -299,7 +292,7 @@ bool CatalogLoader::readRecord(quint32 index)
         record.volume = currentVolume;
 
     if (index == F0 || record.volume != previousVolume)
-        volumeRecords[record.volume].firstFile = index;
+        catalogue.volumeRecords[record.volume].firstFile = index;
     previousVolume = record.volume;
     if (!record.isPlaceholder())
         ++realFiles;
@@ -308,23 +301,23 @@ bool CatalogLoader::readRecord(quint32 index)
 
 void CatalogLoader::restoreCounts()
 {
-    volumeCount = V0;
-    subdirCount = S0;
-    fileRecordCount = F0;
-    realFileCount = realFilesBefore;
+    catalogue.volumeCount = V0;
+    catalogue.subdirCount = S0;
+    catalogue.fileRecordCount = F0;
+    catalogue.realFileCount = realFilesBefore;
 }
 
 // Asks whether to merge; returns false when the user cancels.
 bool askMerge(QObject *parent, bool &merging)
 {
     merging = false;
-    if (volumeCount == 0)
+    if (catalogue.volumeCount == 0)
         return true;
     const QString unsaved =
-        databaseModified ? tr("<b>The current database has changes which have not been saved.</b>") : QString();
-    const QStringList buttons{tr("Merge databases"), tr("Discard current database"), tr("Cancel")};
+        catalogue.databaseModified ? coreText("<b>The current database has changes which have not been saved.</b>") : QString();
+    const QStringList buttons{coreText("Merge databases"), coreText("Discard current database"), coreText("Cancel")};
     const int answer = catalogHost().ask(parent, CatalogHost::Icon::Question, QString(),
-                                         tr("Merge with in-memory database?"), unsaved, buttons, 0, 2);
+                                         coreText("Merge with in-memory database?"), unsaved, buttons, 0, 2);
     if (answer != 0 && answer != 1)
         return false;
     merging = answer == 0;
@@ -341,7 +334,7 @@ bool readCatalog(QObject *parent, const QString &fileName)
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        showError(parent, tr("Can't open input file %1").arg(fileName));
+        showError(parent, coreText("Can't open input file %1").arg(fileName));
         return false;
     }
     host.detachModels();
@@ -354,7 +347,7 @@ bool readCatalog(QObject *parent, const QString &fileName)
     try {
         in = std::make_unique<InputStream>(&file, readBufferSize);
     } catch (const std::bad_alloc &) {
-        showError(parent, tr("Out of memory in routine getkst"));
+        showError(parent, coreText("Out of memory in routine getkst"));
         host.requestRedisplay(true);
         return false;
     }
@@ -377,6 +370,6 @@ bool readCatalog(QObject *parent, const QString &fileName)
     setModified(merging);
     file.close();
     if (file.error() != QFileDevice::NoError)
-        showError(parent, tr("Error closing file"));
+        showError(parent, coreText("Error closing file"));
     return true;
 }

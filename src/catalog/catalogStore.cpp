@@ -1,36 +1,16 @@
 #include "catalog/catalogStore.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/coreText.h"
 #include "catalog/optionValues.h"
 #include "platform/availableMemory.h"
-
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <iterator>
 #include <new>
 #include <stdexcept>
 
-std::vector<FileRecord> fileRecords;
-std::vector<quint32> selectionList;
-std::vector<VolumeRecord> volumeRecords;
-std::vector<QString> subdirNames;
-std::vector<quint32> subdirVolumes;
-
-quint32 fileRecordCount = 0;
-quint32 realFileCount = 0;
-quint32 volumeCount = 0;
-quint32 subdirCount = 0;
-quint32 selectionCount = 0;
-
-quint64 volumeGrowth = 1;
-quint64 fileGrowth = 1;
-quint64 subdirGrowth = 1;
-
-bool databaseModified = false;
-quint64 recordsGeneration = 0;
-
-std::vector<quint32> volumePlaceholderIndex;
+Catalogue catalogue;
 
 namespace {
 
@@ -54,12 +34,10 @@ void installArray(std::vector<T> &old, std::vector<T> &fresh, quint32 capacity)
     old.swap(fresh);
 }
 
-bool reportGrowthFailure(QObject *parent, const char *text, quint32 requested, quint32 current)
+void reportGrowthFailure(QObject *parent, const char *text, quint32 requested, quint32 current)
 {
-    catalogHost().showMessage(parent, CatalogHost::Icon::Critical,
-                              QCoreApplication::translate("MainWindow", "Error"),
-                              QCoreApplication::translate("MainWindow", text).arg(requested).arg(current));
-    return true;
+    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
+                              coreText(text).arg(requested).arg(current));
 }
 
 // Grows two parallel arrays together: either both grow or neither changes.
@@ -115,55 +93,56 @@ quint64 doubled(quint64 growth)
 void clearDatabase()
 {
     noteRecordsChanged();
-    std::vector<FileRecord>().swap(fileRecords);
-    std::vector<quint32>().swap(selectionList);
-    std::vector<VolumeRecord>().swap(volumeRecords);
-    std::vector<QString>().swap(subdirNames);
-    std::vector<quint32>().swap(subdirVolumes);
-    volumeCount = 0;
-    fileRecordCount = 0;
-    realFileCount = 0;
-    selectionCount = 0;
-    subdirCount = 0;
-    volumeGrowth = 1;
-    fileGrowth = 1;
-    subdirGrowth = 1;
+    std::vector<FileRecord>().swap(catalogue.fileRecords);
+    std::vector<quint32>().swap(catalogue.selectionList);
+    std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
+    std::vector<QString>().swap(catalogue.subdirNames);
+    std::vector<quint32>().swap(catalogue.subdirVolumes);
+    catalogue.volumeCount = 0;
+    catalogue.fileRecordCount = 0;
+    catalogue.realFileCount = 0;
+    catalogue.selectionCount = 0;
+    catalogue.subdirCount = 0;
+    catalogue.volumeGrowth = 1;
+    catalogue.fileGrowth = 1;
+    catalogue.subdirGrowth = 1;
     setModified(false);
 }
 
 bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks)
 {
     noteRecordsChanged();
-    fileRecords.clear();
-    selectionList.clear();
-    volumeRecords.clear();
-    subdirNames.clear();
-    subdirVolumes.clear();
-    volumeCount = 0;
-    subdirCount = 0;
-    fileRecordCount = 0;
-    realFileCount = 0;
-    if (setMaxFiles(parent, 10) || setMaxSubdirs(parent, 10) || setMaxVolumes(parent, 10))
-        return true;
+    catalogue.fileRecords.clear();
+    catalogue.selectionList.clear();
+    catalogue.volumeRecords.clear();
+    catalogue.subdirNames.clear();
+    catalogue.subdirVolumes.clear();
+    catalogue.volumeCount = 0;
+    catalogue.subdirCount = 0;
+    catalogue.fileRecordCount = 0;
+    catalogue.realFileCount = 0;
+    if (!setMaxFiles(parent, 10) || !setMaxSubdirs(parent, 10) || !setMaxVolumes(parent, 10))
+        return false;
     addRootSubdir();
-    return setMaxFiles(parent, files) || setMaxSubdirs(parent, subdirs) || setMaxVolumes(parent, disks);
+    return setMaxFiles(parent, files) && setMaxSubdirs(parent, subdirs) && setMaxVolumes(parent, disks);
 }
 
 void addRootSubdir()
 {
-    subdirNames[0] = QStringLiteral("Root");
-    subdirVolumes[0] = 0;
-    subdirCount = 1;
+    catalogue.subdirNames[0] = QStringLiteral("Root");
+    catalogue.subdirVolumes[0] = 0;
+    catalogue.subdirCount = 1;
 }
 
 bool setMaxVolumes(QObject *parent, quint32 capacity)
 {
     capacity = std::min(capacity, maxCapacity);
     if (capacity <= volumeCapacity())
-        return false;
-    if (!growOne(volumeRecords, capacity))
-        return reportGrowthFailure(parent, "Not enough memory to set maximum number of disks to %L1, using %L2",
-                                   capacity, volumeCapacity());
+        return true;
+    if (growOne(catalogue.volumeRecords, capacity))
+        return true;
+    reportGrowthFailure(parent, "Not enough memory to set maximum number of disks to %L1, using %L2", capacity,
+                        volumeCapacity());
     return false;
 }
 
@@ -171,10 +150,11 @@ bool setMaxFiles(QObject *parent, quint32 capacity)
 {
     capacity = std::min(capacity, maxCapacity);
     if (capacity <= fileCapacity())
-        return false;
-    if (!growPair(fileRecords, selectionList, capacity))
-        return reportGrowthFailure(parent, "Not enough memory to set maximum number of files to %L1, using %L2",
-                                   capacity, fileCapacity());
+        return true;
+    if (growPair(catalogue.fileRecords, catalogue.selectionList, capacity))
+        return true;
+    reportGrowthFailure(parent, "Not enough memory to set maximum number of files to %L1, using %L2", capacity,
+                        fileCapacity());
     return false;
 }
 
@@ -182,79 +162,82 @@ bool setMaxSubdirs(QObject *parent, quint32 capacity)
 {
     capacity = std::min(capacity, maxCapacity);
     if (capacity <= subdirCapacity())
-        return false;
-    if (!growPair(subdirNames, subdirVolumes, capacity))
-        return reportGrowthFailure(parent,
-                                   "Not enough memory to set maximum number of subdirectories to %L1, using %L2",
-                                   capacity, subdirCapacity());
+        return true;
+    if (growPair(catalogue.subdirNames, catalogue.subdirVolumes, capacity))
+        return true;
+    reportGrowthFailure(parent, "Not enough memory to set maximum number of subdirectories to %L1, using %L2",
+                        capacity, subdirCapacity());
     return false;
 }
 
 bool reserveVolume(QObject *parent)
 {
-    if (volumeCount < volumeCapacity())
-        return false;
-    const quint32 capacity = grownCapacity(volumeCapacity(), volumeGrowth, Maxdisks_increment);
-    if (capacity <= volumeCount || setMaxVolumes(parent, capacity))
+    if (catalogue.volumeCount < volumeCapacity())
         return true;
-    volumeGrowth = doubled(volumeGrowth);
-    return false;
+    const quint32 capacity = grownCapacity(volumeCapacity(), catalogue.volumeGrowth, Maxdisks_increment);
+    if (capacity <= catalogue.volumeCount || !setMaxVolumes(parent, capacity))
+        return false;
+    catalogue.volumeGrowth = doubled(catalogue.volumeGrowth);
+    return true;
 }
 
 bool addFileRecord(QObject *parent, bool isPlaceholder)
 {
-    if (quint64(fileRecordCount) + 1 >= fileCapacity()) {
-        const quint32 capacity = grownCapacity(fileCapacity(), fileGrowth, Maxfiles_increment);
+    if (quint64(catalogue.fileRecordCount) + 1 >= fileCapacity()) {
+        const quint32 capacity = grownCapacity(fileCapacity(), catalogue.fileGrowth, Maxfiles_increment);
         // After counting, the slot at the new count must still exist.
-        if (quint64(capacity) < quint64(fileRecordCount) + 2 || setMaxFiles(parent, capacity))
-            return true;
-        fileGrowth = doubled(fileGrowth);
+        if (quint64(capacity) < quint64(catalogue.fileRecordCount) + 2 || !setMaxFiles(parent, capacity))
+            return false;
+        catalogue.fileGrowth = doubled(catalogue.fileGrowth);
     }
-    ++fileRecordCount;
+    ++catalogue.fileRecordCount;
     if (!isPlaceholder)
-        ++realFileCount;
+        ++catalogue.realFileCount;
     noteRecordsChanged();
-    return false;
+    return true;
 }
 
 bool addSubdir(QObject *parent)
 {
-    if (quint64(subdirCount) + 1 >= subdirCapacity()) {
-        const quint32 capacity = grownCapacity(subdirCapacity(), subdirGrowth, Maxsubs_increment);
-        if (quint64(capacity) < quint64(subdirCount) + 2 || setMaxSubdirs(parent, capacity))
-            return true;
-        subdirGrowth = doubled(subdirGrowth);
+    if (quint64(catalogue.subdirCount) + 1 >= subdirCapacity()) {
+        const quint32 capacity = grownCapacity(subdirCapacity(), catalogue.subdirGrowth, Maxsubs_increment);
+        if (quint64(capacity) < quint64(catalogue.subdirCount) + 2 || !setMaxSubdirs(parent, capacity))
+            return false;
+        catalogue.subdirGrowth = doubled(catalogue.subdirGrowth);
     }
-    ++subdirCount;
-    return false;
+    ++catalogue.subdirCount;
+    return true;
 }
 
-void addPlaceholderRecord(quint32 currentSubdir, PlaceholderKind kind)
+void refreshVolumePlaceholderIndex()
 {
-    FileRecord &record = fileRecords[fileRecordCount];
-    record = FileRecord();
-    record.volume = volumeCount;
-    record.subdir = currentSubdir;
-    record.flags = FileRecord::placeholder | FileRecord::longName;
-    if (kind == PlaceholderKind::Volume)
-        volumeRecords[volumeCount].firstFile = fileRecordCount;
+    std::vector<quint32> &index = catalogue.volumePlaceholderIndex;
+    if (catalogue.placeholderIndexGeneration == catalogue.recordsGeneration && index.size() == catalogue.volumeCount)
+        return;
+    index.assign(catalogue.volumeCount, noPlaceholder);
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
+        if (record.isPlaceholder() && record.subdir == 0 && record.volume < catalogue.volumeCount)
+            index[record.volume] = i;
+    }
+    catalogue.placeholderIndexGeneration = catalogue.recordsGeneration;
 }
 
 void selectAllFiles()
 {
     quint32 count = 0;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        if (!fileRecords[i].isPlaceholder())
-            selectionList[count++] = i;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        if (!catalogue.fileRecords[i].isPlaceholder())
+            catalogue.selectionList[count++] = i;
     }
-    selectionCount = count;
+    catalogue.selectionCount = count;
 }
 
 void selectAllRecords()
 {
-    for (quint32 i = 0; i < fileRecordCount; ++i)
-        selectionList[i] = i;
-    selectionCount = fileRecordCount;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        catalogue.selectionList[i] = i;
+    catalogue.selectionCount = catalogue.fileRecordCount;
 }
 
 void selectAllShown(bool hidePlaceholders)
@@ -267,28 +250,28 @@ void selectAllShown(bool hidePlaceholders)
 
 void markSelection()
 {
-    for (quint32 i = 0; i < fileRecordCount; ++i)
-        fileRecords[i].editFlags &= ~quint16(FileRecord::inSelection);
-    for (quint32 i = 0; i < selectionCount; ++i)
-        fileRecords[selectionList[i]].editFlags |= FileRecord::inSelection;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        catalogue.fileRecords[i].editFlags &= ~quint16(FileRecord::inSelection);
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
+        catalogue.fileRecords[catalogue.selectionList[i]].editFlags |= FileRecord::inSelection;
 }
 
 const QString &volumeNameOf(quint32 volume)
 {
     static const QString none;
-    return volume < volumeCount ? volumeRecords[volume].name : none;
+    return volume < catalogue.volumeCount ? catalogue.volumeRecords[volume].name : none;
 }
 
 const QString &subdirPathOf(quint32 subdir)
 {
     static const QString none;
-    return subdir < subdirCount ? subdirNames[subdir] : none;
+    return subdir < catalogue.subdirCount ? catalogue.subdirNames[subdir] : none;
 }
 
 const FileRecord &archiveOrSelf(const FileRecord &record)
 {
-    if (record.isArchiveMember() && record.archiveRecord() < fileRecordCount)
-        return fileRecords[record.archiveRecord()];
+    if (record.isArchiveMember() && record.archiveRecord() < catalogue.fileRecordCount)
+        return catalogue.fileRecords[record.archiveRecord()];
     return record;
 }
 

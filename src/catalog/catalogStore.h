@@ -9,60 +9,75 @@
 
 class QObject;
 
-// The in-memory catalogue: process-wide arrays indexed by 32-bit record
-// numbers. Each array's length is its capacity; the counts say how many
-// entries are in use. While a catalogue is open the slot at each count exists,
-// because appenders write the new entry there first and count it afterwards.
-extern std::vector<FileRecord> fileRecords;
-extern std::vector<quint32> selectionList; // always as long as fileRecords
-extern std::vector<VolumeRecord> volumeRecords;
-extern std::vector<QString> subdirNames;
-extern std::vector<quint32> subdirVolumes;
+// The in-memory catalogue: arrays indexed by 32-bit record numbers. Each
+// array's length is its capacity; the counts say how many entries are in use.
+// While a catalogue is open the slot at each count exists, because appenders
+// write the new entry there first and count it afterwards.
+struct Catalogue
+{
+    std::vector<FileRecord> fileRecords;
+    std::vector<quint32> selectionList; // always as long as fileRecords
+    std::vector<VolumeRecord> volumeRecords;
+    std::vector<QString> subdirNames;
+    std::vector<quint32> subdirVolumes;
 
-extern quint32 fileRecordCount;
-extern quint32 realFileCount; // records without the placeholder flag
-extern quint32 volumeCount;   // 0 = no catalogue loaded
-extern quint32 subdirCount;   // includes entry 0, "Root"
-extern quint32 selectionCount;
+    quint32 fileRecordCount = 0;
+    quint32 realFileCount = 0; // records without the placeholder flag
+    quint32 volumeCount = 0;   // 0 = no catalogue loaded
+    quint32 subdirCount = 0;   // includes entry 0, "Root"
+    quint32 selectionCount = 0;
 
-// Factors applied to the increment options at the next growth.
-extern quint64 volumeGrowth;
-extern quint64 fileGrowth;
-extern quint64 subdirGrowth;
+    // Factors applied to the increment options at the next growth.
+    quint64 volumeGrowth = 1;
+    quint64 fileGrowth = 1;
+    quint64 subdirGrowth = 1;
 
-extern bool databaseModified;
+    bool databaseModified = false;
 
-// Counts changes of record names and record numbers, so caches built from the
-// records know when they are stale. Every routine that appends, removes, moves
-// or renames records calls noteRecordsChanged().
-extern quint64 recordsGeneration;
-inline void noteRecordsChanged() { ++recordsGeneration; }
+    // Counts changes of record names and record numbers, so caches built from
+    // the records know when they are stale. Every routine that appends,
+    // removes, moves or renames records calls noteRecordsChanged().
+    quint64 recordsGeneration = 0;
+    void noteRecordsChanged() { ++recordsGeneration; }
 
-// Per volume, the record number of its volume placeholder, or noPlaceholder.
-// The volume table model refills it whenever its own index is stale.
-extern std::vector<quint32> volumePlaceholderIndex;
+    // Per volume, the record number of its volume placeholder (the last
+    // placeholder of the volume's root), or noPlaceholder; see
+    // refreshVolumePlaceholderIndex().
+    std::vector<quint32> volumePlaceholderIndex;
+    quint64 placeholderIndexGeneration = ~quint64(0);
+};
+
+// The catalogue of this process.
+extern Catalogue catalogue;
+
+inline void noteRecordsChanged() { catalogue.noteRecordsChanged(); }
+
 constexpr quint32 noPlaceholder = 0xFFFFFFFFu; // never a record number
+
+// Refills volumePlaceholderIndex when records or volumes changed since it was
+// last filled. Runs before volumes are sorted, never during a sort.
+void refreshVolumePlaceholderIndex();
 
 // No array ever holds more entries than this.
 constexpr quint32 maxCapacity = 2147483647u;
 
-inline quint32 fileCapacity() { return quint32(fileRecords.size()); }
-inline quint32 volumeCapacity() { return quint32(volumeRecords.size()); }
-inline quint32 subdirCapacity() { return quint32(subdirNames.size()); }
+inline quint32 fileCapacity() { return quint32(catalogue.fileRecords.size()); }
+inline quint32 volumeCapacity() { return quint32(catalogue.volumeRecords.size()); }
+inline quint32 subdirCapacity() { return quint32(catalogue.subdirNames.size()); }
 
-enum class PlaceholderKind { Volume = 8, Subdir = 16 };
-
-// Functions that can fail return true on failure, after telling the user.
+// Functions that can fail return false, after telling the user; what failed
+// changed nothing.
 void clearDatabase();
-bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks);
+[[nodiscard]] bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks);
 void addRootSubdir();
-bool setMaxVolumes(QObject *parent, quint32 capacity);
-bool setMaxFiles(QObject *parent, quint32 capacity);
-bool setMaxSubdirs(QObject *parent, quint32 capacity);
-bool reserveVolume(QObject *parent);
-bool addFileRecord(QObject *parent, bool isPlaceholder);
-bool addSubdir(QObject *parent);
-void addPlaceholderRecord(quint32 currentSubdir, PlaceholderKind kind);
+[[nodiscard]] bool setMaxVolumes(QObject *parent, quint32 capacity);
+[[nodiscard]] bool setMaxFiles(QObject *parent, quint32 capacity);
+[[nodiscard]] bool setMaxSubdirs(QObject *parent, quint32 capacity);
+// The growth steps under CatalogueAppender: the slot at volumeCount, and
+// counting the entry written at the file or subdirectory count.
+[[nodiscard]] bool reserveVolume(QObject *parent);
+[[nodiscard]] bool addFileRecord(QObject *parent, bool isPlaceholder);
+[[nodiscard]] bool addSubdir(QObject *parent);
 
 void selectAllFiles();
 void selectAllRecords();

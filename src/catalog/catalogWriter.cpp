@@ -3,10 +3,11 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogPrimitives.h"
 #include "catalog/catalogStore.h"
+#include "catalog/coreText.h"
+#include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
 #include "platform/fileReplacement.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,24 +15,16 @@
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
-
 void showError(QObject *parent, const QString &text)
 {
-    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"), text);
+    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"), text);
 }
 
 // A line break inside a text would end its line early and shift every field
 // after it, so texts are written on one line.
 QByteArray textLine(const QString &text)
 {
-    QByteArray bytes = text.toUtf8();
-    bytes.replace('\n', ' ');
-    bytes.replace('\r', ' ');
-    return bytes;
+    return oneLine(text).toUtf8();
 }
 
 // A time without a valid value counts each of its four parts as -1.
@@ -72,19 +65,19 @@ bool writeRecord(OutputStream &out, const FileRecord &record)
 
 bool writeContents(OutputStream &out)
 {
-    if (writeCatalogLine(out, "KSTR-Qt") || writeCatalogLine(out, "9.3") || writeInt32(out, volumeCount)
-        || writeInt32(out, subdirCount) || writeInt32(out, fileRecordCount))
+    if (writeCatalogLine(out, "KSTR-Qt") || writeCatalogLine(out, "9.3") || writeInt32(out, catalogue.volumeCount)
+        || writeInt32(out, catalogue.subdirCount) || writeInt32(out, catalogue.fileRecordCount))
         return true;
-    for (quint32 i = 0; i < volumeCount; ++i) {
-        if (writeVolume(out, volumeRecords[i]))
+    for (quint32 i = 0; i < catalogue.volumeCount; ++i) {
+        if (writeVolume(out, catalogue.volumeRecords[i]))
             return true;
     }
-    for (quint32 i = 0; i < subdirCount; ++i) {
-        if (writeInt32(out, subdirVolumes[i]) || writeCatalogLine(out, textLine(subdirNames[i])))
+    for (quint32 i = 0; i < catalogue.subdirCount; ++i) {
+        if (writeInt32(out, catalogue.subdirVolumes[i]) || writeCatalogLine(out, textLine(catalogue.subdirNames[i])))
             return true;
     }
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        if (writeRecord(out, fileRecords[i]))
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        if (writeRecord(out, catalogue.fileRecords[i]))
             return true;
     }
     return out.flush();
@@ -94,8 +87,8 @@ void clearEditBits()
 {
     const quint16 editBits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::extraInfoEdited
         | FileRecord::volumeRenamed;
-    for (quint32 i = 0; i < fileRecordCount; ++i)
-        fileRecords[i].editFlags &= quint16(~editBits);
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        catalogue.fileRecords[i].editFlags &= quint16(~editBits);
 }
 
 // The old catalogue's permissions for the new one, except that its owner may
@@ -107,10 +100,10 @@ QFileDevice::Permissions savedPermissions(const QString &old)
 }
 
 // The backup lies beside the file it keeps, which a link may have given another name.
-QString backupName(const QString &catalogue)
+QString backupName(const QString &path)
 {
-    const bool dirExtension = catalogue.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive);
-    return (dirExtension ? catalogue.chopped(4) : catalogue) + QStringLiteral(".bak");
+    const bool dirExtension = path.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive);
+    return (dirExtension ? path.chopped(4) : path) + QStringLiteral(".bak");
 }
 
 // Puts the completely written newCatalogue in place of target, and the old
@@ -122,14 +115,14 @@ bool replaceKeepingBackup(QObject *parent, const QString &target, const QString 
     const QString pendingBackup = backup + QStringLiteral(".new");
     QString problem;
     if (QFileInfo(backup).isDir()) {
-        problem = tr("Unable to erase old .BAK file, new file not saved");
+        problem = coreText("Unable to erase old .BAK file, new file not saved");
     } else {
         QFile::remove(pendingBackup);
         if (!linkOrCopyFile(target, pendingBackup))
-            problem = tr("Unable to rename %1 as %2, new file not saved")
+            problem = coreText("Unable to rename %1 as %2, new file not saved")
                           .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup));
         else if (!replaceFile(newCatalogue, target))
-            problem = tr("Error closing file");
+            problem = coreText("Error closing file");
     }
     if (!problem.isEmpty()) {
         QFile::remove(newCatalogue);
@@ -139,8 +132,8 @@ bool replaceKeepingBackup(QObject *parent, const QString &target, const QString 
     }
     if (!replaceFile(pendingBackup, backup)) {
         QFile::remove(pendingBackup);
-        catalogHost().showMessage(parent, CatalogHost::Icon::Warning, tr("Warning"),
-                                  tr("%1 was saved, but the previous file could not be kept as %2.")
+        catalogHost().showMessage(parent, CatalogHost::Icon::Warning, coreText("Warning"),
+                                  coreText("%1 was saved, but the previous file could not be kept as %2.")
                                       .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup)));
     }
     return true;
@@ -152,21 +145,21 @@ bool writeCatalog(QObject *parent, QString &path)
 {
     CatalogHost &host = catalogHost();
     if (!path.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive)) {
-        host.showFadingNote(parent, tr("Default extension set"), tr(".dir was appended to the database name."));
+        host.showFadingNote(parent, coreText("Default extension set"), coreText(".dir was appended to the database name."));
         path += QStringLiteral(".dir");
     }
     const QString nativePath = QDir::toNativeSeparators(path);
     const QFileInfo given(path);
     const bool exists = given.exists();
     if (exists && !Makebak) {
-        const QStringList buttons{tr("&Yes"), tr("&No")};
+        const QStringList buttons{coreText("&Yes"), coreText("&No")};
         const int answer = host.ask(
-            parent, CatalogHost::Icon::Question, tr("Verify overwrite"),
-            tr("%1 already exists and configuration is set to not make backup files.  OK to overwrite?")
+            parent, CatalogHost::Icon::Question, coreText("Verify overwrite"),
+            coreText("%1 already exists and configuration is set to not make backup files.  OK to overwrite?")
                 .arg(nativePath),
             QString(), buttons, 1, 1);
         if (answer != 0) {
-            host.showMessage(parent, CatalogHost::Icon::Critical, tr("Action canceled"), tr("Database not saved"));
+            host.showMessage(parent, CatalogHost::Icon::Critical, coreText("Action canceled"), coreText("Database not saved"));
             return false;
         }
     }
@@ -190,7 +183,7 @@ bool writeCatalog(QObject *parent, QString &path)
     // write then leaves it partly written.
     file.setDirectWriteFallback(!backedUp);
     if (!file.open(QIODevice::WriteOnly)) {
-        showError(parent, tr("Unable to open file %1 for output").arg(nativePath));
+        showError(parent, coreText("Unable to open file %1 for output").arg(nativePath));
         return false;
     }
     // Set before any byte is written, so that a private catalogue never shows.
@@ -199,19 +192,19 @@ bool writeCatalog(QObject *parent, QString &path)
     OutputStream out(&file);
     if (writeContents(out)) {
         file.cancelWriting();
-        showError(parent, tr("Error writing file"));
+        showError(parent, coreText("Error writing file"));
         host.requestRedisplay(false);
         return false;
     }
     if (!file.commit()) {
-        showError(parent, tr("Error closing file"));
+        showError(parent, coreText("Error closing file"));
         return false;
     }
     if (backedUp && !replaceKeepingBackup(parent, target, newCatalogue))
         return false;
 
     clearEditBits();
-    host.showFadingNote(parent, tr("Info"), tr("Save of %1 completed").arg(nativePath));
+    host.showFadingNote(parent, coreText("Info"), coreText("Save of %1 completed").arg(nativePath));
     setModified(false);
     host.requestRedisplay(false);
     return true;

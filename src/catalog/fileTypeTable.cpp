@@ -1,6 +1,6 @@
 #include "catalog/fileTypeTable.h"
 
-#include <QCoreApplication>
+#include "catalog/coreText.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ FileTypeEntry row(const char *label, const char *pattern, const char *descriptio
 {
     return FileTypeEntry{QString::fromLatin1(label),
                          QRegularExpression(QString::fromLatin1(pattern), QRegularExpression::CaseInsensitiveOption),
-                         description ? QCoreApplication::translate("FileTypes", description) : QString(),
+                         description ? coreText(description) : QString(),
                          typeId,
                          options,
                          supported,

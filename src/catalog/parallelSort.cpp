@@ -2,10 +2,9 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/collators.h"
+#include "catalog/coreText.h"
 #include "catalog/queryDriver.h"
 #include "platform/availableMemory.h"
-
-#include <QCoreApplication>
 
 #include <cmath>
 #include <memory>
@@ -49,8 +48,8 @@ bool allocate(std::vector<T> &array, size_t count)
 
 void reportOutOfMemory(QObject *parent)
 {
-    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, QCoreApplication::translate("MainWindow", "Error"),
-                              QCoreApplication::translate("MainWindow", "Insufficient memory to sort database"));
+    catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
+                              coreText("Insufficient memory to sort database"));
 }
 
 template <typename Worker>

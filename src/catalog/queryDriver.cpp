@@ -15,9 +15,9 @@ constexpr quint32 threadedQueryThreshold = 1000;
 
 void runSerially()
 {
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
         if (recordMatchesQuery(i, 0))
-            selectionList[selectionCount++] = i;
+            catalogue.selectionList[catalogue.selectionCount++] = i;
     }
 }
 
@@ -26,7 +26,7 @@ void runSerially()
 std::vector<std::unique_ptr<QueryThread>> makeWorkers(const std::vector<RecordRange> &ranges)
 {
     std::vector<std::unique_ptr<QueryThread>> workers;
-    if (!memoryAvailableFor(quint64(fileRecordCount) * sizeof(quint32)))
+    if (!memoryAvailableFor(quint64(catalogue.fileRecordCount) * sizeof(quint32)))
         return workers;
     try {
         for (size_t k = 0; k < ranges.size(); ++k)
@@ -83,8 +83,8 @@ void runQuery(QObject *)
     host.columnsNeedBalancing();
     // Workers and their result arrays come first: without them the query runs
     // serially, and the selection is only emptied once the way is clear.
-    const std::vector<std::unique_ptr<QueryThread>> workers = makeWorkers(queryRanges(fileRecordCount, threadCount(0)));
-    selectionCount = 0;
+    const std::vector<std::unique_ptr<QueryThread>> workers = makeWorkers(queryRanges(catalogue.fileRecordCount, threadCount(0)));
+    catalogue.selectionCount = 0;
     if (workers.empty()) {
         runSerially();
     } else {
@@ -93,8 +93,8 @@ void runQuery(QObject *)
         for (auto &worker : workers)
             worker->wait();
         for (const auto &worker : workers) {
-            std::copy_n(worker->matches.get(), worker->matchCount, selectionList.begin() + selectionCount);
-            selectionCount += worker->matchCount;
+            std::copy_n(worker->matches.get(), worker->matchCount, catalogue.selectionList.begin() + catalogue.selectionCount);
+            catalogue.selectionCount += worker->matchCount;
         }
     }
     host.setBusy(false);

@@ -107,18 +107,18 @@ bool anyTextMatches(const QueryRegExps &patterns, const FileRecord &record, bool
 
 bool isSelfExtracting(quint32 record)
 {
-    const FileRecord &subject = archiveOrSelf(fileRecords[record]);
+    const FileRecord &subject = archiveOrSelf(catalogue.fileRecords[record]);
     if (!subject.name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         return false;
-    if (fileRecords[record].isArchiveMember())
+    if (catalogue.fileRecords[record].isArchiveMember())
         return true;
-    return record + 1 < fileRecordCount && fileRecords[record + 1].isArchiveMember();
+    return record + 1 < catalogue.fileRecordCount && catalogue.fileRecords[record + 1].isArchiveMember();
 }
 
 bool testPasses(int code, quint32 recordNumber, int thread)
 {
     const QueryRegExps &patterns = queryRegExps[size_t(thread)];
-    const FileRecord &record = fileRecords[recordNumber];
+    const FileRecord &record = catalogue.fileRecords[recordNumber];
     const bool folded = code >= FoldedFileNameCode && code <= FoldedAnyTextCode;
     switch (code) {
     case FileNameCode:
@@ -227,7 +227,7 @@ bool recordMatchesQuery(quint32 recordNumber, int thread)
 {
     // The record itself is read only when a rule needs it: a plain name query
     // then touches nothing but the packed names.
-    const FileRecord &record = fileRecords[recordNumber];
+    const FileRecord &record = catalogue.fileRecords[recordNumber];
     const bool exclude = queryOpUsed[ExcludeFromSelectionCode];
     if (hideVolSubdirRecords && record.isPlaceholder())
         return false;
@@ -288,7 +288,7 @@ qint32 numericLabel(const QString &text)
 bool matchesFileTypeCategory(quint32 recordNumber, int category, int thread)
 {
     QueryRegExps &patterns = queryRegExps[size_t(thread)];
-    const FileRecord &record = fileRecords[recordNumber];
+    const FileRecord &record = catalogue.fileRecords[recordNumber];
     const int position = record.extensionPos;
     if (position == 0 || position > record.name.size())
         return false;

@@ -124,8 +124,8 @@ int compareNameParts(const FileRecord &first, const FileRecord &second, int part
 
 int compareFiles(quint32 a, quint32 b)
 {
-    const FileRecord &first = fileRecords[a];
-    const FileRecord &second = fileRecords[b];
+    const FileRecord &first = catalogue.fileRecords[a];
+    const FileRecord &second = catalogue.fileRecords[b];
     for (qint32 i = 0; i < sortKeyCount && i < maxSortKeys; ++i) {
         const int key = sortKeys[size_t(i)];
         if (key == ChosenVolumeFirstKey) {

@@ -2,6 +2,7 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
+#include "catalog/parallelSort.h"
 
 qint32 volumeSortType = 0;
 qint32 volumeSortSign = 0;
@@ -11,8 +12,8 @@ namespace {
 // Same name, then the latest index date, then most files, then the lowest number.
 int comparePurgeOrder(quint32 a, quint32 b)
 {
-    const VolumeRecord &first = volumeRecords[a];
-    const VolumeRecord &second = volumeRecords[b];
+    const VolumeRecord &first = catalogue.volumeRecords[a];
+    const VolumeRecord &second = catalogue.volumeRecords[b];
     if (const int byName = collatorCompare(first.name, second.name))
         return byName;
     if (first.dateIndexed != second.dateIndexed)
@@ -33,10 +34,10 @@ int compareValues(const T &first, const T &second, int direction)
 // The volume placeholder's text of a field, when the volume has a placeholder.
 const FileRecord *placeholderOf(quint32 volume)
 {
-    if (volume >= volumePlaceholderIndex.size())
+    if (volume >= catalogue.volumePlaceholderIndex.size())
         return nullptr;
-    const quint32 record = volumePlaceholderIndex[volume];
-    return record < fileRecordCount ? &fileRecords[record] : nullptr;
+    const quint32 record = catalogue.volumePlaceholderIndex[volume];
+    return record < catalogue.fileRecordCount ? &catalogue.fileRecords[record] : nullptr;
 }
 
 int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileRecord::*field, int direction)
@@ -60,8 +61,8 @@ int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileReco
 
 int compareVolumes(quint32 a, quint32 b)
 {
-    const VolumeRecord &first = volumeRecords[a];
-    const VolumeRecord &second = volumeRecords[b];
+    const VolumeRecord &first = catalogue.volumeRecords[a];
+    const VolumeRecord &second = catalogue.volumeRecords[b];
     const int s = volumeSortSign;
     switch (volumeSortType) {
     case 0:
@@ -87,4 +88,10 @@ int compareVolumes(quint32 a, quint32 b)
     default:
         return 0;
     }
+}
+
+void sortVolumes(QObject *parent, quint32 *order, quint32 count)
+{
+    refreshVolumePlaceholderIndex();
+    parallelSort(parent, order, count, compareVolumes);
 }

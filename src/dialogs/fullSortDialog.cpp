@@ -148,7 +148,7 @@ void FullSortDialog::slot_useTableDoubleClicked(int row, int column)
 void FullSortDialog::slot_pushButtonSortClicked()
 {
     QTableWidget *used = ui->tableWidget_use_keys;
-    if (selectionCount == 0 || used->rowCount() == 0)
+    if (catalogue.selectionCount == 0 || used->rowCount() == 0)
         return;
     sortKeyCount = used->rowCount();
     for (int i = 0; i < sortKeyCount; ++i) {

@@ -68,7 +68,7 @@ void SimpleQueryDialog::queryRequested()
 
 void SimpleQueryDialog::slot_pushButtonSearchClicked()
 {
-    if (volumeCount == 0)
+    if (catalogue.volumeCount == 0)
         return;
     const QString typed = ui->lineEdit_searchstring->text();
     QString pattern = typed;
@@ -112,7 +112,7 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
 void SimpleQueryDialog::slot_pushButtonShowallClicked()
 {
     hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
-    if (volumeCount == 0)
+    if (catalogue.volumeCount == 0)
         return;
     selectAllShown(hideVolSubdirRecords);
     emit signal_updateDisplay(true);

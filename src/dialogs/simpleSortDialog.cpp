@@ -33,7 +33,7 @@ SimpleSortDialog::~SimpleSortDialog() = default;
 
 void SimpleSortDialog::sortBy(std::initializer_list<int> keys)
 {
-    if (selectionCount == 0)
+    if (catalogue.selectionCount == 0)
         return;
     sortKeyCount = 0;
     for (int key : keys) {

@@ -2,8 +2,9 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
+#include "catalog/coreText.h"
+#include "catalog/stopToken.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -17,11 +18,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("IndexWindow", text);
-}
 
 // Modification time in local time, converted once per file.
 void setTimestamp(FileRecord &record, const struct timespec &modified)
@@ -48,8 +44,10 @@ struct DirectoryHandle
 
 } // namespace
 
-DirectoryWalk::DirectoryWalk(QObject *messageParent, int volumeRootLength)
+DirectoryWalk::DirectoryWalk(QObject *messageParent, StopToken &stopToken, int volumeRootLength)
     : parent(messageParent)
+    , stop(stopToken)
+    , appender(messageParent)
     , rootLength(volumeRootLength)
 {
 }
@@ -66,7 +64,7 @@ QString DirectoryWalk::decodedName(const QString &path, const QByteArray &name) 
 {
     const QString decoded = QString::fromUtf8(name);
     if (decoded.contains(QChar::ReplacementCharacter) && decoded.toUtf8() != name)
-        say(tr("%1%2 is not a valid UTF-8 name; it is recorded with replacement characters.").arg(path, decoded));
+        say(coreText("%1%2 is not a valid UTF-8 name; it is recorded with replacement characters.").arg(path, decoded));
     return decoded;
 }
 
@@ -78,7 +76,7 @@ bool DirectoryWalk::readDirectory(const QString &path, int directory, std::vecto
     if (!handle.stream && listing >= 0)
         close(listing);
     if (!handle.stream) {
-        say(tr("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        say(coreText("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         return false;
     }
     while (const dirent *entry = readdir(handle.stream)) {
@@ -96,8 +94,8 @@ bool DirectoryWalk::readDirectory(const QString &path, int directory, std::vecto
 // walk of the disk stops after the one box, and the log says where.
 void DirectoryWalk::stopForFullCatalogue(const QString &path)
 {
-    stopRequested = true;
-    say(tr("The catalogue cannot grow: indexing of this disk stopped in %1").arg(path));
+    stop.request();
+    say(coreText("The catalogue cannot grow: indexing of this disk stopped in %1").arg(path));
 }
 
 // Records a regular file, or a link to one (with the size of what it leads to).
@@ -111,22 +109,21 @@ void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
     const QString name = decodedName(path, entry.name);
     if (skipFile && skipFile(name))
         return;
-    FileRecord &record = fileRecords[fileRecordCount];
-    record = FileRecord();
+    FileRecord record;
     record.size = quint64(status.st_size);
     setTimestamp(record, status.st_mtim);
-    record.volume = volumeCount;
     record.subdir = currentSubdir;
     record.flags = FileRecord::longName;
     record.name = name;
     record.extensionPos = extensionPosition(name);
-    if (addFileRecord(parent, false)) {
+    const std::optional<quint32> number = appender.appendFile(std::move(record));
+    if (!number) {
         stopForFullCatalogue(path);
         return;
     }
-    volumeRecords[volumeCount].files += 1;
+    appender.openVolume().files += 1;
     if (extract)
-        extract(path, fileRecordCount - 1);
+        extract(path, *number);
 }
 
 void DirectoryWalk::walk(const QString &path, bool indexFiles)
@@ -136,7 +133,7 @@ void DirectoryWalk::walk(const QString &path, bool indexFiles)
 
 void DirectoryWalk::walkDirectory(const QString &path, int parentDirectory, const char *name, bool indexFiles)
 {
-    if (stopRequested)
+    if (stop.requested())
         return;
     // A subdirectory that became a link since it was listed is not followed;
     // the start path ends in "/", so a link given there still is.
@@ -145,15 +142,15 @@ void DirectoryWalk::walkDirectory(const QString &path, int parentDirectory, cons
     // Not a directory, or gone: a read error of the disk, and the walk stops.
     // A directory that may not be read is only logged.
     if (directory < 0 && (errno == ENOTDIR || errno == ENOENT || errno == ELOOP)) {
-        catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"),
-                                  tr("index_disk was called with non-directory argument\n%1\n\nThis probably means "
+        catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
+                                  coreText("index_disk was called with non-directory argument\n%1\n\nThis probably means "
                                      "there was a disk read error of some sort.  Indexing will stop.")
                                       .arg(path));
-        stopRequested = true;
+        stop.request();
         return;
     }
     if (directory < 0 || fstat(directory, &self) != 0) {
-        say(tr("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        say(coreText("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
         if (directory >= 0)
             close(directory);
         return;
@@ -164,12 +161,12 @@ void DirectoryWalk::walkDirectory(const QString &path, int parentDirectory, cons
         openDirectories.emplace_back(self.st_dev, self.st_ino);
         if (indexFiles) {
             for (const Entry &entry : entries) {
-                if (stopRequested)
+                if (stop.requested())
                     break;
                 recordFile(path, directory, entry);
             }
         }
-        if (!stopRequested)
+        if (!stop.requested())
             enterSubdirectories(path, directory, entries, self.st_dev);
         openDirectories.pop_back();
     }
@@ -182,7 +179,7 @@ void DirectoryWalk::enterSubdirectories(const QString &path, int directory, cons
     for (const Entry &entry : entries) {
         if (processEvents)
             processEvents();
-        if (stopRequested)
+        if (stop.requested())
             return;
         if (entry.type != DT_DIR && entry.type != DT_UNKNOWN)
             continue;
@@ -195,7 +192,7 @@ void DirectoryWalk::enterSubdirectories(const QString &path, int directory, cons
         // A directory already on the way down (a bind mount of an ancestor) would never end.
         const std::pair<unsigned long long, unsigned long long> identity(status.st_dev, status.st_ino);
         if (std::find(openDirectories.begin(), openDirectories.end(), identity) != openDirectories.end()) {
-            say(tr("%1%2 leads back into a directory being indexed; it is not entered again.")
+            say(coreText("%1%2 leads back into a directory being indexed; it is not entered again.")
                     .arg(path, decodedName(path, entry.name)));
             continue;
         }
@@ -206,24 +203,13 @@ void DirectoryWalk::enterSubdirectories(const QString &path, int directory, cons
             ++dirsSkipped;
             continue;
         }
-        // The subdirectory entry first: a placeholder that cannot be counted
-        // then takes its entry back, and no counted placeholder ever names a
-        // subdirectory that is not there.
-        const quint32 number = subdirCount;
-        subdirNames[number] = path.mid(rootLength + pathCutLength) + name;
-        subdirVolumes[number] = volumeCount;
-        if (addSubdir(parent)) {
+        const std::optional<quint32> number = appender.appendSubdir(path.mid(rootLength + pathCutLength) + name);
+        if (!number) {
             stopForFullCatalogue(path);
             return;
         }
-        currentSubdir = number;
-        addPlaceholderRecord(currentSubdir, PlaceholderKind::Subdir);
-        if (addFileRecord(parent, true)) {
-            --subdirCount;
-            stopForFullCatalogue(path);
-            return;
-        }
+        currentSubdir = *number;
         walkDirectory(path + name + QLatin1Char('/'), directory, entry.name.constData(), verdict == 2);
-        volumeRecords[volumeCount].subdirs += 1;
+        appender.openVolume().subdirs += 1;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 
 #include <QString>
@@ -9,6 +10,7 @@
 #include <vector>
 
 class QObject;
+class StopToken;
 
 // Walks one directory tree of the disk being indexed and appends its contents
 // to the catalogue as volume `volumeCount`: in each directory all files
@@ -19,7 +21,8 @@ class DirectoryWalk
 public:
     // volumeRootLength: characters of the volume's mount point that stored
     // paths leave out ("/media/key" gives 10, "/" gives 0).
-    DirectoryWalk(QObject *parent, int volumeRootLength);
+    // stop: asked before every entry; the walk asks it too when it cannot go on.
+    DirectoryWalk(QObject *parent, StopToken &stop, int volumeRootLength);
 
     // Walks `path` (absolute, ending in "/"); records its files only when `indexFiles`.
     void walk(const QString &path, bool indexFiles);
@@ -28,7 +31,6 @@ public:
     bool indexHidden = Index_hidden;
     bool skipMounted = Skip_NTFS_mounted;
     int pathCutLength = 0;          // in relative mode, the start directory cut from stored paths
-    bool stopRequested = false;     // checked before every entry
     quint32 currentSubdir = 0;      // the subdirectory number of the files being recorded
     quint32 dirsSkipped = 0;
 
@@ -58,6 +60,8 @@ private:
     QString decodedName(const QString &path, const QByteArray &name) const;
 
     QObject *parent;
+    StopToken &stop;
+    CatalogueAppender appender;
     int rootLength;
     std::vector<std::pair<unsigned long long, unsigned long long>> openDirectories; // device, inode
 };

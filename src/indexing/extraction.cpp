@@ -2,11 +2,14 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
+#include "catalog/coreText.h"
 #include "catalog/fileTypeTable.h"
+#include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
+#include "catalog/stopToken.h"
 #include "indexing/extractionText.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -14,30 +17,11 @@ std::array<FileInfoReader, 49> fileInfoReaders{};
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("IndexWindow", text);
-}
-
 constexpr int firstSelfExtractingType = 45;
 
 bool isSelfExtractingProbe(int typeId)
 {
     return typeId >= firstSelfExtractingType && typeId < int(fileInfoReaders.size());
-}
-
-// Takes back the members a probe appended before it gave up, so the next probe
-// starts right after the archive.
-void dropMembersAfter(quint32 archive)
-{
-    for (quint32 i = archive + 1; i < fileRecordCount; ++i) {
-        if (!fileRecords[i].isPlaceholder())
-            --realFileCount;
-    }
-    if (fileRecordCount > archive + 1) {
-        fileRecordCount = archive + 1;
-        noteRecordsChanged();
-    }
 }
 
 QByteArray withCase(QByteArray name)
@@ -61,8 +45,8 @@ bool askBeforeExtracting(ExtractionContext &context, const QString &fileName)
         return context.extractAllAnswer;
     enum { Yes, No, YesToAll, NoToAll };
     const int answer = catalogHost().ask(nullptr, CatalogHost::Icon::Question, QString(),
-                                         tr("Extract file/comment info from %1?").arg(fileName), QString(),
-                                         {tr("&Yes"), tr("&No"), tr("Yes to all"), tr("No to all")}, Yes, No);
+                                         coreText("Extract file/comment info from %1?").arg(fileName), QString(),
+                                         {coreText("&Yes"), coreText("&No"), coreText("Yes to all"), coreText("No to all")}, Yes, No);
     if (answer == YesToAll || answer == NoToAll) {
         context.extractAllAnswered = true;
         context.extractAllAnswer = answer == NoToAll;
@@ -75,7 +59,7 @@ std::unique_ptr<QFile> openForExtraction(ExtractionContext &context, const QStri
 {
     auto file = std::make_unique<QFile>(directory + fileName);
     if (!file->open(QIODevice::ReadOnly)) {
-        context.say(tr("Can't open %1 for info extraction.").arg(directory + fileName));
+        context.say(coreText("Can't open %1 for info extraction.").arg(directory + fileName));
         return nullptr;
     }
     return file;
@@ -100,31 +84,37 @@ bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32
         text = QString::fromUtf8(cleanCLine(bytes, 0));
         break;
     }
-    // A line break would end the name's line in the catalogue file.
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    FileRecord &record = fileRecords[fileRecordCount];
-    record = FileRecord();
+    text = oneLine(text);
+    FileRecord record;
     record.size = size;
     record.date = date;
     record.time = time;
-    record.volume = volumeCount;
-    record.subdir = archive;
-    record.flags = FileRecord::archiveMember | FileRecord::longName;
+    record.flags = FileRecord::longName;
     record.name = text;
     record.extensionPos = extensionPosition(text);
-    if (addFileRecord(context.parent, false)) {
-        catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, tr("Error"),
-                                  tr("Out of memory in ") + QLatin1String(listerName));
+    if (!CatalogueAppender(context.parent).appendMember(std::move(record), archive)) {
+        catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
+                                  coreText("Out of memory in ") + QLatin1String(listerName));
         context.stop();
         return false;
     }
     return true;
 }
 
+void ExtractionContext::stop() const
+{
+    if (stopToken)
+        stopToken->request();
+}
+
+bool ExtractionContext::stopped() const
+{
+    return stopToken && stopToken->requested();
+}
+
 void extractFileInfo(ExtractionContext &context, const QString &directory, quint32 recordNumber)
 {
-    const FileRecord &record = fileRecords[recordNumber];
+    const FileRecord &record = catalogue.fileRecords[recordNumber];
     if (context.mode == 0 || record.size == 0 || record.extensionPos == 0)
         return;
     QElapsedTimer timer;
@@ -154,7 +144,7 @@ void extractFileInfo(ExtractionContext &context, const QString &directory, quint
         if (!isSelfExtractingProbe(entry.typeId) || result == ExtractResult::Done)
             break;
         // A probe that gave up takes its members back; out of memory or a stop ends the chain.
-        dropMembersAfter(recordNumber);
+        CatalogueAppender(context.parent).dropMembersAfter(recordNumber);
         if (result == ExtractResult::OutOfMemory || context.stopped())
             break;
     }

@@ -9,6 +9,7 @@
 
 class QFile;
 class QObject;
+class StopToken;
 struct FileRecord;
 
 // What a reader reports.
@@ -25,7 +26,7 @@ enum class ExtractResult {
 struct ExtractionContext
 {
     QObject *parent = nullptr;
-    bool *stopRequested = nullptr;
+    StopToken *stopToken = nullptr; // the walk's
     int mode = 1; // 0 none, 1 as configured per file type, 2 everything
     bool extractAllAnswered = false;
     bool extractAllAnswer = false; // true: skip every file
@@ -37,12 +38,8 @@ struct ExtractionContext
         if (log)
             log(line);
     }
-    void stop() const
-    {
-        if (stopRequested)
-            *stopRequested = true;
-    }
-    bool stopped() const { return stopRequested && *stopRequested; }
+    void stop() const;
+    bool stopped() const;
 };
 
 // Every reader: the file's directory (ending in "/"), its name, the extraction

@@ -102,14 +102,6 @@ QByteArray cutAtCharacter(const QByteArray &text, int bytes)
     return text.left(end);
 }
 
-void controlCharsToSpaces(QString &text)
-{
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20)
-            c = QLatin1Char(' ');
-    }
-}
-
 QByteArray cleanCLine(const QByteArray &text, int length)
 {
     QByteArray line = length > 0 ? text.left(length) : text;

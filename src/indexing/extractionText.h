@@ -20,9 +20,6 @@ QByteArray trimTrailingSpaces(const QByteArray &text);
 // At most `bytes` bytes, never cutting a UTF-8 sequence apart.
 QByteArray cutAtCharacter(const QByteArray &text, int bytes);
 
-// Every character below U+0020 becomes a space.
-void controlCharsToSpaces(QString &text);
-
 // Cut at `length` when above 0, then at the first LF and the first CR; 0xFF
 // bytes become spaces.
 QByteArray cleanCLine(const QByteArray &text, int length);

@@ -4,6 +4,7 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 #include "indexing/directoryWalk.h"
@@ -81,8 +82,10 @@ IndexWindow::IndexWindow(QWidget *parent)
     logWindow = new MessageLogWindow(this);
     logWindow->setAttribute(Qt::WA_DeleteOnClose);
     logWindow->show();
-    if (fileCapacity() == 0)
-        initDatabase(this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
+    if (fileCapacity() == 0) {
+        // Sizes it could not take have been reported; the catalogue keeps those it got.
+        [[maybe_unused]] const bool sized = initDatabase(this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
+    }
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
@@ -125,9 +128,9 @@ IndexWindow::IndexWindow(QWidget *parent)
     else
         ui->pushButton_extractConfigure->setEnabled(false);
 
-    filesAtDiskStart = realFileCount;
-    subdirsAtDiskStart = subdirCount;
-    stopRequested = true;
+    filesAtDiskStart = catalogue.realFileCount;
+    subdirsAtDiskStart = catalogue.subdirCount;
+    stopToken.request();
     totalsTimer = new QTimer(this);
     totalsTimer->setSingleShot(true);
     connect(totalsTimer, &QTimer::timeout, this, &IndexWindow::slot_updateDbTotals);
@@ -149,7 +152,7 @@ IndexWindow::IndexWindow(QWidget *parent)
         connect(this, &IndexWindow::signal_updateDisplay, mainWindow, &MainWindow::slot_updateDisplay);
     }
     extraction.parent = this;
-    extraction.stopRequested = &stopRequested;
+    extraction.stopToken = &stopToken;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
     restoreWindowGeometry(this, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
@@ -256,12 +259,12 @@ void IndexWindow::slot_buttonsaveAndDoneClicked()
 void IndexWindow::slot_updateDbTotals()
 {
     const auto show = [this](QLabel *label, qint64 value) { label->setText(tr("%L1").arg(value)); };
-    show(ui->files_db, realFileCount);
-    show(ui->subdirs_db, qint64(subdirCount) - 1);
-    show(ui->disks_db, volumeCount);
-    show(ui->files_current, qint64(realFileCount) - filesAtDiskStart);
-    show(ui->subdirs_current, qint64(subdirCount) - subdirsAtDiskStart);
-    if (!stopRequested && !totalsTimer->isActive())
+    show(ui->files_db, catalogue.realFileCount);
+    show(ui->subdirs_db, qint64(catalogue.subdirCount) - 1);
+    show(ui->disks_db, catalogue.volumeCount);
+    show(ui->files_current, qint64(catalogue.realFileCount) - filesAtDiskStart);
+    show(ui->subdirs_current, qint64(catalogue.subdirCount) - subdirsAtDiskStart);
+    if (!stopToken.requested() && !totalsTimer->isActive())
         totalsTimer->start(200);
     QCoreApplication::processEvents();
 }
@@ -319,8 +322,8 @@ std::optional<QString> IndexWindow::settleLabel(const QString &trueLabel)
 int IndexWindow::labelExistsDialog(const QString &label)
 {
     enum { Replace, DontIndex };
-    for (quint32 volume = 0; volume < volumeCount; ++volume) {
-        if (volumeRecords[volume].name != label)
+    for (quint32 volume = 0; volume < catalogue.volumeCount; ++volume) {
+        if (catalogue.volumeRecords[volume].name != label)
             continue;
         replacedVolume = volume;
         const int answer = catalogHost().ask(
@@ -360,7 +363,7 @@ void IndexWindow::slot_indexButtonClicked(int button)
     IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
     disableControls();
     dirsSkipped = dirsKeptByInclude = filesSkipped = filesKeptByInclude = 0;
-    if (reserveVolume(this)) {
+    if (!CatalogueAppender(this).reserveVolume()) {
         indexingFinished();
         return;
     }
@@ -402,10 +405,10 @@ void IndexWindow::slot_indexButtonClicked(int button)
     }
     indexButton[button]->setText(QStringLiteral("  ") + tr("Indexing drive ") + drive + QStringLiteral("  "));
     setIndexButtonStyle(true);
-    filesAtDiskStart = realFileCount;
-    subdirsAtDiskStart = subdirCount;
+    filesAtDiskStart = catalogue.realFileCount;
+    subdirsAtDiskStart = catalogue.subdirCount;
 
-    VolumeRecord &volume = volumeRecords[volumeCount];
+    VolumeRecord volume;
     // Nothing is ejected for a drive that is not there: its folder lies on another volume.
     diskRoot.clear();
     std::optional<VolumeInfo> info = mountedVolume(drive);
@@ -418,7 +421,6 @@ void IndexWindow::slot_indexButtonClicked(int button)
         return;
     }
     diskRoot = mountedStart.isEmpty() ? drive : mountedStart;
-    volume = VolumeRecord();
     volume.diskSize = info->totalBytes;
     volume.bytesFree = info->freeBytes;
     const std::optional<QString> label = settleLabel(info->label);
@@ -435,43 +437,39 @@ void IndexWindow::slot_indexButtonClicked(int button)
     log(tr("Indexing %1").arg(*label));
     volume.dateIndexed = QDate::currentDate();
     driveKind = driveKindCode(*info);
-    walkDisk(drive, startPath, relative);
+    walkDisk(volume, drive, startPath, relative);
 }
 
 // `startPath` is the cleaned start directory ("/" for the drive's root), or
 // empty without one.
-void IndexWindow::walkDisk(const QString &drive, const QString &startPath, bool relative)
+void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative)
 {
-    const DiskStart start{fileRecordCount, realFileCount, subdirCount};
-    addPlaceholderRecord(0, PlaceholderKind::Volume);
+    CatalogueAppender appender(this);
     setModified(true);
-    if (addFileRecord(this, true)) {
-        abandonDisk(start);
+    if (!appender.beginVolume(volume)) {
+        diskFinished();
         return;
     }
-    stopRequested = false;
+    stopToken.reset();
     slot_updateDbTotals();
     extraction.extractAllAnswered = false;
     extraction.mode = std::max(extractButtonGroup->checkedId(), 0);
 
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
-    DirectoryWalk walk(this, rootLength);
+    DirectoryWalk walk(this, stopToken, rootLength);
     walk.log = extraction.log;
-    // The window's stop flag (Stop, a reader, a conflict answer) reaches the walk between entries.
     // A pass through the event loop costs about half as much as indexing a file, a clock
     // read a fortieth of that: events are processed at most every few milliseconds.
     QElapsedTimer sinceEvents;
-    walk.processEvents = [this, &walk, &sinceEvents] {
+    walk.processEvents = [&sinceEvents] {
         if (sinceEvents.isValid() && sinceEvents.elapsed() < eventInterval)
             return;
         QCoreApplication::processEvents();
         sinceEvents.start();
-        walk.stopRequested = walk.stopRequested || stopRequested;
     };
     if (extraction.mode != 0) {
-        walk.extract = [this, &walk](const QString &directory, quint32 record) {
+        walk.extract = [this](const QString &directory, quint32 record) {
             extractFileInfo(extraction, directory, record);
-            walk.stopRequested = walk.stopRequested || stopRequested;
         };
     }
     // Hook: the index-time filters decide about files and directories here once they exist.
@@ -481,19 +479,13 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startPath, bool 
             walk.pathCutLength = startPath == QLatin1String("/") ? 0 : startPath.size();
             log(tr("Indexing starts from %1 but only path relative to starting directory will be stored.").arg(startPath));
         } else {
-            const quint32 number = subdirCount;
-            subdirNames[number] = startPath;
-            subdirVolumes[number] = volumeCount;
-            if (addSubdir(this)) {
-                abandonDisk(start);
+            const std::optional<quint32> number = appender.appendSubdir(startPath);
+            if (!number) {
+                appender.abandonVolume();
+                diskFinished();
                 return;
             }
-            addPlaceholderRecord(number, PlaceholderKind::Subdir);
-            if (addFileRecord(this, true)) {
-                abandonDisk(start);
-                return;
-            }
-            walk.currentSubdir = number;
+            walk.currentSubdir = *number;
             log(tr("Indexing starts from %1").arg(startPath));
             driveKind = 5;
         }
@@ -501,27 +493,17 @@ void IndexWindow::walkDisk(const QString &drive, const QString &startPath, bool 
     // Hook: the progress window with its drive animation opens here.
     walk.walk(walkPath(drive, startPath), true);
     dirsSkipped += walk.dirsSkipped;
-    stopRequested = true;
-    ++volumeCount;
+    stopToken.request();
+    appender.endVolume();
     emit signal_diskListChanged();
     if (labelAnswer == 1)
-        removeVolume(this, volumeRecords[replacedVolume].name, replacedVolume);
-    diskFinished();
-}
-
-// A disk given up after its first records: they go, so nothing hangs on a volume never counted.
-void IndexWindow::abandonDisk(const DiskStart &start)
-{
-    fileRecordCount = start.records;
-    realFileCount = start.realFiles;
-    subdirCount = start.subdirs;
-    noteRecordsChanged();
+        removeVolume(this, catalogue.volumeRecords[replacedVolume].name, replacedVolume);
     diskFinished();
 }
 
 void IndexWindow::diskFinished()
 {
-    stopRequested = true;
+    stopToken.request();
     totalsTimer->stop();
     slot_updateDbTotals();
     if (IndexTimeFiltering) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/stopToken.h"
+#include "catalog/volumeRecord.h"
 #include "indexing/extraction.h"
 
 #include <QMainWindow>
@@ -31,7 +33,7 @@ public:
     MessageLogWindow *messageLog() const { return logWindow; }
 
     int driveKind = 0;
-    bool stopRequested = true;
+    StopToken stopToken; // shared by the walk and the readers
     int currentDrive = 0;
     ExtractionContext extraction;
 
@@ -59,13 +61,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct DiskStart
-    {
-        quint32 records;
-        quint32 realFiles;
-        quint32 subdirs;
-    };
-
     bool filtersCanExclude() const;
     void disableControls();
     void enableControls();
@@ -73,8 +68,7 @@ private:
     void setIndexButtonStyle(bool active);
     std::optional<QString> settleLabel(const QString &trueLabel);
     int labelExistsDialog(const QString &label);
-    void walkDisk(const QString &drive, const QString &startPath, bool relative);
-    void abandonDisk(const DiskStart &start);
+    void walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative);
     void diskFinished();
     void indexingFinished();
     void log(const QString &message);

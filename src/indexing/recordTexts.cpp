@@ -2,17 +2,12 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
+#include "catalog/coreText.h"
+#include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
 #include "indexing/extractionText.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("IndexWindow", text);
-}
 
 // Squeezing turns line breaks into spaces, so no stored text holds one.
 QString cleanedText(const QByteArray &text, int maximum)
@@ -31,14 +26,14 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
         return;
     int answer = UseNew;
     if (!record.comment.isEmpty() && !Always_diz_contents) {
-        QString question = tr("There are two possible comments for %1").arg(record.name);
+        QString question = coreText("There are two possible comments for %1").arg(record.name);
         if (record.isArchiveMember())
-            question = tr("There are two possible comments for %1 in %2")
+            question = coreText("There are two possible comments for %1 in %2")
                            .arg(record.name, archiveOrSelf(record).name);
         question += QStringLiteral("\n\n")
-            + tr("1. %1\n2. %2").arg(record.comment.left(75), QString::fromLatin1(text.left(75)));
-        const QStringList buttons{tr("Use 1"), tr("Use 2"), tr("Discard both"), tr("Stop asking"),
-                                  tr("Stop indexing")};
+            + coreText("1. %1\n2. %2").arg(record.comment.left(75), QString::fromLatin1(text.left(75)));
+        const QStringList buttons{coreText("Use 1"), coreText("Use 2"), coreText("Discard both"), coreText("Stop asking"),
+                                  coreText("Stop indexing")};
         answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, QString(),
                                    buttons, UseExisting, UseExisting);
     }
@@ -73,9 +68,7 @@ void setRecordExtraInfo(const QByteArray &text, FileRecord &record)
 
 void setRecordExtraInfo(const QString &text, FileRecord &record)
 {
-    QString info = text.left(std::max(Max_extra_length.value(), 0));
-    controlCharsToSpaces(info);
-    info = info.simplified();
+    const QString info = oneLine(text.left(std::max(Max_extra_length.value(), 0))).simplified();
     if (info.isEmpty())
         return;
     record.extraInfo = info;

@@ -21,9 +21,9 @@ bool isEditableField(int field)
 // A member's archive when its link is sound, else null.
 const FileRecord *archiveOf(const FileRecord &record)
 {
-    if (!record.isArchiveMember() || record.archiveRecord() >= fileRecordCount)
+    if (!record.isArchiveMember() || record.archiveRecord() >= catalogue.fileRecordCount)
         return nullptr;
-    return &fileRecords[record.archiveRecord()];
+    return &catalogue.fileRecords[record.archiveRecord()];
 }
 
 QString editedText(const FileRecord &record, quint16 editFlag, const QString &text)
@@ -75,10 +75,10 @@ const FileRecord *FileTableModel::recordAt(const QModelIndex &index) const
     if (!hasData || index.row() < 0 || designRows < 1)
         return nullptr;
     const quint64 position = quint64(firstSelectionEntry) + quint64(index.row() / designRows);
-    if (position >= selectionCount)
+    if (position >= catalogue.selectionCount)
         return nullptr;
-    const quint32 recordNumber = selectionList[position];
-    return recordNumber < fileRecordCount ? &fileRecords[recordNumber] : nullptr;
+    const quint32 recordNumber = catalogue.selectionList[position];
+    return recordNumber < catalogue.fileRecordCount ? &catalogue.fileRecords[recordNumber] : nullptr;
 }
 
 QString FileTableModel::fieldText(const FileRecord &record, int field) const

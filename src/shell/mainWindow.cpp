@@ -91,9 +91,9 @@ MainWindow::MainWindow(QWidget *parent)
     initFieldNames();
 
     indexingInProgress = false;
-    databaseModified = false;
+    catalogue.databaseModified = false;
     firstVisibleRow = 0;
-    volumeGrowth = fileGrowth = subdirGrowth = 1;
+    catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;
 
     createStatusLabels();
     showNoDatabaseStatus();
@@ -184,7 +184,7 @@ void MainWindow::showNoDatabaseStatus()
 void MainWindow::showModifiedState(bool modified)
 {
     // Emptying the catalogue clears the flag too, and no catalogue is not "Ready".
-    if (fileRecordCount == 0)
+    if (catalogue.fileRecordCount == 0)
         showNoDatabaseStatus();
     else
         stateText->setText(modified ? tr("Unsaved changes") : tr("Ready"));

@@ -63,7 +63,7 @@ void MainWindow::slot_updateDisplay(bool goToStart)
     redisplayPending = false;
     updateActionStates();
     QTableView *view = ui->tableView;
-    if (fileRecordCount == 0) {
+    if (catalogue.fileRecordCount == 0) {
         fileTableModel->resetFileTableModel(0, 0, 0);
         fileTableModel->setHasData(false);
         volTableModel->setHasData(false);
@@ -78,18 +78,18 @@ void MainWindow::slot_updateDisplay(bool goToStart)
         view->horizontalHeader()->setSortIndicatorShown(false);
     }
     // An offset beyond the selection (it shrank since) shows the last page.
-    if (displayOffset >= selectionCount)
-        displayOffset = selectionCount > Max_bunch ? selectionCount - Max_bunch : 0;
+    if (displayOffset >= catalogue.selectionCount)
+        displayOffset = catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0;
     view->verticalHeader()->setDefaultSectionSize(File_row_height);
-    const quint32 end = quint32(std::min<quint64>(quint64(displayOffset) + Max_bunch, selectionCount));
+    const quint32 end = quint32(std::min<quint64>(quint64(displayOffset) + Max_bunch, catalogue.selectionCount));
     fileTableModel->resetFileTableModel(int(end - displayOffset) * designRows, designColumns, displayOffset);
     if (!columnBalancer->balanced)
         balanceColumnsLater(columnBalancer.get());
     navigation.first->setEnabled(displayOffset != 0);
     navigation.previous->setEnabled(displayOffset != 0);
-    navigation.next->setEnabled(end < selectionCount);
-    navigation.last->setEnabled(end < selectionCount);
-    navigation.fitWidth->setEnabled(selectionCount != 0);
+    navigation.next->setEnabled(end < catalogue.selectionCount);
+    navigation.last->setEnabled(end < catalogue.selectionCount);
+    navigation.fitWidth->setEnabled(catalogue.selectionCount != 0);
     view->clearSpans();
     view->scrollToTop();
     view->setFocus();
@@ -105,15 +105,15 @@ void MainWindow::showPageStatus(quint32 end)
 {
     showDatabaseName();
     databaseCountsText->setText(
-        tr("  %L1 files, %L2 directories, %L3 disks  ").arg(realFileCount).arg(subdirCount - 1).arg(volumeCount));
-    if (selectionCount == 0)
+        tr("  %L1 files, %L2 directories, %L3 disks  ").arg(catalogue.realFileCount).arg(catalogue.subdirCount - 1).arg(catalogue.volumeCount));
+    if (catalogue.selectionCount == 0)
         selectionCountsText->setText(tr("  No items selected  "));
     else
         selectionCountsText->setText(tr("  %L1 items selected, %L2-%L3 displayed  ")
-                                         .arg(selectionCount)
+                                         .arg(catalogue.selectionCount)
                                          .arg(quint64(displayOffset) + 1)
                                          .arg(end));
-    showModifiedState(databaseModified);
+    showModifiedState(catalogue.databaseModified);
 }
 
 void MainWindow::slot_pushButtonFirstClicked()
@@ -130,14 +130,14 @@ void MainWindow::slot_pushButtonPreviousClicked()
 
 void MainWindow::slot_pushButtonNextClicked()
 {
-    if (selectionCount > 0)
-        displayOffset = quint32(std::min<quint64>(quint64(displayOffset) + Max_bunch, selectionCount - 1));
+    if (catalogue.selectionCount > 0)
+        displayOffset = quint32(std::min<quint64>(quint64(displayOffset) + Max_bunch, catalogue.selectionCount - 1));
     slot_updateDisplay(false);
 }
 
 void MainWindow::slot_pushButtonLastClicked()
 {
-    displayOffset = selectionCount > Max_bunch ? selectionCount - Max_bunch : 0;
+    displayOffset = catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0;
     slot_updateDisplay(false);
 }
 

@@ -7,6 +7,7 @@
 #include "catalog/byteStreams.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
+#include "catalog/oneLine.h"
 #include "options/tableDesign.h"
 #include "shell/eventForwarding.h"
 #include "shell/fileTableModel.h"
@@ -14,18 +15,6 @@
 #include <QKeyEvent>
 
 namespace {
-
-// A stored text is one line of the catalogue file: line breaks and other
-// control characters become spaces.
-QString asOneLine(const QString &text)
-{
-    QString line = text;
-    for (QChar &c : line) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QLatin1Char(' ');
-    }
-    return line.trimmed();
-}
 
 // Stores an edited text with its flags; false when it was the same already.
 bool storeText(FileRecord &record, QString FileRecord::*field, quint16 hasFlag, quint16 editFlag, const QString &text)
@@ -49,10 +38,10 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
     const FileRecord *shown = fileTableModel->recordAt(index);
     if (!shown || designRows < 1)
         return;
-    FileRecord &record = fileRecords[quint32(shown - fileRecords.data())];
+    FileRecord &record = catalogue.fileRecords[quint32(shown - catalogue.fileRecords.data())];
     const int designRow = index.row() % designRows;
     const int column = index.column();
-    const QString text = asOneLine(edited);
+    const QString text = oneLine(edited).trimmed();
     CatalogHost &host = catalogHost();
     if (text.toUtf8().size() >= InputStream::maxLineLength) {
         host.showMessage(this, CatalogHost::Icon::Warning, tr("Text too long"),
@@ -72,11 +61,11 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
             return;
         }
         const quint32 volume = record.volume;
-        if (volume < volumeCount && volumeRecords[volume].name != text) {
-            volumeRecords[volume].name = text;
-            for (quint32 i = volumeRecords[volume].firstFile; i < fileRecordCount && fileRecords[i].volume == volume;
+        if (volume < catalogue.volumeCount && catalogue.volumeRecords[volume].name != text) {
+            catalogue.volumeRecords[volume].name = text;
+            for (quint32 i = catalogue.volumeRecords[volume].firstFile; i < catalogue.fileRecordCount && catalogue.fileRecords[i].volume == volume;
                  ++i)
-                fileRecords[i].editFlags |= FileRecord::volumeRenamed;
+                catalogue.fileRecords[i].editFlags |= FileRecord::volumeRenamed;
             setModified(true);
             emit signal_diskListChanged();
         }
@@ -90,7 +79,7 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier) || fileRecordCount == 0)
+    if (!(event->modifiers() & Qt::ControlModifier) || catalogue.fileRecordCount == 0)
         return;
     switch (event->key()) {
     case Qt::Key_D:
@@ -116,7 +105,7 @@ void MainWindow::copyDown()
     const qint64 place = row / designRows;
     const int designRow = int(row % designRows);
     const qint64 position = qint64(displayOffset) + place;
-    if (position >= qint64(selectionCount) || selectionList[quint32(position)] >= fileRecordCount)
+    if (position >= qint64(catalogue.selectionCount) || catalogue.selectionList[quint32(position)] >= catalogue.fileRecordCount)
         return;
     struct Field
     {
@@ -134,13 +123,13 @@ void MainWindow::copyDown()
         field = {&FileRecord::extraInfo, FileRecord::hasExtraInfo, FileRecord::extraInfoEdited, 0};
     else
         return;
-    FileRecord &target = fileRecords[selectionList[quint32(position)]];
+    FileRecord &target = catalogue.fileRecords[catalogue.selectionList[quint32(position)]];
     // Signed positions: on the first page of a many-row design, p - 1 can lie before the selection.
     for (qint64 earlier = position - 1; earlier >= field.lowest; --earlier) {
-        const quint32 number = selectionList[quint32(earlier)];
-        if (number >= fileRecordCount || !(fileRecords[number].flags & field.hasFlag))
+        const quint32 number = catalogue.selectionList[quint32(earlier)];
+        if (number >= catalogue.fileRecordCount || !(catalogue.fileRecords[number].flags & field.hasFlag))
             continue;
-        target.*field.text = fileRecords[number].*field.text;
+        target.*field.text = catalogue.fileRecords[number].*field.text;
         target.flags |= field.hasFlag;
         target.editFlags |= field.editFlag;
         setModified(true);

@@ -56,7 +56,7 @@ bool MainWindow::openDatabase(const QString &path)
 {
     if (!readCatalog(this, path)) {
         // A catalogue still loaded keeps its own name; with none there is no name.
-        if (volumeCount == 0)
+        if (catalogue.volumeCount == 0)
             databaseName.clear();
         return false;
     }
@@ -125,7 +125,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 bool MainWindow::saveDatabase(QString path)
 {
-    if (fileRecordCount == 0 || !writeCatalog(this, path))
+    if (catalogue.fileRecordCount == 0 || !writeCatalog(this, path))
         return false;
     // The writer redisplays before the catalogue has its new name.
     databaseName = path;
@@ -136,7 +136,7 @@ bool MainWindow::saveDatabase(QString path)
 
 bool MainWindow::saveDatabaseAs(const QString &directory)
 {
-    if (fileRecordCount == 0) {
+    if (catalogue.fileRecordCount == 0) {
         catalogHost().showFadingNote(this, tr("Nothing to save"), tr("Sorry, an empty database cannot be saved."));
         return false;
     }
@@ -171,7 +171,7 @@ void MainWindow::slot_saveRecentDirClicked(int index)
 
 bool MainWindow::unsavedChangesAllowClosing(const QString &question)
 {
-    if (!databaseModified)
+    if (!catalogue.databaseModified)
         return true;
     enum { Save, Discard, Cancel };
     const int answer = catalogHost().ask(this, CatalogHost::Icon::Question, QString(), question, QString(),

@@ -293,13 +293,13 @@ void MainWindow::buildToolBar()
 
 void MainWindow::updateActionStates()
 {
-    const bool catalogue = fileRecordCount > 0;
-    menus.query->menuAction()->setEnabled(catalogue);
-    menus.sort->menuAction()->setEnabled(catalogue);
-    setCommandEnabled(menus.volumes, catalogue);
-    setCommandEnabled(menus.listVolumes, catalogue);
-    menus.queryButton->setEnabled(catalogue);
-    menus.sortButton->setEnabled(catalogue);
+    const bool hasRecords = catalogue.fileRecordCount > 0;
+    menus.query->menuAction()->setEnabled(hasRecords);
+    menus.sort->menuAction()->setEnabled(hasRecords);
+    setCommandEnabled(menus.volumes, hasRecords);
+    setCommandEnabled(menus.listVolumes, hasRecords);
+    menus.queryButton->setEnabled(hasRecords);
+    menus.sortButton->setEnabled(hasRecords);
     for (QAction *hide : menus.hideVolSubdir)
         hide->setChecked(hideVolSubdirRecords);
 }

@@ -83,7 +83,7 @@ void MainWindow::slot_tableClicked(int column)
         sortKeys[size_t(i)] = fieldKeys[field][i];
         sortSigns[size_t(i)] = direction;
     }
-    parallelSort(this, selectionList.data(), selectionCount, compareFiles);
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
     slot_updateDisplay(true);
     showSortIndicator();
 }
@@ -102,33 +102,33 @@ void MainWindow::showSortIndicator()
 
 void MainWindow::slot_sortdatabase()
 {
-    parallelSort(this, selectionList.data(), selectionCount, compareFiles);
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
     slot_updateDisplay(true);
     showSortIndicator();
 }
 
 void MainWindow::slot_sortforcedatabase(int threads)
 {
-    parallelSort(this, selectionList.data(), selectionCount, compareFiles, threads);
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, threads);
 }
 
 void MainWindow::slot_pushButtonInvertClicked()
 {
     markSelection();
-    selectionCount = 0;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        FileRecord &record = fileRecords[i];
+    catalogue.selectionCount = 0;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        FileRecord &record = catalogue.fileRecords[i];
         const bool wasSelected = record.editFlags & FileRecord::inSelection;
         record.editFlags ^= FileRecord::inSelection;
         if (!wasSelected)
-            selectionList[selectionCount++] = i;
+            catalogue.selectionList[catalogue.selectionCount++] = i;
     }
     slot_updateDisplay(true);
 }
 
 void MainWindow::slot_showallClicked()
 {
-    if (volumeCount == 0)
+    if (catalogue.volumeCount == 0)
         return;
     selectAllShown(hideVolSubdirRecords);
     slot_updateDisplay(true);
@@ -162,11 +162,11 @@ void MainWindow::hideVolSubdirInSelection(bool on)
 void MainWindow::removeSeparatorEntries()
 {
     quint32 kept = 0;
-    for (quint32 i = 0; i < selectionCount; ++i) {
-        if (selectionList[i] != fileRecordCount)
-            selectionList[kept++] = selectionList[i];
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
+        if (catalogue.selectionList[i] != catalogue.fileRecordCount)
+            catalogue.selectionList[kept++] = catalogue.selectionList[i];
     }
-    selectionCount = kept;
+    catalogue.selectionCount = kept;
     slot_updateDisplay(true);
 }
 

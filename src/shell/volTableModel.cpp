@@ -2,7 +2,6 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "catalog/parallelSort.h"
 #include "catalog/volumeComparison.h"
 #include "shell/appearanceOptions.h"
 #include "shell/mainWindow.h"
@@ -24,12 +23,12 @@ bool isEditableColumn(int column)
 
 const FileRecord *volumePlaceholder(quint32 volume)
 {
-    if (volume >= volumeCount)
+    if (volume >= catalogue.volumeCount)
         return nullptr;
-    const quint32 first = volumeRecords[volume].firstFile;
-    if (first >= fileRecordCount)
+    const quint32 first = catalogue.volumeRecords[volume].firstFile;
+    if (first >= catalogue.fileRecordCount)
         return nullptr;
-    const FileRecord &record = fileRecords[first];
+    const FileRecord &record = catalogue.fileRecords[first];
     return record.isPlaceholder() && record.subdir == 0 && record.volume == volume ? &record : nullptr;
 }
 
@@ -37,7 +36,6 @@ VolTableModel::VolTableModel(QObject *parent)
     : QAbstractTableModel(parent)
     , rowOrder(1000)
 {
-    volumePlaceholderIndex.resize(1000, noPlaceholder);
 }
 
 int VolTableModel::rowCount(const QModelIndex &parent) const
@@ -55,10 +53,10 @@ qint64 VolTableModel::volumeAt(const QModelIndex &index) const
     if (!hasData || index.row() < 0)
         return -1;
     const quint64 position = quint64(index.row()) + firstRow;
-    if (position >= volumeCount || position >= rowOrder.size())
+    if (position >= catalogue.volumeCount || position >= rowOrder.size())
         return -1;
     const quint32 volume = rowOrder[position];
-    return volume < volumeCount ? qint64(volume) : -1;
+    return volume < catalogue.volumeCount ? qint64(volume) : -1;
 }
 
 QVariant VolTableModel::data(const QModelIndex &index, int role) const
@@ -67,7 +65,7 @@ QVariant VolTableModel::data(const QModelIndex &index, int role) const
     if (found < 0)
         return QVariant();
     const quint32 volume = quint32(found);
-    const VolumeRecord &record = volumeRecords[volume];
+    const VolumeRecord &record = catalogue.volumeRecords[volume];
     const quint64 position = quint64(index.row()) + firstRow;
     const int column = index.column();
     switch (role) {
@@ -173,21 +171,12 @@ void VolTableModel::rebuildVolumeIndex()
 
 void VolTableModel::rebuild()
 {
-    if (volumeCount > rowOrder.size() || volumeCount > volumePlaceholderIndex.size()) {
-        const size_t capacity = size_t(volumeCount) + 100;
-        rowOrder.assign(capacity, 0);
-        volumePlaceholderIndex.assign(capacity, noPlaceholder);
-    }
-    std::fill(volumePlaceholderIndex.begin(), volumePlaceholderIndex.begin() + volumeCount, noPlaceholder);
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        const FileRecord &record = fileRecords[i];
-        if (record.isPlaceholder() && record.subdir == 0 && record.volume < volumeCount)
-            volumePlaceholderIndex[record.volume] = i;
-    }
-    for (quint32 p = 0; p < volumeCount; ++p)
+    if (catalogue.volumeCount > rowOrder.size())
+        rowOrder.assign(size_t(catalogue.volumeCount) + 100, 0);
+    for (quint32 p = 0; p < catalogue.volumeCount; ++p)
         rowOrder[p] = p;
     if (volumeSortSign != 0)
-        parallelSort(mainWindow, rowOrder.data(), volumeCount, compareVolumes);
+        sortVolumes(mainWindow, rowOrder.data(), catalogue.volumeCount);
     hasData = true;
 }
 

@@ -3,6 +3,7 @@
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "platform/availableMemory.h"
@@ -28,67 +29,79 @@ void resetWithSmallCapacities()
     clearDatabase();
 }
 
+namespace {
+
+CatalogueAppender appender(nullptr);
+
+template <typename T>
+T appended(const std::optional<T> &number)
+{
+    if (!number)
+        qFatal("the test catalogue could not grow");
+    return *number;
+}
+
+} // namespace
+
 void start(quint32 files, quint32 subdirs, quint32 disks)
 {
     clearDatabase();
-    initDatabase(nullptr, files, subdirs, disks);
+    if (!initDatabase(nullptr, files, subdirs, disks))
+        qFatal("the test catalogue could not be opened");
 }
 
 quint32 beginVolume(const QString &name, const QDate &indexed, quint64 diskSize, quint64 bytesFree)
 {
-    reserveVolume(nullptr);
-    VolumeRecord &volume = volumeRecords[volumeCount];
-    volume = VolumeRecord();
+    VolumeRecord volume;
     volume.name = name;
     volume.dateIndexed = indexed;
     volume.diskSize = diskSize;
     volume.bytesFree = bytesFree;
-    addPlaceholderRecord(0, PlaceholderKind::Volume);
-    addFileRecord(nullptr, true);
-    return volumeCount;
+    if (!appender.beginVolume(volume))
+        qFatal("the test catalogue could not grow");
+    return catalogue.volumeCount;
 }
 
 quint32 addDirectory(const QString &path)
 {
-    const quint32 number = subdirCount;
-    subdirNames[number] = path;
-    subdirVolumes[number] = volumeCount;
-    addSubdir(nullptr);
-    addPlaceholderRecord(number, PlaceholderKind::Subdir);
-    addFileRecord(nullptr, true);
-    volumeRecords[volumeCount].subdirs += 1;
+    const quint32 number = appended(appender.appendSubdir(path));
+    appender.openVolume().subdirs += 1;
     return number;
 }
 
-quint32 addFile(const QString &name, quint32 subdir, quint64 size)
+namespace {
+
+FileRecord fileRecord(const QString &name, quint32 subdir, quint64 size)
 {
-    const quint32 index = fileRecordCount;
-    FileRecord &record = fileRecords[index];
-    record = FileRecord();
+    FileRecord record;
     record.size = size;
     record.date = QDate(2019, 5, 6);
     record.time = ((10 * 60 + 20) * 60 + 30) * 1000;
-    record.volume = volumeCount;
     record.subdir = subdir;
     record.name = name;
     record.flags = FileRecord::longName;
     record.extensionPos = extensionPosition(name);
-    addFileRecord(nullptr, false);
-    volumeRecords[volumeCount].files += 1;
+    return record;
+}
+
+} // namespace
+
+quint32 addFile(const QString &name, quint32 subdir, quint64 size)
+{
+    const quint32 index = appended(appender.appendFile(fileRecord(name, subdir, size)));
+    appender.openVolume().files += 1;
     return index;
 }
 
+// Members are not counted as the volume's files, as by the walk.
 quint32 addMember(const QString &name, quint32 archiveRecord)
 {
-    const quint32 index = addFile(name, archiveRecord);
-    fileRecords[index].flags |= FileRecord::archiveMember;
-    volumeRecords[volumeCount].files -= 1; // members are not counted by the walk
-    return index;
+    return appended(appender.appendMember(fileRecord(name, archiveRecord, 100), archiveRecord));
 }
 
 void endVolume()
 {
-    volumeCount += 1;
+    appender.endVolume();
 }
 
 QString saveAndClear(const QString &path)
@@ -105,58 +118,58 @@ QString saveAndClear(const QString &path)
 QString consistencyProblem()
 {
     quint32 realFiles = 0;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        const FileRecord &record = fileRecords[i];
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
         const QString where = QStringLiteral("record %1: ").arg(i);
-        if (record.volume >= volumeCount)
+        if (record.volume >= catalogue.volumeCount)
             return where + QStringLiteral("volume %1 out of range").arg(record.volume);
-        if (i > 0 && record.volume < fileRecords[i - 1].volume)
+        if (i > 0 && record.volume < catalogue.fileRecords[i - 1].volume)
             return where + QStringLiteral("volumes not in order");
         if (record.isArchiveMember()) {
             if (record.subdir >= i)
                 return where + QStringLiteral("archive link %1 not below the member").arg(record.subdir);
-            if (fileRecords[record.subdir].volume != record.volume)
+            if (catalogue.fileRecords[record.subdir].volume != record.volume)
                 return where + QStringLiteral("archive on another volume");
         } else {
-            if (record.subdir >= subdirCount)
+            if (record.subdir >= catalogue.subdirCount)
                 return where + QStringLiteral("subdirectory %1 out of range").arg(record.subdir);
-            if (record.subdir != 0 && subdirVolumes[record.subdir] != record.volume)
+            if (record.subdir != 0 && catalogue.subdirVolumes[record.subdir] != record.volume)
                 return where + QStringLiteral("subdirectory of another volume");
         }
         if (!record.isPlaceholder())
             ++realFiles;
     }
-    for (quint32 v = 0; v < volumeCount; ++v) {
-        const quint32 first = volumeRecords[v].firstFile;
-        if (first >= fileRecordCount || !fileRecords[first].isPlaceholder() || fileRecords[first].subdir != 0
-            || fileRecords[first].volume != v)
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v) {
+        const quint32 first = catalogue.volumeRecords[v].firstFile;
+        if (first >= catalogue.fileRecordCount || !catalogue.fileRecords[first].isPlaceholder() || catalogue.fileRecords[first].subdir != 0
+            || catalogue.fileRecords[first].volume != v)
             return QStringLiteral("volume %1: firstFile %2 is not its placeholder").arg(v).arg(first);
     }
-    for (quint32 s = 1; s < subdirCount; ++s)
-        if (subdirVolumes[s] >= volumeCount)
-            return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(subdirVolumes[s]);
-    if (subdirCount < 1 || subdirNames[0] != QStringLiteral("Root"))
+    for (quint32 s = 1; s < catalogue.subdirCount; ++s)
+        if (catalogue.subdirVolumes[s] >= catalogue.volumeCount)
+            return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(catalogue.subdirVolumes[s]);
+    if (catalogue.subdirCount < 1 || catalogue.subdirNames[0] != QStringLiteral("Root"))
         return QStringLiteral("no root subdirectory");
-    if (realFiles != realFileCount)
-        return QStringLiteral("realFileCount %1, counted %2").arg(realFileCount).arg(realFiles);
+    if (realFiles != catalogue.realFileCount)
+        return QStringLiteral("realFileCount %1, counted %2").arg(catalogue.realFileCount).arg(realFiles);
     return QString();
 }
 
 QString boundsProblem()
 {
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        const FileRecord &record = fileRecords[i];
-        if (record.volume >= volumeCount)
-            return QStringLiteral("record %1: volume %2 of %3").arg(i).arg(record.volume).arg(volumeCount);
-        if (record.isArchiveMember() ? record.subdir >= i : record.subdir >= subdirCount)
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
+        if (record.volume >= catalogue.volumeCount)
+            return QStringLiteral("record %1: volume %2 of %3").arg(i).arg(record.volume).arg(catalogue.volumeCount);
+        if (record.isArchiveMember() ? record.subdir >= i : record.subdir >= catalogue.subdirCount)
             return QStringLiteral("record %1: subdirectory or link %2").arg(i).arg(record.subdir);
     }
-    for (quint32 v = 0; v < volumeCount; ++v)
-        if (volumeRecords[v].firstFile >= fileRecordCount)
-            return QStringLiteral("volume %1: firstFile %2").arg(v).arg(volumeRecords[v].firstFile);
-    for (quint32 s = 0; s < subdirCount; ++s)
-        if (subdirVolumes[s] >= qMax(volumeCount, 1u))
-            return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(subdirVolumes[s]);
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+        if (catalogue.volumeRecords[v].firstFile >= catalogue.fileRecordCount)
+            return QStringLiteral("volume %1: firstFile %2").arg(v).arg(catalogue.volumeRecords[v].firstFile);
+    for (quint32 s = 0; s < catalogue.subdirCount; ++s)
+        if (catalogue.subdirVolumes[s] >= qMax(catalogue.volumeCount, 1u))
+            return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(catalogue.subdirVolumes[s]);
     return QString();
 }
 
@@ -171,7 +184,7 @@ static QString shortText(const QString &text)
 
 QString describeRecord(quint32 index)
 {
-    const FileRecord &r = fileRecords[index];
+    const FileRecord &r = catalogue.fileRecords[index];
     return QStringLiteral("#%1 flags=%2 edit=%3 size=%4 date=%5 time=%6 vol=%7 sub=%8 name=%9 comment=%10 "
                           "category=%11 extra=%12 ext=%13")
         .arg(index)
@@ -190,12 +203,12 @@ QStringList describeCatalogue()
 {
     QStringList out;
     out << QStringLiteral("counts V=%1 S=%2 F=%3 real=%4")
-               .arg(volumeCount)
-               .arg(subdirCount)
-               .arg(fileRecordCount)
-               .arg(realFileCount);
-    for (quint32 v = 0; v < volumeCount; ++v) {
-        const VolumeRecord &volume = volumeRecords[v];
+               .arg(catalogue.volumeCount)
+               .arg(catalogue.subdirCount)
+               .arg(catalogue.fileRecordCount)
+               .arg(catalogue.realFileCount);
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v) {
+        const VolumeRecord &volume = catalogue.volumeRecords[v];
         out << QStringLiteral("volume %1 %2 size=%3 free=%4 files=%5 subdirs=%6 date=%7 first=%8")
                    .arg(v)
                    .arg(shortText(volume.name))
@@ -206,9 +219,9 @@ QStringList describeCatalogue()
                    .arg(volume.dateIndexed.toString(Qt::ISODate))
                    .arg(volume.firstFile);
     }
-    for (quint32 s = 0; s < subdirCount; ++s)
-        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(subdirVolumes[s]).arg(shortText(subdirNames[s]));
-    for (quint32 i = 0; i < fileRecordCount; ++i)
+    for (quint32 s = 0; s < catalogue.subdirCount; ++s)
+        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(catalogue.subdirVolumes[s]).arg(shortText(catalogue.subdirNames[s]));
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
         out << describeRecord(i);
     return out;
 }
@@ -231,20 +244,20 @@ bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const
 
 QList<quint32> selection()
 {
-    return QList<quint32>(selectionList.begin(), selectionList.begin() + selectionCount);
+    return QList<quint32>(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
 }
 
 void setSelection(const QList<quint32> &entries)
 {
-    selectionCount = quint32(entries.size());
-    std::copy(entries.begin(), entries.end(), selectionList.begin());
+    catalogue.selectionCount = quint32(entries.size());
+    std::copy(entries.begin(), entries.end(), catalogue.selectionList.begin());
 }
 
 QStringList selectedNames()
 {
     QStringList names;
     for (quint32 entry : selection())
-        names << fileRecords[entry].name;
+        names << catalogue.fileRecords[entry].name;
     return names;
 }
 

@@ -21,7 +21,7 @@ public:
 
     void describe(quint32 index)
     {
-        FileRecord &record = fileRecords[index];
+        FileRecord &record = catalogue.fileRecords[index];
         setText(record, &FileRecord::comment, FileRecord::hasComment,
                 pick({QString(), QString(), QString(), QStringLiteral("CV"), utf8("première"),
                       QStringLiteral("zip comment"), QStringLiteral("Tax")}));
@@ -33,7 +33,7 @@ public:
 
     void stamp(quint32 index)
     {
-        FileRecord &record = fileRecords[index];
+        FileRecord &record = catalogue.fileRecords[index];
         record.date = QDate(2019, 1, 1).addDays(below(10));
         record.time = below(4) == 0 ? -1 : below(3) * 1000;
         record.size = below(20) == 0 ? (quint64(1) << 40) : quint64(below(6)) * 100;
@@ -78,23 +78,23 @@ void buildGeneratedCatalogue(quint32 records, quint32 seed)
     const QStringList directoryNames = {QStringLiteral("docs"), utf8("Café"), QStringLiteral("music/old"),
                                         QStringLiteral("a/b/c"), QStringLiteral("Docs"), utf8("Straße")};
     start(records + 200, records / 10 + 50, records / 100 + 20);
-    while (fileRecordCount < records) {
+    while (catalogue.fileRecordCount < records) {
         const quint32 volume = beginVolume(volumeNames[generate.below(volumeNames.size())],
                                            QDate(2020, 1, 1).addDays(generate.below(5)));
-        generate.describe(volumeRecords[volume].firstFile);
+        generate.describe(catalogue.volumeRecords[volume].firstFile);
         const int directories = 1 + generate.below(20);
-        for (int d = 0; d < directories && fileRecordCount < records; ++d) {
+        for (int d = 0; d < directories && catalogue.fileRecordCount < records; ++d) {
             const quint32 subdir = addDirectory(directoryNames[generate.below(directoryNames.size())]
                                                 + QString::number(generate.below(5)));
             const int files = generate.below(60);
-            for (int f = 0; f < files && fileRecordCount < records; ++f) {
+            for (int f = 0; f < files && catalogue.fileRecordCount < records; ++f) {
                 const quint32 file = addFile(generate.fileName(), generate.below(4) == 0 ? 0 : subdir);
                 generate.stamp(file);
                 generate.describe(file);
-                const QString &name = fileRecords[file].name;
+                const QString &name = catalogue.fileRecords[file].name;
                 if (name.endsWith(QStringLiteral(".zip")) || name.endsWith(QStringLiteral(".exe"))) {
                     const int members = generate.below(4);
-                    for (int m = 0; m < members && fileRecordCount < records; ++m) {
+                    for (int m = 0; m < members && catalogue.fileRecordCount < records; ++m) {
                         const quint32 member = addMember(
                             generate.below(2) ? generate.fileName() : QStringLiteral("inner/") + generate.fileName(),
                             file);

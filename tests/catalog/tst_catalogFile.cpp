@@ -30,19 +30,19 @@ void buildSample()
     using namespace catalogBuilder;
     start();
     beginVolume(QStringLiteral("Vol1"), QDate(2021, 3, 4), 5000000000ull, 123456789012ull);
-    fileRecords[0].flags |= FileRecord::hasComment;
-    fileRecords[0].comment = QStringLiteral("vol comment");
+    catalogue.fileRecords[0].flags |= FileRecord::hasComment;
+    catalogue.fileRecords[0].comment = QStringLiteral("vol comment");
     const quint32 dir = addDirectory(QStringLiteral("docs/letters"));
     const quint32 a = addFile(QStringLiteral("a.txt"), dir, 4294967301ull);
-    fileRecords[a].date = QDate(2020, 2, 29);
-    fileRecords[a].time = ((13 * 60 + 14) * 60 + 15) * 1000 + 678;
-    fileRecords[a].flags |= FileRecord::hasComment;
-    fileRecords[a].comment = QStringLiteral("hello");
+    catalogue.fileRecords[a].date = QDate(2020, 2, 29);
+    catalogue.fileRecords[a].time = ((13 * 60 + 14) * 60 + 15) * 1000 + 678;
+    catalogue.fileRecords[a].flags |= FileRecord::hasComment;
+    catalogue.fileRecords[a].comment = QStringLiteral("hello");
     const quint32 b = addFile(QStringLiteral("b.bin"));
-    fileRecords[b].flags = FileRecord::hasCategory | FileRecord::hasExtraInfo;
-    fileRecords[b].category = QStringLiteral("Cat");
-    fileRecords[b].date = QDate();
-    fileRecords[b].time = -1;
+    catalogue.fileRecords[b].flags = FileRecord::hasCategory | FileRecord::hasExtraInfo;
+    catalogue.fileRecords[b].category = QStringLiteral("Cat");
+    catalogue.fileRecords[b].date = QDate();
+    catalogue.fileRecords[b].time = -1;
     addMember(QStringLiteral("m.doc"), b);
     endVolume();
 }
@@ -98,7 +98,7 @@ enum TextField { Name, Comment, Category, ExtraInfo, VolumeName, SubdirPath };
 
 void setText(int field, const QString &text)
 {
-    FileRecord &record = fileRecords[2];
+    FileRecord &record = catalogue.fileRecords[2];
     switch (field) {
     case Name:
         record.name = text;
@@ -117,10 +117,10 @@ void setText(int field, const QString &text)
         record.flags |= FileRecord::hasExtraInfo;
         break;
     case VolumeName:
-        volumeRecords[0].name = text;
+        catalogue.volumeRecords[0].name = text;
         break;
     case SubdirPath:
-        subdirNames[1] = text;
+        catalogue.subdirNames[1] = text;
         break;
     }
 }
@@ -239,10 +239,10 @@ TruncationSample truncationSample(int fillers)
 // A failed load without merging leaves no catalogue at all, not an empty one.
 void verifyNoCatalogue()
 {
-    QCOMPARE(volumeCount, 0u);
-    QCOMPARE(fileRecordCount, 0u);
-    QCOMPARE(realFileCount, 0u);
-    QCOMPARE(subdirCount, 0u);
+    QCOMPARE(catalogue.volumeCount, 0u);
+    QCOMPARE(catalogue.fileRecordCount, 0u);
+    QCOMPARE(catalogue.realFileCount, 0u);
+    QCOMPARE(catalogue.subdirCount, 0u);
     QCOMPARE(fileCapacity(), 0u);
 }
 
@@ -349,8 +349,8 @@ private slots:
     {
         LabelHost host;
         buildSample();
-        fileRecords[3].flags |= FileRecord::longName;
-        fileRecords[3].date = QDate::fromJulianDay(0); // a null date is stored as day 0
+        catalogue.fileRecords[3].flags |= FileRecord::longName;
+        catalogue.fileRecords[3].date = QDate::fromJulianDay(0); // a null date is stored as day 0
         const QStringList expected = describeCatalogue();
         clearDatabase();
         host.modifiedCalls.clear();
@@ -369,12 +369,12 @@ private slots:
         buildSample();
         const quint16 edits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::volumeRenamed
                               | FileRecord::extraInfoEdited;
-        for (quint32 i = 0; i < fileRecordCount; ++i)
-            fileRecords[i].editFlags = edits | FileRecord::inSelection;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+            catalogue.fileRecords[i].editFlags = edits | FileRecord::inSelection;
         QString path = tempPath(QStringLiteral("edits.dir"));
         QVERIFY(writeCatalog(nullptr, path));
-        for (quint32 i = 0; i < fileRecordCount; ++i)
-            QCOMPARE(fileRecords[i].editFlags, quint16(FileRecord::inSelection));
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+            QCOMPARE(catalogue.fileRecords[i].editFlags, quint16(FileRecord::inSelection));
     }
 
     void textsSurviveRoundTrip_data()
@@ -477,7 +477,7 @@ private slots:
                             QStringLiteral("Save of %1 completed").arg(QDir::toNativeSeparators(path))),
                  qPrintable(messageList(host.messages)));
         QCOMPARE(host.messages.size(), extensionNote ? 2 : 1);
-        QVERIFY(!databaseModified);
+        QVERIFY(!catalogue.databaseModified);
         QCOMPARE(host.modifiedCalls.last(), false);
         QVERIFY(host.redisplays.contains(false));
 
@@ -523,7 +523,7 @@ private slots:
         } else {
             QVERIFY(hasMessage(host.messages, QStringLiteral("Action canceled"), QStringLiteral("Database not saved")));
             QCOMPARE(readBytes(path), QByteArray("old"));
-            QVERIFY(databaseModified);
+            QVERIFY(catalogue.databaseModified);
             QVERIFY(!host.modifiedCalls.contains(false));
         }
     }
@@ -646,7 +646,7 @@ private slots:
         buildSample();
         const quint16 edits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::volumeRenamed
                               | FileRecord::extraInfoEdited;
-        fileRecords[2].editFlags = edits;
+        catalogue.fileRecords[2].editFlags = edits;
         setModified(true);
         host.modifiedCalls.clear();
         QVERIFY(writeBytes(tempPath(QStringLiteral("cat.dir")), "old catalogue"));
@@ -664,7 +664,7 @@ private slots:
             QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak/keep")), "older"));
             saved = writeCatalog(nullptr, path);
         } else {
-            fileRecords[2].comment = QString(300000, QLatin1Char('c'));
+            catalogue.fileRecords[2].comment = QString(300000, QLatin1Char('c'));
             const FileSizeLimit limit(100000);
             saved = writeCatalog(nullptr, path);
         }
@@ -678,8 +678,8 @@ private slots:
         else
             QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak"))), QByteArray("older"));
         QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")}));
-        QCOMPARE(fileRecords[2].editFlags, edits);
-        QVERIFY(databaseModified);
+        QCOMPARE(catalogue.fileRecords[2].editFlags, edits);
+        QVERIFY(catalogue.databaseModified);
         QVERIFY(!host.modifiedCalls.contains(false));
     }
 
@@ -732,14 +732,14 @@ private slots:
         QVERIFY(writeBytes(path, firstLine + '\n' + body));
         QCOMPARE(readCatalog(nullptr, path), recognised);
         if (recognised) {
-            QCOMPARE(volumeCount, 1u);
-            QCOMPARE(fileRecordCount, 1u);
+            QCOMPARE(catalogue.volumeCount, 1u);
+            QCOMPARE(catalogue.fileRecordCount, 1u);
             QVERIFY(consistencyProblem().isEmpty());
         } else {
             QVERIFY2(hasMessage(host.messages, errorTitle,
                                 QStringLiteral("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(path))),
                      qPrintable(messageList(host.messages)));
-            QCOMPARE(volumeCount, 0u);
+            QCOMPARE(catalogue.volumeCount, 0u);
             QVERIFY(host.redisplays.contains(true));
         }
     }
@@ -765,12 +765,12 @@ private slots:
         texts.category = "k";
         texts.extraInfo = "e";
         QVERIFY(load(oneVolumeFile({placeholderEntry(0), texts, fileEntry("two.txt")}, version)));
-        QCOMPARE(fileRecordCount, 3u);
-        QCOMPARE(fileRecords[1].comment, QStringLiteral("c"));
-        QCOMPARE(fileRecords[1].category, version1 ? QString() : QStringLiteral("k"));
-        QCOMPARE(fileRecords[1].extraInfo, version1 ? QString() : QStringLiteral("e"));
-        QCOMPARE(fileRecords[1].name, QStringLiteral("one.txt"));
-        QCOMPARE(fileRecords[2].name, QStringLiteral("two.txt"));
+        QCOMPARE(catalogue.fileRecordCount, 3u);
+        QCOMPARE(catalogue.fileRecords[1].comment, QStringLiteral("c"));
+        QCOMPARE(catalogue.fileRecords[1].category, version1 ? QString() : QStringLiteral("k"));
+        QCOMPARE(catalogue.fileRecords[1].extraInfo, version1 ? QString() : QStringLiteral("e"));
+        QCOMPARE(catalogue.fileRecords[1].name, QStringLiteral("one.txt"));
+        QCOMPARE(catalogue.fileRecords[2].name, QStringLiteral("two.txt"));
     }
 
     void textLineFlags()
@@ -781,13 +781,13 @@ private slots:
         Record nameless = fileEntry("");
         nameless.flags = 0; // no name line in the file
         QVERIFY(load(oneVolumeFile({placeholderEntry(0), empty, nameless, fileEntry("after.txt")})));
-        QCOMPARE(fileRecords[1].flags & (FileRecord::hasComment | FileRecord::hasCategory), 0);
-        QVERIFY(fileRecords[1].flags & FileRecord::hasExtraInfo);
-        QCOMPARE(fileRecords[1].name, QStringLiteral("n.txt"));
-        QCOMPARE(fileRecords[2].name, QString());
-        QCOMPARE(fileRecords[3].name, QStringLiteral("after.txt"));
-        QCOMPARE(fileRecords[3].extensionPos, quint16(6));
-        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(catalogue.fileRecords[1].flags & (FileRecord::hasComment | FileRecord::hasCategory), 0);
+        QVERIFY(catalogue.fileRecords[1].flags & FileRecord::hasExtraInfo);
+        QCOMPARE(catalogue.fileRecords[1].name, QStringLiteral("n.txt"));
+        QCOMPARE(catalogue.fileRecords[2].name, QString());
+        QCOMPARE(catalogue.fileRecords[3].name, QStringLiteral("after.txt"));
+        QCOMPARE(catalogue.fileRecords[3].extensionPos, quint16(6));
+        QCOMPARE(catalogue.realFileCount, 3u);
     }
 
     void timesAndDates_data()
@@ -820,8 +820,8 @@ private slots:
         record.julianDay = julianDay;
         record.time = storedTime;
         QVERIFY(load(oneVolumeFile({placeholderEntry(0), record})));
-        QCOMPARE(fileRecords[1].date, date);
-        QCOMPARE(fileRecords[1].time, time);
+        QCOMPARE(catalogue.fileRecords[1].date, date);
+        QCOMPARE(catalogue.fileRecords[1].time, time);
     }
 
     void damagedNumbers_data()
@@ -896,10 +896,10 @@ private slots:
         if (record < 0)
             return;
         if (volume >= 0)
-            QCOMPARE(fileRecords[record].volume, quint32(volume));
+            QCOMPARE(catalogue.fileRecords[record].volume, quint32(volume));
         if (subdir >= 0)
-            QCOMPARE(fileRecords[record].subdir, quint32(subdir));
-        QCOMPARE(fileRecords[record].isArchiveMember(), member);
+            QCOMPARE(catalogue.fileRecords[record].subdir, quint32(subdir));
+        QCOMPARE(catalogue.fileRecords[record].isArchiveMember(), member);
     }
 
     void messagesShownOnce_data()
@@ -1090,7 +1090,7 @@ private slots:
         const QString missing = tempPath(QStringLiteral("absent.dir"));
         QVERIFY(!readCatalog(nullptr, missing));
         QVERIFY(hasMessage(host.messages, errorTitle, QStringLiteral("Can't open input file %1").arg(missing)));
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
 
         buildMergeTarget();
         const QStringList before = describeCatalogue();
@@ -1159,10 +1159,10 @@ private slots:
         QCOMPARE(host.buttonSets[0].mid(0, 2), (QStringList{QStringLiteral("Merge databases"), QStringLiteral("Discard current database")}));
         QCOMPARE(host.messages.size(), 1);
         QStringList names;
-        for (quint32 v = 0; v < volumeCount; ++v)
-            names << volumeRecords[v].name;
+        for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+            names << catalogue.volumeRecords[v].name;
         QCOMPARE(names, volumes);
-        QCOMPARE(databaseModified, modified);
+        QCOMPARE(catalogue.databaseModified, modified);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         if (!loaded) {
             QCOMPARE(describeCatalogue(), before);
@@ -1182,18 +1182,18 @@ private slots:
         beginVolume(QStringLiteral("M0"));
         const quint32 a = addDirectory(QStringLiteral("a"));
         addDirectory(QStringLiteral("b"));
-        while (fileRecordCount < 50)
-            addFile(QStringLiteral("m0-%1").arg(fileRecordCount), a);
+        while (catalogue.fileRecordCount < 50)
+            addFile(QStringLiteral("m0-%1").arg(catalogue.fileRecordCount), a);
         endVolume();
         beginVolume(QStringLiteral("M1"));
         addDirectory(QStringLiteral("c"));
         const quint32 d = addDirectory(QStringLiteral("d"));
-        while (fileRecordCount < 100)
-            addFile(QStringLiteral("m1-%1").arg(fileRecordCount), d);
+        while (catalogue.fileRecordCount < 100)
+            addFile(QStringLiteral("m1-%1").arg(catalogue.fileRecordCount), d);
         endVolume();
-        QCOMPARE(subdirCount, 5u);
+        QCOMPARE(catalogue.subdirCount, 5u);
         const QStringList before = describeCatalogue();
-        const quint32 realBefore = realFileCount;
+        const quint32 realBefore = catalogue.realFileCount;
 
         CatalogFileWriter w;
         w.currentHeader(3, 4, 11);
@@ -1207,29 +1207,29 @@ private slots:
         host.answers << 0;
         QVERIFY(load(w.bytes()));
 
-        QCOMPARE(volumeCount, 5u);
-        QCOMPARE(subdirCount, 8u);
-        QCOMPARE(fileRecordCount, 111u);
-        QCOMPARE(realFileCount, realBefore + 5);
+        QCOMPARE(catalogue.volumeCount, 5u);
+        QCOMPARE(catalogue.subdirCount, 8u);
+        QCOMPARE(catalogue.fileRecordCount, 111u);
+        QCOMPARE(catalogue.realFileCount, realBefore + 5);
         QCOMPARE(describeCatalogue().mid(1, 2), before.mid(1, 2)); // the first two volumes
         for (quint32 i = 0; i < 100; ++i)
             QCOMPARE(describeRecord(i), before[int(1 + 2 + 5 + i)]);
         for (quint32 s = 5; s < 8; ++s)
-            QCOMPARE(subdirVolumes[s], s - 3);
-        QCOMPARE(subdirNames[5], QStringLiteral("x"));
-        QCOMPARE(subdirNames[7], QStringLiteral("z"));
+            QCOMPARE(catalogue.subdirVolumes[s], s - 3);
+        QCOMPARE(catalogue.subdirNames[5], QStringLiteral("x"));
+        QCOMPARE(catalogue.subdirNames[7], QStringLiteral("z"));
         const quint32 volumes[] = {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4};
         const quint32 subdirs[] = {0, 5, 5, 0, 103, 0, 6, 6, 0, 7, 7};
         for (quint32 i = 0; i < 11; ++i) {
-            QCOMPARE(fileRecords[100 + i].volume, volumes[i]);
-            QCOMPARE(fileRecords[100 + i].subdir, subdirs[i]);
+            QCOMPARE(catalogue.fileRecords[100 + i].volume, volumes[i]);
+            QCOMPARE(catalogue.fileRecords[100 + i].subdir, subdirs[i]);
         }
-        QVERIFY(fileRecords[104].isArchiveMember());
-        QCOMPARE(volumeRecords[2].firstFile, 100u);
-        QCOMPARE(volumeRecords[3].firstFile, 105u);
-        QCOMPARE(volumeRecords[4].firstFile, 108u);
+        QVERIFY(catalogue.fileRecords[104].isArchiveMember());
+        QCOMPARE(catalogue.volumeRecords[2].firstFile, 100u);
+        QCOMPARE(catalogue.volumeRecords[3].firstFile, 105u);
+        QCOMPARE(catalogue.volumeRecords[4].firstFile, 108u);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
-        QVERIFY(databaseModified);
+        QVERIFY(catalogue.databaseModified);
         QCOMPARE(host.messages.size(), 1); // the question; no duplicates, so the purge is silent
         QCOMPARE(host.messages[0].text, QStringLiteral("Merge with in-memory database?"));
         QCOMPARE(host.messages[0].informativeText, QString()); // nothing was modified
@@ -1255,16 +1255,16 @@ private slots:
                                     .bytes();
         host.answers << 0;
         QVERIFY(load(file));
-        QCOMPARE(volumeCount, 2u);
-        QCOMPARE(volumeRecords[0].name, QStringLiteral("Beta"));
-        QCOMPARE(volumeRecords[1].name, QStringLiteral("Alpha"));
-        QCOMPARE(volumeRecords[1].dateIndexed, QDate(2022, 1, 1));
-        QCOMPARE(fileRecordCount, 4u);
-        QCOMPARE(fileRecords[3].name, QStringLiteral("new.txt"));
+        QCOMPARE(catalogue.volumeCount, 2u);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Beta"));
+        QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Alpha"));
+        QCOMPARE(catalogue.volumeRecords[1].dateIndexed, QDate(2022, 1, 1));
+        QCOMPARE(catalogue.fileRecordCount, 4u);
+        QCOMPARE(catalogue.fileRecords[3].name, QStringLiteral("new.txt"));
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         QVERIFY(hasMessage(host.messages, QStringLiteral("Duplicates removed"),
                            QStringLiteral("1 duplicate volume name was found and removed")));
-        QVERIFY(databaseModified);
+        QVERIFY(catalogue.databaseModified);
     }
 };
 

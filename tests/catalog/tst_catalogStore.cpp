@@ -1,4 +1,5 @@
 #include "catalog/catalogStore.h"
+#include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
 #include "platform/availableMemory.h"
 #include "scriptedHost.h"
@@ -10,7 +11,7 @@ namespace {
 // Writes a plain file record at the count, as every appender does, and counts it.
 bool appendFile(const QString &name, bool isPlaceholder = false)
 {
-    FileRecord &record = fileRecords[fileRecordCount];
+    FileRecord &record = catalogue.fileRecords[catalogue.fileRecordCount];
     record = FileRecord();
     record.name = name;
     record.flags = FileRecord::longName | (isPlaceholder ? FileRecord::placeholder : 0);
@@ -21,7 +22,7 @@ bool appendFile(const QString &name, bool isPlaceholder = false)
 void appendFiles(int count)
 {
     for (int i = 0; i < count; ++i)
-        QVERIFY(!appendFile(QStringLiteral("file%1.txt").arg(i)));
+        QVERIFY(appendFile(QStringLiteral("file%1.txt").arg(i)));
 }
 
 } // namespace
@@ -42,23 +43,23 @@ private slots:
     void startsEmpty()
     {
         ScriptedHost host;
-        QVERIFY(!initDatabase(nullptr, 1000, 50, 3));
+        QVERIFY(initDatabase(nullptr, 1000, 50, 3));
         QCOMPARE(fileCapacity(), 1000u);
-        QCOMPARE(quint32(selectionList.size()), 1000u);
+        QCOMPARE(quint32(catalogue.selectionList.size()), 1000u);
         QCOMPARE(subdirCapacity(), 50u);
         QCOMPARE(volumeCapacity(), 10u); // a request below 10 leaves the initial 10
-        QCOMPARE(subdirCount, 1u);
-        QCOMPARE(subdirNames[0], QStringLiteral("Root"));
-        QCOMPARE(subdirVolumes[0], 0u);
-        QCOMPARE(fileRecordCount, 0u);
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.subdirCount, 1u);
+        QCOMPARE(catalogue.subdirNames[0], QStringLiteral("Root"));
+        QCOMPARE(catalogue.subdirVolumes[0], 0u);
+        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
         QVERIFY(host.messages.isEmpty());
     }
 
     void newSlotsHoldEmptyRecords()
     {
-        QVERIFY(!initDatabase(nullptr, 20, 10, 10));
-        const FileRecord &slot = fileRecords[fileRecordCount];
+        QVERIFY(initDatabase(nullptr, 20, 10, 10));
+        const FileRecord &slot = catalogue.fileRecords[catalogue.fileRecordCount];
         QVERIFY(slot.date.isNull());
         QCOMPARE(slot.time, -1);
         QCOMPARE(slot.size, 0u);
@@ -70,36 +71,36 @@ private slots:
     void clearThenInitIsAFreshStart()
     {
         ScriptedHost host;
-        QVERIFY(!initDatabase(nullptr, 100, 20, 10));
+        QVERIFY(initDatabase(nullptr, 100, 20, 10));
         appendFiles(50);
         setModified(true);
         clearDatabase();
         QCOMPARE(fileCapacity(), 0u);
-        QCOMPARE(volumeCount, 0u);
-        QCOMPARE(subdirCount, 0u);
-        QCOMPARE(fileGrowth, 1u);
-        QVERIFY(!databaseModified);
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(catalogue.subdirCount, 0u);
+        QCOMPARE(catalogue.fileGrowth, 1u);
+        QVERIFY(!catalogue.databaseModified);
         QCOMPARE(host.modifiedCalls.last(), false);
-        QVERIFY(!initDatabase(nullptr, 100, 20, 10));
-        QCOMPARE(fileRecordCount, 0u);
-        QCOMPARE(realFileCount, 0u);
+        QVERIFY(initDatabase(nullptr, 100, 20, 10));
+        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QCOMPARE(catalogue.realFileCount, 0u);
         QCOMPARE(fileCapacity(), 100u);
-        QCOMPARE(subdirCount, 1u);
+        QCOMPARE(catalogue.subdirCount, 1u);
     }
 
     void tenthAppendGrowsTheArrays()
     {
         Maxfiles_increment = 7;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         appendFiles(8);
         QCOMPARE(fileCapacity(), 10u);
         appendFiles(1); // count 8 -> 9: 8 + 1 < 10
         QCOMPARE(fileCapacity(), 10u);
         appendFiles(1); // count 9 -> 10: 9 + 1 >= 10
         QCOMPARE(fileCapacity(), 17u);
-        QCOMPARE(quint32(selectionList.size()), 17u);
-        QCOMPARE(fileRecordCount, 10u);
-        QCOMPARE(fileGrowth, 2u);
+        QCOMPARE(quint32(catalogue.selectionList.size()), 17u);
+        QCOMPARE(catalogue.fileRecordCount, 10u);
+        QCOMPARE(catalogue.fileGrowth, 2u);
     }
 
     void growthIsGeometric_data()
@@ -114,15 +115,15 @@ private slots:
         QFETCH(quint32, increment);
         QFETCH(QList<quint32>, capacities);
         Maxfiles_increment = increment;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         QList<quint32> seen;
         while (seen.size() < capacities.size()) {
             const quint32 before = fileCapacity();
-            QVERIFY(!appendFile(QStringLiteral("x")));
+            QVERIFY(appendFile(QStringLiteral("x")));
             if (fileCapacity() != before)
                 seen.append(fileCapacity());
             // The slot at the count always exists.
-            QVERIFY(fileRecordCount < fileCapacity());
+            QVERIFY(catalogue.fileRecordCount < fileCapacity());
         }
         QCOMPARE(seen, capacities);
     }
@@ -130,41 +131,41 @@ private slots:
     void subdirectoriesGrowLikeFiles()
     {
         Maxsubs_increment = 4;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         for (quint32 i = 1; i < 20; ++i) {
-            subdirNames[subdirCount] = QStringLiteral("dir%1").arg(i);
-            subdirVolumes[subdirCount] = 0;
-            QVERIFY(!addSubdir(nullptr));
-            QVERIFY(subdirCount < subdirCapacity());
-            QCOMPARE(subdirNames.size(), subdirVolumes.size());
+            catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("dir%1").arg(i);
+            catalogue.subdirVolumes[catalogue.subdirCount] = 0;
+            QVERIFY(addSubdir(nullptr));
+            QVERIFY(catalogue.subdirCount < subdirCapacity());
+            QCOMPARE(catalogue.subdirNames.size(), catalogue.subdirVolumes.size());
         }
-        QCOMPARE(subdirCount, 20u);
+        QCOMPARE(catalogue.subdirCount, 20u);
         QCOMPARE(subdirCapacity(), 10u + 4 + 8);
-        QCOMPARE(subdirNames[19], QStringLiteral("dir19"));
-        QCOMPARE(subdirNames[0], QStringLiteral("Root"));
+        QCOMPARE(catalogue.subdirNames[19], QStringLiteral("dir19"));
+        QCOMPARE(catalogue.subdirNames[0], QStringLiteral("Root"));
     }
 
     void reserveVolumeGrowsOnlyWhenFull()
     {
         Maxdisks_increment = 3;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 5));
+        QVERIFY(initDatabase(nullptr, 10, 10, 5));
         QCOMPARE(volumeCapacity(), 10u);
         clearDatabase();
         // Start from a volume capacity of exactly 5.
-        QVERIFY(!setMaxFiles(nullptr, 10));
-        QVERIFY(!setMaxSubdirs(nullptr, 10));
+        QVERIFY(setMaxFiles(nullptr, 10));
+        QVERIFY(setMaxSubdirs(nullptr, 10));
         addRootSubdir();
-        QVERIFY(!setMaxVolumes(nullptr, 5));
-        volumeCount = 4;
-        QVERIFY(!reserveVolume(nullptr));
+        QVERIFY(setMaxVolumes(nullptr, 5));
+        catalogue.volumeCount = 4;
+        QVERIFY(reserveVolume(nullptr));
         QCOMPARE(volumeCapacity(), 5u);
-        volumeCount = 5;
-        QVERIFY(!reserveVolume(nullptr));
+        catalogue.volumeCount = 5;
+        QVERIFY(reserveVolume(nullptr));
         QCOMPARE(volumeCapacity(), 5u + 3);
-        volumeCount = 8;
-        QVERIFY(!reserveVolume(nullptr));
+        catalogue.volumeCount = 8;
+        QVERIFY(reserveVolume(nullptr));
         QCOMPARE(volumeCapacity(), 5u + 3 + 2 * 3);
-        QCOMPARE(volumeGrowth, 4u);
+        QCOMPARE(catalogue.volumeGrowth, 4u);
     }
 
     void growthFailureKeepsEverything_data()
@@ -182,26 +183,26 @@ private slots:
         QFETCH(QString, message);
         ScriptedHost host;
         Maxfiles_increment = Maxsubs_increment = Maxdisks_increment = 7;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         appendFiles(9);
         for (quint32 i = 1; i < 9; ++i) {
-            subdirNames[subdirCount] = QStringLiteral("d");
-            QVERIFY(!addSubdir(nullptr));
+            catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("d");
+            QVERIFY(addSubdir(nullptr));
         }
-        volumeCount = 10;
+        catalogue.volumeCount = 10;
 
         setAvailableMemoryOverride(0);
         bool failed = false;
         switch (group) {
         case 0:
-            failed = appendFile(QStringLiteral("one too many"));
+            failed = !appendFile(QStringLiteral("one too many"));
             break;
         case 1:
-            subdirNames[subdirCount] = QStringLiteral("one too many");
-            failed = addSubdir(nullptr);
+            catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("one too many");
+            failed = !addSubdir(nullptr);
             break;
         case 2:
-            failed = reserveVolume(nullptr);
+            failed = !reserveVolume(nullptr);
             break;
         }
         QVERIFY(failed);
@@ -209,29 +210,29 @@ private slots:
         QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
         QCOMPARE(host.messages[0].text, message);
-        QCOMPARE(fileRecordCount, 9u);
-        QCOMPARE(realFileCount, 9u);
-        QCOMPARE(subdirCount, 9u);
+        QCOMPARE(catalogue.fileRecordCount, 9u);
+        QCOMPARE(catalogue.realFileCount, 9u);
+        QCOMPARE(catalogue.subdirCount, 9u);
         QCOMPARE(fileCapacity(), 10u);
         QCOMPARE(subdirCapacity(), 10u);
         QCOMPARE(volumeCapacity(), 10u);
-        QCOMPARE(fileGrowth, 1u);
-        QCOMPARE(subdirGrowth, 1u);
-        QCOMPARE(volumeGrowth, 1u);
-        QCOMPARE(fileRecords[8].name, QStringLiteral("file8.txt"));
+        QCOMPARE(catalogue.fileGrowth, 1u);
+        QCOMPARE(catalogue.subdirGrowth, 1u);
+        QCOMPARE(catalogue.volumeGrowth, 1u);
+        QCOMPARE(catalogue.fileRecords[8].name, QStringLiteral("file8.txt"));
 
         // With the memory back the same append succeeds.
         setAvailableMemoryOverride(std::nullopt);
-        QVERIFY(!appendFile(QStringLiteral("now it fits")));
-        QCOMPARE(fileRecordCount, 10u);
+        QVERIFY(appendFile(QStringLiteral("now it fits")));
+        QCOMPARE(catalogue.fileRecordCount, 10u);
     }
 
     void requestsAreClampedToTheLimit()
     {
         ScriptedHost host;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         setAvailableMemoryOverride(0);
-        QVERIFY(setMaxFiles(nullptr, 4000000000u));
+        QVERIFY(!setMaxFiles(nullptr, 4000000000u));
         QCOMPARE(host.messages.size(), 1);
         const QString limit = QLocale().toString(2147483647u);
         QVERIFY2(host.messages[0].text.contains(QStringLiteral("to %1,").arg(limit)), qPrintable(host.messages[0].text));
@@ -240,11 +241,11 @@ private slots:
     void smallerRequestsDoNothing()
     {
         ScriptedHost host;
-        QVERIFY(!initDatabase(nullptr, 100, 100, 100));
+        QVERIFY(initDatabase(nullptr, 100, 100, 100));
         setAvailableMemoryOverride(0);
-        QVERIFY(!setMaxFiles(nullptr, 100));
-        QVERIFY(!setMaxSubdirs(nullptr, 50));
-        QVERIFY(!setMaxVolumes(nullptr, 0));
+        QVERIFY(setMaxFiles(nullptr, 100));
+        QVERIFY(setMaxSubdirs(nullptr, 50));
+        QVERIFY(setMaxVolumes(nullptr, 0));
         QCOMPARE(fileCapacity(), 100u);
         QVERIFY(host.messages.isEmpty());
     }
@@ -254,30 +255,30 @@ private slots:
         ScriptedHost host;
         const quint64 tenOfEach = 10 * (sizeof(FileRecord) + sizeof(quint32) + sizeof(QString) + sizeof(quint32));
         setAvailableMemoryOverride(tenOfEach);
-        QVERIFY(initDatabase(nullptr, 1000000, 50, 3));
+        QVERIFY(!initDatabase(nullptr, 1000000, 50, 3));
         QCOMPARE(fileCapacity(), 10u);
         QCOMPARE(subdirCapacity(), 10u);
         QCOMPARE(volumeCapacity(), 10u);
-        QCOMPARE(subdirCount, 1u);
+        QCOMPARE(catalogue.subdirCount, 1u);
         QCOMPARE(host.messages.size(), 1);
     }
 
     void growthKeepsRecords()
     {
         Maxfiles_increment = 1;
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         for (int i = 0; i < 40; ++i) {
-            FileRecord &record = fileRecords[fileRecordCount];
+            FileRecord &record = catalogue.fileRecords[catalogue.fileRecordCount];
             record.name = QStringLiteral("n%1").arg(i);
             record.comment = QStringLiteral("c%1").arg(i);
             record.size = quint64(i) << 33;
             record.date = QDate(2000 + i, 1, 2);
             record.time = i * 1000;
             record.flags = FileRecord::longName | FileRecord::hasComment;
-            QVERIFY(!addFileRecord(nullptr, false));
+            QVERIFY(addFileRecord(nullptr, false));
         }
         for (int i = 0; i < 40; ++i) {
-            const FileRecord &record = fileRecords[i];
+            const FileRecord &record = catalogue.fileRecords[i];
             QCOMPARE(record.name, QStringLiteral("n%1").arg(i));
             QCOMPARE(record.comment, QStringLiteral("c%1").arg(i));
             QCOMPARE(record.size, quint64(i) << 33);
@@ -286,68 +287,61 @@ private slots:
         }
     }
 
-    void placeholders()
-    {
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
-        volumeCount = 2;
-        appendFiles(3);
-        addPlaceholderRecord(0, PlaceholderKind::Volume);
-        QCOMPARE(volumeRecords[2].firstFile, 3u);
-        QVERIFY(!addFileRecord(nullptr, true));
-        addPlaceholderRecord(5, PlaceholderKind::Subdir);
-        QVERIFY(!addFileRecord(nullptr, true));
-        QCOMPARE(volumeRecords[2].firstFile, 3u);
-        QCOMPARE(fileRecordCount, 5u);
-        QCOMPARE(realFileCount, 3u);
-        const FileRecord &volume = fileRecords[3];
-        const FileRecord &subdir = fileRecords[4];
-        QCOMPARE(volume.flags, 12);
-        QCOMPARE(volume.volume, 2u);
-        QCOMPARE(volume.subdir, 0u);
-        QCOMPARE(subdir.subdir, 5u);
-        QCOMPARE(subdir.time, -1);
-        QVERIFY(subdir.date.isNull());
-        QVERIFY(subdir.name.isEmpty());
-    }
-
     void selections()
     {
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         selectAllRecords();
-        QCOMPARE(selectionCount, 0u);
+        QCOMPARE(catalogue.selectionCount, 0u);
 
-        QVERIFY(!appendFile(QString(), true));
-        QVERIFY(!appendFile(QString(), true));
+        QVERIFY(appendFile(QString(), true));
+        QVERIFY(appendFile(QString(), true));
         selectAllFiles();
-        QCOMPARE(selectionCount, 0u);
+        QCOMPARE(catalogue.selectionCount, 0u);
 
         appendFiles(2);
-        QVERIFY(!appendFile(QString(), true));
+        QVERIFY(appendFile(QString(), true));
         appendFiles(1);
         selectAllFiles();
-        QCOMPARE(selectionCount, 3u);
-        QCOMPARE((std::vector<quint32>(selectionList.begin(), selectionList.begin() + 3)),
+        QCOMPARE(catalogue.selectionCount, 3u);
+        QCOMPARE((std::vector<quint32>(catalogue.selectionList.begin(), catalogue.selectionList.begin() + 3)),
                  (std::vector<quint32>{2, 3, 5}));
         selectAllRecords();
-        QCOMPARE(selectionCount, 6u);
-        QCOMPARE(selectionList[5], 5u);
+        QCOMPARE(catalogue.selectionCount, 6u);
+        QCOMPARE(catalogue.selectionList[5], 5u);
     }
 
     void markSelectionMarksExactlyTheSelection()
     {
-        QVERIFY(!initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(nullptr, 10, 10, 10));
         appendFiles(6);
-        fileRecords[0].editFlags = FileRecord::inSelection | FileRecord::commentEdited;
-        selectionList[0] = 4;
-        selectionList[1] = 2;
-        selectionCount = 2;
+        catalogue.fileRecords[0].editFlags = FileRecord::inSelection | FileRecord::commentEdited;
+        catalogue.selectionList[0] = 4;
+        catalogue.selectionList[1] = 2;
+        catalogue.selectionCount = 2;
         markSelection();
-        for (quint32 i = 0; i < fileRecordCount; ++i) {
-            const bool marked = fileRecords[i].editFlags & FileRecord::inSelection;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            const bool marked = catalogue.fileRecords[i].editFlags & FileRecord::inSelection;
             QCOMPARE(marked, i == 2 || i == 4);
         }
         // Other edit bits stay.
-        QVERIFY(fileRecords[0].editFlags & FileRecord::commentEdited);
+        QVERIFY(catalogue.fileRecords[0].editFlags & FileRecord::commentEdited);
+    }
+
+    void oneLineTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("plain") << QStringLiteral("a b") << QStringLiteral("a b");
+        QTest::newRow("line breaks") << QStringLiteral("one\ntwo\r\nthree") << QStringLiteral("one two  three");
+        QTest::newRow("other controls") << QStringLiteral("a\tb\x01\x7F") << QStringLiteral("a b  ");
+        QTest::newRow("spaces kept") << QStringLiteral(" a ") << QStringLiteral(" a ");
+        QTest::newRow("non-ASCII kept") << QString::fromUtf8("caf\xC3\xA9\xC2\x85") << QString::fromUtf8("caf\xC3\xA9\xC2\x85");
+    }
+    void oneLineTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, line);
+        QCOMPARE(oneLine(text), line);
     }
 
     void extensionPositions_data()

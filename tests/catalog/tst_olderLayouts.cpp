@@ -210,8 +210,8 @@ QByteArray sampleFile(const Layout &layout, bool version1)
 
 void verifySample(const Layout &layout, bool version1)
 {
-    QCOMPARE(volumeCount, 1u);
-    const VolumeRecord &volume = volumeRecords[0];
+    QCOMPARE(catalogue.volumeCount, 1u);
+    const VolumeRecord &volume = catalogue.volumeRecords[0];
     QCOMPARE(volume.name, utf8("BACKUP É"));
     QCOMPARE(volume.diskSize, layout.wideSizes ? 5000000000ull : 0xFFFFFFF0ull);
     QCOMPARE(volume.bytesFree, layout.wideSizes ? 1000000007ull : 0x80000001ull);
@@ -220,24 +220,24 @@ void verifySample(const Layout &layout, bool version1)
     QCOMPARE(volume.dateIndexed, QDate(2001, 9, 15));
     QCOMPARE(volume.firstFile, 0u);
 
-    QCOMPARE(subdirCount, 3u);
-    QCOMPARE(subdirNames[1], QStringLiteral("DOCS/LETTERS"));
-    QCOMPARE(subdirNames[2], utf8("Musik/Größe"));
-    QCOMPARE(subdirVolumes[2], 0u);
+    QCOMPARE(catalogue.subdirCount, 3u);
+    QCOMPARE(catalogue.subdirNames[1], QStringLiteral("DOCS/LETTERS"));
+    QCOMPARE(catalogue.subdirNames[2], utf8("Musik/Größe"));
+    QCOMPARE(catalogue.subdirVolumes[2], 0u);
 
-    QCOMPARE(fileRecordCount, 8u);
-    QCOMPARE(realFileCount, 5u);
+    QCOMPARE(catalogue.fileRecordCount, 8u);
+    QCOMPARE(catalogue.realFileCount, 5u);
     for (quint32 i : {0u, 1u, 4u}) {
-        QVERIFY(fileRecords[i].isPlaceholder());
-        QVERIFY(fileRecords[i].date.isNull());
-        QCOMPARE(fileRecords[i].time, -1);
+        QVERIFY(catalogue.fileRecords[i].isPlaceholder());
+        QVERIFY(catalogue.fileRecords[i].date.isNull());
+        QCOMPARE(catalogue.fileRecords[i].time, -1);
     }
-    QCOMPARE(fileRecords[0].subdir, 0u);
-    QCOMPARE(fileRecords[0].comment, QStringLiteral("Volume comment"));
-    QCOMPARE(fileRecords[1].subdir, 1u);
-    QCOMPARE(fileRecords[4].subdir, 2u);
+    QCOMPARE(catalogue.fileRecords[0].subdir, 0u);
+    QCOMPARE(catalogue.fileRecords[0].comment, QStringLiteral("Volume comment"));
+    QCOMPARE(catalogue.fileRecords[1].subdir, 1u);
+    QCOMPARE(catalogue.fileRecords[4].subdir, 2u);
 
-    const FileRecord &readme = fileRecords[2];
+    const FileRecord &readme = catalogue.fileRecords[2];
     QCOMPARE(readme.name, QStringLiteral("README.TXT"));
     QCOMPARE(readme.extensionPos, quint16(7));
     QCOMPARE(readme.size, layout.sizeFirst ? 5000000123ull : 0xFFFFFFF0ull);
@@ -249,21 +249,21 @@ void verifySample(const Layout &layout, bool version1)
     QCOMPARE(readme.category, version1 ? QString() : QStringLiteral("Docs"));
     QCOMPARE(readme.extraInfo, layout.flagByte && !version1 ? QStringLiteral("640x480") : QString());
 
-    QCOMPARE(fileRecords[3].name, layout.flagByte ? utf8("Långt namn.txt") : QStringLiteral("LETTER."));
-    QCOMPARE(fileRecords[5].name, QStringLiteral("ARCHIVE.ZIP"));
-    QCOMPARE(fileRecords[5].size, 5000u);
-    QCOMPARE(fileRecords[6].name, QStringLiteral("INNER.DOC"));
-    QCOMPARE(fileRecords[7].name, QStringLiteral("."));
+    QCOMPARE(catalogue.fileRecords[3].name, layout.flagByte ? utf8("Långt namn.txt") : QStringLiteral("LETTER."));
+    QCOMPARE(catalogue.fileRecords[5].name, QStringLiteral("ARCHIVE.ZIP"));
+    QCOMPARE(catalogue.fileRecords[5].size, 5000u);
+    QCOMPARE(catalogue.fileRecords[6].name, QStringLiteral("INNER.DOC"));
+    QCOMPARE(catalogue.fileRecords[7].name, QStringLiteral("."));
     for (quint32 i : {6u, 7u}) {
-        QVERIFY(fileRecords[i].isArchiveMember());
-        QVERIFY(!fileRecords[i].isPlaceholder());
-        QCOMPARE(fileRecords[i].volume, 0u);
-        QCOMPARE(fileRecords[i].archiveRecord(), 5u);
+        QVERIFY(catalogue.fileRecords[i].isArchiveMember());
+        QVERIFY(!catalogue.fileRecords[i].isPlaceholder());
+        QCOMPARE(catalogue.fileRecords[i].volume, 0u);
+        QCOMPARE(catalogue.fileRecords[i].archiveRecord(), 5u);
     }
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        QCOMPARE(fileRecords[i].editFlags, quint16(0));
-        if (!fileRecords[i].isPlaceholder())
-            QVERIFY2(fileRecords[i].flags & FileRecord::longName, qPrintable(describeRecord(i)));
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        QCOMPARE(catalogue.fileRecords[i].editFlags, quint16(0));
+        if (!catalogue.fileRecords[i].isPlaceholder())
+            QVERIFY2(catalogue.fileRecords[i].flags & FileRecord::longName, qPrintable(describeRecord(i)));
     }
     QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
 }
@@ -327,7 +327,7 @@ private slots:
         QVERIFY(load(sampleFile(layout, version1)));
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
         verifySample(layout, version1);
-        QVERIFY(!databaseModified);
+        QVERIFY(!catalogue.databaseModified);
     }
 
     void mergesOlderLayout()
@@ -339,15 +339,15 @@ private slots:
         catalogBuilder::endVolume();
         host.answers << 0;
         QVERIFY(load(sampleFile(layoutNamed("KSTR-L"), false)));
-        QCOMPARE(volumeCount, 2u);
-        QCOMPARE(subdirCount, 4u);
-        QCOMPARE(fileRecordCount, 11u);
-        QCOMPARE(subdirNames[2], QStringLiteral("DOCS/LETTERS"));
-        QCOMPARE(subdirVolumes[3], 1u);
-        QCOMPARE(fileRecords[5].subdir, 2u);
-        QCOMPARE(fileRecords[9].volume, 1u);
-        QCOMPARE(fileRecords[9].archiveRecord(), 8u);
-        QCOMPARE(volumeRecords[1].firstFile, 3u);
+        QCOMPARE(catalogue.volumeCount, 2u);
+        QCOMPARE(catalogue.subdirCount, 4u);
+        QCOMPARE(catalogue.fileRecordCount, 11u);
+        QCOMPARE(catalogue.subdirNames[2], QStringLiteral("DOCS/LETTERS"));
+        QCOMPARE(catalogue.subdirVolumes[3], 1u);
+        QCOMPARE(catalogue.fileRecords[5].subdir, 2u);
+        QCOMPARE(catalogue.fileRecords[9].volume, 1u);
+        QCOMPARE(catalogue.fileRecords[9].archiveRecord(), 8u);
+        QCOMPARE(catalogue.volumeRecords[1].firstFile, 3u);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
     }
 
@@ -371,9 +371,9 @@ private slots:
         OldRecord record = file("", "");
         record.field = field;
         QVERIFY(load(smallFile(layoutNamed("KSEXTEND"), {record})));
-        QCOMPARE(fileRecords[1].name, name);
-        QVERIFY(fileRecords[1].flags & FileRecord::longName);
-        QVERIFY(!fileRecords[1].isPlaceholder());
+        QCOMPARE(catalogue.fileRecords[1].name, name);
+        QVERIFY(catalogue.fileRecords[1].flags & FileRecord::longName);
+        QVERIFY(!catalogue.fileRecords[1].isPlaceholder());
     }
 
     void markers_data()
@@ -416,14 +416,14 @@ private slots:
         if (fails) {
             QVERIFY2(!host.messages.isEmpty() && host.messages.last().text.startsWith(readErrorPrefix),
                      qPrintable(messageList(host.messages)));
-            QCOMPARE(volumeCount, 0u);
+            QCOMPARE(catalogue.volumeCount, 0u);
             return;
         }
-        QCOMPARE(fileRecords[1].comment, comment);
-        QCOMPARE(bool(fileRecords[1].flags & FileRecord::hasComment), !comment.isEmpty());
-        QCOMPARE(fileRecords[1].category, category);
-        QCOMPARE(bool(fileRecords[1].flags & FileRecord::hasCategory), !category.isEmpty());
-        QCOMPARE(fileRecords[2].name, QStringLiteral("NEXT.TXT"));
+        QCOMPARE(catalogue.fileRecords[1].comment, comment);
+        QCOMPARE(bool(catalogue.fileRecords[1].flags & FileRecord::hasComment), !comment.isEmpty());
+        QCOMPARE(catalogue.fileRecords[1].category, category);
+        QCOMPARE(bool(catalogue.fileRecords[1].flags & FileRecord::hasCategory), !category.isEmpty());
+        QCOMPARE(catalogue.fileRecords[2].name, QStringLiteral("NEXT.TXT"));
     }
 
     void placeholdersWithoutFlags_data()
@@ -446,13 +446,13 @@ private slots:
         member.subdir = 2;
         f.record(placeholder()).record(placeholder(1)).record(archive).record(member).record(file("B", "", 1));
         QVERIFY(load(f.bytes()));
-        QVERIFY(fileRecords[0].isPlaceholder());
-        QCOMPARE(fileRecords[0].subdir, 0u);
-        QVERIFY(fileRecords[1].isPlaceholder());
-        QCOMPARE(fileRecords[1].subdir, 1u);
-        QVERIFY(!fileRecords[3].isPlaceholder());
-        QVERIFY(fileRecords[3].isArchiveMember());
-        QCOMPARE(realFileCount, 3u);
+        QVERIFY(catalogue.fileRecords[0].isPlaceholder());
+        QCOMPARE(catalogue.fileRecords[0].subdir, 0u);
+        QVERIFY(catalogue.fileRecords[1].isPlaceholder());
+        QCOMPARE(catalogue.fileRecords[1].subdir, 1u);
+        QVERIFY(!catalogue.fileRecords[3].isPlaceholder());
+        QVERIFY(catalogue.fileRecords[3].isArchiveMember());
+        QCOMPARE(catalogue.realFileCount, 3u);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
     }
 
@@ -482,8 +482,8 @@ private slots:
         record.time = timeWord;
         for (const QByteArray &magic : {QByteArray("KSTR-64"), QByteArray("KESTRAVA")}) {
             QVERIFY(load(smallFile(layoutNamed(magic), {record})));
-            QCOMPARE(fileRecords[1].date, date);
-            QCOMPARE(fileRecords[1].time, time);
+            QCOMPARE(catalogue.fileRecords[1].date, date);
+            QCOMPARE(catalogue.fileRecords[1].time, time);
             clearDatabase();
         }
     }
@@ -509,10 +509,10 @@ private slots:
         QVERIFY(withVolumes.bytes().contains(QByteArray("\x02\x80\x03\x00", 4)));
         QVERIFY(load(withVolumes.bytes()));
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-        QVERIFY(fileRecords[4].isArchiveMember());
-        QCOMPARE(fileRecords[4].volume, 2u);
-        QCOMPARE(fileRecords[4].archiveRecord(), 3u);
-        QCOMPARE(volumeRecords[2].firstFile, 2u);
+        QVERIFY(catalogue.fileRecords[4].isArchiveMember());
+        QCOMPARE(catalogue.fileRecords[4].volume, 2u);
+        QCOMPARE(catalogue.fileRecords[4].archiveRecord(), 3u);
+        QCOMPARE(catalogue.volumeRecords[2].firstFile, 2u);
     }
 
     void elevenByteNames_data()
@@ -541,10 +541,10 @@ private slots:
         OldFile f(layoutNamed(magic));
         f.counts(1, 1, 1).volume(stored, 0x12345678, 0x9ABC, 77, 0).subdir(0, "Root").record(placeholder());
         QVERIFY(load(f.bytes()));
-        QCOMPARE(volumeRecords[0].name, name);
-        QCOMPARE(volumeRecords[0].diskSize, 0x12345678ull);
-        QCOMPARE(volumeRecords[0].bytesFree, 0x9ABCull);
-        QCOMPARE(volumeRecords[0].files, 77u);
+        QCOMPARE(catalogue.volumeRecords[0].name, name);
+        QCOMPARE(catalogue.volumeRecords[0].diskSize, 0x12345678ull);
+        QCOMPARE(catalogue.volumeRecords[0].bytesFree, 0x9ABCull);
+        QCOMPARE(catalogue.volumeRecords[0].files, 77u);
     }
 
     void shortCountsWithMemberBit_data()
@@ -567,7 +567,7 @@ private slots:
         bytes[countsAt + 2 * which + 1] = char(bytes[countsAt + 2 * which + 1] | 0x80);
         QVERIFY(!load(bytes));
         QVERIFY(!host.messages.isEmpty());
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
         QVERIFY(fileCapacity() < 1000000);
     }
 

@@ -24,8 +24,8 @@ namespace {
 
 void setText(quint32 index, QString FileRecord::*field, FileRecord::Flag flag, const QString &text)
 {
-    fileRecords[index].*field = text;
-    fileRecords[index].flags |= flag;
+    catalogue.fileRecords[index].*field = text;
+    catalogue.fileRecords[index].flags |= flag;
 }
 
 // Three volumes; the comments give the record numbers.
@@ -34,7 +34,7 @@ void buildQueryFixture()
     using namespace catalogBuilder;
     start();
     quint32 volume = beginVolume(QStringLiteral("Disk 12a")); // 0 <v0>
-    setText(volumeRecords[volume].firstFile, &FileRecord::comment, FileRecord::hasComment, utf8("première"));
+    setText(catalogue.volumeRecords[volume].firstFile, &FileRecord::comment, FileRecord::hasComment, utf8("première"));
     const quint32 cafe = addDirectory(utf8("Café")); // 1 <Café>
     setText(addFile(utf8("Résumé.txt"), cafe), &FileRecord::comment, FileRecord::hasComment,
             QStringLiteral("CV"));                            // 2
@@ -65,25 +65,25 @@ void buildQueryFixture()
     addFile(QStringLiteral("scan.TIF"));                      // 20
     addFile(QStringLiteral("scan2.tiff"));                    // 21
     addFile(QStringLiteral("ZIP"));                           // 22: no dot
-    fileRecords[addFile(QStringLiteral("movie.mkv"))].date = QDate(2021, 3, 4); // 23
+    catalogue.fileRecords[addFile(QStringLiteral("movie.mkv"))].date = QDate(2021, 3, 4); // 23
     endVolume();
 
     beginVolume(utf8("Ärchiv 12345678901"));                  // 24 <v2>
     const quint32 old = addFile(QStringLiteral("old.bmp"), 0, 0); // 25
-    fileRecords[old].date = QDate(1999, 12, 31);
-    fileRecords[old].time = -1;
+    catalogue.fileRecords[old].date = QDate(1999, 12, 31);
+    catalogue.fileRecords[old].time = -1;
     addFile(QStringLiteral("tool.exe"));                      // 26: the last record
     endVolume();
 }
 
 QString label(quint32 index)
 {
-    const FileRecord &record = fileRecords[index];
+    const FileRecord &record = catalogue.fileRecords[index];
     if (!record.isPlaceholder())
         return record.name;
     if (record.subdir == 0)
         return QStringLiteral("<v%1>").arg(record.volume);
-    return QLatin1Char('<') + subdirNames[record.subdir] + QLatin1Char('>');
+    return QLatin1Char('<') + catalogue.subdirNames[record.subdir] + QLatin1Char('>');
 }
 
 QStringList labels(const std::vector<quint32> &records)
@@ -96,7 +96,7 @@ QStringList labels(const std::vector<quint32> &records)
 
 std::vector<quint32> currentSelection()
 {
-    return std::vector<quint32>(selectionList.begin(), selectionList.begin() + selectionCount);
+    return std::vector<quint32>(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
 }
 
 // Records named by a list of labels: "ALL", "@p" (every placeholder), "@n"
@@ -107,7 +107,7 @@ std::vector<quint32> recordsOf(const QString &description)
     QStringList words = description.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     bool removing = false;
     if (!words.isEmpty() && words.first() == QStringLiteral("ALL")) {
-        for (quint32 i = 0; i < fileRecordCount; ++i)
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
             chosen.insert(i);
         words.removeFirst();
         if (!words.isEmpty() && words.first() == QStringLiteral("-")) {
@@ -117,8 +117,8 @@ std::vector<quint32> recordsOf(const QString &description)
     }
     for (const QString &word : words) {
         std::set<quint32> named;
-        for (quint32 i = 0; i < fileRecordCount; ++i) {
-            const FileRecord &record = fileRecords[i];
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            const FileRecord &record = catalogue.fileRecords[i];
             if ((word == QStringLiteral("@p") && record.isPlaceholder())
                 || (word.startsWith(QLatin1Char('@')) && word.mid(1) == QString::number(record.volume))
                 || label(i) == word)
@@ -228,15 +228,15 @@ std::vector<quint32> newQuery(const QString &program)
 
 void setSelection(const std::vector<quint32> &records)
 {
-    std::copy(records.begin(), records.end(), selectionList.begin());
-    selectionCount = quint32(records.size());
+    std::copy(records.begin(), records.end(), catalogue.selectionList.begin());
+    catalogue.selectionCount = quint32(records.size());
 }
 
 std::vector<quint32> withoutPlaceholders(const std::vector<quint32> &records)
 {
     std::vector<quint32> out;
     for (quint32 index : records)
-        if (!fileRecords[index].isPlaceholder())
+        if (!catalogue.fileRecords[index].isPlaceholder())
             out.push_back(index);
     return out;
 }
@@ -246,7 +246,7 @@ std::vector<quint32> serialResult()
 {
     prepareQueryRegExps();
     std::vector<quint32> out;
-    for (quint32 i = 0; i < fileRecordCount; ++i)
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
         if (recordMatchesQuery(i, 0))
             out.push_back(i);
     return out;
@@ -593,7 +593,7 @@ void TestQueryEngine::fileTypeCategories()
     const quint32 archive = addFile(QStringLiteral("a.zip"));
     const quint32 record = member ? addMember(name, archive) : addFile(name);
     // Another record with the same extension in another case shares the answer.
-    const QString extension = fileRecords[record].name.mid(fileRecords[record].extensionPos);
+    const QString extension = catalogue.fileRecords[record].name.mid(catalogue.fileRecords[record].extensionPos);
     const quint32 twin = addFile(QStringLiteral("twin.") + extension.toLower());
     endVolume();
     Max_threads = 3;
@@ -602,7 +602,7 @@ void TestQueryEngine::fileTypeCategories()
         for (int c = 0; c < FileTypeCategoryCount; ++c) {
             QVERIFY2(matchesFileTypeCategory(record, c, thread) == (c == category),
                      qPrintable(QStringLiteral("category %1 thread %2").arg(c).arg(thread)));
-            if (fileRecords[record].extensionPos != 0)
+            if (catalogue.fileRecords[record].extensionPos != 0)
                 QCOMPARE(matchesFileTypeCategory(twin, c, thread), c == category);
         }
     }
@@ -931,14 +931,14 @@ void TestQueryEngine::emptyCatalogue()
     for (int threads : {1, 8}) {
         Max_threads = threads;
         catalogBuilder::start();
-        selectionCount = 0;
+        catalogue.selectionCount = 0;
         resetProgram();
         runQuery(nullptr);
-        QCOMPARE(selectionCount, 0u);
+        QCOMPARE(catalogue.selectionCount, 0u);
         // Nothing loaded at all.
         clearDatabase();
         runQuery(nullptr);
-        QCOMPARE(selectionCount, 0u);
+        QCOMPARE(catalogue.selectionCount, 0u);
     }
 }
 
@@ -955,7 +955,7 @@ void TestQueryEngine::threadedMatchesSerial()
         const bool hide = maker.below(3) == 0;
         // A random selection for the modes that read it.
         std::vector<quint32> selected;
-        for (quint32 i = 0; i < fileRecordCount; ++i)
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
             if (maker.below(3) == 0)
                 selected.push_back(i);
         setSelection(selected);
@@ -981,7 +981,7 @@ void TestQueryEngine::threadedMatchesSerial()
         Max_threads = 16;
         prepareQueryRegExps();
         std::vector<std::unique_ptr<QueryThread>> workers;
-        for (const RecordRange &range : queryRanges(fileRecordCount, 16))
+        for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 16))
             workers.push_back(std::make_unique<QueryThread>(range.first, range.end, int(workers.size())));
         for (auto &worker : workers)
             worker->start();
@@ -1004,13 +1004,13 @@ void TestQueryEngine::workersWithoutMemoryRunSerially()
     appendProgram(QStringLiteral("1=*a*"));
     Max_threads = 1;
     const std::vector<quint32> serial = serialResult();
-    QVERIFY(!serial.empty() && serial.size() < fileRecordCount);
+    QVERIFY(!serial.empty() && serial.size() < catalogue.fileRecordCount);
     Max_threads = 8;
     // With the packed names kept from the last query, and with them to be
     // rebuilt (which needs memory as well).
     for (bool rebuild : {false, true}) {
-        for (quint64 available : {quint64(0), quint64(fileRecordCount) * sizeof(quint32) - 1,
-                                  quint64(fileRecordCount) * sizeof(quint32)}) {
+        for (quint64 available : {quint64(0), quint64(catalogue.fileRecordCount) * sizeof(quint32) - 1,
+                                  quint64(catalogue.fileRecordCount) * sizeof(quint32)}) {
             if (rebuild)
                 noteRecordsChanged();
             selectAllRecords();
@@ -1057,7 +1057,7 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
                                  utf8("STRASSE.txt"),
                                  utf8("文件.txt")};
     for (int i = 0; i < special.size(); ++i) {
-        FileRecord &record = fileRecords[quint32(100 + 150 * i)];
+        FileRecord &record = catalogue.fileRecords[quint32(100 + 150 * i)];
         if (record.isPlaceholder())
             continue;
         record.name = special[i];
@@ -1066,8 +1066,8 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
     noteRecordsChanged();
     std::vector<quint32> expected;
     const WildcardPattern compiled(pattern);
-    for (quint32 i = 0; i < fileRecordCount; ++i)
-        if (compiled.matches(fileRecords[i].name))
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        if (compiled.matches(catalogue.fileRecords[i].name))
             expected.push_back(i);
     for (int threads : {1, 8}) {
         Max_threads = threads;
@@ -1083,9 +1083,9 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
 void TestQueryEngine::renamedRecordsAreQueriedByNewName()
 {
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("notes.md")});
-    fileRecords[5].name = QStringLiteral("notes.txt");
-    fileRecords[5].extensionPos = extensionPosition(fileRecords[5].name);
-    fileRecords[25].name = QStringLiteral("old.md");
+    catalogue.fileRecords[5].name = QStringLiteral("notes.txt");
+    catalogue.fileRecords[5].extensionPos = extensionPosition(catalogue.fileRecords[5].name);
+    catalogue.fileRecords[25].name = QStringLiteral("old.md");
     noteRecordsChanged();
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("old.md")});
 }

@@ -23,15 +23,15 @@ namespace {
 
 void setText(quint32 index, QString FileRecord::*field, FileRecord::Flag flag, const QString &text)
 {
-    fileRecords[index].*field = text;
-    fileRecords[index].flags |= flag;
+    catalogue.fileRecords[index].*field = text;
+    catalogue.fileRecords[index].flags |= flag;
 }
 
 void stamp(quint32 index, const QDate &date, qint32 time, quint64 size)
 {
-    fileRecords[index].date = date;
-    fileRecords[index].time = time;
-    fileRecords[index].size = size;
+    catalogue.fileRecords[index].date = date;
+    catalogue.fileRecords[index].time = time;
+    catalogue.fileRecords[index].size = size;
 }
 
 // Four volumes; every record has a name of its own (placeholders "<...>").
@@ -68,12 +68,12 @@ void buildSortFixture()
 
 QString label(quint32 index)
 {
-    const FileRecord &record = fileRecords[index];
+    const FileRecord &record = catalogue.fileRecords[index];
     if (!record.isPlaceholder())
         return record.name;
     if (record.subdir == 0)
-        return QLatin1Char('<') + volumeRecords[record.volume].name.right(1) + QLatin1Char('>');
-    return QLatin1Char('<') + subdirNames[record.subdir] + QLatin1Char('>');
+        return QLatin1Char('<') + catalogue.volumeRecords[record.volume].name.right(1) + QLatin1Char('>');
+    return QLatin1Char('<') + catalogue.subdirNames[record.subdir] + QLatin1Char('>');
 }
 
 std::vector<quint32> recordsNamed(const QString &names)
@@ -81,9 +81,9 @@ std::vector<quint32> recordsNamed(const QString &names)
     std::vector<quint32> out;
     for (const QString &name : names.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         quint32 i = 0;
-        while (i < fileRecordCount && label(i) != name)
+        while (i < catalogue.fileRecordCount && label(i) != name)
             ++i;
-        if (i == fileRecordCount)
+        if (i == catalogue.fileRecordCount)
             qFatal("no record is called %s", qPrintable(name));
         out.push_back(i);
     }
@@ -229,10 +229,10 @@ void buildVolumeFixture(bool missing = true)
     for (const Volume &v : volumes) {
         const quint32 number = beginVolume(QString::fromUtf8(v.name), v.indexed, v.diskSize);
         addFile(QStringLiteral("f"));
-        volumeRecords[number].files = v.files;
-        volumeRecords[number].subdirs = number % 3;
-        volumeRecords[number].bytesFree = 1000 - number * 100;
-        const quint32 placeholder = volumeRecords[number].firstFile;
+        catalogue.volumeRecords[number].files = v.files;
+        catalogue.volumeRecords[number].subdirs = number % 3;
+        catalogue.volumeRecords[number].bytesFree = 1000 - number * 100;
+        const quint32 placeholder = catalogue.volumeRecords[number].firstFile;
         if (*v.category)
             setText(placeholder, &FileRecord::category, FileRecord::hasCategory, QString::fromUtf8(v.category));
         if (number == 3)
@@ -241,10 +241,10 @@ void buildVolumeFixture(bool missing = true)
             setText(placeholder, &FileRecord::extraInfo, FileRecord::hasExtraInfo, QStringLiteral("e"));
         endVolume();
     }
-    volumePlaceholderIndex.assign(volumeCount, noPlaceholder);
-    for (quint32 v = 0; v < volumeCount; ++v)
+    catalogue.volumePlaceholderIndex.assign(catalogue.volumeCount, noPlaceholder);
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
         if (v != 2 || !missing)
-            volumePlaceholderIndex[v] = volumeRecords[v].firstFile;
+            catalogue.volumePlaceholderIndex[v] = catalogue.volumeRecords[v].firstFile;
 }
 
 // Volumes with equal names, dates and counts, placeholders with and without
@@ -264,8 +264,8 @@ void buildManyVolumes(int count, quint32 seed, bool missing)
                                       quint64(below(3)) * 1000, quint64(below(3)) * 10);
         for (int f = below(3); f > 0; --f)
             addFile(QStringLiteral("f"));
-        volumeRecords[v].subdirs = quint32(below(3));
-        const quint32 placeholder = volumeRecords[v].firstFile;
+        catalogue.volumeRecords[v].subdirs = quint32(below(3));
+        const quint32 placeholder = catalogue.volumeRecords[v].firstFile;
         for (auto field : {std::make_pair(&FileRecord::category, FileRecord::hasCategory),
                            std::make_pair(&FileRecord::comment, FileRecord::hasComment),
                            std::make_pair(&FileRecord::extraInfo, FileRecord::hasExtraInfo)}) {
@@ -275,10 +275,10 @@ void buildManyVolumes(int count, quint32 seed, bool missing)
         }
         endVolume();
     }
-    volumePlaceholderIndex.assign(volumeCount, noPlaceholder);
-    for (quint32 v = 0; v < volumeCount; ++v)
+    catalogue.volumePlaceholderIndex.assign(catalogue.volumeCount, noPlaceholder);
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
         if (below(4) != 0 || !missing)
-            volumePlaceholderIndex[v] = volumeRecords[v].firstFile;
+            catalogue.volumePlaceholderIndex[v] = catalogue.volumeRecords[v].firstFile;
 }
 
 } // namespace
@@ -338,7 +338,7 @@ void TestSortEngine::init()
     sortKeyCount = 0;
     volumeSortType = 0;
     volumeSortSign = 1;
-    volumePlaceholderIndex.clear();
+    catalogue.volumePlaceholderIndex.clear();
 }
 
 void TestSortEngine::cleanup()
@@ -346,7 +346,7 @@ void TestSortEngine::cleanup()
     QLocale::setDefault(QLocale::system());
     setAvailableMemoryOverride(std::nullopt);
     clearDatabase();
-    volumePlaceholderIndex.clear();
+    catalogue.volumePlaceholderIndex.clear();
     host.reset();
 }
 
@@ -385,8 +385,8 @@ void TestSortEngine::nameParts()
     const quint32 a = addFile(first);
     const quint32 b = addFile(second);
     endVolume();
-    QCOMPARE(sign(compareNameParts(fileRecords[a], fileRecords[b], part, tiePart)), expected);
-    QCOMPARE(sign(compareNameParts(fileRecords[b], fileRecords[a], part, tiePart)), -expected);
+    QCOMPARE(sign(compareNameParts(catalogue.fileRecords[a], catalogue.fileRecords[b], part, tiePart)), expected);
+    QCOMPARE(sign(compareNameParts(catalogue.fileRecords[b], catalogue.fileRecords[a], part, tiePart)), -expected);
 }
 
 void TestSortEngine::recordOrder_data()
@@ -535,7 +535,7 @@ void TestSortEngine::recordComparatorIsAnOrdering()
     setCollation(natural, caseSensitive);
     setSortProgram(keys);
     backupVolume = 1;
-    QCOMPARE(orderingProblem(fileRecordCount, compareFiles), QString());
+    QCOMPARE(orderingProblem(catalogue.fileRecordCount, compareFiles), QString());
 }
 
 void TestSortEngine::volumeOrder_data()
@@ -578,9 +578,9 @@ void TestSortEngine::volumeOrder()
     setCollation(natural, false);
     volumeSortType = type;
     volumeSortSign = sign;
-    std::vector<quint32> volumes(volumeCount);
+    std::vector<quint32> volumes(catalogue.volumeCount);
     std::iota(volumes.begin(), volumes.end(), 0u);
-    QVERIFY(parallelSort(nullptr, volumes.data(), volumeCount, compareVolumes));
+    QVERIFY(parallelSort(nullptr, volumes.data(), catalogue.volumeCount, compareVolumes));
     QStringList order;
     for (quint32 v : volumes)
         order << QString::number(v);
@@ -602,10 +602,10 @@ void TestSortEngine::missingPlaceholder()
     QVERIFY(compareVolumes(2, 0) < 0);
     QCOMPARE(compareVolumes(2, 1), 0);
     // Neither has a placeholder; an index shorter than the volumes counts as none.
-    volumePlaceholderIndex[0] = noPlaceholder;
+    catalogue.volumePlaceholderIndex[0] = noPlaceholder;
     QCOMPARE(compareVolumes(0, 2), 0);
-    volumePlaceholderIndex[0] = volumeRecords[0].firstFile;
-    volumePlaceholderIndex.resize(1);
+    catalogue.volumePlaceholderIndex[0] = catalogue.volumeRecords[0].firstFile;
+    catalogue.volumePlaceholderIndex.resize(1);
     volumeSortSign = 1;
     QCOMPARE(compareVolumes(3, 2), 0);
     QVERIFY(compareVolumes(3, 0) > 0);
@@ -640,7 +640,7 @@ void TestSortEngine::volumeComparatorIsAnOrdering()
     // is not transitive, so the order of such volumes depends on the input.
     if (missing && type >= 7 && type <= 9)
         QEXPECT_FAIL("", "a missing placeholder ranks with empty texts and after set ones", Continue);
-    QCOMPARE(orderingProblem(volumeCount, compareVolumes), QString());
+    QCOMPARE(orderingProblem(catalogue.volumeCount, compareVolumes), QString());
 }
 
 void TestSortEngine::sortPlan_data()
@@ -750,7 +750,7 @@ void TestSortEngine::recordSortsOnAnyThreadCount()
     setCollation(natural, false);
     setSortProgram(keys);
     backupVolume = 2;
-    const std::vector<quint32> input = shuffled(fileRecordCount, 77);
+    const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 77);
     const std::vector<quint32> expected = stableSorted(input, compareFiles);
     Max_threads = 8;
     for (int forced : {threads, 0}) {
@@ -839,13 +839,13 @@ void TestSortEngine::sortRightAfterCollatorChange()
     const quint32 count = 2000;
     start(count + 10);
     beginVolume(QStringLiteral("V"));
-    while (fileRecordCount < count) {
-        const quint32 index = addFile(QStringLiteral("name%1.txt").arg((fileRecordCount * 7919) % count));
-        fileRecords[index].size = index / 2; // the sample, every 30th record or so, holds distinct sizes
+    while (catalogue.fileRecordCount < count) {
+        const quint32 index = addFile(QStringLiteral("name%1.txt").arg((catalogue.fileRecordCount * 7919) % count));
+        catalogue.fileRecords[index].size = index / 2; // the sample, every 30th record or so, holds distinct sizes
     }
     endVolume();
     setSortProgram(QStringLiteral("5+ 1+"));
-    std::vector<quint32> input(fileRecordCount);
+    std::vector<quint32> input(catalogue.fileRecordCount);
     std::iota(input.begin(), input.end(), 0u);
     std::vector<quint32> expected[4];
     for (int config = 0; config < 4; ++config) {

@@ -37,14 +37,14 @@ void buildThreeVolumes()
 QStringList resolvedRecords(qint64 skipVolume = -1)
 {
     QStringList out;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        const FileRecord &r = fileRecords[i];
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &r = catalogue.fileRecords[i];
         if (qint64(r.volume) == skipVolume)
             continue;
-        const QString where = r.isArchiveMember() ? QStringLiteral("in ") + fileRecords[r.subdir].name
-                                                  : QStringLiteral("dir ") + subdirNames[r.subdir];
+        const QString where = r.isArchiveMember() ? QStringLiteral("in ") + catalogue.fileRecords[r.subdir].name
+                                                  : QStringLiteral("dir ") + catalogue.subdirNames[r.subdir];
         out << QStringLiteral("%1 %2 %3 flags=%4 size=%5")
-                   .arg(volumeRecords[r.volume].name, where, r.name)
+                   .arg(catalogue.volumeRecords[r.volume].name, where, r.name)
                    .arg(r.flags)
                    .arg(r.size);
     }
@@ -53,18 +53,18 @@ QStringList resolvedRecords(qint64 skipVolume = -1)
 
 QStringList resolvedSubdirs(qint64 skipVolume = -1)
 {
-    QStringList out{subdirNames[0]};
-    for (quint32 s = 1; s < subdirCount; ++s)
-        if (qint64(subdirVolumes[s]) != skipVolume)
-            out << subdirNames[s] + QStringLiteral(" on ") + volumeRecords[subdirVolumes[s]].name;
+    QStringList out{catalogue.subdirNames[0]};
+    for (quint32 s = 1; s < catalogue.subdirCount; ++s)
+        if (qint64(catalogue.subdirVolumes[s]) != skipVolume)
+            out << catalogue.subdirNames[s] + QStringLiteral(" on ") + catalogue.volumeRecords[catalogue.subdirVolumes[s]].name;
     return out;
 }
 
 QStringList volumeNames()
 {
     QStringList names;
-    for (quint32 v = 0; v < volumeCount; ++v)
-        names << volumeRecords[v].name;
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+        names << catalogue.volumeRecords[v].name;
     return names;
 }
 
@@ -79,13 +79,13 @@ void addDescribedVolume(const QString &description)
     const QString prefix = QStringLiteral("t%1-").arg(tag);
     addFile(prefix + QStringLiteral("x"), addDirectory(prefix + QStringLiteral("dir")));
     addMember(prefix + QStringLiteral("m"), addFile(prefix + QStringLiteral("a.zip")));
-    volumeRecords[volumeCount].files = parts[2].toUInt();
+    catalogue.volumeRecords[catalogue.volumeCount].files = parts[2].toUInt();
     endVolume();
 }
 
 QString volumeDescription(quint32 v)
 {
-    const VolumeRecord &volume = volumeRecords[v];
+    const VolumeRecord &volume = catalogue.volumeRecords[v];
     return QStringLiteral("%1|%2|%3|%4")
         .arg(volume.name, volume.dateIndexed.toString(Qt::ISODate))
         .arg(volume.files)
@@ -127,24 +127,24 @@ private slots:
         const QStringList subdirs = resolvedSubdirs(removed);
         QStringList volumes = volumeNames();
         volumes.removeAt(removed);
-        const quint32 realBefore = realFileCount;
+        const quint32 realBefore = catalogue.realFileCount;
         quint32 removedRecords = 0, removedReal = 0;
-        for (quint32 i = 0; i < fileRecordCount; ++i)
-            if (fileRecords[i].volume == quint32(removed)) {
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+            if (catalogue.fileRecords[i].volume == quint32(removed)) {
                 ++removedRecords;
-                removedReal += fileRecords[i].isPlaceholder() ? 0 : 1;
+                removedReal += catalogue.fileRecords[i].isPlaceholder() ? 0 : 1;
             }
-        const quint32 recordsBefore = fileRecordCount;
+        const quint32 recordsBefore = catalogue.fileRecordCount;
 
         QVERIFY(!removeVolume(nullptr, name, 0));
         QCOMPARE(volumeNames(), volumes);
-        QCOMPARE(fileRecordCount, recordsBefore - removedRecords);
-        QCOMPARE(realFileCount, realBefore - removedReal);
+        QCOMPARE(catalogue.fileRecordCount, recordsBefore - removedRecords);
+        QCOMPARE(catalogue.realFileCount, realBefore - removedReal);
         QCOMPARE(resolvedRecords(), records);
         QCOMPARE(resolvedSubdirs(), subdirs);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         QCOMPARE(host.diskListChanges, 1);
-        QVERIFY(databaseModified);
+        QVERIFY(catalogue.databaseModified);
         QVERIFY(host.messages.isEmpty());
     }
 
@@ -154,18 +154,18 @@ private slots:
         ScriptedHost host;
         buildThreeVolumes(); // A: records 0-5 and subdirectory 1
         const quint32 bArchive = 10, cMember = 16;
-        QCOMPARE(fileRecords[cMember].archiveRecord(), 15u);
+        QCOMPARE(catalogue.fileRecords[cMember].archiveRecord(), 15u);
         QVERIFY(!removeVolume(nullptr, QStringLiteral("A"), 0));
-        QCOMPARE(fileRecords[bArchive - 6 + 1].archiveRecord(), bArchive - 6);
-        QCOMPARE(fileRecords[cMember - 6].archiveRecord(), 15u - 6);
-        QCOMPARE(fileRecords[cMember - 6].volume, 1u);
-        QCOMPARE(fileRecords[0].volume, 0u);
-        QCOMPARE(fileRecords[3].subdir, 2u); // b.txt was in subdirectory 3
-        QCOMPARE(volumeRecords[0].firstFile, 0u);
-        QCOMPARE(volumeRecords[1].firstFile, 6u);
-        QCOMPARE(subdirCount, 4u);
-        QCOMPARE(subdirVolumes[3], 1u);
-        QCOMPARE(realFileCount, 6u);
+        QCOMPARE(catalogue.fileRecords[bArchive - 6 + 1].archiveRecord(), bArchive - 6);
+        QCOMPARE(catalogue.fileRecords[cMember - 6].archiveRecord(), 15u - 6);
+        QCOMPARE(catalogue.fileRecords[cMember - 6].volume, 1u);
+        QCOMPARE(catalogue.fileRecords[0].volume, 0u);
+        QCOMPARE(catalogue.fileRecords[3].subdir, 2u); // b.txt was in subdirectory 3
+        QCOMPARE(catalogue.volumeRecords[0].firstFile, 0u);
+        QCOMPARE(catalogue.volumeRecords[1].firstFile, 6u);
+        QCOMPARE(catalogue.subdirCount, 4u);
+        QCOMPARE(catalogue.subdirVolumes[3], 1u);
+        QCOMPARE(catalogue.realFileCount, 6u);
     }
 
     void removingLastVolumeChangesOnlyCounts()
@@ -188,10 +188,10 @@ private slots:
         catalogBuilder::addFile(QStringLiteral("f"), catalogBuilder::addDirectory(QStringLiteral("d")));
         catalogBuilder::endVolume();
         QVERIFY(!removeVolume(nullptr, QStringLiteral("Solo"), 0));
-        QCOMPARE(volumeCount, 0u);
-        QCOMPARE(fileRecordCount, 0u);
-        QCOMPARE(realFileCount, 0u);
-        QCOMPARE(subdirCount, 1u);
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QCOMPARE(catalogue.realFileCount, 0u);
+        QCOMPARE(catalogue.subdirCount, 1u);
     }
 
     void missingVolume_data()
@@ -214,7 +214,7 @@ private slots:
         const QStringList before = describeCatalogue();
         QVERIFY(removeVolume(nullptr, name, quint32(firstVolume)));
         QCOMPARE(describeCatalogue(), before);
-        QVERIFY(!databaseModified);
+        QVERIFY(!catalogue.databaseModified);
         QCOMPARE(host.diskListChanges, 0);
     }
 
@@ -227,7 +227,7 @@ private slots:
         QVERIFY(!removeVolume(nullptr, QStringLiteral("X"), 1));
         QCOMPARE(volumeDescription(0), QStringLiteral("X|2020-01-01|1|1"));
         QCOMPARE(volumeDescription(1), QStringLiteral("Y|2020-01-01|1|2"));
-        QCOMPARE(volumeCount, 2u);
+        QCOMPARE(catalogue.volumeCount, 2u);
     }
 
     void purge_data()
@@ -297,15 +297,15 @@ private slots:
 
         purgeDuplicateVolumes(nullptr, silent);
         QStringList remaining;
-        for (quint32 v = 0; v < volumeCount; ++v)
+        for (quint32 v = 0; v < catalogue.volumeCount; ++v)
             remaining << volumeDescription(v);
         QCOMPARE(remaining, survivors);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
-        QCOMPARE(fileRecordCount, 5 * volumeCount);
-        for (quint32 i = 0; i < fileRecordCount; ++i) // each record still on its own volume
-            if (!fileRecords[i].isPlaceholder())
-                QVERIFY2(fileRecords[i].name.startsWith(
-                             QStringLiteral("t%1-").arg(volumeRecords[fileRecords[i].volume].diskSize)),
+        QCOMPARE(catalogue.fileRecordCount, 5 * catalogue.volumeCount);
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) // each record still on its own volume
+            if (!catalogue.fileRecords[i].isPlaceholder())
+                QVERIFY2(catalogue.fileRecords[i].name.startsWith(
+                             QStringLiteral("t%1-").arg(catalogue.volumeRecords[catalogue.fileRecords[i].volume].diskSize)),
                          qPrintable(describeRecord(i)));
         if (title.isEmpty()) {
             QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));

@@ -33,8 +33,8 @@ void buildSample()
     } files[] = {{"b.txt", 2}, {"a.txt", 3}, {"a.doc", 2}, {"c.doc", 3}};
     for (const auto &file : files) {
         const quint32 record = addFile(QString::fromLatin1(file.name));
-        fileRecords[record].date = QDate(2020, 1, file.day);
-        fileRecords[record].time = 0;
+        catalogue.fileRecords[record].date = QDate(2020, 1, file.day);
+        catalogue.fileRecords[record].time = 0;
     }
     endVolume();
     selectAllFiles();
@@ -270,7 +270,7 @@ void tst_SortDialogs::simpleSortsNeedASelection()
 {
     QFETCH(QString, button);
 
-    selectionCount = 0;
+    catalogue.selectionCount = 0;
     setSentinelProgram();
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
@@ -522,7 +522,7 @@ void tst_SortDialogs::customSortIgnored()
     if (withKey)
         QVERIFY(addKey(dialog, "Size"));
     if (emptySelection)
-        selectionCount = 0;
+        catalogue.selectionCount = 0;
     setSentinelProgram();
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 0);

@@ -1,4 +1,6 @@
 #include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
+#include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
 #include "platform/availableMemory.h"
@@ -128,28 +130,27 @@ void beginVolume()
 {
     setCoreOptionDefaults();
     clearDatabase();
-    QVERIFY(!initDatabase(nullptr, 10, 10, 10)); // small, so the walk has to grow the arrays
+    QVERIFY(initDatabase(nullptr, 10, 10, 10)); // small, so the walk has to grow the arrays
+    CatalogueAppender appender(nullptr);
     for (int volume = 0; volume < 2; ++volume) {
         if (volume == 1)
-            ++volumeCount;
-        QVERIFY(!reserveVolume(nullptr));
-        volumeRecords[volumeCount] = VolumeRecord{0, 0, QStringLiteral("Disk%1").arg(volume), 0, 0, QDate::currentDate(), 0};
-        addPlaceholderRecord(0, PlaceholderKind::Volume);
-        QVERIFY(!addFileRecord(nullptr, true));
+            appender.endVolume();
+        QVERIFY(appender.beginVolume(
+            VolumeRecord{0, 0, QStringLiteral("Disk%1").arg(volume), 0, 0, QDate::currentDate(), 0}));
     }
 }
 
 QString storedDir(quint32 subdir)
 {
-    return subdir == 0 ? QString() : subdirNames[subdir];
+    return subdir == 0 ? QString() : catalogue.subdirNames[subdir];
 }
 
 // The walked volume's files as lines, in catalogue order.
 QStringList recordedFiles()
 {
     QStringList lines;
-    for (quint32 i = volumeRecords[1].firstFile + 1; i < fileRecordCount; ++i) {
-        const FileRecord &record = fileRecords[i];
+    for (quint32 i = catalogue.volumeRecords[1].firstFile + 1; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
         if (!record.isPlaceholder())
             lines << fileLine(storedDir(record.subdir), record.name, record.size, record.date, record.time);
     }
@@ -159,25 +160,25 @@ QStringList recordedFiles()
 QStringList recordedDirs()
 {
     QStringList dirs;
-    for (quint32 subdir = 1; subdir < subdirCount; ++subdir)
-        dirs << subdirNames[subdir];
+    for (quint32 subdir = 1; subdir < catalogue.subdirCount; ++subdir)
+        dirs << catalogue.subdirNames[subdir];
     return dirs;
 }
 
 // What any walk, finished or stopped, must leave behind.
 void verifyConsistent()
 {
-    QCOMPARE(volumeCount, 2u);
-    const quint32 first = volumeRecords[1].firstFile;
+    QCOMPARE(catalogue.volumeCount, 2u);
+    const quint32 first = catalogue.volumeRecords[1].firstFile;
     QCOMPARE(first, 1u);
-    QVERIFY(fileRecords[first].isPlaceholder());
+    QVERIFY(catalogue.fileRecords[first].isPlaceholder());
     quint32 files = 0;
     quint32 owner = 0; // the subdirectory whose placeholder came last
     std::set<quint32> placeholders;
-    for (quint32 i = first + 1; i < fileRecordCount; ++i) {
-        const FileRecord &record = fileRecords[i];
+    for (quint32 i = first + 1; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
         QCOMPARE(record.volume, 1u);
-        QVERIFY2(record.subdir < subdirCount, qPrintable(record.name));
+        QVERIFY2(record.subdir < catalogue.subdirCount, qPrintable(record.name));
         if (record.isPlaceholder()) {
             QVERIFY2(record.subdir > 0, "a subdirectory placeholder names the root");
             QVERIFY2(placeholders.insert(record.subdir).second, "two placeholders for one subdirectory");
@@ -192,18 +193,18 @@ void verifyConsistent()
         const int dot = record.name.lastIndexOf(QLatin1Char('.'));
         QCOMPARE(int(record.extensionPos), dot < 0 ? 0 : dot + 1);
     }
-    QCOMPARE(quint32(placeholders.size()), subdirCount - 1);
-    for (quint32 subdir = 1; subdir < subdirCount; ++subdir) {
-        QCOMPARE(subdirVolumes[subdir], 1u);
-        QVERIFY2(placeholders.count(subdir), qPrintable(subdirNames[subdir] + QStringLiteral(" has no placeholder")));
-        QVERIFY(subdirNames[subdir].startsWith(QLatin1Char('/')));
-        QVERIFY(!subdirNames[subdir].endsWith(QLatin1Char('/')));
+    QCOMPARE(quint32(placeholders.size()), catalogue.subdirCount - 1);
+    for (quint32 subdir = 1; subdir < catalogue.subdirCount; ++subdir) {
+        QCOMPARE(catalogue.subdirVolumes[subdir], 1u);
+        QVERIFY2(placeholders.count(subdir), qPrintable(catalogue.subdirNames[subdir] + QStringLiteral(" has no placeholder")));
+        QVERIFY(catalogue.subdirNames[subdir].startsWith(QLatin1Char('/')));
+        QVERIFY(!catalogue.subdirNames[subdir].endsWith(QLatin1Char('/')));
     }
-    QCOMPARE(volumeRecords[1].files, files);
-    QCOMPARE(realFileCount, files);
-    QCOMPARE(volumeRecords[1].subdirs, subdirCount - 1);
-    QCOMPARE(volumeRecords[0].files, 0u);
-    QCOMPARE(volumeRecords[0].subdirs, 0u);
+    QCOMPARE(catalogue.volumeRecords[1].files, files);
+    QCOMPARE(catalogue.realFileCount, files);
+    QCOMPARE(catalogue.volumeRecords[1].subdirs, catalogue.subdirCount - 1);
+    QCOMPARE(catalogue.volumeRecords[0].files, 0u);
+    QCOMPARE(catalogue.volumeRecords[0].subdirs, 0u);
 }
 
 // Empties a directory by descriptors: the paths below it may be too long to name whole.
@@ -275,7 +276,7 @@ class DirectoryWalkTest : public QObject
     DirectoryWalk *walkVolume(DirectoryWalk &walk, const QString &start, bool indexFiles)
     {
         walk.walk(root + start + QLatin1Char('/'), indexFiles);
-        ++volumeCount;
+        ++catalogue.volumeCount;
         return &walk;
     }
 
@@ -283,7 +284,8 @@ class DirectoryWalkTest : public QObject
     QStringList walkWholeTree(bool indexHidden = false)
     {
         beginVolume();
-        DirectoryWalk walk(nullptr, root.size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
         walk.indexHidden = indexHidden;
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
@@ -430,7 +432,8 @@ private slots:
                                       entry.date, entry.time);
         }
 
-        DirectoryWalk walk(nullptr, root.size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
         walk.indexHidden = hidden;
         walk.pathCutLength = relative ? start.size() : 0;
         QStringList asked;
@@ -459,15 +462,15 @@ private slots:
         QCOMPARE(dirs, expectedDirs);
         QCOMPARE(asked, expectedAsked);
         QCOMPARE(walk.dirsSkipped, quint32(rejected.size()));
-        QCOMPARE(volumeRecords[1].files, quint32(expectedFiles.size()));
-        QCOMPARE(volumeRecords[1].subdirs, quint32(expectedDirs.size()));
-        QVERIFY(!walk.stopRequested);
+        QCOMPARE(catalogue.volumeRecords[1].files, quint32(expectedFiles.size()));
+        QCOMPARE(catalogue.volumeRecords[1].subdirs, quint32(expectedDirs.size()));
+        QVERIFY(!stop.requested());
         QVERIFY(host.messages.isEmpty());
 
         // Every recorded file is handed to extraction once, with its own directory.
         QCOMPARE(extracted.size(), expectedFiles.size());
         for (const auto &call : extracted) {
-            const FileRecord &record = fileRecords[call.second];
+            const FileRecord &record = catalogue.fileRecords[call.second];
             QVERIFY(!record.isPlaceholder());
             const QString directory = record.subdir == 0 ? start : (relative ? start : QString()) + storedDir(record.subdir);
             QCOMPARE(call.first, root + directory + QLatin1Char('/'));
@@ -481,9 +484,9 @@ private slots:
         walkWholeTree(true);
 
         QHash<QString, const FileRecord *> top;
-        for (quint32 i = 2; i < fileRecordCount; ++i)
-            if (!fileRecords[i].isPlaceholder() && fileRecords[i].subdir == 0)
-                top.insert(fileRecords[i].name, &fileRecords[i]);
+        for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
+            if (!catalogue.fileRecords[i].isPlaceholder() && catalogue.fileRecords[i].subdir == 0)
+                top.insert(catalogue.fileRecords[i].name, &catalogue.fileRecords[i]);
         QVERIFY(top.contains(QStringLiteral("sparse.bin")));
         QCOMPARE(top[QStringLiteral("sparse.bin")]->size, sparseSize);
         QCOMPARE(top[QStringLiteral("sparse.bin")]->time % 1000, 999);
@@ -545,8 +548,8 @@ private slots:
         const int subdir = recordedDirs().indexOf(QStringLiteral("/d\uFFFDj\uFFFD")) + 1;
         QVERIFY(subdir > 0);
         bool found = false;
-        for (quint32 i = 2; i < fileRecordCount; ++i)
-            found = found || (fileRecords[i].subdir == quint32(subdir) && fileRecords[i].name == QLatin1String("in.txt"));
+        for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
+            found = found || (catalogue.fileRecords[i].subdir == quint32(subdir) && catalogue.fileRecords[i].name == QLatin1String("in.txt"));
         QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
     }
 
@@ -557,12 +560,13 @@ private slots:
         ScriptedHost host;
         beginVolume();
         setAvailableMemoryOverride(0);
-        DirectoryWalk walk(nullptr, root.size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, QString(), true);
         setAvailableMemoryOverride(std::nullopt);
-        QVERIFY(walk.stopRequested);
+        QVERIFY(stop.requested());
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages.first().text.startsWith(QStringLiteral("Not enough memory")));
         const QStringList stopped = logged.filter(QStringLiteral("cannot grow"));
@@ -597,17 +601,18 @@ private slots:
         close(file);
 
         beginVolume();
-        DirectoryWalk walk(nullptr, tree.path().size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, tree.path().size());
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walk.walk(tree.path() + QLatin1Char('/'), true);
-        ++volumeCount;
+        ++catalogue.volumeCount;
 
         QVERIFY2(logged.isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
         verifyConsistent();
-        QCOMPARE(subdirCount - 1, quint32(depth));
-        QVERIFY(subdirNames[depth].size() > PATH_MAX);
-        const FileRecord &bottom = fileRecords[fileRecordCount - 1];
+        QCOMPARE(catalogue.subdirCount - 1, quint32(depth));
+        QVERIFY(catalogue.subdirNames[depth].size() > PATH_MAX);
+        const FileRecord &bottom = catalogue.fileRecords[catalogue.fileRecordCount - 1];
         QCOMPARE(bottom.name, QStringLiteral("bottom.txt"));
         QCOMPARE(bottom.size, quint64(4));
         QCOMPARE(bottom.subdir, quint32(depth));
@@ -620,7 +625,8 @@ private slots:
         beginVolume();
         Index_hidden = true;
         Skip_NTFS_mounted = false;
-        DirectoryWalk walk(nullptr, root.size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
         setCoreOptionDefaults();
         QVERIFY(!walk.skipMounted);
         walkVolume(walk, QString(), true);
@@ -649,18 +655,19 @@ private slots:
         QFETCH(int, after);
         ScriptedHost host;
         beginVolume();
-        DirectoryWalk walk(nullptr, root.size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
         int calls = 0;
         std::optional<std::pair<quint32, quint32>> atStop; // record and subdirectory counts
         const auto tick = [&] {
             if (++calls == after) {
-                walk.stopRequested = true;
-                atStop.emplace(fileRecordCount, subdirCount);
+                stop.request();
+                atStop.emplace(catalogue.fileRecordCount, catalogue.subdirCount);
             }
         };
         if (from == QLatin1String("preset")) {
-            walk.stopRequested = true;
-            atStop.emplace(fileRecordCount, subdirCount);
+            stop.request();
+            atStop.emplace(catalogue.fileRecordCount, catalogue.subdirCount);
         } else if (from == QLatin1String("extract")) {
             walk.extract = [&](const QString &, quint32) { tick(); };
         } else if (from == QLatin1String("skipFile")) {
@@ -674,7 +681,7 @@ private slots:
         walkVolume(walk, QString(), true);
 
         QVERIFY(atStop.has_value());
-        QVERIFY(walk.stopRequested);
+        QVERIFY(stop.requested());
         // Each directory on the way back up still lets events through once.
         if (from == QLatin1String("events"))
             QVERIFY(calls >= after);
@@ -683,10 +690,10 @@ private slots:
         verifyConsistent();
         // Nothing is added once the stop is seen.
         const quint32 expectedRecords = atStop->first + (from == QLatin1String("skipFile") ? 1 : 0);
-        QCOMPARE(fileRecordCount, expectedRecords);
-        QCOMPARE(subdirCount, atStop->second);
+        QCOMPARE(catalogue.fileRecordCount, expectedRecords);
+        QCOMPARE(catalogue.subdirCount, atStop->second);
         if (from == QLatin1String("extract") || from == QLatin1String("skipFile"))
-            QCOMPARE(realFileCount, quint32(after));
+            QCOMPARE(catalogue.realFileCount, quint32(after));
 
         // What was recorded is what is on disk.
         QStringList expected;
@@ -714,12 +721,13 @@ private slots:
         QFETCH(QString, path);
         ScriptedHost host;
         beginVolume();
-        DirectoryWalk walk(nullptr, root.size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
         const QString argument = root + path + QLatin1Char('/');
         walk.walk(argument, true);
-        ++volumeCount;
+        ++catalogue.volumeCount;
 
-        QVERIFY(walk.stopRequested);
+        QVERIFY(stop.requested());
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
@@ -727,8 +735,8 @@ private slots:
                  QStringLiteral("index_disk was called with non-directory argument\n%1\n\nThis probably means there "
                                 "was a disk read error of some sort.  Indexing will stop.")
                      .arg(argument));
-        QCOMPARE(fileRecordCount, 2u);
-        QCOMPARE(subdirCount, 1u);
+        QCOMPARE(catalogue.fileRecordCount, 2u);
+        QCOMPARE(catalogue.subdirCount, 1u);
         verifyConsistent();
     }
 
@@ -768,18 +776,19 @@ private slots:
 
         ScriptedHost host;
         beginVolume();
-        DirectoryWalk walk(nullptr, tree.path().size());
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, tree.path().size());
         walk.skipMounted = skipMounted;
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walk.walk(tree.path() + QLatin1Char('/'), true);
-        ++volumeCount;
+        ++catalogue.volumeCount;
 
         verifyConsistent();
         QStringList names;
-        for (quint32 i = 2; i < fileRecordCount; ++i)
-            if (!fileRecords[i].isPlaceholder())
-                names << storedDir(fileRecords[i].subdir) + QLatin1Char('/') + fileRecords[i].name;
+        for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
+            if (!catalogue.fileRecords[i].isPlaceholder())
+                names << storedDir(catalogue.fileRecords[i].subdir) + QLatin1Char('/') + catalogue.fileRecords[i].name;
         names.sort();
         const bool entered = !bind && !skipMounted;
         QStringList expectedNames{QStringLiteral("/a/in-a.txt"), QStringLiteral("/top.txt")};

@@ -2,6 +2,7 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "catalog/catalogStore.h"
+#include "catalog/stopToken.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
 #include "indexing/extraction.h"
@@ -130,13 +131,13 @@ private slots:
         ExtractionContext context;
         context.mode = 2;
         const quint32 record = fileRecord(QStringLiteral("SETUP.EXE"));
-        const quint32 realBefore = realFileCount;
+        const quint32 realBefore = catalogue.realFileCount;
         extractFileInfo(context, QStringLiteral("/d/"), record);
         QCOMPARE(calls.size(), 2);
         // The failed probe's members are gone before the next probe runs.
         QCOMPARE(calls[1].record, record);
-        QCOMPARE(fileRecordCount, record + 1);
-        QCOMPARE(realFileCount, realBefore);
+        QCOMPARE(catalogue.fileRecordCount, record + 1);
+        QCOMPARE(catalogue.realFileCount, realBefore);
     }
 
     void chainStopsOnOutOfMemory()
@@ -231,7 +232,7 @@ private slots:
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
         ExtractionContext context;
         QVERIFY(addMemberRecord(context, "zipadd", archive, stored, MemberNameForm(form), 7, QDate(2001, 2, 3), 5));
-        const FileRecord &member = fileRecords[archive + 1];
+        const FileRecord &member = catalogue.fileRecords[archive + 1];
         QCOMPARE(member.name, name);
         QCOMPARE(member.subdir, archive);
         QCOMPARE(member.flags, quint16(FileRecord::archiveMember | FileRecord::longName));
@@ -243,14 +244,14 @@ private slots:
     {
         ScriptedHost host;
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
-        while (fileRecordCount + 1 < fileCapacity())
+        while (catalogue.fileRecordCount + 1 < fileCapacity())
             catalogBuilder::addFile(QStringLiteral("filler"));
         setAvailableMemoryOverride(0);
-        bool stop = false;
+        StopToken stop;
         ExtractionContext context;
-        context.stopRequested = &stop;
+        context.stopToken = &stop;
         QVERIFY(!addMemberRecord(context, "zipadd", archive, "m", MemberNameForm::PlainBytes, 1, QDate(), -1));
-        QVERIFY(stop);
+        QVERIFY(stop.requested());
         QVERIFY(hasMessage(host.messages, QStringLiteral("Error"), QStringLiteral("Out of memory in zipadd")));
     }
 };

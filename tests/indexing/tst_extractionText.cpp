@@ -73,9 +73,6 @@ private slots:
         text = QString(QChar(0x00FF)) + QStringLiteral("ab");
         cleanLine(text, 2);
         QCOMPARE(text, QStringLiteral(" a"));
-        QString controls = QStringLiteral("a\tb\x01");
-        controlCharsToSpaces(controls);
-        QCOMPARE(controls, QStringLiteral("a b "));
     }
 
     void memberNames()

@@ -40,10 +40,10 @@ void fillDisk(const QString &root)
 QStringList storedFiles()
 {
     QStringList files;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        const FileRecord &record = fileRecords[i];
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
         if (!record.isPlaceholder())
-            files << (record.subdir == 0 ? QString() : subdirNames[record.subdir]) + QLatin1Char('/') + record.name;
+            files << (record.subdir == 0 ? QString() : catalogue.subdirNames[record.subdir]) + QLatin1Char('/') + record.name;
     }
     return files;
 }
@@ -51,8 +51,8 @@ QStringList storedFiles()
 QStringList storedDirs()
 {
     QStringList dirs;
-    for (quint32 i = 1; i < subdirCount; ++i)
-        dirs << subdirNames[i];
+    for (quint32 i = 1; i < catalogue.subdirCount; ++i)
+        dirs << catalogue.subdirNames[i];
     return dirs;
 }
 
@@ -109,16 +109,16 @@ private slots:
         fillDisk(disk.folder.path());
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 1u);
-        QCOMPARE(volumeRecords[0].name, QStringLiteral("Holiday"));
-        QCOMPARE(volumeRecords[0].files, 3u);
-        QCOMPARE(volumeRecords[0].subdirs, 2u);
-        QCOMPARE(volumeRecords[0].diskSize, quint64(1000000000));
-        QCOMPARE(realFileCount, 3u);
-        QCOMPARE(subdirCount, 3u);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Holiday"));
+        QCOMPARE(catalogue.volumeRecords[0].files, 3u);
+        QCOMPARE(catalogue.volumeRecords[0].subdirs, 2u);
+        QCOMPARE(catalogue.volumeRecords[0].diskSize, quint64(1000000000));
+        QCOMPARE(catalogue.realFileCount, 3u);
+        QCOMPARE(catalogue.subdirCount, 3u);
         QStringList paths;
-        for (quint32 i = 1; i < subdirCount; ++i)
-            paths << subdirNames[i];
+        for (quint32 i = 1; i < catalogue.subdirCount; ++i)
+            paths << catalogue.subdirNames[i];
         QCOMPARE(paths, (QStringList{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020")}));
         QCOMPARE(window.driveKind, int(DriveKind::Removable));
         QVERIFY(!indexingInProgress);
@@ -135,9 +135,9 @@ private slots:
         EjectAfterIndexing = true;
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 0u);
-        QCOMPARE(fileRecordCount, 0u);
-        QCOMPARE(subdirCount, 1u);
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QCOMPARE(catalogue.subdirCount, 1u);
         QVERIFY(hasMessage(host.messages, QStringLiteral("Unlabelled Volume"),
                            QStringLiteral("Volume is unlabelled, enter label to use:")));
         QVERIFY(!indexingInProgress);
@@ -152,10 +152,10 @@ private slots:
         fillDisk(disk.folder.path());
         IndexWindow window(nullptr);
         // As the Stop button would, from the event loop once the walk has begun.
-        QTimer::singleShot(0, &window, [&] { window.stopRequested = true; });
+        QTimer::singleShot(0, &window, [&] { window.stopToken.request(); });
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 1u);
-        QVERIFY(realFileCount < 3);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QVERIFY(catalogue.realFileCount < 3);
         QCOMPARE(consistencyProblem(), QString());
         QVERIFY(!indexingInProgress);
     }
@@ -174,7 +174,7 @@ private slots:
         // The user picks another drive while the walk runs.
         QTimer::singleShot(0, combo, [&] { combo->setCurrentIndex(combo->findText(otherRoot)); });
         window.slot_indexButtonClicked(0);
-        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(catalogue.realFileCount, 3u);
         QCOMPARE(combo->currentText(), otherRoot);
         QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
     }
@@ -230,7 +230,7 @@ private slots:
         window.slot_indexButtonClicked(0);
         QCOMPARE(host.messages.size(), 0);
         QCOMPARE(window.form()->lineEdit_startdir->text(), field);
-        QCOMPARE(volumeCount, 1u);
+        QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(storedDirs(), dirs);
         QStringList stored = storedFiles();
         stored.sort();
@@ -335,8 +335,8 @@ private slots:
         IndexWindow window(nullptr);
         holder.volumes.remove(drive);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 0u);
-        QCOMPARE(fileRecordCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(catalogue.fileRecordCount, 0u);
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
@@ -376,7 +376,7 @@ private slots:
             enabledDuringWalk << form->pushButton_saveAndDone->isEnabled();
         });
         window.slot_indexButtonClicked(0);
-        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(catalogue.realFileCount, 3u);
         QCOMPARE(enabledDuringWalk, (QList<bool>{false, false, false, false, false, false, false, true}));
         for (QWidget *button : settingsButtons)
             QCOMPARE(button->isEnabled(), inUse);
@@ -415,7 +415,7 @@ private slots:
         indexStartDir = QStringLiteral("nowhere");
         IndexWindow window(nullptr);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
         QVERIFY(host.messages.last().text.startsWith(QStringLiteral("Index starting directory doesn't exist on")));
         QVERIFY(!indexingInProgress);
@@ -440,9 +440,9 @@ private slots:
         window.slot_indexButtonClicked(0);
         host.answers.enqueue(answer);
         window.slot_indexButtonClicked(1);
-        QCOMPARE(volumeCount, volumes);
-        QCOMPARE(realFileCount, 3u);
-        QCOMPARE(volumeRecords[0].name, QStringLiteral("Same"));
+        QCOMPARE(catalogue.volumeCount, volumes);
+        QCOMPARE(catalogue.realFileCount, 3u);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Same"));
     }
 
     void doubleReturnIndexesOneDiskAtATime()
@@ -456,10 +456,10 @@ private slots:
         window.show();
         QTest::keyClick(&window, Qt::Key_Return);
         QTest::keyClick(&window, Qt::Key_Return);
-        QTRY_COMPARE(volumeCount, 1u);
+        QTRY_COMPARE(catalogue.volumeCount, 1u);
         QTest::qWait(50);
-        QCOMPARE(volumeCount, 1u);
-        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(catalogue.realFileCount, 3u);
     }
 
     void returnInsideTheFilterWarning()
@@ -484,13 +484,13 @@ private slots:
         IndexWindow window(nullptr);
         host.window = &window;
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 1u);
-        QCOMPARE(realFileCount, 3u);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(catalogue.realFileCount, 3u);
         QVERIFY(!indexingInProgress);
         // Cancelling the warning ends the attempt and clears the mark too.
         host.answers.enqueue(1);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(volumeCount, 1u);
+        QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(!indexingInProgress);
         IndexTimeFiltering = false;
     }

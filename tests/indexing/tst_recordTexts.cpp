@@ -2,6 +2,7 @@
 
 #include "catalog/fileRecord.h"
 #include "catalog/optionValues.h"
+#include "catalog/stopToken.h"
 #include "indexing/extractionFields.h"
 #include "indexing/recordTexts.h"
 #include "scriptedHost.h"
@@ -118,16 +119,16 @@ private slots:
         QFETCH(bool, alwaysAfter);
         ScriptedHost host;
         host.answers.enqueue(answer);
-        bool stop = false;
+        StopToken stop;
         ExtractionContext context;
-        context.stopRequested = &stop;
+        context.stopToken = &stop;
         FileRecord record = recordWithComment(QStringLiteral("old"));
         setRecordComment(context, QByteArray("new"), record);
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages[0].text.startsWith(QStringLiteral("There are two possible comments for NOTES.ZIP")));
         QCOMPARE(record.comment, comment);
         QCOMPARE(bool(record.flags & FileRecord::hasComment), !comment.isEmpty());
-        QCOMPARE(stop, stopped);
+        QCOMPARE(stop.requested(), stopped);
         QCOMPARE(Always_diz_contents, alwaysAfter);
     }
 

@@ -291,20 +291,20 @@ void tst_CatalogueCommands::openPath()
 
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.databaseName, given);
-    QCOMPARE(volumeCount, 1u);
-    QCOMPARE(realFileCount, 3u);
-    QCOMPARE(selectionCount, fileRecordCount);
-    QVERIFY(!databaseModified);
+    QCOMPARE(catalogue.volumeCount, 1u);
+    QCOMPARE(catalogue.realFileCount, 3u);
+    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QVERIFY(!catalogue.databaseModified);
     QCOMPARE(diskListChanges.count(), 1);
     QCOMPARE(window.displayOffset, 0u);
-    QCOMPARE(window.fileTableModel->rowCount(), int(fileRecordCount));
+    QCOMPARE(window.fileTableModel->rowCount(), int(catalogue.fileRecordCount));
 
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(given));
     QCOMPARE(window.databaseNameLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directories, 1 disks  "));
     QCOMPARE(window.selectionCountsLabel()->text(),
-             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(fileRecordCount));
+             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
 
     // The recent lists hold absolute paths, whatever was given.
     const QString absolute = QFileInfo(file).absoluteFilePath();
@@ -381,11 +381,11 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     QCOMPARE(entries(window.recentDirs), recentDirsBefore);
     if (firstStays) {
         QCOMPARE(window.databaseName, first);
-        QCOMPARE(volumeCount, 1u);
-        QCOMPARE(volumeRecords[0].name, QStringLiteral("First"));
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("First"));
     } else {
         QVERIFY(window.databaseName.isEmpty());
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
     }
     // The merge question when a catalogue is loaded, then an error unless cancelled.
     const bool asked = mergeAnswer >= 0;
@@ -457,13 +457,13 @@ void tst_CatalogueCommands::openDialog()
 
     if (!accept) {
         QVERIFY(window.databaseName.isEmpty());
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(window.recentFiles.size(), 0);
         return;
     }
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.databaseName, file);
-    QCOMPARE(volumeRecords[0].name, QStringLiteral("Picked"));
+    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Picked"));
     QCOMPARE(entries(window.recentFiles), QStringList{file});
     // The dialog's folder goes in front of the one it started in.
     QCOMPARE(window.recentDirs.at(0), dir->path());
@@ -497,7 +497,7 @@ void tst_CatalogueCommands::openFromRecentMenu()
     host.answers.enqueue(DiscardCurrent);
     QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesMenu][3], "slot_textClicked"));
     QCOMPARE(window.databaseName, a);
-    QCOMPARE(volumeRecords[0].name, QStringLiteral("a"));
+    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("a"));
     const QStringList reordered{QLatin1Char('*') + c, a, d, b};
     QCOMPARE(entries(window.recentFiles), reordered);
     QCOMPARE(shownRows(window, MainWindow::FilesMenu), reordered);
@@ -562,11 +562,11 @@ void tst_CatalogueCommands::dragAndDrop()
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     if (opened.isEmpty()) {
         QVERIFY(window.databaseName.isEmpty());
-        QCOMPARE(volumeCount, 0u);
+        QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(window.recentFiles.size(), 0);
     } else {
         QCOMPARE(window.databaseName, path(opened));
-        QCOMPARE(volumeCount, 1u);
+        QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(entries(window.recentFiles), QStringList{path(opened)});
         QCOMPARE(entries(window.recentDirs), QStringList{dir->path()});
     }
@@ -673,7 +673,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     QCOMPARE(window.databaseName, written);
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(written));
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
-    QVERIFY(!databaseModified);
+    QVERIFY(!catalogue.databaseModified);
     QCOMPARE(window.recentFiles.at(0), written);
     QCOMPARE(window.recentFiles.at(1), original);
     QCOMPARE(window.recentDirs.at(0), saveDir);
@@ -731,9 +731,9 @@ void tst_CatalogueCommands::closeDatabase()
     QCOMPARE(QFileInfo::exists(savedCopy), dialogAccepts);
     if (closes) {
         QVERIFY(window.databaseName.isEmpty());
-        QCOMPARE(volumeCount, 0u);
-        QCOMPARE(fileRecordCount, 0u);
-        QVERIFY(!databaseModified);
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QVERIFY(!catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 1);
         QCOMPARE(window.fileTableModel->rowCount(), 0);
         QCOMPARE(window.stateLabel()->text(), QStringLiteral("No database loaded"));
@@ -741,8 +741,8 @@ void tst_CatalogueCommands::closeDatabase()
         QVERIFY(!window.menus.query->menuAction()->isEnabled());
     } else {
         QCOMPARE(window.databaseName, file);
-        QCOMPARE(volumeCount, 1u);
-        QVERIFY(databaseModified);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QVERIFY(catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 0);
         QVERIFY(window.fileTableModel->rowCount() > 0);
         QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
@@ -807,7 +807,7 @@ void tst_CatalogueCommands::closeWindow()
     } else {
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     }
-    QCOMPARE(databaseModified, modified);
+    QCOMPARE(catalogue.databaseModified, modified);
 
     // Exit stores these first, whatever becomes of the close; the frame stores none.
     ScopedSettings geometry(SettingsScope::Geometry);
@@ -907,7 +907,7 @@ void tst_CatalogueCommands::pagingActions()
     Max_bunch = 3;
     buildCatalogue(6); // seven records with the volume placeholder
     window.slot_updateDisplay(true);
-    QCOMPARE(selectionCount, 7u);
+    QCOMPARE(catalogue.selectionCount, 7u);
     QCOMPARE(states(), QStringLiteral("00111"));
     window.navigation.next->trigger();
     QCOMPARE(window.displayOffset, 3u);
@@ -923,7 +923,7 @@ void tst_CatalogueCommands::pagingActions()
     QCOMPARE(states(), QStringLiteral("00111"));
 
     // A selection that fits one page: no paging at all.
-    selectionCount = 2;
+    catalogue.selectionCount = 2;
     window.slot_updateDisplay(true);
     QCOMPARE(states(), QStringLiteral("00001"));
 

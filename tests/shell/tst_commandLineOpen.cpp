@@ -50,17 +50,17 @@ void tst_CommandLineOpen::opensTheLastArgument()
     // The first path names no file: opening it would have given an error.
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.databaseName, QLatin1String(relativeArgument));
-    QCOMPARE(volumeCount, 1u);
-    QCOMPARE(volumeRecords[0].name, QStringLiteral("Command line"));
-    QCOMPARE(realFileCount, 2u);
-    QCOMPARE(selectionCount, fileRecordCount);
-    QVERIFY(!databaseModified);
+    QCOMPARE(catalogue.volumeCount, 1u);
+    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Command line"));
+    QCOMPARE(catalogue.realFileCount, 2u);
+    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QVERIFY(!catalogue.databaseModified);
 
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QLatin1String(relativeArgument)));
     QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  2 files, 0 directories, 1 disks  "));
     QCOMPARE(window.selectionCountsLabel()->text(),
-             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(fileRecordCount));
+             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
     QVERIFY(window.menus.query->menuAction()->isEnabled());
 
     // The recent lists hold the absolute file and its folder.

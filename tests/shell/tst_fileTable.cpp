@@ -44,9 +44,9 @@ QHash<QString, quint32> buildSampleCatalogue()
     QHash<QString, quint32> at;
     start(64, 8, 4);
     const quint32 alpha = beginVolume(QStringLiteral("Alpha"));
-    at[QStringLiteral("volume placeholder")] = volumeRecords[alpha].firstFile;
+    at[QStringLiteral("volume placeholder")] = catalogue.volumeRecords[alpha].firstFile;
     const quint32 docs = addDirectory(QStringLiteral("/docs/2019"));
-    at[QStringLiteral("subdir placeholder")] = fileRecordCount - 1;
+    at[QStringLiteral("subdir placeholder")] = catalogue.fileRecordCount - 1;
     at[QStringLiteral("file")] = addFile(QStringLiteral("report.txt"), docs, 12345);
     at[QStringLiteral("archive")] = addFile(QStringLiteral("bundle.zip"), docs, 2000);
     at[QStringLiteral("member")] = addMember(QStringLiteral("inner.doc"), at[QStringLiteral("archive")]);
@@ -54,24 +54,24 @@ QHash<QString, quint32> buildSampleCatalogue()
 
     const auto edited = [&](const char *key, quint16 editFlags) {
         const quint32 index = addFile(QString::fromLatin1(key) + QStringLiteral(".txt"), docs);
-        fileRecords[index].editFlags = editFlags;
+        catalogue.fileRecords[index].editFlags = editFlags;
         at[QString::fromLatin1(key)] = index;
         return index;
     };
     edited("category deleted", FileRecord::categoryEdited);
-    fileRecords[edited("category edited", FileRecord::categoryEdited)].category = QStringLiteral("Work");
-    fileRecords[edited("category kept", 0)].category = QStringLiteral("Old");
+    catalogue.fileRecords[edited("category edited", FileRecord::categoryEdited)].category = QStringLiteral("Work");
+    catalogue.fileRecords[edited("category kept", 0)].category = QStringLiteral("Old");
     edited("category never set", 0);
     edited("comment deleted", FileRecord::commentEdited);
     edited("extra deleted", FileRecord::extraInfoEdited);
-    fileRecords[edited("comment kept", 0)].comment = QStringLiteral("note");
+    catalogue.fileRecords[edited("comment kept", 0)].comment = QStringLiteral("note");
     edited("volume renamed", FileRecord::volumeRenamed);
 
     // Numbers that point nowhere, as a damaged file could hold them.
-    fileRecords[edited("bad volume", 0)].volume = 99;
-    fileRecords[edited("bad subdirectory", 0)].subdir = 999;
+    catalogue.fileRecords[edited("bad volume", 0)].volume = 99;
+    catalogue.fileRecords[edited("bad subdirectory", 0)].subdir = 999;
     const quint32 badLink = addMember(QStringLiteral("lost.doc"), at[QStringLiteral("archive")]);
-    fileRecords[badLink].subdir = 0x7FFFFFF0u;
+    catalogue.fileRecords[badLink].subdir = 0x7FFFFFF0u;
     at[QStringLiteral("bad archive link")] = badLink;
     endVolume();
 
@@ -89,8 +89,8 @@ void buildFlatCatalogue(quint32 records)
     start(records + 10, 8, 4);
     beginVolume(QStringLiteral("Alpha"));
     const quint32 dir = addDirectory(QStringLiteral("/d"));
-    while (fileRecordCount < records)
-        addFile(QStringLiteral("f%1.txt").arg(fileRecordCount), dir);
+    while (catalogue.fileRecordCount < records)
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
     endVolume();
     selectAllRecords();
 }
@@ -229,7 +229,7 @@ void tst_FileTable::paging()
 
     buildFlatCatalogue(250);
     // Reversed, so a record's number never equals its selection position.
-    std::reverse(selectionList.begin(), selectionList.begin() + selectionCount);
+    std::reverse(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
     Max_bunch = 100;
     display(twoRowDesign());
     QCOMPARE(window->displayOffset, 0u);
@@ -253,8 +253,8 @@ void tst_FileTable::paging()
     QCOMPARE(model()->rowCount(), int(end - offset) * 2);
     QCOMPARE(model()->columnCount(), 3);
     // Both rows of the first and last record on the page show that record.
-    QCOMPARE(model()->recordAt(model()->index(1, 0)), &fileRecords[selectionList[offset]]);
-    QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &fileRecords[selectionList[end - 1]]);
+    QCOMPARE(model()->recordAt(model()->index(1, 0)), &catalogue.fileRecords[catalogue.selectionList[offset]]);
+    QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &catalogue.fileRecords[catalogue.selectionList[end - 1]]);
     QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
     QCOMPARE(window->navigation.first->isEnabled(), backEnabled);
     QCOMPARE(window->navigation.previous->isEnabled(), backEnabled);
@@ -289,7 +289,7 @@ void tst_FileTable::offsetBeyondSelection()
     window->navigation.next->trigger();
     QCOMPARE(window->displayOffset, 200u);
 
-    selectionCount = selected;
+    catalogue.selectionCount = selected;
     window->slot_updateDisplay(false);
     QCOMPARE(window->displayOffset, offset);
     QCOMPARE(model()->firstEntry(), offset);
@@ -327,8 +327,8 @@ void tst_FileTable::statusTexts()
     QFETCH(QString, stateText);
 
     buildFlatCatalogue(records);
-    selectionCount = selected;
-    databaseModified = modified;
+    catalogue.selectionCount = selected;
+    catalogue.databaseModified = modified;
     window->databaseName = QStringLiteral("/catalogues/my disks.kcat");
     Max_bunch = 100;
     display(oneFieldPerColumn());
@@ -470,7 +470,7 @@ void tst_FileTable::timestamps()
     QFETCH(QString, text);
 
     const quint32 file = buildSampleCatalogue().value(QStringLiteral("file"));
-    fileRecords[file].date = date;
+    catalogue.fileRecords[file].date = date;
     DateOnly = dateOnly;
     display(oneFieldPerColumn());
     QCOMPARE(model()->data(model()->index(int(file), TimestampField), Qt::DisplayRole).toString(), text);
@@ -498,9 +498,9 @@ void tst_FileTable::rowColours()
     QFETCH(QList<int>, colours);
 
     buildSampleCatalogue();
-    selectionCount = 6;
-    for (quint32 i = 0; i < selectionCount; ++i)
-        selectionList[i] = 2 * i;
+    catalogue.selectionCount = 6;
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
+        catalogue.selectionList[i] = 2 * i;
     FileUseAltColors = alternate;
     display(twoRows ? twoRowDesign() : oneFieldPerColumn());
     window->displayOffset = offset;
@@ -554,7 +554,7 @@ void tst_FileTable::editsAndRefresh()
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);
-    const QString before = fileRecords[4].comment;
+    const QString before = catalogue.fileRecords[4].comment;
 
     QVERIFY(model()->setData(cell, QStringLiteral("shown"), Qt::DisplayRole));
     QCOMPARE(edits.count(), 0);
@@ -562,7 +562,7 @@ void tst_FileTable::editsAndRefresh()
     QCOMPARE(edits.count(), 1);
     QCOMPARE(edits[0][0].value<QModelIndex>(), cell);
     QCOMPARE(edits[0][1].toString(), QStringLiteral("typed"));
-    QCOMPARE(fileRecords[4].comment, before);
+    QCOMPARE(catalogue.fileRecords[4].comment, before);
     QCOMPARE(changes.count(), 0);
 
     model()->refreshAllCells();
@@ -614,7 +614,7 @@ void tst_FileTable::twoRowDesignCells()
 
     buildSampleCatalogue();
     display(twoRowDesign());
-    QCOMPARE(model()->rowCount(), int(selectionCount) * 2);
+    QCOMPARE(model()->rowCount(), int(catalogue.selectionCount) * 2);
     QCOMPARE(model()->columnCount(), 3);
     // A column's header lists its fields from top to bottom.
     QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Filename\nSize"));

@@ -178,9 +178,9 @@ void tst_MainWindow::modifiedState()
         catalogBuilder::endVolume();
     }
     ScriptedHost host;
-    databaseModified = true; // left over from an earlier window
+    catalogue.databaseModified = true; // left over from an earlier window
     MainWindow window;
-    QVERIFY(!databaseModified);
+    QVERIFY(!catalogue.databaseModified);
     window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
     window.showModifiedState(modified);
     QCOMPARE(window.stateLabel()->text(), text);
@@ -189,7 +189,7 @@ void tst_MainWindow::modifiedState()
 
     // Every change of the flag reaches the host, which keeps the label in step.
     setModified(modified);
-    QCOMPARE(databaseModified, modified);
+    QCOMPARE(catalogue.databaseModified, modified);
     QCOMPARE(host.modifiedCalls, QList<bool>{modified});
     setModified(false);
     clearDatabase();
@@ -290,7 +290,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     }
     // Run-time state starts afresh, whatever an earlier window left.
     indexingInProgress = true;
-    fileGrowth = 4;
+    catalogue.fileGrowth = 4;
     ScriptedHost host;
     MainWindow window;
 
@@ -303,7 +303,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     QCOMPARE(window.pos(), QPoint(40, 30));
     QCOMPARE(ExcludeDirList, QStringList{QStringLiteral("/proc")});
     QVERIFY(!indexingInProgress);
-    QCOMPARE(fileGrowth, quint64(1));
+    QCOMPARE(catalogue.fileGrowth, quint64(1));
     QCOMPARE(host.messages.size(), 0);
 }
 
@@ -314,7 +314,7 @@ void tst_MainWindow::noCommandLineCatalogue()
     ScriptedHost host;
     MainWindow window;
     QVERIFY(window.databaseName.isEmpty());
-    QCOMPARE(volumeCount, 0u);
+    QCOMPARE(catalogue.volumeCount, 0u);
 }
 
 void tst_MainWindow::resizeBurstRebalancesOnce()

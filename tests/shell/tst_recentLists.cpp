@@ -455,7 +455,7 @@ void tst_RecentLists::menuRowKeys()
         QCOMPARE(topPin->toolTip(), pinnedTip);
     } else if (opens) {
         QCOMPARE(entries(window.recentFiles), (QStringList{older, newer}));
-        QCOMPARE(volumeRecords[0].name, QStringLiteral("Older"));
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Older"));
     } else {
         QCOMPARE(entries(window.recentFiles), (QStringList{newer, older}));
         QCOMPARE(shownRows(window, MainWindow::FilesMenu), (QStringList{newer, older}));

@@ -191,7 +191,7 @@ void tst_RecordEditing::editText()
                                                             FileRecord::extraInfoEdited};
     buildTwoVolumes();
     const quint32 target = 3;
-    FileRecord &record = fileRecords[target];
+    FileRecord &record = catalogue.fileRecords[target];
     record.*access.text = before;
     if (!before.isEmpty())
         record.flags |= access.hasFlag;
@@ -205,12 +205,12 @@ void tst_RecordEditing::editText()
     QCOMPARE(record.*access.text, stored);
     QCOMPARE(bool(record.editFlags & access.editFlag), changed);
     QCOMPARE(bool(record.flags & access.hasFlag), !stored.isEmpty());
-    QCOMPARE(databaseModified, changed);
+    QCOMPARE(catalogue.databaseModified, changed);
     QCOMPARE(window->stateLabel()->text(), changed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
     QCOMPARE(view()->currentIndex(), cell);
     QCOMPARE(view()->selectionBehavior(), QAbstractItemView::SelectItems);
     // Neighbours are untouched.
-    QCOMPARE(fileRecords[target + 1].editFlags & access.editFlag, 0);
+    QCOMPARE(catalogue.fileRecords[target + 1].editFlags & access.editFlag, 0);
     if (changed && stored.isEmpty()) {
         QCOMPARE(model()->data(cell, Qt::DisplayRole).toString(), QStringLiteral("<Deleted>"));
         QCOMPARE(model()->data(cell, Qt::ForegroundRole).value<QColor>(), updated);
@@ -230,16 +230,16 @@ void tst_RecordEditing::editTooLong()
     QVERIFY(hasMessage(host->messages, QStringLiteral("Text too long"),
                        QStringLiteral("This text is longer than a catalogue file can hold; it was not stored.")));
     QCOMPARE(host->messages.size(), 1);
-    QVERIFY(fileRecords[2].comment.isEmpty());
-    QCOMPARE(fileRecords[2].editFlags & FileRecord::commentEdited, 0);
-    QVERIFY(!databaseModified);
+    QVERIFY(catalogue.fileRecords[2].comment.isEmpty());
+    QCOMPARE(catalogue.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
+    QVERIFY(!catalogue.databaseModified);
 
     host->messages.clear();
     const QString longest(int(limit - 1), QLatin1Char('x'));
     QVERIFY(model()->setData(cell, longest, Qt::EditRole));
     QVERIFY(host->messages.isEmpty());
-    QCOMPARE(fileRecords[2].comment.size(), longest.size());
-    QVERIFY(databaseModified);
+    QCOMPARE(catalogue.fileRecords[2].comment.size(), longest.size());
+    QVERIFY(catalogue.databaseModified);
 }
 
 void tst_RecordEditing::renameVolume_data()
@@ -269,10 +269,10 @@ void tst_RecordEditing::renameVolume()
     QVERIFY(model()->setData(cell, typed, Qt::EditRole));
 
     const bool renamed = name != QLatin1String("Alpha");
-    QCOMPARE(volumeRecords[0].name, name);
-    QCOMPARE(volumeRecords[1].name, QStringLiteral("Beta"));
+    QCOMPARE(catalogue.volumeRecords[0].name, name);
+    QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Beta"));
     QCOMPARE(diskListChanges.count(), renamed ? 1 : 0);
-    QCOMPARE(databaseModified, renamed);
+    QCOMPARE(catalogue.databaseModified, renamed);
     QCOMPARE(window->stateLabel()->text(), renamed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
     if (message.isEmpty()) {
         QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
@@ -280,9 +280,9 @@ void tst_RecordEditing::renameVolume()
         QVERIFY(hasMessage(host->messages, message, QStringLiteral("Volume name cannot be blank")));
         QCOMPARE(host->messages.size(), 1);
     }
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        const bool inAlpha = fileRecords[i].volume == 0;
-        QCOMPARE(bool(fileRecords[i].editFlags & FileRecord::volumeRenamed), renamed && inAlpha);
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const bool inAlpha = catalogue.fileRecords[i].volume == 0;
+        QCOMPARE(bool(catalogue.fileRecords[i].editFlags & FileRecord::volumeRenamed), renamed && inAlpha);
         const QModelIndex shownVolume = model()->index(int(i), VolumeField);
         QCOMPARE(model()->data(shownVolume, Qt::ForegroundRole).value<QColor>() == updated, renamed && inAlpha);
     }
@@ -297,7 +297,7 @@ void tst_RecordEditing::editNotEditable()
     QVERIFY(hasMessage(host->messages, QStringLiteral("Error"),
                        QStringLiteral("Only volume name, categories, comments and extra info are editable")));
     QCOMPARE(describeCatalogue(), before);
-    QVERIFY(!databaseModified);
+    QVERIFY(!catalogue.databaseModified);
 }
 
 void tst_RecordEditing::copyDown_data()
@@ -341,14 +341,14 @@ void tst_RecordEditing::copyDown()
         files << addFile(QStringLiteral("f%1.txt").arg(i));
     endVolume();
     setSelection(files);
-    FileRecord &first = fileRecords[files[0]];
+    FileRecord &first = catalogue.fileRecords[files[0]];
     first.category = QStringLiteral("Cat");
     first.comment = QStringLiteral("note");
     first.extraInfo = QStringLiteral("more");
     first.flags |= FileRecord::hasCategory | FileRecord::hasComment | FileRecord::hasExtraInfo;
     if (categoryOnPage) {
-        fileRecords[files[3]].category = QStringLiteral("Mine");
-        fileRecords[files[3]].flags |= FileRecord::hasCategory;
+        catalogue.fileRecords[files[3]].category = QStringLiteral("Mine");
+        catalogue.fileRecords[files[3]].flags |= FileRecord::hasCategory;
     }
     setModified(false);
     Max_bunch = 3;
@@ -359,10 +359,10 @@ void tst_RecordEditing::copyDown()
     view()->setCurrentIndex(model()->index(row, column));
     QTest::keyClick(window.get(), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
 
-    const FileRecord &target = fileRecords[files[int(offset) + row / 2]];
+    const FileRecord &target = catalogue.fileRecords[files[int(offset) + row / 2]];
     if (copied.isEmpty()) {
         QCOMPARE(describeCatalogue(), before);
-        QVERIFY(!databaseModified);
+        QVERIFY(!catalogue.databaseModified);
         return;
     }
     const bool isCategory = column == 0;
@@ -375,13 +375,13 @@ void tst_RecordEditing::copyDown()
                                                                                 : FileRecord::extraInfoEdited;
     QVERIFY(target.flags & has);
     QVERIFY(target.editFlags & edited);
-    QVERIFY(databaseModified);
+    QVERIFY(catalogue.databaseModified);
     QCOMPARE(model()->data(model()->index(row, column), Qt::DisplayRole).toString(), copied);
 }
 
 void tst_RecordEditing::queryKey_data()
 {
-    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<bool>("withRecords");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<int>("dialogs");
@@ -394,12 +394,12 @@ void tst_RecordEditing::queryKey_data()
 
 void tst_RecordEditing::queryKey()
 {
-    QFETCH(bool, catalogue);
+    QFETCH(bool, withRecords);
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(int, dialogs);
 
-    if (catalogue)
+    if (withRecords)
         buildTwoVolumes();
     display(oneFieldPerColumn());
     QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -414,8 +414,8 @@ void tst_RecordEditing::keysFromDialog()
     using namespace catalogBuilder;
     start(400, 4, 2);
     beginVolume(QStringLiteral("Alpha"));
-    while (fileRecordCount < 300)
-        addFile(QStringLiteral("f%1.txt").arg(fileRecordCount));
+    while (catalogue.fileRecordCount < 300)
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount));
     endVolume();
     selectAllRecords();
     Max_bunch = 300;
@@ -510,7 +510,7 @@ void tst_RecordEditing::headerSort()
     };
     for (const Sample &sample : {Sample{"b.txt", 300, "3", 2001}, Sample{"a.doc", 100, "2", 2003},
                                  Sample{"c.bin", 200, "1", 2002}}) {
-        FileRecord &record = fileRecords[addFile(QString::fromLatin1(sample.name), 0, sample.size)];
+        FileRecord &record = catalogue.fileRecords[addFile(QString::fromLatin1(sample.name), 0, sample.size)];
         record.comment = QString::fromLatin1(sample.text);
         record.category = QStringLiteral("z") + QString::fromLatin1(sample.text);
         record.flags |= FileRecord::hasComment | FileRecord::hasCategory;
@@ -559,11 +559,11 @@ void tst_RecordEditing::hidePlaceholders()
     start(32, 4, 2);
     beginVolume(QStringLiteral("Alpha"));
     const quint32 dir = addDirectory(QStringLiteral("/d"));
-    while (fileRecordCount < 10)
-        addFile(QStringLiteral("f%1.txt").arg(fileRecordCount), dir);
+    while (catalogue.fileRecordCount < 10)
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
     endVolume();
     selectAllRecords();
-    QCOMPARE(selectionCount, 10u);
+    QCOMPARE(catalogue.selectionCount, 10u);
     display(oneFieldPerColumn());
     auto *dialog = new SimpleQueryDialog(window.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -571,9 +571,9 @@ void tst_RecordEditing::hidePlaceholders()
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
     QVERIFY(hideVolSubdirRecords);
-    QCOMPARE(selectionCount, 8u);
+    QCOMPARE(catalogue.selectionCount, 8u);
     for (quint32 entry : selection())
-        QVERIFY(!fileRecords[entry].isPlaceholder());
+        QVERIFY(!catalogue.fileRecords[entry].isPlaceholder());
     QCOMPARE(model()->rowCount(), 8);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.last().first().toBool(), true);
@@ -583,7 +583,7 @@ void tst_RecordEditing::hidePlaceholders()
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
     QVERIFY(!hideVolSubdirRecords);
-    QCOMPARE(selectionCount, 8u);
+    QCOMPARE(catalogue.selectionCount, 8u);
     QCOMPARE(changes.count(), 2);
     QCOMPARE(changes.last().first().toBool(), false);
     for (QAction *hide : window->menus.hideVolSubdir)
@@ -594,7 +594,7 @@ void tst_RecordEditing::hidePlaceholders()
 
 void tst_RecordEditing::showAll_data()
 {
-    QTest::addColumn<bool>("catalogue");
+    QTest::addColumn<bool>("withRecords");
     QTest::addColumn<bool>("hide");
     QTest::addColumn<quint32>("selected");
 
@@ -605,18 +605,18 @@ void tst_RecordEditing::showAll_data()
 
 void tst_RecordEditing::showAll()
 {
-    QFETCH(bool, catalogue);
+    QFETCH(bool, withRecords);
     QFETCH(bool, hide);
     QFETCH(quint32, selected);
 
-    if (catalogue) {
+    if (withRecords) {
         buildTwoVolumes();
         setSelection({3});
     }
     display(oneFieldPerColumn());
     hideVolSubdirRecords = hide;
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_showallClicked"));
-    QCOMPARE(selectionCount, selected);
+    QCOMPARE(catalogue.selectionCount, selected);
     QCOMPARE(model()->rowCount(), int(selected));
     QCOMPARE(hideVolSubdirRecords, hide);
 }
@@ -624,7 +624,7 @@ void tst_RecordEditing::showAll()
 void tst_RecordEditing::removeSeparators()
 {
     buildTwoVolumes();
-    const quint32 separator = fileRecordCount;
+    const quint32 separator = catalogue.fileRecordCount;
     setSelection({separator, 3, 1, separator, separator, 7, separator});
     display(oneFieldPerColumn(), 2);
     window->removeSeparatorEntries();

@@ -34,10 +34,10 @@ QHash<QString, quint32> buildCatalogue()
     for (const char *name : {"abc.txt", "xabcx.doc", "a1c", "aXc", "abd.txt", "zzz.bin", "readme", "a12c"})
         at[QString::fromLatin1(name)] = addFile(QString::fromLatin1(name), dir);
     endVolume();
-    FileRecord &commented = fileRecords[at[QStringLiteral("zzz.bin")]];
+    FileRecord &commented = catalogue.fileRecords[at[QStringLiteral("zzz.bin")]];
     commented.comment = QStringLiteral("has abc inside");
     commented.flags |= FileRecord::hasComment;
-    FileRecord &categorised = fileRecords[at[QStringLiteral("readme")]];
+    FileRecord &categorised = catalogue.fileRecords[at[QStringLiteral("readme")]];
     categorised.category = QStringLiteral("ABC");
     categorised.extraInfo = QStringLiteral("the abc");
     categorised.flags |= FileRecord::hasCategory | FileRecord::hasExtraInfo;
@@ -312,7 +312,7 @@ void tst_SimpleQuery::invalidPattern()
     host->messages.clear();
     search(dialog, QStringLiteral("[[]"), true);
     QVERIFY(host->messages.isEmpty());
-    QCOMPARE(selectionCount, 0u);
+    QCOMPARE(catalogue.selectionCount, 0u);
 }
 
 void tst_SimpleQuery::noCatalogue()
@@ -321,7 +321,7 @@ void tst_SimpleQuery::noCatalogue()
     SimpleQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     search(dialog, QStringLiteral("abc"), false);
-    QCOMPARE(selectionCount, 0u);
+    QCOMPARE(catalogue.selectionCount, 0u);
     QVERIFY(window->searchHistoryModel->stringList().isEmpty());
     QVERIFY(dialog->form()->label_debug_time->text().isEmpty());
     QVERIFY(host->messages.isEmpty());
@@ -333,7 +333,7 @@ void tst_SimpleQuery::noCatalogue()
     QVERIFY(hideVolSubdirRecords);
     dialog->form()->pushButton_showall->click();
     QVERIFY(!hideVolSubdirRecords);
-    QCOMPARE(selectionCount, 0u);
+    QCOMPARE(catalogue.selectionCount, 0u);
 }
 
 void tst_SimpleQuery::sharedHistory()
@@ -374,7 +374,7 @@ void tst_SimpleQuery::showAll()
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     dialog->form()->checkBox_no_dot_id->setChecked(exclude);
     dialog->form()->pushButton_showall->click();
-    QCOMPARE(selectionCount, selected);
+    QCOMPARE(catalogue.selectionCount, selected);
     QCOMPARE(hideVolSubdirRecords, exclude);
     QCOMPARE(redisplays.count(), 1);
     QCOMPARE(window->fileTableModel->rowCount(), int(selected));
@@ -395,7 +395,7 @@ void tst_SimpleQuery::hideBoxes()
     for (QAction *hide : window->menus.hideVolSubdir)
         QVERIFY(hide->isChecked());
     QVERIFY(!secondBox->isChecked());
-    QCOMPARE(selectionCount, 10u); // the box alone runs no query
+    QCOMPARE(catalogue.selectionCount, 10u); // the box alone runs no query
 
     // A new dialog starts from the flag.
     SimpleQueryDialog *third = openDialog();
@@ -412,7 +412,7 @@ void tst_SimpleQuery::hideBoxes()
         QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
     for (QAction *hide : window->menus.hideVolSubdir)
         QVERIFY(hide->isChecked());
-    QCOMPARE(selectionCount, 8u);
+    QCOMPARE(catalogue.selectionCount, 8u);
 
     // Close-queries closes them all.
     QPointer<SimpleQueryDialog> guard(first);

@@ -36,7 +36,7 @@ void buildVolumes(const QList<Disk> &disks)
     for (const Disk &disk : disks) {
         beginVolume(QString::fromUtf8(disk.name), disk.indexed);
         addFile(QStringLiteral("a.txt"));
-        volumeRecords[volumeCount].files = disk.files;
+        catalogue.volumeRecords[catalogue.volumeCount].files = disk.files;
         endVolume();
     }
 }
@@ -72,8 +72,8 @@ QStringList pickerNames(const VolComboModel &model)
 QStringList allVolumeNames()
 {
     QStringList names;
-    for (quint32 v = 0; v < volumeCount; ++v)
-        names.append(volumeRecords[v].name);
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+        names.append(catalogue.volumeRecords[v].name);
     return names;
 }
 
@@ -100,7 +100,6 @@ private slots:
     void cells();
     void placeholderConditions_data();
     void placeholderConditions();
-    void placeholderIndexRefilled();
     void arrayCapacity_data();
     void arrayCapacity();
     void rowColours_data();
@@ -249,14 +248,14 @@ void tst_VolumeModels::cells()
 
     ScriptedHost host;
     buildNumberedVolumes(1);
-    VolumeRecord &volume = volumeRecords[0];
+    VolumeRecord &volume = catalogue.volumeRecords[0];
     volume.name = QStringLiteral("Backup 2019");
     volume.diskSize = 12345678901;
     volume.bytesFree = 4000000;
     volume.files = 1234;
     volume.subdirs = 56;
     volume.dateIndexed = QDate(2021, 3, 4);
-    FileRecord &placeholder = fileRecords[volume.firstFile];
+    FileRecord &placeholder = catalogue.fileRecords[volume.firstFile];
     placeholder.category = QStringLiteral("Photos");
     placeholder.comment = QStringLiteral("Shelf 3");
     placeholder.extraInfo = QStringLiteral("sealed");
@@ -302,8 +301,8 @@ void tst_VolumeModels::placeholderConditions()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    fileRecords[volumeRecords[0].firstFile].category = QStringLiteral("Other");
-    FileRecord &own = fileRecords[volumeRecords[1].firstFile];
+    catalogue.fileRecords[catalogue.volumeRecords[0].firstFile].category = QStringLiteral("Other");
+    FileRecord &own = catalogue.fileRecords[catalogue.volumeRecords[1].firstFile];
     own.category = QStringLiteral("Mine");
     own.comment = QStringLiteral("Mine");
     own.extraInfo = QStringLiteral("Mine");
@@ -315,10 +314,10 @@ void tst_VolumeModels::placeholderConditions()
         own.subdir = 1;
         break;
     case 3:
-        volumeRecords[1].firstFile = volumeRecords[0].firstFile;
+        catalogue.volumeRecords[1].firstFile = catalogue.volumeRecords[0].firstFile;
         break;
     case 4:
-        volumeRecords[1].firstFile = 0x7FFFFFF0u;
+        catalogue.volumeRecords[1].firstFile = 0x7FFFFFF0u;
         break;
     }
 
@@ -330,60 +329,23 @@ void tst_VolumeModels::placeholderConditions()
     QCOMPARE(volumePlaceholder(1) != nullptr, damage == 0);
 }
 
-void tst_VolumeModels::placeholderIndexRefilled()
-{
-    ScriptedHost host;
-    buildNumberedVolumes(3);
-    // Volume 1 has no placeholder at all; volume 2 gains a later one.
-    fileRecords[volumeRecords[1].firstFile].flags &= ~quint16(FileRecord::placeholder);
-    using namespace catalogBuilder;
-    volumeCount = 2;
-    addPlaceholderRecord(0, PlaceholderKind::Subdir);
-    addFileRecord(nullptr, true);
-    const quint32 later = fileRecordCount - 1;
-    volumeCount = 3;
-
-    VolTableModel model(nullptr);
-    std::fill(volumePlaceholderIndex.begin(), volumePlaceholderIndex.end(), 12345u);
-    model.setPage(3, 9, 0);
-    QCOMPARE(volumePlaceholderIndex[0], volumeRecords[0].firstFile);
-    QCOMPARE(volumePlaceholderIndex[1], noPlaceholder);
-    QCOMPARE(volumePlaceholderIndex[2], later);
-
-    // Only a stale model rebuilds.
-    volumePlaceholderIndex[0] = 12345u;
-    model.rebuildVolumeIndex();
-    QCOMPARE(volumePlaceholderIndex[0], 12345u);
-    model.setHasData(false);
-    model.rebuildVolumeIndex();
-    QCOMPARE(volumePlaceholderIndex[0], volumeRecords[0].firstFile);
-}
-
 void tst_VolumeModels::arrayCapacity_data()
 {
     QTest::addColumn<int>("volumes");
-    QTest::addColumn<int>("capacity");
-    QTest::newRow("1000 volumes") << 1000 << 1000;
-    QTest::newRow("1001 volumes") << 1001 << 1101;
+    QTest::newRow("1000 volumes") << 1000;
+    QTest::newRow("1001 volumes") << 1001;
 }
 
 void tst_VolumeModels::arrayCapacity()
 {
     QFETCH(int, volumes);
-    QFETCH(int, capacity);
 
     ScriptedHost host;
     buildNumberedVolumes(volumes);
     VolTableModel model(nullptr);
-    QCOMPARE(int(volumePlaceholderIndex.size()), 1000);
     model.setPage(100, 9, quint32(volumes) - 100);
-    QCOMPARE(int(volumePlaceholderIndex.size()), capacity);
     const quint32 last = quint32(volumes) - 1;
-    QCOMPARE(volumePlaceholderIndex[last], volumeRecords[last].firstFile);
     QCOMPARE(model.data(model.index(99, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk %1").arg(last));
-    // Entries past the volumes are never record numbers.
-    for (size_t v = volumeCount; v < volumePlaceholderIndex.size(); ++v)
-        QCOMPARE(volumePlaceholderIndex[v], noPlaceholder);
 }
 
 void tst_VolumeModels::rowColours_data()

@@ -1,0 +1,99 @@
+#include "catalog/catalogueAppender.h"
+
+CatalogueAppender::CatalogueAppender(QObject *messageParent)
+    : parent(messageParent)
+{
+}
+
+bool CatalogueAppender::reserveVolume()
+{
+    return ::reserveVolume(parent);
+}
+
+bool CatalogueAppender::beginVolume(const VolumeRecord &volume)
+{
+    if (!reserveVolume())
+        return false;
+    recordsAtBegin = catalogue.fileRecordCount;
+    realFilesAtBegin = catalogue.realFileCount;
+    subdirsAtBegin = catalogue.subdirCount;
+    VolumeRecord &slot = catalogue.volumeRecords[catalogue.volumeCount];
+    slot = volume;
+    slot.firstFile = catalogue.fileRecordCount;
+    FileRecord placeholder;
+    placeholder.subdir = 0;
+    return append(std::move(placeholder), true).has_value();
+}
+
+VolumeRecord &CatalogueAppender::openVolume()
+{
+    return catalogue.volumeRecords[catalogue.volumeCount];
+}
+
+// The subdirectory entry first: a placeholder that cannot be counted then
+// takes its entry back, and no counted placeholder ever names a subdirectory
+// that is not there.
+std::optional<quint32> CatalogueAppender::appendSubdir(const QString &path)
+{
+    const quint32 number = catalogue.subdirCount;
+    catalogue.subdirNames[number] = path;
+    catalogue.subdirVolumes[number] = catalogue.volumeCount;
+    if (!addSubdir(parent))
+        return std::nullopt;
+    FileRecord placeholder;
+    placeholder.subdir = number;
+    if (!append(std::move(placeholder), true)) {
+        --catalogue.subdirCount;
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::optional<quint32> CatalogueAppender::appendFile(FileRecord record)
+{
+    return append(std::move(record), false);
+}
+
+std::optional<quint32> CatalogueAppender::appendMember(FileRecord record, quint32 archive)
+{
+    record.subdir = archive;
+    record.flags |= FileRecord::archiveMember;
+    return append(std::move(record), false);
+}
+
+std::optional<quint32> CatalogueAppender::append(FileRecord &&record, bool isPlaceholder)
+{
+    const quint32 number = catalogue.fileRecordCount;
+    record.volume = catalogue.volumeCount;
+    if (isPlaceholder)
+        record.flags = FileRecord::placeholder | FileRecord::longName;
+    catalogue.fileRecords[number] = std::move(record);
+    if (!addFileRecord(parent, isPlaceholder))
+        return std::nullopt;
+    return number;
+}
+
+void CatalogueAppender::dropMembersAfter(quint32 archive)
+{
+    if (catalogue.fileRecordCount <= archive + 1)
+        return;
+    for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i) {
+        if (!catalogue.fileRecords[i].isPlaceholder())
+            --catalogue.realFileCount;
+    }
+    catalogue.fileRecordCount = archive + 1;
+    noteRecordsChanged();
+}
+
+void CatalogueAppender::endVolume()
+{
+    ++catalogue.volumeCount;
+}
+
+void CatalogueAppender::abandonVolume()
+{
+    catalogue.fileRecordCount = recordsAtBegin;
+    catalogue.realFileCount = realFilesAtBegin;
+    catalogue.subdirCount = subdirsAtBegin;
+    noteRecordsChanged();
+}
