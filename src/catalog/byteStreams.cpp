@@ -28,14 +28,14 @@ bool InputStream::readBytes(char *out, qint64 count)
 {
     while (count > 0) {
         if (next == filled && !refill())
-            return true;
+            return false;
         const qint64 chunk = std::min(count, filled - next);
         std::memcpy(out, buffer.data() + next, size_t(chunk));
         next += chunk;
         out += chunk;
         count -= chunk;
     }
-    return false;
+    return true;
 }
 
 bool InputStream::readLine(QByteArray &line)
@@ -43,7 +43,7 @@ bool InputStream::readLine(QByteArray &line)
     line.clear();
     for (;;) {
         if (next == filled && !refill())
-            return true;
+            return false;
         const char *start = buffer.data() + next;
         const qint64 available = filled - next;
         const void *feed = std::memchr(start, '\n', size_t(available));
@@ -51,11 +51,11 @@ bool InputStream::readLine(QByteArray &line)
             const qint64 length = static_cast<const char *>(feed) - start;
             line.append(start, int(length));
             next += length + 1;
-            return false;
+            return true;
         }
         if (line.size() + available > maxLineLength) {
             streamFailed = true;
-            return true;
+            return false;
         }
         line.append(start, int(available));
         next = filled;
@@ -71,18 +71,18 @@ OutputStream::OutputStream(QIODevice *target, int bufferSize)
 bool OutputStream::write(const char *data, qint64 count)
 {
     if (streamFailed)
-        return true;
+        return false;
     if (used + count > qint64(buffer.size())) {
-        if (flush())
-            return true;
+        if (!flush())
+            return false;
         if (count > qint64(buffer.size())) {
             streamFailed = device->write(data, count) != count;
-            return streamFailed;
+            return !streamFailed;
         }
     }
     std::memcpy(buffer.data() + used, data, size_t(count));
     used += count;
-    return false;
+    return true;
 }
 
 bool OutputStream::flush()
@@ -90,5 +90,5 @@ bool OutputStream::flush()
     if (!streamFailed && used > 0)
         streamFailed = device->write(buffer.data(), used) != used;
     used = 0;
-    return streamFailed;
+    return !streamFailed;
 }

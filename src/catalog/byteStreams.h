@@ -22,13 +22,13 @@ public:
         return uchar(buffer[next++]);
     }
 
-    // Reads exactly count bytes; true on failure.
-    bool readBytes(char *out, qint64 count);
+    // Reads exactly count bytes; false on failure.
+    [[nodiscard]] bool readBytes(char *out, qint64 count);
 
     // Reads up to and including the next line feed and returns the bytes
-    // before it; true on failure (also when the data ends before a line feed).
+    // before it; false on failure (also when the data ends before a line feed).
     // No text is anywhere near maxLineLength: a longer line means damaged data.
-    bool readLine(QByteArray &line);
+    [[nodiscard]] bool readLine(QByteArray &line);
     static constexpr qint64 maxLineLength = qint64(1) << 24;
 
     bool failed() const { return streamFailed; }
@@ -49,9 +49,9 @@ class OutputStream
 public:
     explicit OutputStream(QIODevice *device, int bufferSize = 65536);
 
-    // true on failure; once failed, the stream stays failed.
-    bool write(const char *data, qint64 count);
-    bool flush();
+    // false on failure; once failed, the stream stays failed.
+    [[nodiscard]] bool write(const char *data, qint64 count);
+    [[nodiscard]] bool flush();
     bool failed() const { return streamFailed; }
 
 private:

@@ -16,15 +16,15 @@ quint32 readNumber(InputStream &in, const CatalogLayout &layout)
 bool readFlaggedText(InputStream &in, quint16 &flags, quint16 flag, QString &text, bool keepEmpty)
 {
     if (!(flags & flag))
-        return false;
-    QByteArray line;
-    if (readCatalogLine(in, line))
         return true;
+    QByteArray line;
+    if (!readCatalogLine(in, line))
+        return false;
     if (line.isEmpty() && !keepEmpty)
         flags &= quint16(~flag);
     else
         text = QString::fromUtf8(line);
-    return false;
+    return true;
 }
 
 // A text announced by a marker byte: "C" means a line follows; 0xFF or the end
@@ -33,9 +33,9 @@ bool readMarkedText(InputStream &in, quint16 &flags, quint16 flag, QString &text
 {
     const int marker = in.getByte();
     if (marker < 0 || marker == 0xFF)
-        return true;
-    if (marker != 'C')
         return false;
+    if (marker != 'C')
+        return true;
     flags |= flag;
     return readFlaggedText(in, flags, flag, text, false);
 }
@@ -44,12 +44,12 @@ bool readTexts(InputStream &in, const CatalogLayout &layout, bool versionOne, qu
 {
     if (layout.markers) {
         return readMarkedText(in, flags, FileRecord::hasComment, record.comment)
-            || (!versionOne && readMarkedText(in, flags, FileRecord::hasCategory, record.category));
+            && (versionOne || readMarkedText(in, flags, FileRecord::hasCategory, record.category));
     }
     return readFlaggedText(in, flags, FileRecord::hasComment, record.comment, false)
-        || (!versionOne
-            && (readFlaggedText(in, flags, FileRecord::hasCategory, record.category, false)
-                || readFlaggedText(in, flags, FileRecord::hasExtraInfo, record.extraInfo, true)));
+        && (versionOne
+            || (readFlaggedText(in, flags, FileRecord::hasCategory, record.category, false)
+                && readFlaggedText(in, flags, FileRecord::hasExtraInfo, record.extraInfo, true)));
 }
 
 // The short name of the older layouts: base name in bytes 0-7 and extension in
@@ -67,8 +67,8 @@ bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name)
 {
     QByteArray line;
     if (layout.lineVolumeNames) {
-        if (readCatalogLine(in, line))
-            return true;
+        if (!readCatalogLine(in, line))
+            return false;
     } else {
         // At most 11 bytes, fewer when a line feed comes first.
         for (int c; line.size() < 11 && (c = in.getByte()) >= 0;) {
@@ -77,13 +77,13 @@ bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name)
                 break;
         }
         if (line.isEmpty())
-            return true;
+            return false;
         const int zero = line.indexOf('\0');
         if (zero >= 0)
             line.truncate(zero);
     }
     name = layout.current ? QString::fromUtf8(line) : QString::fromLatin1(line).trimmed();
-    return false;
+    return true;
 }
 
 bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord &volume)
@@ -105,19 +105,19 @@ bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord
         in.getByte();
     }
     volume.firstFile = 0;
-    return in.failed();
+    return !in.failed();
 }
 
 bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path)
 {
     volume = readNumber(in, layout);
     QByteArray line;
-    if (readCatalogLine(in, line))
-        return true;
+    if (!readCatalogLine(in, line))
+        return false;
     path = QString::fromUtf8(line);
     if (!layout.current)
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return false;
+    return true;
 }
 
 bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record)
@@ -129,8 +129,8 @@ bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne
     else if (!layout.markers)
         flags = quint16(std::max(in.getByte(), 0));
     char field83[13] = {};
-    if (!layout.current && in.readBytes(field83, sizeof field83))
-        return true;
+    if (!layout.current && !in.readBytes(field83, sizeof field83))
+        return false;
 
     if (layout.current) {
         record.size = readInt64LE(in);
@@ -148,7 +148,7 @@ bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne
     record.volume = readNumber(in, layout);
     record.subdir = readNumber(in, layout);
     if (in.failed())
-        return true;
+        return false;
     if (record.volume & memberBit) {
         record.volume &= ~memberBit;
         flags |= FileRecord::archiveMember;
@@ -156,15 +156,15 @@ bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne
     if (layout.markers && !(flags & FileRecord::archiveMember) && field83[0] == 0)
         flags |= FileRecord::placeholder;
 
-    if (readTexts(in, layout, versionOne, flags, record))
-        return true;
+    if (!readTexts(in, layout, versionOne, flags, record))
+        return false;
     if (versionOne)
         flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
 
     if ((flags & FileRecord::longName) && !layout.markers) {
         QByteArray line;
-        if (readCatalogLine(in, line))
-            return true;
+        if (!readCatalogLine(in, line))
+            return false;
         record.name = QString::fromUtf8(line);
     } else if (!layout.current) {
         record.name = nameFromField83(field83);
@@ -176,5 +176,5 @@ bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne
         record.date = QDate();
         record.time = -1;
     }
-    return false;
+    return true;
 }

@@ -5,17 +5,17 @@
 #include "catalog/fileRecord.h"
 #include "catalog/volumeRecord.h"
 
-// Decoders of the entries of a catalogue file in any layout. Each returns true
-// on failure (damaged or truncated data). Numbers come back as stored: merging
+// Decoders of the entries of a catalogue file in any layout. Each returns
+// false on failure (damaged or truncated data). Numbers come back as stored: merging
 // offsets and bounds are the loader's business.
 
 // Bit 31 of a record's volume number marks an archive member in every layout.
 constexpr quint32 memberBit = 0x80000000u;
 
-bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name);
-bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord &volume);
-bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path);
+[[nodiscard]] bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name);
+[[nodiscard]] bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord &volume);
+[[nodiscard]] bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path);
 
 // A whole file entry with its texts; a version-1 catalogue has no categories
 // or extra information. The member bit becomes the archiveMember flag.
-bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record);
+[[nodiscard]] bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record);

@@ -39,7 +39,7 @@ bool readCatalogLine(InputStream &in, QByteArray &line)
 
 bool writeCatalogLine(OutputStream &out, const QByteArray &line)
 {
-    return out.write(line.constData(), line.size()) || out.write("\n", 1);
+    return out.write(line.constData(), line.size()) && out.write("\n", 1);
 }
 
 bool writeWord(OutputStream &out, quint16 value)
@@ -57,7 +57,7 @@ bool writeInt32(OutputStream &out, quint32 value)
 
 bool writeInt64(OutputStream &out, quint64 value)
 {
-    return writeInt32(out, quint32(value)) || writeInt32(out, quint32(value >> 32));
+    return writeInt32(out, quint32(value)) && writeInt32(out, quint32(value >> 32));
 }
 
 QDate dosDateToDate(quint16 word)

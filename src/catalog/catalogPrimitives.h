@@ -14,14 +14,14 @@ quint64 readInt64LE(InputStream &in);
 // becomes bit 31 of the result, the mark of an archive member.
 quint32 readCatalogInt(InputStream &in, bool shortForm);
 
-// A whole text line without its line feed; true on failure.
-bool readCatalogLine(InputStream &in, QByteArray &line);
+// A whole text line without its line feed; false on failure.
+[[nodiscard]] bool readCatalogLine(InputStream &in, QByteArray &line);
 
-// Writers return true on failure.
-bool writeCatalogLine(OutputStream &out, const QByteArray &line);
-bool writeWord(OutputStream &out, quint16 value);
-bool writeInt32(OutputStream &out, quint32 value);
-bool writeInt64(OutputStream &out, quint64 value);
+// Writers return false on failure.
+[[nodiscard]] bool writeCatalogLine(OutputStream &out, const QByteArray &line);
+[[nodiscard]] bool writeWord(OutputStream &out, quint16 value);
+[[nodiscard]] bool writeInt32(OutputStream &out, quint32 value);
+[[nodiscard]] bool writeInt64(OutputStream &out, quint64 value);
 
 // MS-DOS date and time words; a combination that is not a calendar date gives
 // a null date, one that is not a time of day gives -1.

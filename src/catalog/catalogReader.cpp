@@ -113,11 +113,11 @@ Outcome CatalogLoader::load()
 Outcome CatalogLoader::readHeader()
 {
     QByteArray line;
-    if (readCatalogLine(in, line) || !(layout = layoutForMagic(line))) {
+    if (!readCatalogLine(in, line) || !(layout = layoutForMagic(line))) {
         showError(parent, coreText("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(file.fileName())));
         return Outcome::Failed;
     }
-    if (readCatalogLine(in, line))
+    if (!readCatalogLine(in, line))
         return Outcome::ReadError;
     versionOne = line.startsWith('1');
 
@@ -180,11 +180,11 @@ bool CatalogLoader::readVolumes()
     for (quint32 v = V0; v < V; ++v) {
         nv = v;
         VolumeRecord &volume = catalogue.volumeRecords[v];
-        if (readVolumeName(in, *layout, volume.name)) {
+        if (!readVolumeName(in, *layout, volume.name)) {
             showError(parent, coreText("Error reading volume names"));
             return false;
         }
-        if (readVolumeFields(in, *layout, volume))
+        if (!readVolumeFields(in, *layout, volume))
             return false;
     }
     // A cut count was read in full only when the file grew meanwhile or has
@@ -197,10 +197,10 @@ bool CatalogLoader::readSubdirs()
     quint32 volume = 0;
     QString path;
     // The file's root entry merges into the catalogue's own.
-    if (merging && readSubdirEntry(in, *layout, volume, path))
+    if (merging && !readSubdirEntry(in, *layout, volume, path))
         return false;
     for (quint32 j = merging ? S0 : 0; j < S; ++j) {
-        if (readSubdirEntry(in, *layout, volume, catalogue.subdirNames[j]))
+        if (!readSubdirEntry(in, *layout, volume, catalogue.subdirNames[j]))
             return false;
         catalogue.subdirVolumes[j] = volume + V0;
         // The root entry is shared by all volumes; every other directory lies on a loaded one.
@@ -273,7 +273,7 @@ void CatalogLoader::repairMember(FileRecord &record, quint32 index)
 bool CatalogLoader::readRecord(quint32 index)
 {
     FileRecord &record = catalogue.fileRecords[index];
-    if (readFileEntry(in, *layout, versionOne, record))
+    if (!readFileEntry(in, *layout, versionOne, record))
         return false;
     if (merging) {
         record.volume += V0;

@@ -32,53 +32,53 @@ constexpr qint32 invalidStoredTime = ((-1 * 60 - 1) * 60 - 1) * 1000 - 1;
 
 bool writeVolume(OutputStream &out, const VolumeRecord &volume)
 {
-    return writeCatalogLine(out, textLine(volume.name)) || writeInt64(out, volume.diskSize)
-        || writeInt64(out, volume.bytesFree) || writeInt32(out, volume.files) || writeInt32(out, volume.subdirs)
-        || writeInt32(out, quint32(volume.dateIndexed.toJulianDay()));
+    return writeCatalogLine(out, textLine(volume.name)) && writeInt64(out, volume.diskSize)
+        && writeInt64(out, volume.bytesFree) && writeInt32(out, volume.files) && writeInt32(out, volume.subdirs)
+        && writeInt32(out, quint32(volume.dateIndexed.toJulianDay()));
 }
 
 bool writeRecord(OutputStream &out, const FileRecord &record)
 {
     // The name line is always written, so the flag that announces it is too.
     const quint16 flags = record.flags | FileRecord::longName;
-    if (writeWord(out, flags) || writeInt64(out, record.size))
-        return true;
+    if (!writeWord(out, flags) || !writeInt64(out, record.size))
+        return false;
     if (record.isPlaceholder()) {
-        if (writeInt32(out, 0) || writeInt32(out, 0))
-            return true;
+        if (!writeInt32(out, 0) || !writeInt32(out, 0))
+            return false;
     } else {
         const quint32 day = record.date.isNull() ? 0 : quint32(record.date.toJulianDay());
         const qint32 time = record.time >= 0 ? record.time : invalidStoredTime;
-        if (writeInt32(out, day) || writeInt32(out, quint32(time)))
-            return true;
+        if (!writeInt32(out, day) || !writeInt32(out, quint32(time)))
+            return false;
     }
-    if (writeInt32(out, record.volume) || writeInt32(out, record.subdir))
-        return true;
-    if ((flags & FileRecord::hasComment) && writeCatalogLine(out, textLine(record.comment)))
-        return true;
-    if ((flags & FileRecord::hasCategory) && writeCatalogLine(out, textLine(record.category)))
-        return true;
-    if ((flags & FileRecord::hasExtraInfo) && writeCatalogLine(out, textLine(record.extraInfo)))
-        return true;
+    if (!writeInt32(out, record.volume) || !writeInt32(out, record.subdir))
+        return false;
+    if ((flags & FileRecord::hasComment) && !writeCatalogLine(out, textLine(record.comment)))
+        return false;
+    if ((flags & FileRecord::hasCategory) && !writeCatalogLine(out, textLine(record.category)))
+        return false;
+    if ((flags & FileRecord::hasExtraInfo) && !writeCatalogLine(out, textLine(record.extraInfo)))
+        return false;
     return writeCatalogLine(out, textLine(record.name));
 }
 
 bool writeContents(OutputStream &out)
 {
-    if (writeCatalogLine(out, "KSTR-Qt") || writeCatalogLine(out, "9.3") || writeInt32(out, catalogue.volumeCount)
-        || writeInt32(out, catalogue.subdirCount) || writeInt32(out, catalogue.fileRecordCount))
-        return true;
+    if (!writeCatalogLine(out, "KSTR-Qt") || !writeCatalogLine(out, "9.3") || !writeInt32(out, catalogue.volumeCount)
+        || !writeInt32(out, catalogue.subdirCount) || !writeInt32(out, catalogue.fileRecordCount))
+        return false;
     for (quint32 i = 0; i < catalogue.volumeCount; ++i) {
-        if (writeVolume(out, catalogue.volumeRecords[i]))
-            return true;
+        if (!writeVolume(out, catalogue.volumeRecords[i]))
+            return false;
     }
     for (quint32 i = 0; i < catalogue.subdirCount; ++i) {
-        if (writeInt32(out, catalogue.subdirVolumes[i]) || writeCatalogLine(out, textLine(catalogue.subdirNames[i])))
-            return true;
+        if (!writeInt32(out, catalogue.subdirVolumes[i]) || !writeCatalogLine(out, textLine(catalogue.subdirNames[i])))
+            return false;
     }
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        if (writeRecord(out, catalogue.fileRecords[i]))
-            return true;
+        if (!writeRecord(out, catalogue.fileRecords[i]))
+            return false;
     }
     return out.flush();
 }
@@ -190,7 +190,7 @@ bool writeCatalog(QObject *parent, QString &path)
     if (backedUp)
         file.setPermissions(savedPermissions(target));
     OutputStream out(&file);
-    if (writeContents(out)) {
+    if (!writeContents(out)) {
         file.cancelWriting();
         showError(parent, coreText("Error writing file"));
         host.requestRedisplay(false);

@@ -77,7 +77,7 @@ private slots:
             QVERIFY(buffer.open(QIODevice::ReadOnly));
             InputStream in(&buffer, bufferSize);
             QByteArray line;
-            QCOMPARE(readCatalogLine(in, line), fails);
+            QCOMPARE(!readCatalogLine(in, line), fails);
             if (!fails)
                 QCOMPARE(line, expected);
         }
@@ -90,12 +90,12 @@ private slots:
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         InputStream in(&buffer, 4);
         QByteArray line;
-        QVERIFY(!readCatalogLine(in, line));
+        QVERIFY(readCatalogLine(in, line));
         QCOMPARE(line, QByteArray("ab"));
         QCOMPARE(readCatalogInt(in, false), 0xDEADBEEFu);
-        QVERIFY(!readCatalogLine(in, line));
+        QVERIFY(readCatalogLine(in, line));
         QCOMPARE(line, QByteArray(""));
-        QVERIFY(!readCatalogLine(in, line));
+        QVERIFY(readCatalogLine(in, line));
         QCOMPARE(line, QByteArray("cd"));
         QCOMPARE(readWordLE(in), quint16(7));
         QVERIFY(!in.failed());
@@ -109,12 +109,12 @@ private slots:
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::WriteOnly));
         OutputStream out(&buffer);
-        QVERIFY(!writeWord(out, 0x1234));
-        QVERIFY(!writeInt32(out, 0x81020304));
-        QVERIFY(!writeInt64(out, 0x8807060504030201ull));
-        QVERIFY(!writeCatalogLine(out, QString::fromUtf8("héllo").toUtf8()));
-        QVERIFY(!writeCatalogLine(out, QByteArray()));
-        QVERIFY(!out.flush());
+        QVERIFY(writeWord(out, 0x1234));
+        QVERIFY(writeInt32(out, 0x81020304));
+        QVERIFY(writeInt64(out, 0x8807060504030201ull));
+        QVERIFY(writeCatalogLine(out, QString::fromUtf8("héllo").toUtf8()));
+        QVERIFY(writeCatalogLine(out, QByteArray()));
+        QVERIFY(out.flush());
         const QByteArray expected = CatalogFileWriter()
                                         .u16(0x1234)
                                         .u32(0x81020304)
@@ -132,10 +132,10 @@ private slots:
         QVERIFY(buffer.open(QIODevice::ReadOnly)); // writes are refused
         OutputStream out(&buffer);
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
-        bool failed = writeInt32(out, 1);
-        failed |= writeCatalogLine(out, "text");
-        failed |= out.flush();
-        QVERIFY(failed);
+        bool written = writeInt32(out, 1);
+        written &= writeCatalogLine(out, "text");
+        written &= out.flush();
+        QVERIFY(!written);
         QVERIFY(out.failed());
     }
 
