@@ -15,7 +15,7 @@ bool removeVolume(QObject *, const QString &name, quint32 firstVolume)
     while (v < catalogue.volumeCount && catalogue.volumeRecords[v].name != name)
         ++v;
     if (v >= catalogue.volumeCount)
-        return true;
+        return false;
 
     catalogue.volumeCount -= 1;
     catalogHost().diskListChanged();
@@ -72,7 +72,7 @@ bool removeVolume(QObject *, const QString &name, quint32 firstVolume)
         catalogue.subdirCount -= removedSubdirs;
     }
     setModified(true);
-    return false;
+    return true;
 }
 
 void purgeDuplicateVolumes(QObject *parent, bool silent)
@@ -101,7 +101,7 @@ void purgeDuplicateVolumes(QObject *parent, bool silent)
             keeper = k;
             continue;
         }
-        if (removeVolume(parent, catalogue.volumeRecords[volume].name, volume)) {
+        if (!removeVolume(parent, catalogue.volumeRecords[volume].name, volume)) {
             host.showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
                              coreText("Error: unable to remove duplicates"));
             break;

@@ -6,7 +6,7 @@ class QObject;
 
 // Removes the first volume at or after firstVolume with exactly this name,
 // with its records and subdirectories, renumbering everything behind it.
-// Returns true when there is no such volume.
+// Returns false when there is no such volume.
 bool removeVolume(QObject *parent, const QString &name, quint32 firstVolume);
 
 // Keeps one volume of each group of equally named volumes: the most recently
