@@ -88,6 +88,20 @@ quint64 doubled(quint64 growth)
     return std::min<quint64>(growth * 2, maxCapacity);
 }
 
+// After `count` is counted up, the slot at the new count must still exist:
+// grows by one step when it would not, and doubles the next step.
+template <typename Grow>
+bool roomAfterCounting(quint32 count, quint32 capacity, quint64 &growth, quint32 increment, Grow grow)
+{
+    if (quint64(count) + 1 < capacity)
+        return true;
+    const quint32 grown = grownCapacity(capacity, growth, increment);
+    if (quint64(grown) < quint64(count) + 2 || !grow(grown))
+        return false;
+    growth = doubled(growth);
+    return true;
+}
+
 } // namespace
 
 void clearDatabase()
@@ -183,13 +197,9 @@ bool reserveVolume(QObject *parent)
 
 bool addFileRecord(QObject *parent, bool isPlaceholder)
 {
-    if (quint64(catalogue.fileRecordCount) + 1 >= fileCapacity()) {
-        const quint32 capacity = grownCapacity(fileCapacity(), catalogue.fileGrowth, Maxfiles_increment);
-        // After counting, the slot at the new count must still exist.
-        if (quint64(capacity) < quint64(catalogue.fileRecordCount) + 2 || !setMaxFiles(parent, capacity))
-            return false;
-        catalogue.fileGrowth = doubled(catalogue.fileGrowth);
-    }
+    if (!roomAfterCounting(catalogue.fileRecordCount, fileCapacity(), catalogue.fileGrowth, Maxfiles_increment,
+                           [parent](quint32 capacity) { return setMaxFiles(parent, capacity); }))
+        return false;
     ++catalogue.fileRecordCount;
     if (!isPlaceholder)
         ++catalogue.realFileCount;
@@ -199,12 +209,9 @@ bool addFileRecord(QObject *parent, bool isPlaceholder)
 
 bool addSubdir(QObject *parent)
 {
-    if (quint64(catalogue.subdirCount) + 1 >= subdirCapacity()) {
-        const quint32 capacity = grownCapacity(subdirCapacity(), catalogue.subdirGrowth, Maxsubs_increment);
-        if (quint64(capacity) < quint64(catalogue.subdirCount) + 2 || !setMaxSubdirs(parent, capacity))
-            return false;
-        catalogue.subdirGrowth = doubled(catalogue.subdirGrowth);
-    }
+    if (!roomAfterCounting(catalogue.subdirCount, subdirCapacity(), catalogue.subdirGrowth, Maxsubs_increment,
+                           [parent](quint32 capacity) { return setMaxSubdirs(parent, capacity); }))
+        return false;
     ++catalogue.subdirCount;
     return true;
 }
