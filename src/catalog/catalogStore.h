@@ -47,7 +47,8 @@ struct Catalogue
     quint64 placeholderIndexGeneration = ~quint64(0);
 };
 
-// The catalogue of this process.
+// The one catalogue of the program, read by the sort comparators on their
+// worker threads as well as by every window.
 extern Catalogue catalogue;
 
 inline void noteRecordsChanged() { catalogue.noteRecordsChanged(); }
