@@ -406,6 +406,8 @@ private slots:
                                           << QString(5000, QLatin1Char('v'));
         QTest::newRow("path of 300 bytes") << int(SubdirPath) << path300 << path300;
         QTest::newRow("path with line feed") << int(SubdirPath) << QStringLiteral("x\ny") << QStringLiteral("x y");
+        QTest::newRow("comment with other control characters")
+            << int(Comment) << QStringLiteral("a\tb\x01z") << QStringLiteral("a b z");
     }
 
     // The whole catalogue must come back; a stray line break would shift every later field.

@@ -219,6 +219,8 @@ private slots:
                                            << 0 << "name";
         QTest::newRow("rar names keep no line break") << QByteArray("a\nb") << int(MemberNameForm::RarBytes) << false
                                                       << 0 << "a b";
+        QTest::newRow("rar names keep no control character")
+            << QByteArray("a\tb\x7F") << int(MemberNameForm::RarBytes) << false << 0 << "a b ";
     }
     void memberNames()
     {
