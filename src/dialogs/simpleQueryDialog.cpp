@@ -124,7 +124,7 @@ void SimpleQueryDialog::slot_updateNoId(bool state)
     hideVolSubdirRecords = state;
     ui->checkBox_no_dot_id->setChecked(state);
     if (mainWindow) {
-        for (QAction *hide : mainWindow->menus.hideVolSubdir)
+        for (QAction *hide : mainWindow->actionsOf(Command::HideVolSubdir))
             hide->setChecked(state);
     }
 }

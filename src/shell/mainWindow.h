@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/commands.h"
 #include "shell/recentList.h"
 
 #include <QMainWindow>
@@ -7,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class AutoToolTipDelegate;
 class FileTableModel;
@@ -24,6 +26,7 @@ class QStringListModel;
 class QStyle;
 class QTimer;
 class helpMenuStyle;
+struct MenuItem;
 
 namespace Ui {
 class MainWindow;
@@ -79,8 +82,7 @@ public:
         QAction *fitWidth;
     } navigation{};
 
-    // Menus and commands kept for their enabled and check states. Commands
-    // come in pairs: [0] on the menu bar, [1] on the tool bar.
+    // Menus kept for their enabled states.
     struct Menus
     {
         QMenu *file;
@@ -88,14 +90,7 @@ public:
         QMenu *query;
         QMenu *sort;
         QMenu *help;
-        QAction *volumes;
-        QAction *listVolumes;
         QAction *helpSeparator;
-        QAction *tableDesign[2];
-        QAction *hideVolSubdir[2];
-        QAction *altColors[2];
-        QAction *defaultSkin[2];
-        QAction *windowsSkin[2];
         raise2 *fileButton;
         raise2 *coloursButton;
         raise2 *queryButton;
@@ -124,7 +119,8 @@ public:
     void buildToolBar();
     void updateActionStates();
     void rebuildRecentMenus();
-    QAction *addToolBarAction(QWidget *target, const QIcon &icon, const QString &text, const char *slot);
+    // The copies of a command, in the order they were built (menu bar first).
+    QList<QAction *> actionsOf(Command id) const;
 
 signals:
     void signal_diskListChanged();
@@ -193,12 +189,17 @@ private:
     void setUpTableView();
     void showPageStatus(quint32 end);
     void showDatabaseName();
-    void wireCommand(QAction *action, const char *slot, bool queued);
-    void setCommandEnabled(QAction *action, bool enabled);
-    QAction *addCommand(QMenu *menu, const QString &text, const char *slot, bool queued);
-    void addRecentSubmenu(QMenu *parent, RecentMenu which, const QString &text, const char *openedSlot);
-    void addStyleEntries(QMenu *menu, int copy, const QStringList &texts);
-    void addQueryEntries(QMenu *menu, int copy, const QStringList &texts, bool queuedClose);
+    friend const CommandEntry &commandEntry(Command id);
+    enum class CommandCopy { MenuBar, ToolBar };
+    using MenuItems = std::pair<const MenuItem *, size_t>;
+    void runCommand(Command id, bool queued);
+    bool isCommandChecked(Command id) const;
+    QAction *addCommand(QWidget *target, Command id, CommandCopy copy);
+    QAction *addToolBarAction(QWidget *target, Command id);
+    void addMenuItems(QMenu *menu, MenuItems items, CommandCopy copy);
+    QMenu *addMenu(const QString &title, MenuItems items, bool indicator);
+    raise2 *addSplitButton(const char *image, const QString &mainToolTip, const QString &dropDownToolTip, Command id,
+                           bool queued, MenuItems items);
     void prepareRecentMenu(RecentMenu which);
     void rememberOpened(const QString &file, const QString &directory);
     void storeLastDatabaseDir();
@@ -208,6 +209,7 @@ private:
     void showSortIndicator();
 
     std::unique_ptr<Ui::MainWindow> ui;
+    std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;
     QLabel *stateText = nullptr;
     QLabel *databaseNameText = nullptr;

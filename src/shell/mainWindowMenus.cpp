@@ -7,6 +7,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "shell/appearanceOptions.h"
+#include "shell/commands.h"
 #include "shell/helpMenuStyle.h"
 #include "shell/pinMenuItem.h"
 #include "shell/raise2.h"
@@ -18,6 +19,17 @@
 #include <QSpinBox>
 #include <QToolBar>
 #include <QWidgetAction>
+
+#include <functional>
+
+// An entry of a drop-down menu: a command, a pair of recent submenus (the
+// menu bar's or the tool bar's of the pair), or a separator.
+struct MenuItem
+{
+    enum Kind { Run, Recent, Separator } kind;
+    Command command;
+    MainWindow::RecentMenu recent;
+};
 
 namespace {
 
@@ -39,91 +51,165 @@ const RecentMenuWiring recentWiring[MainWindow::RecentMenuCount] = {
     {SLOT(slot_saveRecentDirClicked(int)), SLOT(slot_pinRecentDirClicked(int))},
 };
 
+// The recent submenus' texts, menu bar first, and what prepares them.
+const struct
+{
+    const char *text;
+    void (MainWindow::*opened)();
+} recentSubmenus[MainWindow::RecentMenuCount] = {
+    {QT_TRANSLATE_NOOP("MainWindow", "    open a &recently used database"), &MainWindow::slot_recentFileMenuOpened},
+    {QT_TRANSLATE_NOOP("MainWindow", "    open a recently used database"), &MainWindow::slot_recentFileTBOpened},
+    {QT_TRANSLATE_NOOP("MainWindow", "    open &from recently used directory"), &MainWindow::slot_recentDirMenuOpened},
+    {QT_TRANSLATE_NOOP("MainWindow", "    open from recently used directory"), &MainWindow::slot_recentDirTBOpened},
+    {QT_TRANSLATE_NOOP("MainWindow", "    save &to recently used directory"), &MainWindow::slot_saveRecentDirMenuOpened},
+    {QT_TRANSLATE_NOOP("MainWindow", "    save to recently used directory"), &MainWindow::slot_saveRecentDirTBOpened},
+};
+
+constexpr MenuItem run(Command command)
+{
+    return {MenuItem::Run, command, MainWindow::FilesMenu};
+}
+
+constexpr MenuItem recent(MainWindow::RecentMenu menuBarCopy)
+{
+    return {MenuItem::Recent, Command::Count, menuBarCopy};
+}
+
+constexpr MenuItem separator{MenuItem::Separator, Command::Count, MainWindow::FilesMenu};
+
+// Each drop-down's entries, shared by the menu bar's menu and the tool bar's split button.
+const MenuItem fileItems[] = {run(Command::Open),      recent(MainWindow::FilesMenu),  recent(MainWindow::OpenDirMenu),
+                              run(Command::Close),     run(Command::Save),             recent(MainWindow::SaveDirMenu),
+                              run(Command::CsvExport), run(Command::NamesToClipboard), separator,
+                              run(Command::Exit)};
+const MenuItem styleItems[] = {run(Command::AltColors),   run(Command::FirstRowColor), run(Command::AltRowColor),
+                               run(Command::GridColor),   run(Command::DefaultSkin),   run(Command::WindowsSkin),
+                               run(Command::PickSkin)};
+const MenuItem queryItems[] = {run(Command::ShowAll),         run(Command::SimpleQuery),    run(Command::HideVolSubdir),
+                               run(Command::Invert),          run(Command::ArchivesQueries),
+                               run(Command::FiletypeQueries), run(Command::NamesQueries),   run(Command::RangeQueries),
+                               run(Command::SpecialQueries),  run(Command::AllQueries),     run(Command::CloseQueries)};
+const MenuItem sortItems[] = {run(Command::SimpleSorts), run(Command::CustomSorts), run(Command::AllSorts),
+                              run(Command::CloseSorts)};
+const MenuItem helpItems[] = {run(Command::About), run(Command::AboutQt), run(Command::Welcome),
+                              run(Command::VersionCheck)};
+
+template <size_t N>
+constexpr std::pair<const MenuItem *, size_t> items(const MenuItem (&list)[N])
+{
+    return {list, N};
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("MainWindow", text);
+}
+
 } // namespace
 
-// Connects a command to a slot of this window by signature. A command whose
-// slot is not built yet stays disabled, whatever the catalogue's state.
-void MainWindow::wireCommand(QAction *action, const char *slot, bool queued)
+// Runs the command now or, queued, once control is back in the event loop
+// (after its menu has closed).
+void MainWindow::runCommand(Command id, bool queued)
 {
-    if (!hasSlot(this, slot)) {
-        action->setProperty("unwired", true);
-        action->setEnabled(false);
+    const CommandEntry &entry = commandEntry(id);
+    for (size_t i = 0; i < entry.runCount; ++i)
+        runCommand(entry.runs[i], queued);
+    if (!entry.handler)
         return;
+    if (queued)
+        QMetaObject::invokeMethod(this, [this, handler = entry.handler] { handler(*this); }, Qt::QueuedConnection);
+    else
+        entry.handler(*this);
+}
+
+QList<QAction *> MainWindow::actionsOf(Command id) const
+{
+    return commandActions[size_t(id)];
+}
+
+bool MainWindow::isCommandChecked(Command id) const
+{
+    switch (id) {
+    case Command::AltColors:
+        return FileUseAltColors;
+    case Command::DefaultSkin:
+        return !UseModernStyle;
+    case Command::WindowsSkin:
+        return UseModernStyle;
+    case Command::HideVolSubdir:
+        return hideVolSubdirRecords;
+    default:
+        return false;
     }
-    connect(action, SIGNAL(triggered()), this, slot, queued ? Qt::QueuedConnection : Qt::AutoConnection);
 }
 
-void MainWindow::setCommandEnabled(QAction *action, bool enabled)
+// One copy of a command; the copy's text, queuing and image follow the table.
+QAction *MainWindow::addCommand(QWidget *target, Command id, CommandCopy copy)
 {
-    action->setEnabled(enabled && !action->property("unwired").toBool());
-}
-
-QAction *MainWindow::addCommand(QMenu *menu, const QString &text, const char *slot, bool queued)
-{
-    QAction *action = menu->addAction(text);
-    wireCommand(action, slot, queued);
-    return action;
-}
-
-QAction *MainWindow::addToolBarAction(QWidget *target, const QIcon &icon, const QString &text, const char *slot)
-{
-    auto *action = new QAction(icon, text, this);
+    const CommandEntry &entry = commandEntry(id);
+    const bool onToolBar = copy == CommandCopy::ToolBar;
+    auto *action = new QAction(translated(onToolBar ? entry.toolBarText : entry.menuText), this);
+    if (entry.toolTip)
+        action->setToolTip(entry.toolTipTranslated ? translated(entry.toolTip) : QLatin1String(entry.toolTip));
+    if (entry.statusTip)
+        action->setStatusTip(translated(entry.statusTip));
+    if (entry.checkable) {
+        action->setCheckable(true);
+        action->setChecked(isCommandChecked(id));
+    }
+    const bool queued = entry.queued == Queued::Always || (onToolBar && entry.queued == Queued::OnToolBar);
+    if (isCommandBuilt(id))
+        connect(action, &QAction::triggered, this, [this, id, queued] { runCommand(id, queued); });
+    else
+        action->setEnabled(false);
     target->addAction(action);
-    wireCommand(action, slot, false);
+    commandActions[size_t(id)].append(action);
     return action;
 }
 
-void MainWindow::addRecentSubmenu(QMenu *parent, RecentMenu which, const QString &text, const char *openedSlot)
+QAction *MainWindow::addToolBarAction(QWidget *target, Command id)
 {
-    QMenu *submenu = parent->addMenu(text);
-    recentMenus[which] = submenu;
-    recentEntries[which].clear();
-    connect(submenu, SIGNAL(aboutToShow()), this, openedSlot);
+    QAction *action = addCommand(target, id, CommandCopy::ToolBar);
+    action->setIcon(QIcon(QLatin1String(commandEntry(id).image)));
+    return action;
 }
 
-// The Style menu's entries; copy 0 is the menu bar's, 1 the tool bar's.
-void MainWindow::addStyleEntries(QMenu *menu, int copy, const QStringList &texts)
+void MainWindow::addMenuItems(QMenu *menu, MenuItems list, CommandCopy copy)
 {
-    menus.altColors[copy] = addCommand(menu, texts[0], SLOT(slot_altColorsToggled()), false);
-    menus.altColors[copy]->setCheckable(true);
-    menus.altColors[copy]->setChecked(FileUseAltColors);
-    addCommand(menu, texts[1], SLOT(slot_evenColorClicked()), false);
-    addCommand(menu, texts[2], SLOT(slot_oddColorClicked()), false);
-    addCommand(menu, texts[3], SLOT(slot_GridColorClicked()), false);
-    menus.defaultSkin[copy] = addCommand(menu, texts[4], SLOT(slot_skinToggled()), false);
-    menus.defaultSkin[copy]->setCheckable(true);
-    menus.defaultSkin[copy]->setChecked(!UseModernStyle);
-    menus.windowsSkin[copy] = addCommand(menu, texts[5], SLOT(slot_skinToggled()), false);
-    menus.windowsSkin[copy]->setCheckable(true);
-    menus.windowsSkin[copy]->setChecked(UseModernStyle);
-    addCommand(menu, texts[6], SLOT(slot_pickSkin()), false);
+    for (size_t i = 0; i < list.second; ++i) {
+        const MenuItem &item = list.first[i];
+        if (item.kind == MenuItem::Separator) {
+            menu->addSeparator();
+        } else if (item.kind == MenuItem::Run) {
+            addCommand(menu, item.command, copy);
+        } else {
+            const auto which = RecentMenu(item.recent + int(copy));
+            QMenu *submenu = menu->addMenu(translated(recentSubmenus[which].text));
+            recentMenus[which] = submenu;
+            recentEntries[which].clear();
+            connect(submenu, &QMenu::aboutToShow, this, recentSubmenus[which].opened);
+        }
+    }
 }
 
-void MainWindow::addQueryEntries(QMenu *menu, int copy, const QStringList &texts, bool queuedClose)
+QMenu *MainWindow::addMenu(const QString &title, MenuItems list, bool indicator)
 {
-    menu->setToolTipsVisible(true);
-    addCommand(menu, texts[0], SLOT(slot_showallClicked()), true)
-        ->setToolTip(tr("<html><head/><body><p>The Hide vol/subdir records checkbox affects what records are "
-                        "displayed.</p></body></html>"));
-    addCommand(menu, texts[1], SLOT(slot_pushButtonQueryClicked()), true);
-    QAction *hide = addCommand(menu, texts[2], SLOT(slot_pushButtonKillIdClicked()), true);
-    hide->setCheckable(true);
-    hide->setChecked(hideVolSubdirRecords);
-    hide->setToolTip(QStringLiteral("<html><head/><body><p>Checking Hide vol/subdir records takes effect "
-                                    "immediately, unchecking affects the next query.</p></body></html>"));
-    menus.hideVolSubdir[copy] = hide;
-    addCommand(menu, texts[3], SLOT(slot_pushButtonInvertClicked()), true);
-    addCommand(menu, texts[4], SLOT(slot_pushButtonArchivesClicked()), true);
-    addCommand(menu, texts[5], SLOT(slot_pushButtonFiletypeClicked()), true);
-    addCommand(menu, texts[6], SLOT(slot_pushButtonNamesClicked()), true);
-    addCommand(menu, texts[7], SLOT(slot_pushButtonRangeClicked()), true);
-    addCommand(menu, texts[8], SLOT(slot_pushButtonSpecialClicked()), true);
-    QAction *all = addCommand(menu, texts[9], SLOT(slot_pushButtonQueryClicked()), true);
-    for (const char *slot : {SLOT(slot_pushButtonArchivesClicked()), SLOT(slot_pushButtonFiletypeClicked()),
-                             SLOT(slot_pushButtonNamesClicked()), SLOT(slot_pushButtonRangeClicked()),
-                             SLOT(slot_pushButtonSpecialClicked())})
-        wireCommand(all, slot, true);
-    addCommand(menu, texts[10], SLOT(slot_closeQueries()), queuedClose)->setStatusTip(tr("Dialog positions not saved"));
+    QMenu *menu = ui->menuBar->addMenu(title);
+    if (indicator)
+        menu->setStyleSheet(QLatin1String(indicatorStyle));
+    addMenuItems(menu, list, CommandCopy::MenuBar);
+    return menu;
+}
+
+raise2 *MainWindow::addSplitButton(const char *image, const QString &mainToolTip, const QString &dropDownToolTip,
+                                   Command id, bool queued, MenuItems list)
+{
+    std::function<void()> command;
+    if (isCommandBuilt(id))
+        command = [this, id, queued] { runCommand(id, queued); };
+    auto *button = new raise2(this, ui->toolBar, QIcon(QLatin1String(image)), mainToolTip, dropDownToolTip, command);
+    addMenuItems(button->menu(), list, CommandCopy::ToolBar);
+    return button;
 }
 
 void MainWindow::buildMenuBar()
@@ -133,64 +219,21 @@ void MainWindow::buildMenuBar()
     if (!UseModernStyle)
         bar->setStyle(menuBarStyle);
 
-    QMenu *file = bar->addMenu(tr("&File"));
-    menus.file = file;
-    file->setStyleSheet(QLatin1String(indicatorStyle));
-    file->setToolTipsVisible(true);
-    addCommand(file, tr("&Open"), SLOT(slot_openClicked()), false);
-    addRecentSubmenu(file, FilesMenu, tr("    open a &recently used database"), SLOT(slot_recentFileMenuOpened()));
-    addRecentSubmenu(file, OpenDirMenu, tr("    open &from recently used directory"),
-                     SLOT(slot_recentDirMenuOpened()));
-    addCommand(file, tr("&Close"), SLOT(slot_closeDbClicked()), false);
-    addCommand(file, tr("&Save"), SLOT(slot_saveClicked()), false);
-    addRecentSubmenu(file, SaveDirMenu, tr("    save &to recently used directory"),
-                     SLOT(slot_saveRecentDirMenuOpened()));
-    addCommand(file, tr("Cs&v export"), SLOT(slot_csvExportClicked()), false);
-    addCommand(file, tr("File names (possibly unicode) to clip&board"), SLOT(slot_filenameClipboardClicked()), true);
-    file->addSeparator();
-    addCommand(file, tr("E&xit"), SLOT(slot_closeClicked()), false)
-        ->setToolTip(tr("<html><head/><body><p>Any settings changes made from top-level menus will be "
-                        "saved.</p></body></html>"));
-
-    wireCommand(bar->addAction(tr("S&ettings")), SLOT(slot_settingsClicked()), false);
-    menus.tableDesign[0] = bar->addAction(tr("Table &design"));
-    wireCommand(menus.tableDesign[0], SLOT(slot_pushButtonDesignClicked()), false);
-    wireCommand(bar->addAction(tr("F&ont")), SLOT(slot_pickFont()), false);
-
-    menus.style = bar->addMenu(tr("St&yle"));
-    addStyleEntries(menus.style, 0,
-                    {tr("&Use alternate row colors"), tr("&First row color"), tr("&Alternate row color"),
-                     tr("&Gridcolor"), tr("&Default skin"), tr("&Windows skin"), tr("&Pick skin")});
-
-    menus.query = bar->addMenu(tr("&Query"));
-    addQueryEntries(menus.query, 0,
-                    {tr("Show a&ll"), tr("&Simple Query (^F or ^S)"), tr("&Hide vol/subdir records"),
-                     tr("&Invert selection"), tr("&Archives Queries"), tr("&Filetype Queries"), tr("&Names Queries"),
-                     tr("&Range Queries"), tr("S&pecial Queries"), tr("All &Queries"),
-                     tr("Close all query &windows")},
-                    false);
-
-    menus.sort = bar->addMenu(tr("&Sort"));
-    menus.sort->setStyleSheet(QLatin1String(indicatorStyle));
-    addCommand(menus.sort, tr("&Simple sorts"), SLOT(slot_pushButtonSortClicked()), true);
-    addCommand(menus.sort, tr("&Custom sorts"), SLOT(slot_pushButtonFullSortClicked()), true);
-    QAction *allSorts = addCommand(menus.sort, tr("&All Sort options"), SLOT(slot_pushButtonSortClicked()), true);
-    wireCommand(allSorts, SLOT(slot_pushButtonFullSortClicked()), true);
-    addCommand(menus.sort, tr("Close all sort &windows"), SLOT(slot_closeSorts()), false)
-        ->setStatusTip(tr("Dialog positions not saved"));
-
-    wireCommand(bar->addAction(tr("&Index")), SLOT(slot_openIndex()), false);
-    menus.volumes = bar->addAction(tr("&Volumes"));
-    wireCommand(menus.volumes, SLOT(slot_openVolumes()), false);
+    menus.file = bar->addMenu(tr("&File"));
+    menus.file->setToolTipsVisible(true);
+    menus.file->setStyleSheet(QLatin1String(indicatorStyle));
+    addMenuItems(menus.file, items(fileItems), CommandCopy::MenuBar);
+    for (Command id : {Command::Settings, Command::TableDesign, Command::Font})
+        addCommand(bar, id, CommandCopy::MenuBar);
+    menus.style = addMenu(tr("St&yle"), items(styleItems), false);
+    menus.query = addMenu(tr("&Query"), items(queryItems), false);
+    menus.query->setToolTipsVisible(true);
+    menus.sort = addMenu(tr("&Sort"), items(sortItems), true);
+    for (Command id : {Command::Index, Command::Volumes})
+        addCommand(bar, id, CommandCopy::MenuBar);
     menus.helpSeparator = bar->addSeparator();
     menus.helpSeparator->setVisible(HelpMenuRight);
-
-    menus.help = bar->addMenu(tr("&Help"));
-    menus.help->setStyleSheet(QLatin1String(indicatorStyle));
-    addCommand(menus.help, tr("&About"), SLOT(slot_about()), false);
-    connect(menus.help->addAction(tr("About &Qt")), &QAction::triggered, qApp, &QApplication::aboutQt);
-    addCommand(menus.help, tr("&Welcome and tips"), SLOT(slot_welcome()), false);
-    addCommand(menus.help, tr("&Check for new version"), SLOT(slot_pushButtonVersioncheckClicked()), true);
+    menus.help = addMenu(tr("&Help"), items(helpItems), true);
 }
 
 void MainWindow::buildToolBar()
@@ -199,60 +242,26 @@ void MainWindow::buildToolBar()
     bar->setStyleSheet(toolBarStyleSheet);
     bar->setMovable(false);
 
-    menus.fileButton = new raise2(this, bar, QIcon(QStringLiteral(":/Images/fileopen.png")), tr("Open database"),
-                                  tr("Open/close/save/export database, exit"), SLOT(slot_openClicked()), true);
+    menus.fileButton = addSplitButton(":/Images/fileopen.png", tr("Open database"),
+                                      tr("Open/close/save/export database, exit"), Command::Open, true, items(fileItems));
     QMenu *file = menus.fileButton->menu();
     file->setStyleSheet(QLatin1String(indicatorStyle));
-    file->setToolTip(
-        tr("<html><head/><body><p>Any settings changes made from top-level menus will be saved.</p></body></html>"));
-    addCommand(file, tr("Open database"), SLOT(slot_openClicked()), true);
-    addRecentSubmenu(file, FilesToolBar, tr("    open a recently used database"), SLOT(slot_recentFileTBOpened()));
-    addRecentSubmenu(file, OpenDirToolBar, tr("    open from recently used directory"),
-                     SLOT(slot_recentDirTBOpened()));
-    addCommand(file, tr("Close database"), SLOT(slot_closeDbClicked()), true);
-    addCommand(file, tr("Save database"), SLOT(slot_saveClicked()), true);
-    addRecentSubmenu(file, SaveDirToolBar, tr("    save to recently used directory"),
-                     SLOT(slot_saveRecentDirTBOpened()));
-    addCommand(file, tr("Csv export"), SLOT(slot_csvExportClicked()), true);
-    addCommand(file, tr("File names (possibly unicode) to clipboard"), SLOT(slot_filenameClipboardClicked()), true);
-    file->addSeparator();
-    addCommand(file, tr("Exit"), SLOT(slot_closeClicked()), false);
+    file->setToolTip(translated(commandEntry(Command::Exit).toolTip));
 
-    addToolBarAction(bar, QIcon(QStringLiteral(":/Images/settings.png")), tr("Settings"), SLOT(slot_settingsClicked()));
-    menus.tableDesign[1] = addToolBarAction(bar, QIcon(QStringLiteral(":/Images/picnictable.png")), tr("Table design"),
-                                            SLOT(slot_pushButtonDesignClicked()));
-    addToolBarAction(bar, QIcon(QStringLiteral(":/Images/fontcombobox.png")), tr("Select font"), SLOT(slot_pickFont()));
+    for (Command id : {Command::Settings, Command::TableDesign, Command::Font})
+        addToolBarAction(bar, id);
+    menus.coloursButton =
+        addSplitButton(":/Images/rowcolors.png", tr("Toggle use of alternate row colors"), tr("Colors and skins"),
+                       Command::AltColors, false, items(styleItems));
+    menus.queryButton = addSplitButton(":/Images/searchfind.png", tr("Simple database query"), tr("Query database"),
+                                       Command::SimpleQuery, false, items(queryItems));
+    menus.queryButton->menu()->setToolTipsVisible(true);
+    menus.sortButton = addSplitButton(":/Images/mysort.png", tr("Simple sort options"), tr("Sort database"),
+                                      Command::SimpleSorts, false, items(sortItems));
+    menus.sortButton->menu()->setStyleSheet(QLatin1String(indicatorStyle));
+    for (Command id : {Command::Index, Command::Volumes})
+        addToolBarAction(bar, id);
 
-    menus.coloursButton = new raise2(this, bar, QIcon(QStringLiteral(":/Images/rowcolors.png")),
-                                     tr("Toggle use of alternate row colors"), tr("Colors and skins"),
-                                     SLOT(slot_altColorsToggled()), false);
-    addStyleEntries(menus.coloursButton->menu(), 1,
-                    {tr("Use alternate row colors"), tr("First row color"), tr("Alternate row color"),
-                     tr("&Gridcolor"), tr("Default skin"), tr("Windows skin"), tr("Pick skin")});
-
-    menus.queryButton = new raise2(this, bar, QIcon(QStringLiteral(":/Images/searchfind.png")),
-                                   tr("Simple database query"), tr("Query database"),
-                                   SLOT(slot_pushButtonQueryClicked()), false);
-    addQueryEntries(menus.queryButton->menu(), 1,
-                    {tr("Show a&ll"), tr("Simple Query (^F or ^S)"), tr("Hide vol/subdir records"),
-                     tr("Invert selection"), tr("Archives Queries"), tr("Filetype Queries"), tr("Names Queries"),
-                     tr("Range Queries"), tr("Special Queries"), tr("All Queries"), tr("Close all query windows")},
-                    true);
-
-    menus.sortButton = new raise2(this, bar, QIcon(QStringLiteral(":/Images/mysort.png")), tr("Simple sort options"),
-                                  tr("Sort database"), SLOT(slot_pushButtonSortClicked()), false);
-    QMenu *sort = menus.sortButton->menu();
-    sort->setStyleSheet(QLatin1String(indicatorStyle));
-    addCommand(sort, tr("Simple Sorts"), SLOT(slot_pushButtonSortClicked()), true);
-    addCommand(sort, tr("Custom Sorts"), SLOT(slot_pushButtonFullSortClicked()), true);
-    QAction *allSorts = addCommand(sort, tr("All Sort options"), SLOT(slot_pushButtonSortClicked()), true);
-    wireCommand(allSorts, SLOT(slot_pushButtonFullSortClicked()), true);
-    addCommand(sort, tr("Close all sort windows"), SLOT(slot_closeSorts()), true)
-        ->setStatusTip(tr("Dialog positions not saved"));
-
-    addToolBarAction(bar, QIcon(QStringLiteral(":/Images/index.png")), tr("Index disks"), SLOT(slot_openIndex()));
-    menus.listVolumes = addToolBarAction(bar, QIcon(QStringLiteral(":/Images/icon_48x48_disks.png")),
-                                         tr("List volumes"), SLOT(slot_openVolumes()));
     const struct
     {
         QAction *action;
@@ -285,10 +294,9 @@ void MainWindow::buildToolBar()
     connect(menus.rowHeight, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &MainWindow::slot_rowHeightSpinboxChanged);
     addSpacer();
-    addToolBarAction(bar, QIcon(QStringLiteral(":/Images/exit.png")),
-                     tr("<html><head/><body><p>Save any settings changes that were made from top-level menus, then "
-                        "exit.</p></body></html>"),
-                     SLOT(slot_closeClicked()));
+    addToolBarAction(bar, Command::Exit)
+        ->setText(tr("<html><head/><body><p>Save any settings changes that were made from top-level menus, then "
+                     "exit.</p></body></html>"));
 }
 
 void MainWindow::updateActionStates()
@@ -296,11 +304,15 @@ void MainWindow::updateActionStates()
     const bool catalogue = fileRecordCount > 0;
     menus.query->menuAction()->setEnabled(catalogue);
     menus.sort->menuAction()->setEnabled(catalogue);
-    setCommandEnabled(menus.volumes, catalogue);
-    setCommandEnabled(menus.listVolumes, catalogue);
     menus.queryButton->setEnabled(catalogue);
     menus.sortButton->setEnabled(catalogue);
-    for (QAction *hide : menus.hideVolSubdir)
+    for (size_t i = 0; i < size_t(Command::Count); ++i) {
+        const auto id = Command(i);
+        const bool enabled = isCommandBuilt(id) && (catalogue || !commandEntry(id).needsCatalogue);
+        for (QAction *action : commandActions[i])
+            action->setEnabled(enabled);
+    }
+    for (QAction *hide : actionsOf(Command::HideVolSubdir))
         hide->setChecked(hideVolSubdirRecords);
 }
 

@@ -16,12 +16,12 @@ const char raisedStyle[] =
 } // namespace
 
 raise2::raise2(QWidget *owner, QToolBar *toolBar, const QIcon &icon, const QString &mainToolTip,
-               const QString &dropDownToolTip, const char *slot, bool queued)
+               const QString &dropDownToolTip, const std::function<void()> &command)
     : QObject(owner)
     , main(new QToolButton(owner))
     , dropDown(new QToolButton(owner))
     , dropDownMenu(new QMenu(owner))
-    , wired(hasSlot(owner, slot))
+    , wired(bool(command))
 {
     main->setPopupMode(QToolButton::InstantPopup);
     dropDown->setPopupMode(QToolButton::InstantPopup);
@@ -35,7 +35,7 @@ raise2::raise2(QWidget *owner, QToolBar *toolBar, const QIcon &icon, const QStri
     toolBar->addAction(dropDownAction);
     dropDown->setMenu(dropDownMenu);
     if (wired)
-        connect(main, SIGNAL(clicked()), owner, slot, queued ? Qt::QueuedConnection : Qt::AutoConnection);
+        connect(main, &QToolButton::clicked, this, command);
     else
         main->setEnabled(false);
     main->installEventFilter(this);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/slotLookup.h"
-
 #include <QObject>
+
+#include <functional>
 
 class QIcon;
 class QMenu;
@@ -17,12 +17,12 @@ class raise2 : public QObject
 
 public:
     raise2(QWidget *owner, QToolBar *toolBar, const QIcon &icon, const QString &mainToolTip,
-           const QString &dropDownToolTip, const char *slot, bool queued);
+           const QString &dropDownToolTip, const std::function<void()> &command);
 
     QToolButton *mainButton() const { return main; }
     QToolButton *dropDownButton() const { return dropDown; }
     QMenu *menu() const { return dropDownMenu; }
-    // A button whose command is not built yet stays disabled.
+    // A button without a command (not built yet) stays disabled.
     void setEnabled(bool enabled);
 
 protected:

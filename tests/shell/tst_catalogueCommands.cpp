@@ -221,6 +221,7 @@ private slots:
 
     void enabledStates_data();
     void enabledStates();
+    void commandCopies();
     void pagingActions();
     void connectionTypes_data();
     void connectionTypes();
@@ -859,14 +860,13 @@ void tst_CatalogueCommands::enabledStates()
     QCOMPARE(window.menus.query->menuAction()->isEnabled(), loaded);
     QCOMPARE(window.menus.sort->menuAction()->isEnabled(), loaded);
     // Not built yet: stay off whatever the catalogue.
-    QVERIFY(!window.menus.volumes->isEnabled());
-    QVERIFY(!window.menus.listVolumes->isEnabled());
+    QVERIFY(!window.actionsOf(Command::Volumes).at(0)->isEnabled());
+    QVERIFY(!window.actionsOf(Command::Volumes).at(1)->isEnabled());
     // A split button's command works once its slot exists, and only with a catalogue.
-    const std::pair<raise2 *, const char *> splitButtons[] = {
-        {window.menus.queryButton, SLOT(slot_pushButtonQueryClicked())},
-        {window.menus.sortButton, SLOT(slot_pushButtonSortClicked())}};
-    for (const auto &[button, slot] : splitButtons) {
-        QCOMPARE(button->mainButton()->isEnabled(), loaded && hasSlot(&window, slot));
+    const std::pair<raise2 *, Command> splitButtons[] = {{window.menus.queryButton, Command::SimpleQuery},
+                                                         {window.menus.sortButton, Command::SimpleSorts}};
+    for (const auto &[button, command] : splitButtons) {
+        QCOMPARE(button->mainButton()->isEnabled(), loaded && isCommandBuilt(command));
         QCOMPARE(button->dropDownButton()->isEnabled(), loaded);
     }
     QVERIFY(window.menus.fileButton->mainButton()->isEnabled());
@@ -883,11 +883,36 @@ void tst_CatalogueCommands::enabledStates()
         QAction *action = actionNamed(window.menus.fileButton->menu(), QLatin1String(text));
         QVERIFY2(action && action->isEnabled(), text);
     }
-    for (QAction *action : window.menus.hideVolSubdir) {
+    for (QAction *action : window.actionsOf(Command::HideVolSubdir)) {
         QVERIFY(action->isCheckable());
         QCOMPARE(action->isChecked(), hide);
     }
     hideVolSubdirRecords = false;
+}
+
+// Every command has its menu-bar copy first and its tool-bar copies after it;
+// a command not built yet stays visible and disabled even with a catalogue.
+void tst_CatalogueCommands::commandCopies()
+{
+    ScriptedHost host;
+    MainWindow window;
+    buildCatalogue(4);
+    window.slot_updateDisplay(true);
+    for (int i = 0; i < int(Command::Count); ++i) {
+        const CommandEntry &entry = commandEntry(Command(i));
+        const QList<QAction *> copies = window.actionsOf(Command(i));
+        const int toolBarCopies = !entry.toolBarText ? 0 : Command(i) == Command::Exit ? 2 : 1;
+        QCOMPARE(copies.size(), 1 + toolBarCopies);
+        QCOMPARE(copies.first()->text(), QCoreApplication::translate("MainWindow", entry.menuText));
+        if (toolBarCopies > 0)
+            QCOMPARE(copies.at(1)->text(), QCoreApplication::translate("MainWindow", entry.toolBarText));
+        for (QAction *copy : copies) {
+            QVERIFY(copy->isVisible());
+            QCOMPARE(copy->isEnabled(), isCommandBuilt(Command(i)));
+        }
+    }
+    QVERIFY(!isCommandBuilt(Command::AllQueries));
+    QVERIFY(isCommandBuilt(Command::AllSorts));
 }
 
 void tst_CatalogueCommands::pagingActions()

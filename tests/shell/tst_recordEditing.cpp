@@ -577,7 +577,7 @@ void tst_RecordEditing::hidePlaceholders()
     QCOMPARE(model()->rowCount(), 8);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.last().first().toBool(), true);
-    for (QAction *hide : window->menus.hideVolSubdir)
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
     QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
 
@@ -586,7 +586,7 @@ void tst_RecordEditing::hidePlaceholders()
     QCOMPARE(selectionCount, 8u);
     QCOMPARE(changes.count(), 2);
     QCOMPARE(changes.last().first().toBool(), false);
-    for (QAction *hide : window->menus.hideVolSubdir)
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(!hide->isChecked());
     QVERIFY(!dialog->form()->checkBox_no_dot_id->isChecked());
     dialog->close();

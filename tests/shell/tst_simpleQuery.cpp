@@ -392,7 +392,7 @@ void tst_SimpleQuery::hideBoxes()
 
     firstBox->setChecked(true);
     QVERIFY(hideVolSubdirRecords);
-    for (QAction *hide : window->menus.hideVolSubdir)
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
     QVERIFY(!secondBox->isChecked());
     QCOMPARE(selectionCount, 10u); // the box alone runs no query
@@ -410,7 +410,7 @@ void tst_SimpleQuery::hideBoxes()
     QVERIFY(hideVolSubdirRecords);
     for (SimpleQueryDialog *dialog : {first, second, third})
         QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
-    for (QAction *hide : window->menus.hideVolSubdir)
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
     QCOMPARE(selectionCount, 8u);
 
