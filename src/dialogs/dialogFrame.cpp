@@ -1,6 +1,5 @@
 #include "dialogs/dialogFrame.h"
 
-#include "shell/mainWindow.h"
 #include "shell/windowGeometry.h"
 
 #include <QKeyEvent>
@@ -15,11 +14,6 @@ DialogFrame::DialogFrame(QWidget *parent, const QString &geometryStem, QPoint fi
     , enterAction(enterKey)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    if (mainWindow) {
-        connect(this, &DialogFrame::signal_keyToTable, mainWindow, &MainWindow::slot_keyToTable);
-        connect(this, &DialogFrame::signal_wheelToTable, mainWindow, &MainWindow::slot_wheelToTable);
-        connect(this, &DialogFrame::signal_updateDisplay, mainWindow, &MainWindow::slot_updateDisplay);
-    }
 }
 
 void DialogFrame::restoreFrameGeometry()

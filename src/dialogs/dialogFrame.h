@@ -5,9 +5,9 @@
 #include <QString>
 
 // What the query and sort windows share: a dialog-like frame, placement from
-// the stored geometry (or centred with an offset), page keys and wheel turns
-// passed on to the main window's file table, and a Close command that
-// remembers where the window was.
+// the stored geometry (or centred with an offset), a Close command that
+// remembers where the window was, and the intents the opener connects to the
+// file table's owner: page keys and wheel turns, redisplay, sort.
 class DialogFrame : public QMainWindow
 {
     Q_OBJECT
@@ -24,6 +24,7 @@ signals:
     void signal_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                              Qt::Orientation orientation);
     void signal_updateDisplay(bool fromFirstPage);
+    void signal_sortNeeded();
 
 protected slots:
     // The Close button: remembers the geometry, then closes.

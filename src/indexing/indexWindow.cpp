@@ -13,9 +13,7 @@
 #include "indexing/startDirectory.h"
 #include "platform/volumeServices.h"
 #include "shell/comboBoxes.h"
-#include "shell/mainWindow.h"
 #include "shell/settingsStore.h"
-#include "shell/slotLookup.h"
 #include "shell/windowGeometry.h"
 
 #include <QButtonGroup>
@@ -74,7 +72,7 @@ QString walkPath(const QString &drive, const QString &startPath)
 
 } // namespace
 
-IndexWindow::IndexWindow(QWidget *parent)
+IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::IndexWindow>())
 {
@@ -120,10 +118,8 @@ IndexWindow::IndexWindow(QWidget *parent)
     connect(ui->pushButton_saveAndDone, &QPushButton::clicked, this, &IndexWindow::slot_buttonsaveAndDoneClicked);
     // Hook: the filter window and the options dialog open from here once they exist.
     ui->pushButton_configExclusions->setEnabled(false);
-    if (mainWindow && hasSlot(mainWindow, SLOT(slot_settingsClicked())))
-        connect(ui->pushButton_extractConfigure, SIGNAL(clicked()), mainWindow, SLOT(slot_settingsClicked()));
-    else
-        ui->pushButton_extractConfigure->setEnabled(false);
+    ui->pushButton_extractConfigure->setEnabled(settingsAvailable);
+    connect(ui->pushButton_extractConfigure, &QPushButton::clicked, this, &IndexWindow::signal_settingsClicked);
 
     filesAtDiskStart = realFileCount;
     subdirsAtDiskStart = subdirCount;
@@ -144,10 +140,6 @@ IndexWindow::IndexWindow(QWidget *parent)
 
     connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
     connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
-    if (mainWindow) {
-        connect(this, &IndexWindow::signal_diskListChanged, mainWindow, &MainWindow::slot_diskListChanged);
-        connect(this, &IndexWindow::signal_updateDisplay, mainWindow, &MainWindow::slot_updateDisplay);
-    }
     extraction.parent = this;
     extraction.stopRequested = &stopRequested;
     extraction.log = [this](const QString &line) { log(line); };

@@ -24,7 +24,9 @@ class IndexWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit IndexWindow(QWidget *parent);
+    // The extraction options open from here through the main window's settings
+    // command, when that exists.
+    IndexWindow(QWidget *parent, bool settingsAvailable);
     ~IndexWindow() override;
 
     Ui::IndexWindow *form() const { return ui.get(); }
@@ -40,6 +42,7 @@ signals:
     void signal_closeLog();
     void signal_diskListChanged();
     void signal_updateDisplay(bool fromFirstPage);
+    void signal_settingsClicked();
 
 public slots:
     void slot_indexButtonClicked(int button);

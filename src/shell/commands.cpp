@@ -37,7 +37,7 @@ const CommandEntry &commandEntry(Command id)
          TEXT("<html><head/><body><p>Any settings changes made from top-level menus will be saved.</p></body></html>")},
         {Command::Settings, "slot_settingsClicked", TEXT("S&ettings"), TEXT("Settings"), ":/Images/settings.png", false,
          Queued::Never, nullptr},
-        {Command::TableDesign, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
+        {Command::TableDesigner, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
          ":/Images/picnictable.png", false, Queued::Never, nullptr},
         {Command::Font, "slot_pickFont", TEXT("F&ont"), TEXT("Select font"), ":/Images/fontcombobox.png", false,
          Queued::Never, nullptr},

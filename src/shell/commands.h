@@ -7,7 +7,7 @@ class MainWindow;
 // Every command of the menu bar and the tool bar, in table order.
 enum class Command {
     Open, Close, Save, CsvExport, NamesToClipboard, Exit,
-    Settings, TableDesign, Font,
+    Settings, TableDesigner, Font,
     AltColors, FirstRowColor, AltRowColor, GridColor, DefaultSkin, WindowsSkin, PickSkin,
     ShowAll, SimpleQuery, HideVolSubdir, Invert, ArchivesQueries, FiletypeQueries, NamesQueries, RangeQueries,
     SpecialQueries, AllQueries, CloseQueries,

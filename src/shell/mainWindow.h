@@ -11,6 +11,10 @@
 #include <utility>
 
 class AutoToolTipDelegate;
+class FullSortDialog;
+class IndexWindow;
+class SimpleQueryDialog;
+class SimpleSortDialog;
 class FileTableModel;
 class QAction;
 class QCompleter;
@@ -122,6 +126,12 @@ public:
     // The copies of a command, in the order they were built (menu bar first).
     QList<QAction *> actionsOf(Command id) const;
 
+    // The tool windows' openers, shown and wired to this window.
+    SimpleQueryDialog *openSimpleQuery();
+    SimpleSortDialog *openSimpleSort();
+    FullSortDialog *openFullSort();
+    IndexWindow *openIndexWindow();
+
 signals:
     void signal_diskListChanged();
     void signal_close_queries();
@@ -190,6 +200,9 @@ private:
     void showPageStatus(quint32 end);
     void showDatabaseName();
     friend const CommandEntry &commandEntry(Command id);
+    // The tool windows "Close all ... windows" closes together.
+    enum class ToolGroup { None, Queries, Sorts };
+    void openToolWindow(QMainWindow *window, ToolGroup group);
     enum class CommandCopy { MenuBar, ToolBar };
     using MenuItems = std::pair<const MenuItem *, size_t>;
     void runCommand(Command id, bool queued);

@@ -223,7 +223,7 @@ void MainWindow::buildMenuBar()
     menus.file->setToolTipsVisible(true);
     menus.file->setStyleSheet(QLatin1String(indicatorStyle));
     addMenuItems(menus.file, items(fileItems), CommandCopy::MenuBar);
-    for (Command id : {Command::Settings, Command::TableDesign, Command::Font})
+    for (Command id : {Command::Settings, Command::TableDesigner, Command::Font})
         addCommand(bar, id, CommandCopy::MenuBar);
     menus.style = addMenu(tr("St&yle"), items(styleItems), false);
     menus.query = addMenu(tr("&Query"), items(queryItems), false);
@@ -248,7 +248,7 @@ void MainWindow::buildToolBar()
     file->setStyleSheet(QLatin1String(indicatorStyle));
     file->setToolTip(translated(commandEntry(Command::Exit).toolTip));
 
-    for (Command id : {Command::Settings, Command::TableDesign, Command::Font})
+    for (Command id : {Command::Settings, Command::TableDesigner, Command::Font})
         addToolBarAction(bar, id);
     menus.coloursButton =
         addSplitButton(":/Images/rowcolors.png", tr("Toggle use of alternate row colors"), tr("Colors and skins"),

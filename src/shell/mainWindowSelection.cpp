@@ -10,10 +10,6 @@
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
-#include "dialogs/fullSortDialog.h"
-#include "dialogs/simpleQueryDialog.h"
-#include "indexing/indexWindow.h"
-#include "dialogs/simpleSortDialog.h"
 #include "options/tableDesign.h"
 
 #include <QHeaderView>
@@ -172,30 +168,22 @@ void MainWindow::removeSeparatorEntries()
 
 void MainWindow::slot_pushButtonQueryClicked()
 {
-    auto *dialog = new SimpleQueryDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    openSimpleQuery();
 }
 
 void MainWindow::slot_pushButtonSortClicked()
 {
-    auto *dialog = new SimpleSortDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    openSimpleSort();
 }
 
 void MainWindow::slot_pushButtonFullSortClicked()
 {
-    auto *dialog = new FullSortDialog(this);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    openFullSort();
 }
 
 void MainWindow::slot_openIndex()
 {
-    auto *window = new IndexWindow(this);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
+    openIndexWindow();
 }
 
 void MainWindow::slot_closeQueries()

@@ -1,11 +1,10 @@
 #include "shell/windowGeometry.h"
 
-#include "shell/mainWindow.h"
 #include "shell/settingsStore.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
-#include <QWidget>
 
 namespace {
 
@@ -25,6 +24,14 @@ int centeredCoordinate(int screenStart, int screenLength, int frameLength, int o
     return position;
 }
 
+const QWidget *outermostOwner(const QWidget *window)
+{
+    const QWidget *owner = window->parentWidget();
+    while (owner && owner->parentWidget())
+        owner = owner->parentWidget();
+    return owner;
+}
+
 } // namespace
 
 QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy)
@@ -33,9 +40,10 @@ QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy)
                   centeredCoordinate(screen.y(), screen.height(), frame.height(), dy));
 }
 
-QPoint centeredDialogPos(const QMainWindow *owner, const QRect &frame, int dx, int dy)
+QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy)
 {
-    const QWidget *central = owner->centralWidget();
+    const auto *mainWindow = qobject_cast<const QMainWindow *>(owner);
+    const QWidget *central = mainWindow ? mainWindow->centralWidget() : nullptr;
     return centeredPos(screenOf(central ? central : owner), frame, dx, dy);
 }
 
@@ -86,9 +94,9 @@ void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<Q
     if (hasPos) {
         window->move(fitted.topLeft());
         keepOnScreen(window);
-    } else if (defaultOffset && mainWindow) {
+    } else if (const QWidget *owner = outermostOwner(window); defaultOffset && owner) {
         window->show();
-        window->move(centeredDialogPos(mainWindow, window->frameGeometry(), defaultOffset->x(), defaultOffset->y()));
+        window->move(centeredDialogPos(owner, window->frameGeometry(), defaultOffset->x(), defaultOffset->y()));
     }
 }
 

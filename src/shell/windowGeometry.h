@@ -7,12 +7,11 @@
 
 #include <optional>
 
-class QMainWindow;
 class QWidget;
 
 // Where a window of the given frame goes when it has no stored position:
-// centred on the main window's screen, shifted by (dx, dy), kept inside it.
-QPoint centeredDialogPos(const QMainWindow *owner, const QRect &frame, int dx, int dy);
+// centred on the owner's screen, shifted by (dx, dy), kept inside it.
+QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy);
 QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
 
 // Shows the window and moves it to (100, 100) unless at least 5 pixels of it
@@ -25,7 +24,8 @@ bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
 QRect fittedToScreen(const QRect &window, const QRect &screen);
 
 // Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
-// Without a stored position a window with a default offset is centred on the
-// main window's screen; others stay where the platform puts them.
+// Without a stored position a window with a default offset is centred on its
+// outermost owner (the main window for every tool window, however deeply
+// parented); others stay where the platform puts them.
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
 void storeWindowGeometry(const QWidget *window, const QString &stem);

@@ -436,9 +436,7 @@ void tst_RecordEditing::keysFromDialog()
     view()->scrollToTop();
     QCOMPARE(bar->value(), 0);
 
-    auto *dialog = new SimpleQueryDialog(window.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
+    SimpleQueryDialog *dialog = window->openSimpleQuery();
     QTest::keyClick(dialog, Qt::Key_PageDown);
     QCOMPARE(bar->value(), paged);
     QCOMPARE(view()->currentIndex(), pagedCurrent);
@@ -565,8 +563,7 @@ void tst_RecordEditing::hidePlaceholders()
     selectAllRecords();
     QCOMPARE(selectionCount, 10u);
     display(oneFieldPerColumn());
-    auto *dialog = new SimpleQueryDialog(window.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    SimpleQueryDialog *dialog = window->openSimpleQuery();
     QSignalSpy changes(window.get(), &MainWindow::signal_hideSettingChanged);
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));

@@ -111,10 +111,7 @@ void tst_SimpleQuery::cleanup()
 
 SimpleQueryDialog *tst_SimpleQuery::openDialog()
 {
-    auto *dialog = new SimpleQueryDialog(window.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->show();
-    return dialog;
+    return window->openSimpleQuery();
 }
 
 void tst_SimpleQuery::search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly)

@@ -260,7 +260,7 @@ void tst_WindowGeometry::restoreWithoutPositionCentres()
 {
     ScriptedHost host;
     MainWindow owner;
-    QWidget window;
+    QWidget window(&owner, Qt::Window);
     window.resize(200, 100);
     restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), QPoint(0, 200));
     QVERIFY(window.isVisible());
