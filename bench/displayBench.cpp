@@ -11,7 +11,7 @@
 #include "catalog/optionValues.h"
 #include "generatedCatalogue.h"
 #include "options/tableDesign.h"
-#include "shell/mainWindow.h"
+#include "app/mainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogFrame.h"
+#include "widgets/dialogFrame.h"
 
 #include <QList>
 

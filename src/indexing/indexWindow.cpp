@@ -12,9 +12,9 @@
 #include "indexing/messageLogWindow.h"
 #include "indexing/startDirectory.h"
 #include "platform/volumeServices.h"
-#include "shell/comboBoxes.h"
-#include "shell/settingsStore.h"
-#include "shell/windowGeometry.h"
+#include "widgets/comboBoxes.h"
+#include "widgets/settingsStore.h"
+#include "widgets/windowGeometry.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

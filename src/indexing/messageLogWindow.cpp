@@ -4,10 +4,10 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
-#include "shell/appearanceOptions.h"
-#include "shell/eventForwarding.h"
-#include "shell/settingsStore.h"
-#include "shell/windowGeometry.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/eventForwarding.h"
+#include "widgets/settingsStore.h"
+#include "widgets/windowGeometry.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "dialogs/simpleSortDialog.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "shell/mainWindow.h"
+#include "app/mainWindow.h"
 #include "ui_fullSortDialog.h"
 #include "ui_simpleSortDialog.h"
 

@@ -8,7 +8,7 @@
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "shell/mainWindow.h"
+#include "app/mainWindow.h"
 #include "ui_indexWindow.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "shell/appearanceOptions.h"
+#include "widgets/appearanceOptions.h"
 #include "ui_messageLogWindow.h"
 
 #include <QAction>
