@@ -1,9 +1,9 @@
 #include "app/appStyle.h"
 
-#include "catalog/optionValues.h"
-#include "widgets/appearanceOptions.h"
-#include "platform/platformStyle.h"
 #include "app/mainWindow.h"
+#include "catalog/optionValues.h"
+#include "platform/platformStyle.h"
+#include "widgets/appearanceOptions.h"
 
 #include <QApplication>
 

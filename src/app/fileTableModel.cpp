@@ -1,9 +1,9 @@
 #include "app/fileTableModel.h"
 
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "widgets/appearanceOptions.h"
-#include "app/mainWindow.h"
 #include "widgets/sizeFormat.h"
 
 #include <QCoreApplication>

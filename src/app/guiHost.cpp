@@ -1,11 +1,11 @@
 #include "app/guiHost.h"
 
-#include "catalog/optionValues.h"
-#include "widgets/balanceColumns.h"
-#include "widgets/fadeAnimation.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "app/volTableModel.h"
+#include "catalog/optionValues.h"
+#include "widgets/balanceColumns.h"
+#include "widgets/fadeAnimation.h"
 
 #include <QApplication>
 #include <QInputDialog>

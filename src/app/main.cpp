@@ -1,6 +1,6 @@
-#include "catalog/optionValues.h"
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
+#include "catalog/optionValues.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>

@@ -2,6 +2,11 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appStyle.h"
+#include "app/fileTableModel.h"
+#include "app/settingsLoader.h"
+#include "app/volComboModel.h"
+#include "app/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
@@ -13,12 +18,7 @@
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/elidedLabel.h"
-#include "app/fileTableModel.h"
-#include "app/volComboModel.h"
-#include "app/volTableModel.h"
-#include "app/appStyle.h"
 #include "widgets/helpMenuStyle.h"
-#include "app/settingsLoader.h"
 
 #include <QCompleter>
 #include <QHeaderView>

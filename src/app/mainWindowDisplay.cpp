@@ -4,13 +4,13 @@
 
 #include "ui_mainWindow.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
-#include "widgets/appearanceOptions.h"
-#include "options/tableDesign.h"
-#include "widgets/balanceColumns.h"
 #include "app/fileTableModel.h"
 #include "app/volTableModel.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "options/tableDesign.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/balanceColumns.h"
 
 #include <QAction>
 #include <QDir>

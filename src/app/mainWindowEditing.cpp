@@ -4,12 +4,12 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/fileTableModel.h"
 #include "catalog/byteStreams.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "options/tableDesign.h"
 #include "widgets/eventForwarding.h"
-#include "app/fileTableModel.h"
 
 #include <QKeyEvent>
 

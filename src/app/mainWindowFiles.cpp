@@ -2,14 +2,14 @@
 
 #include "app/mainWindow.h"
 
+#include "app/fileTableModel.h"
+#include "app/volComboModel.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "widgets/appearanceOptions.h"
-#include "app/fileTableModel.h"
 #include "widgets/settingsStore.h"
-#include "app/volComboModel.h"
 #include "widgets/windowGeometry.h"
 
 #include <QCloseEvent>

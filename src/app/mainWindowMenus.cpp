@@ -4,10 +4,10 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/commands.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "widgets/appearanceOptions.h"
-#include "app/commands.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/raise2.h"
@@ -61,7 +61,8 @@ const struct
     {QT_TRANSLATE_NOOP("MainWindow", "    open a recently used database"), &MainWindow::slot_recentFileTBOpened},
     {QT_TRANSLATE_NOOP("MainWindow", "    open &from recently used directory"), &MainWindow::slot_recentDirMenuOpened},
     {QT_TRANSLATE_NOOP("MainWindow", "    open from recently used directory"), &MainWindow::slot_recentDirTBOpened},
-    {QT_TRANSLATE_NOOP("MainWindow", "    save &to recently used directory"), &MainWindow::slot_saveRecentDirMenuOpened},
+    {QT_TRANSLATE_NOOP("MainWindow", "    save &to recently used directory"),
+     &MainWindow::slot_saveRecentDirMenuOpened},
     {QT_TRANSLATE_NOOP("MainWindow", "    save to recently used directory"), &MainWindow::slot_saveRecentDirTBOpened},
 };
 
@@ -243,7 +244,8 @@ void MainWindow::buildToolBar()
     bar->setMovable(false);
 
     menus.fileButton = addSplitButton(":/Images/fileopen.png", tr("Open database"),
-                                      tr("Open/close/save/export database, exit"), Command::Open, true, items(fileItems));
+                                      tr("Open/close/save/export database, exit"), Command::Open, true,
+                                      items(fileItems));
     QMenu *file = menus.fileButton->menu();
     file->setStyleSheet(QLatin1String(indicatorStyle));
     file->setToolTip(translated(commandEntry(Command::Exit).toolTip));

@@ -1,12 +1,12 @@
 #include "app/settingsLoader.h"
 
+#include "app/mainWindow.h"
 #include "catalog/catalogHost.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
-#include "app/mainWindow.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 

@@ -83,7 +83,6 @@ IndexWindow *MainWindow::openIndexWindow()
 {
     auto *window = new IndexWindow(this, isCommandBuilt(Command::Settings));
     connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);
-    connect(window, &IndexWindow::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);
     return window;

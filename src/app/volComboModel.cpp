@@ -1,9 +1,9 @@
 #include "app/volComboModel.h"
 
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/parallelSort.h"
 #include "catalog/volumeComparison.h"
-#include "app/mainWindow.h"
 
 VolComboModel::VolComboModel()
     : sortedVolumes(1000)

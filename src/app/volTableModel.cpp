@@ -1,11 +1,11 @@
 #include "app/volTableModel.h"
 
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
 #include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
-#include "app/mainWindow.h"
 #include "widgets/sizeFormat.h"
 
 #include <QAbstractItemView>

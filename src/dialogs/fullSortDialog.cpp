@@ -23,7 +23,8 @@ void selectAfterRemoval(QTableWidget *table, int removed)
 } // namespace
 
 FullSortDialog::FullSortDialog(QWidget *parent, const QColor &highlight)
-    : DialogFrame(parent, QStringLiteral("FullSort"), QPoint(400, 0), KeyAction::Close, KeyAction::Ignore)
+    : DialogFrame(parent, QStringLiteral("FullSort"), QPoint(400, 0),
+                  tableDialogKeys(KeyAction::Close, KeyAction::Ignore))
     , ui(std::make_unique<Ui::FullSortDialog>())
     , ascendingItem(std::make_unique<QTableWidgetItem>(tr("Ascending")))
     , descendingItem(std::make_unique<QTableWidgetItem>(tr("Descending")))

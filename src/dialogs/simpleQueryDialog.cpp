@@ -16,7 +16,8 @@
 
 SimpleQueryDialog::SimpleQueryDialog(QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
                                      const QList<OtherQuery> &openable)
-    : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200), KeyAction::RunQuery, KeyAction::RunQuery)
+    : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200),
+                  tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , ui(std::make_unique<Ui::SimpleQueryDialog>())
     , history(searchHistory)
 {
@@ -53,7 +54,7 @@ void SimpleQueryDialog::slot_enableQueryButton(const QString &text)
 }
 
 // Return and Enter run the query even with the field empty: "**" selects every record.
-void SimpleQueryDialog::queryRequested()
+void SimpleQueryDialog::runRequested()
 {
     slot_pushButtonSearchClicked();
 }

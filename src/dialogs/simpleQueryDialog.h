@@ -47,7 +47,7 @@ private slots:
     void slot_pushButtonShowallClicked();
 
 protected:
-    void queryRequested() override;
+    void runRequested() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -6,7 +6,8 @@
 #include "catalog/recordComparison.h"
 
 SimpleSortDialog::SimpleSortDialog(QWidget *parent)
-    : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0), KeyAction::Ignore, KeyAction::Ignore)
+    : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0),
+                  tableDialogKeys(KeyAction::Ignore, KeyAction::Ignore))
     , ui(std::make_unique<Ui::SimpleSortDialog>())
 {
     ui->setupUi(this);

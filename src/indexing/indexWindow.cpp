@@ -14,7 +14,6 @@
 #include "platform/volumeServices.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/settingsStore.h"
-#include "widgets/windowGeometry.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -73,7 +72,8 @@ QString walkPath(const QString &drive, const QString &startPath)
 } // namespace
 
 IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
-    : QMainWindow(parent)
+    : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
+                  {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
     , ui(std::make_unique<Ui::IndexWindow>())
 {
     logWindow = new MessageLogWindow(this);
@@ -82,7 +82,6 @@ IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
     if (fileCapacity() == 0)
         initDatabase(this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
 
     driveCombo[0] = ui->comboBox_drive1;
@@ -144,7 +143,7 @@ IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
     extraction.stopRequested = &stopRequested;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
-    restoreWindowGeometry(this, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
+    restoreFrameGeometry();
     placeLogWindow();
 }
 
@@ -235,8 +234,7 @@ void IndexWindow::slot_buttonSaveTheseSettings()
 
 void IndexWindow::slot_buttonDoneClicked()
 {
-    storeWindowGeometry(this, QStringLiteral("IndexGeometry"));
-    close();
+    slot_pushButtonCloseClicked();
 }
 
 void IndexWindow::slot_buttonsaveAndDoneClicked()
@@ -539,9 +537,9 @@ void IndexWindow::indexingFinished()
     slot_setIndexButtonLabels();
 }
 
-void IndexWindow::keyPressEvent(QKeyEvent *event)
+void IndexWindow::runRequested()
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !indexingInProgress)
+    if (!indexingInProgress)
         QMetaObject::invokeMethod(this, "slot_indexButtonClicked", Qt::QueuedConnection, Q_ARG(int, currentDrive));
 }
 

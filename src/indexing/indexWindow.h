@@ -1,8 +1,7 @@
 #pragma once
 
 #include "indexing/extraction.h"
-
-#include <QMainWindow>
+#include "widgets/dialogFrame.h"
 
 #include <memory>
 #include <optional>
@@ -19,7 +18,7 @@ class IndexWindow;
 
 // Indexes disks into the catalogue, one disk per click: a drive (a mounted
 // volume), the label settled, the tree walked, the volume counted.
-class IndexWindow : public QMainWindow
+class IndexWindow : public DialogFrame
 {
     Q_OBJECT
 
@@ -41,7 +40,6 @@ signals:
     void signal_logMessage(const QString &message);
     void signal_closeLog();
     void signal_diskListChanged();
-    void signal_updateDisplay(bool fromFirstPage);
     void signal_settingsClicked();
 
 public slots:
@@ -58,7 +56,8 @@ private slots:
     void slot_updateDbTotals();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // Return and Enter index the current drive, once no disk is being indexed.
+    void runRequested() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

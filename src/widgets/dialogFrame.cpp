@@ -5,13 +5,11 @@
 #include <QKeyEvent>
 #include <QWheelEvent>
 
-DialogFrame::DialogFrame(QWidget *parent, const QString &geometryStem, QPoint firstOffset, KeyAction returnKey,
-                         KeyAction enterKey)
+DialogFrame::DialogFrame(QWidget *parent, const QString &geometryStem, QPoint firstOffset, Keys keys)
     : QMainWindow(parent)
     , stem(geometryStem)
     , offset(firstOffset)
-    , returnAction(returnKey)
-    , enterAction(enterKey)
+    , frameKeys(keys)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
 }
@@ -21,14 +19,23 @@ void DialogFrame::restoreFrameGeometry()
     restoreWindowGeometry(this, stem, offset);
 }
 
-void DialogFrame::slot_pushButtonCloseClicked()
+void DialogFrame::storeFrameGeometry() const
 {
     storeWindowGeometry(this, stem);
+}
+
+void DialogFrame::slot_pushButtonCloseClicked()
+{
+    storeFrameGeometry();
     close();
 }
 
 void DialogFrame::wheelEvent(QWheelEvent *event)
 {
+    if (!frameKeys.pagingToTable) {
+        QMainWindow::wheelEvent(event);
+        return;
+    }
     const QPoint delta = event->angleDelta();
     const bool horizontal = delta.x() != 0 && delta.y() == 0;
     emit signal_wheelToTable(event->position().toPoint(), horizontal ? delta.x() : delta.y(), event->buttons(),
@@ -41,21 +48,22 @@ void DialogFrame::keyPressEvent(QKeyEvent *event)
     KeyAction action = KeyAction::Ignore;
     switch (key) {
     case Qt::Key_Escape:
-        action = KeyAction::Close;
+        action = frameKeys.escape;
         break;
     case Qt::Key_Return:
-        action = returnAction;
+        action = frameKeys.returnKey;
         break;
     case Qt::Key_Enter:
-        action = enterAction;
+        action = frameKeys.enterKey;
         break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        emit signal_keyToTable(key, int(event->modifiers()));
+        if (frameKeys.pagingToTable)
+            emit signal_keyToTable(key, int(event->modifiers()));
         return;
     case Qt::Key_Home:
     case Qt::Key_End:
-        if (event->modifiers() & Qt::ControlModifier)
+        if (frameKeys.pagingToTable && (event->modifiers() & Qt::ControlModifier))
             emit signal_keyToTable(key, int(event->modifiers()));
         return;
     default:
@@ -63,6 +71,6 @@ void DialogFrame::keyPressEvent(QKeyEvent *event)
     }
     if (action == KeyAction::Close)
         close();
-    else if (action == KeyAction::RunQuery)
-        queryRequested();
+    else if (action == KeyAction::Run)
+        runRequested();
 }

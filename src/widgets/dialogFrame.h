@@ -4,20 +4,34 @@
 #include <QPoint>
 #include <QString>
 
-// What the query and sort windows share: a dialog-like frame, placement from
-// the stored geometry (or centred with an offset), a Close command that
-// remembers where the window was, and the intents the opener connects to the
-// file table's owner: page keys and wheel turns, redisplay, sort.
+// What every tool window shares: a dialog-like frame, placement from the
+// stored geometry (or centred with an offset), a Close command that remembers
+// where the window was, its own keys, and the intents the opener connects to
+// the file table's owner: page keys and wheel turns, redisplay, sort.
 class DialogFrame : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    // What Return or Enter does in the window itself.
-    enum class KeyAction { Ignore, RunQuery, Close };
+    enum class KeyAction { Ignore, Run, Close };
 
-    DialogFrame(QWidget *parent, const QString &geometryStem, QPoint firstOffset, KeyAction returnKey,
-                KeyAction enterKey);
+    // What Esc, Return and Enter do in the window itself, and whether page
+    // keys and wheel turns go on to the file table.
+    struct Keys
+    {
+        KeyAction escape;
+        KeyAction returnKey;
+        KeyAction enterKey;
+        bool pagingToTable;
+    };
+
+    // The query and sort dialogs: Esc closes, paging goes to the file table.
+    static constexpr Keys tableDialogKeys(KeyAction returnKey, KeyAction enterKey)
+    {
+        return {KeyAction::Close, returnKey, enterKey, true};
+    }
+
+    DialogFrame(QWidget *parent, const QString &geometryStem, QPoint firstOffset, Keys keys);
 
 signals:
     void signal_keyToTable(int key, int modifiers);
@@ -33,8 +47,9 @@ protected slots:
 protected:
     // Call once the form is built: places the window as stored or centred.
     void restoreFrameGeometry();
-    // What Return or Enter run when they run the query.
-    virtual void queryRequested() {}
+    void storeFrameGeometry() const;
+    // What Return or Enter run when their action is Run.
+    virtual void runRequested() {}
 
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -42,6 +57,5 @@ protected:
 private:
     QString stem;
     QPoint offset;
-    KeyAction returnAction;
-    KeyAction enterAction;
+    Keys frameKeys;
 };

@@ -3,14 +3,14 @@
 // and which commands run only after control returns to the event loop.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
 #include "widgets/appearanceOptions.h"
-#include "app/fileTableModel.h"
-#include "app/mainWindow.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"

@@ -3,11 +3,11 @@
 // that must be passed over, and a relative path to a real catalogue.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "app/mainWindow.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/settingsStore.h"
 

@@ -2,18 +2,18 @@
 // text, colour and span of every cell, and the size formatter.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
-#include "options/tableDesign.h"
-#include "privateSettings.h"
-#include "designFixtures.h"
-#include "scriptedHost.h"
-#include "widgets/appearanceOptions.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "widgets/sizeFormat.h"
 #include "app/volTableModel.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "designFixtures.h"
+#include "options/tableDesign.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
 #include "ui_mainWindow.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/sizeFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

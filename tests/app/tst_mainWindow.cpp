@@ -2,13 +2,13 @@
 // that read the settings, and the resize debounce.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/guiHost.h"
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "app/guiHost.h"
-#include "app/mainWindow.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>

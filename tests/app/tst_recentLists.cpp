@@ -2,14 +2,14 @@
 // their stored form, and the menu rows that show them.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
+#include "app/recentList.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
-#include "app/mainWindow.h"
 #include "widgets/pinMenuItem.h"
-#include "app/recentList.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>

@@ -2,20 +2,20 @@
 // dialog, header-click sorting and the commands on the whole selection.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
 #include "catalog/byteStreams.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "catalog/recordComparison.h"
+#include "designFixtures.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "options/tableDesign.h"
 #include "privateSettings.h"
-#include "designFixtures.h"
 #include "scriptedHost.h"
-#include "widgets/appearanceOptions.h"
-#include "app/fileTableModel.h"
-#include "app/mainWindow.h"
 #include "ui_mainWindow.h"
 #include "ui_simpleQueryDialog.h"
+#include "widgets/appearanceOptions.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,15 +1,15 @@
 // Option defaults, the stored form of every option and how stored values are
 // read back: clamped, reset or ignored.
 
+#include "app/mainWindow.h"
+#include "app/recentList.h"
+#include "app/settingsLoader.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
 #include "options/optionControls.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/appearanceOptions.h"
-#include "app/mainWindow.h"
-#include "app/recentList.h"
-#include "app/settingsLoader.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 

@@ -2,6 +2,8 @@
 // controls, and the search history shared by all query dialogs.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "dialogs/searchHistory.h"
@@ -9,8 +11,6 @@
 #include "options/tableDesign.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "app/fileTableModel.h"
-#include "app/mainWindow.h"
 #include "ui_simpleQueryDialog.h"
 
 #include <QAction>

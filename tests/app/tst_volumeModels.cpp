@@ -2,6 +2,10 @@
 // order, cell texts, the placeholder index they keep, colours and edits.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/diskBox.h"
+#include "app/mainWindow.h"
+#include "app/volComboModel.h"
+#include "app/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
@@ -9,10 +13,6 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/appearanceOptions.h"
-#include "app/diskBox.h"
-#include "app/mainWindow.h"
-#include "app/volComboModel.h"
-#include "app/volTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

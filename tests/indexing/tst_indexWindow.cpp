@@ -1,6 +1,7 @@
 // The road of one disk through the indexing window, on folders standing in for disks.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "fakeVolumes.h"
@@ -8,7 +9,6 @@
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "app/mainWindow.h"
 #include "ui_indexWindow.h"
 
 #include <QCloseEvent>
@@ -460,6 +460,34 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(volumeCount, 1u);
         QCOMPARE(realFileCount, 3u);
+    }
+
+    // On the shared frame, the indexing and log windows keep Esc and the page
+    // keys to themselves: neither closes nor pages the file table.
+    void framesKeepTheirKeys_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier);
+    }
+
+    void framesKeepTheirKeys()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        ScriptedHost host;
+        IndexWindow window(nullptr, false);
+        window.show();
+        const QList<DialogFrame *> frames{&window, window.messageLog()};
+        for (DialogFrame *frame : frames) {
+            QSignalSpy paged(frame, &DialogFrame::signal_keyToTable);
+            QTest::keyClick(frame, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QVERIFY(frame->isVisible());
+            QCOMPARE(paged.count(), 0);
+        }
+        QCOMPARE(volumeCount, 0u);
     }
 
     void returnInsideTheFilterWarning()

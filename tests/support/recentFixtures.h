@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/mainWindow.h"
-#include "widgets/pinMenuItem.h"
 #include "app/recentList.h"
+#include "widgets/pinMenuItem.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
 // Window placement: centring, the on-screen check, stored geometry and the
 // centred read-only combo box.
 
+#include "app/mainWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/comboBoxes.h"
-#include "app/mainWindow.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 
