@@ -34,6 +34,9 @@ struct MenuItem
 namespace {
 
 const char indicatorStyle[] = "QMenu::indicator {width: 1px;}";
+// On the menu bar's Exit entry and on the tool bar's whole File menu.
+const char settingsSavedTip[] = QT_TRANSLATE_NOOP("MainWindow", "<html><head/><body><p>Any settings changes made "
+                                                                 "from top-level menus will be saved.</p></body></html>");
 
 // The submenu each recent menu's entries belong to, and what their clicks run.
 struct RecentMenuWiring
@@ -158,7 +161,7 @@ QAction *MainWindow::addCommand(QWidget *target, Command id, CommandCopy copy)
         action->setCheckable(true);
         action->setChecked(isCommandChecked(id));
     }
-    const bool queued = entry.queued == Queued::Always || (onToolBar && entry.queued == Queued::OnToolBar);
+    const bool queued = entry.queuing == Queued::Always || (onToolBar && entry.queuing == Queued::OnToolBar);
     if (isCommandBuilt(id))
         connect(action, &QAction::triggered, this, [this, id, queued] { runCommand(id, queued); });
     else
@@ -224,6 +227,7 @@ void MainWindow::buildMenuBar()
     menus.file->setToolTipsVisible(true);
     menus.file->setStyleSheet(QLatin1String(indicatorStyle));
     addMenuItems(menus.file, items(fileItems), CommandCopy::MenuBar);
+    actionsOf(Command::Exit).constFirst()->setToolTip(translated(settingsSavedTip));
     for (Command id : {Command::Settings, Command::TableDesigner, Command::Font})
         addCommand(bar, id, CommandCopy::MenuBar);
     menus.style = addMenu(tr("St&yle"), items(styleItems), false);
@@ -248,7 +252,7 @@ void MainWindow::buildToolBar()
                                       items(fileItems));
     QMenu *file = menus.fileButton->menu();
     file->setStyleSheet(QLatin1String(indicatorStyle));
-    file->setToolTip(translated(commandEntry(Command::Exit).toolTip));
+    file->setToolTip(translated(settingsSavedTip));
 
     for (Command id : {Command::Settings, Command::TableDesigner, Command::Font})
         addToolBarAction(bar, id);

@@ -7,6 +7,7 @@
 #include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "dialogs/simpleSortDialog.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
@@ -222,6 +223,7 @@ private slots:
     void enabledStates_data();
     void enabledStates();
     void commandCopies();
+    void queuedCommandsRunAfterTheMenu();
     void pagingActions();
     void connectionTypes_data();
     void connectionTypes();
@@ -913,6 +915,24 @@ void tst_CatalogueCommands::commandCopies()
     }
     QVERIFY(!isCommandBuilt(Command::AllQueries));
     QVERIFY(isCommandBuilt(Command::AllSorts));
+}
+
+// "Simple sorts" on the menu bar runs once the menu has closed; the Sort
+// split button's main button runs at once.
+void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
+{
+    ScriptedHost host;
+    MainWindow window;
+    buildCatalogue(4);
+    window.slot_updateDisplay(true);
+    window.actionsOf(Command::SimpleSorts).constFirst()->trigger();
+    QVERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(window.findChildren<SimpleSortDialog *>().size(), 1);
+    window.menus.sortButton->mainButton()->click();
+    QCOMPARE(window.findChildren<SimpleSortDialog *>().size(), 2);
+    QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeSorts"));
+    QTRY_VERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
 }
 
 void tst_CatalogueCommands::pagingActions()
