@@ -11,11 +11,11 @@
 #include <utility>
 
 class AutoToolTipDelegate;
+class FileTableModel;
 class FullSortDialog;
 class IndexWindow;
 class SimpleQueryDialog;
 class SimpleSortDialog;
-class FileTableModel;
 class QAction;
 class QCompleter;
 class PinMenuItem;
