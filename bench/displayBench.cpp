@@ -6,12 +6,12 @@
 // Defaults: 2,000,000 records, 100,000 per page, 1 design row. Runs offscreen
 // unless QT_QPA_PLATFORM says otherwise, with settings in a scratch folder.
 
+#include "app/mainWindow.h"
 #include "benchArguments.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "generatedCatalogue.h"
 #include "options/tableDesign.h"
-#include "shell/mainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -16,7 +16,7 @@ constexpr quint32 capacityMax = quint32(std::numeric_limits<qint32>::max());
 
 // Process-wide options, each named by its settings key: set, key, default and,
 // for numbers, the lowest and highest value allowed. The appearance options
-// live with the shell's colours and fonts.
+// live with the colours and fonts, in widgets/appearanceOptions.h.
 inline Option<bool> Always_diz_contents{storedOptions, "Always_diz_contents", false};
 inline Option<bool> Copy_across_subdirs{storedOptions, "Copy_across_subdirs", false};
 inline Option<bool> DateOnly{storedOptions, "DateOnly", false};

@@ -5,10 +5,8 @@
 #include "catalog/catalogStore.h"
 #include "catalog/recordComparison.h"
 #include "dialogs/sortFieldNames.h"
-#include "shell/mainWindow.h"
 
 #include <QElapsedTimer>
-#include <QMenuBar>
 
 namespace {
 
@@ -24,8 +22,9 @@ void selectAfterRemoval(QTableWidget *table, int removed)
 
 } // namespace
 
-FullSortDialog::FullSortDialog(QWidget *parent)
-    : DialogFrame(parent, QStringLiteral("FullSort"), QPoint(400, 0), KeyAction::Close, KeyAction::Ignore)
+FullSortDialog::FullSortDialog(QWidget *parent, const QColor &highlight)
+    : DialogFrame(parent, QStringLiteral("FullSort"), QPoint(400, 0),
+                  tableDialogKeys(KeyAction::Close, KeyAction::Ignore))
     , ui(std::make_unique<Ui::FullSortDialog>())
     , ascendingItem(std::make_unique<QTableWidgetItem>(tr("Ascending")))
     , descendingItem(std::make_unique<QTableWidgetItem>(tr("Descending")))
@@ -41,11 +40,9 @@ FullSortDialog::FullSortDialog(QWidget *parent)
     }
     available->resizeColumnsToContents();
     available->setCurrentCell(0, 0);
-    if (mainWindow) {
-        const QColor highlight = mainWindow->menuBar()->palette().color(QPalette::Highlight);
+    if (highlight.isValid())
         setStyleSheet(QStringLiteral("QTableWidget::item:selected:focus {background-color: %1; border:0px;}")
                           .arg(highlight.name()));
-    }
 
     connect(ui->pushButton_add_key, &QPushButton::clicked, this, &FullSortDialog::slot_pushButtonAddKeyClicked);
     connect(available, &QTableWidget::cellDoubleClicked, this, &FullSortDialog::slot_pushButtonAddKeyClicked);
@@ -59,10 +56,6 @@ FullSortDialog::FullSortDialog(QWidget *parent)
             &FullSortDialog::slot_useTableDoubleClicked);
     connect(ui->pushButton_sort, &QPushButton::clicked, this, &FullSortDialog::slot_pushButtonSortClicked);
     connect(ui->pushButton_close, &QPushButton::clicked, this, &FullSortDialog::slot_pushButtonCloseClicked);
-    if (mainWindow) {
-        connect(this, &FullSortDialog::signal_sortNeeded, mainWindow, &MainWindow::slot_sortdatabase);
-        connect(mainWindow, &MainWindow::signal_close_sorts, this, &QWidget::close);
-    }
 }
 
 FullSortDialog::~FullSortDialog() = default;

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "dialogs/dialogFrame.h"
+#include "widgets/dialogFrame.h"
 
 #include <memory>
 
+class QColor;
 class QTableWidgetItem;
 
 namespace Ui {
@@ -17,13 +18,11 @@ class FullSortDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    explicit FullSortDialog(QWidget *parent);
+    // `highlight` marks the focused cell, as the main window's menu bar does.
+    FullSortDialog(QWidget *parent, const QColor &highlight);
     ~FullSortDialog() override;
 
     Ui::FullSortDialog *form() const { return ui.get(); }
-
-signals:
-    void signal_sortNeeded();
 
 private slots:
     void slot_pushButtonAddKeyClicked();

@@ -8,18 +8,18 @@
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/searchHistory.h"
-#include "shell/mainWindow.h"
-#include "shell/slotLookup.h"
-#include "ui_mainWindow.h"
 
 #include <QCloseEvent>
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QStringListModel>
 
-SimpleQueryDialog::SimpleQueryDialog(QWidget *parent)
-    : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200), KeyAction::RunQuery, KeyAction::RunQuery)
+SimpleQueryDialog::SimpleQueryDialog(QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
+                                     const QList<OtherQuery> &openable)
+    : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200),
+                  tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , ui(std::make_unique<Ui::SimpleQueryDialog>())
+    , history(searchHistory)
 {
     ui->setupUi(this);
     restoreFrameGeometry();
@@ -33,23 +33,16 @@ SimpleQueryDialog::SimpleQueryDialog(QWidget *parent)
     connect(ui->pushButton_showall, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonShowallClicked);
     connect(ui->pushButton_close, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonCloseClicked);
     connect(ui->checkBox_no_dot_id, &QCheckBox::toggled, this, &SimpleQueryDialog::slot_updateNoId);
-    if (mainWindow) {
-        ui->lineEdit_searchstring->setCompleter(mainWindow->searchCompleter.get());
-        ui->lineEdit_searchstring->setHistoryModel(mainWindow->searchHistoryModel.get());
-        connect(mainWindow, &MainWindow::signal_hideSettingChanged, this, &SimpleQueryDialog::slot_updateNoId);
-        connect(mainWindow, &MainWindow::signal_close_queries, this, &QWidget::close);
-        const std::pair<QPushButton *, const char *> openers[] = {
-            {ui->pushButton_filetype, SLOT(slot_pushButtonFiletypeClicked())},
-            {ui->pushButton_special, SLOT(slot_pushButtonSpecialClicked())},
-            {ui->pushButton_archives, SLOT(slot_pushButtonArchivesClicked())},
-            {ui->pushButton_names, SLOT(slot_pushButtonNamesClicked())},
-            {ui->pushButton_range, SLOT(slot_pushButtonRangeClicked())}};
-        for (const auto &[button, slot] : openers) {
-            if (hasSlot(mainWindow, slot))
-                connect(button, SIGNAL(clicked()), mainWindow, slot);
-            else
-                button->setEnabled(false);
-        }
+    ui->lineEdit_searchstring->setCompleter(completer);
+    ui->lineEdit_searchstring->setHistoryModel(history);
+    const std::pair<QPushButton *, OtherQuery> otherButtons[] = {{ui->pushButton_filetype, OtherQuery::Filetype},
+                                                                 {ui->pushButton_special, OtherQuery::Special},
+                                                                 {ui->pushButton_archives, OtherQuery::Archives},
+                                                                 {ui->pushButton_names, OtherQuery::Names},
+                                                                 {ui->pushButton_range, OtherQuery::Range}};
+    for (const auto &[button, query] : otherButtons) {
+        button->setEnabled(openable.contains(query));
+        connect(button, &QPushButton::clicked, this, [this, query = query] { emit signal_otherQueryRequested(query); });
     }
 }
 
@@ -61,7 +54,7 @@ void SimpleQueryDialog::slot_enableQueryButton(const QString &text)
 }
 
 // Return and Enter run the query even with the field empty: "**" selects every record.
-void SimpleQueryDialog::queryRequested()
+void SimpleQueryDialog::runRequested()
 {
     slot_pushButtonSearchClicked();
 }
@@ -102,10 +95,10 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
     repaint();
     QElapsedTimer timer;
     timer.start();
-    ::runQuery(mainWindow);
+    ::runQuery(parentWidget());
     ui->label_debug_time->setText(tr("Query time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
-    if (mainWindow)
-        addSearchHistory(*mainWindow->searchHistoryModel, typed);
+    if (history)
+        addSearchHistory(*history, typed);
     emit signal_updateDisplay(true);
 }
 
@@ -123,15 +116,11 @@ void SimpleQueryDialog::slot_updateNoId(bool state)
 {
     hideVolSubdirRecords = state;
     ui->checkBox_no_dot_id->setChecked(state);
-    if (mainWindow) {
-        for (QAction *hide : mainWindow->menus.hideVolSubdir)
-            hide->setChecked(state);
-    }
+    emit signal_hideSettingChosen(state);
 }
 
 void SimpleQueryDialog::closeEvent(QCloseEvent *event)
 {
-    if (mainWindow)
-        mainWindow->form()->tableView->setFocus(Qt::OtherFocusReason);
+    emit signal_tableFocusWanted();
     event->accept();
 }

@@ -1,8 +1,13 @@
 #pragma once
 
-#include "dialogs/dialogFrame.h"
+#include "widgets/dialogFrame.h"
+
+#include <QList>
 
 #include <memory>
+
+class QCompleter;
+class QStringListModel;
 
 namespace Ui {
 class SimpleQueryDialog;
@@ -15,21 +20,37 @@ class SimpleQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    explicit SimpleQueryDialog(QWidget *parent);
+    // The query dialogs this one has a button for.
+    enum class OtherQuery { Filetype, Special, Archives, Names, Range };
+
+    // Every query dialog shares one search history and its completer; the
+    // buttons of other query dialogs not in `openable` stay disabled.
+    SimpleQueryDialog(QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
+                      const QList<OtherQuery> &openable);
     ~SimpleQueryDialog() override;
 
     Ui::SimpleQueryDialog *form() const { return ui.get(); }
+
+signals:
+    void signal_otherQueryRequested(SimpleQueryDialog::OtherQuery query);
+    void signal_hideSettingChosen(bool hidden);
+    // The file table takes the keyboard focus back when the dialog closes.
+    void signal_tableFocusWanted();
+
+public slots:
+    // The hide option changed elsewhere, or with this dialog's box.
+    void slot_updateNoId(bool state);
 
 private slots:
     void slot_enableQueryButton(const QString &text);
     void slot_pushButtonSearchClicked();
     void slot_pushButtonShowallClicked();
-    void slot_updateNoId(bool state);
 
 protected:
-    void queryRequested() override;
+    void runRequested() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     std::unique_ptr<Ui::SimpleQueryDialog> ui;
+    QStringListModel *history;
 };

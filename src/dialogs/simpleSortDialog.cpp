@@ -4,10 +4,10 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/recordComparison.h"
-#include "shell/mainWindow.h"
 
 SimpleSortDialog::SimpleSortDialog(QWidget *parent)
-    : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0), KeyAction::Ignore, KeyAction::Ignore)
+    : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0),
+                  tableDialogKeys(KeyAction::Ignore, KeyAction::Ignore))
     , ui(std::make_unique<Ui::SimpleSortDialog>())
 {
     ui->setupUi(this);
@@ -21,12 +21,8 @@ SimpleSortDialog::SimpleSortDialog(QWidget *parent)
             &SimpleSortDialog::slot_pushButtonSortTimestampFnExtClicked);
     connect(ui->pushButton_sort_close, &QPushButton::clicked, this,
             &SimpleSortDialog::slot_pushButtonCloseClicked);
-    if (mainWindow) {
-        connect(ui->pushButton_sort_advanced, &QPushButton::clicked, mainWindow,
-                &MainWindow::slot_pushButtonFullSortClicked);
-        connect(this, &SimpleSortDialog::signal_sortNeeded, mainWindow, &MainWindow::slot_sortdatabase);
-        connect(mainWindow, &MainWindow::signal_close_sorts, this, &QWidget::close);
-    }
+    connect(ui->pushButton_sort_advanced, &QPushButton::clicked, this,
+            &SimpleSortDialog::signal_customSortsRequested);
 }
 
 SimpleSortDialog::~SimpleSortDialog() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/dialogFrame.h"
+#include "widgets/dialogFrame.h"
 
 #include <memory>
 
@@ -20,7 +20,8 @@ public:
     Ui::SimpleSortDialog *form() const { return ui.get(); }
 
 signals:
-    void signal_sortNeeded();
+    // "More options": the custom sort dialog.
+    void signal_customSortsRequested();
 
 private slots:
     void slot_pushButtonSortFnExtClicked();

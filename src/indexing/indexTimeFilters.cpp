@@ -1,6 +1,6 @@
 #include "indexing/indexTimeFilters.h"
 
-#include "shell/settingsStore.h"
+#include "widgets/settingsStore.h"
 
 bool IndexTimeFileExclude = false;
 bool IndexTimeFileInclude = false;

@@ -13,11 +13,8 @@
 #include "indexing/messageLogWindow.h"
 #include "indexing/startDirectory.h"
 #include "platform/volumeServices.h"
-#include "shell/comboBoxes.h"
-#include "shell/mainWindow.h"
-#include "shell/settingsStore.h"
-#include "shell/slotLookup.h"
-#include "shell/windowGeometry.h"
+#include "widgets/comboBoxes.h"
+#include "widgets/settingsStore.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -75,8 +72,9 @@ QString walkPath(const QString &drive, const QString &startPath)
 
 } // namespace
 
-IndexWindow::IndexWindow(QWidget *parent)
-    : QMainWindow(parent)
+IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
+    : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
+                  {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
     , ui(std::make_unique<Ui::IndexWindow>())
 {
     logWindow = new MessageLogWindow(this);
@@ -87,7 +85,6 @@ IndexWindow::IndexWindow(QWidget *parent)
         [[maybe_unused]] const bool sized = initDatabase(this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
     }
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     setWindowModality(Qt::WindowModal);
 
     driveCombo[0] = ui->comboBox_drive1;
@@ -123,10 +120,8 @@ IndexWindow::IndexWindow(QWidget *parent)
     connect(ui->pushButton_saveAndDone, &QPushButton::clicked, this, &IndexWindow::slot_buttonsaveAndDoneClicked);
     // Hook: the filter window and the options dialog open from here once they exist.
     ui->pushButton_configExclusions->setEnabled(false);
-    if (mainWindow && hasSlot(mainWindow, SLOT(slot_settingsClicked())))
-        connect(ui->pushButton_extractConfigure, SIGNAL(clicked()), mainWindow, SLOT(slot_settingsClicked()));
-    else
-        ui->pushButton_extractConfigure->setEnabled(false);
+    ui->pushButton_extractConfigure->setEnabled(settingsAvailable);
+    connect(ui->pushButton_extractConfigure, &QPushButton::clicked, this, &IndexWindow::signal_settingsClicked);
 
     filesAtDiskStart = catalogue.realFileCount;
     subdirsAtDiskStart = catalogue.subdirCount;
@@ -147,15 +142,11 @@ IndexWindow::IndexWindow(QWidget *parent)
 
     connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
     connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
-    if (mainWindow) {
-        connect(this, &IndexWindow::signal_diskListChanged, mainWindow, &MainWindow::slot_diskListChanged);
-        connect(this, &IndexWindow::signal_updateDisplay, mainWindow, &MainWindow::slot_updateDisplay);
-    }
     extraction.parent = this;
     extraction.stopToken = &stopToken;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
-    restoreWindowGeometry(this, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
+    restoreFrameGeometry();
     placeLogWindow();
 }
 
@@ -246,8 +237,7 @@ void IndexWindow::slot_buttonSaveTheseSettings()
 
 void IndexWindow::slot_buttonDoneClicked()
 {
-    storeWindowGeometry(this, QStringLiteral("IndexGeometry"));
-    close();
+    slot_pushButtonCloseClicked();
 }
 
 void IndexWindow::slot_buttonsaveAndDoneClicked()
@@ -529,9 +519,9 @@ void IndexWindow::indexingFinished()
     slot_setIndexButtonLabels();
 }
 
-void IndexWindow::keyPressEvent(QKeyEvent *event)
+void IndexWindow::runRequested()
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !indexingInProgress)
+    if (!indexingInProgress)
         QMetaObject::invokeMethod(this, "slot_indexButtonClicked", Qt::QueuedConnection, Q_ARG(int, currentDrive));
 }
 

@@ -3,8 +3,7 @@
 #include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
 #include "indexing/extraction.h"
-
-#include <QMainWindow>
+#include "widgets/dialogFrame.h"
 
 #include <memory>
 #include <optional>
@@ -21,12 +20,14 @@ class IndexWindow;
 
 // Indexes disks into the catalogue, one disk per click: a drive (a mounted
 // volume), the label settled, the tree walked, the volume counted.
-class IndexWindow : public QMainWindow
+class IndexWindow : public DialogFrame
 {
     Q_OBJECT
 
 public:
-    explicit IndexWindow(QWidget *parent);
+    // The extraction options open from here through the main window's settings
+    // command, when that exists.
+    IndexWindow(QWidget *parent, bool settingsAvailable);
     ~IndexWindow() override;
 
     Ui::IndexWindow *form() const { return ui.get(); }
@@ -41,7 +42,7 @@ signals:
     void signal_logMessage(const QString &message);
     void signal_closeLog();
     void signal_diskListChanged();
-    void signal_updateDisplay(bool fromFirstPage);
+    void signal_settingsClicked();
 
 public slots:
     void slot_indexButtonClicked(int button);
@@ -57,7 +58,8 @@ private slots:
     void slot_updateDbTotals();
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // Return and Enter index the current drive, once no disk is being indexed.
+    void runRequested() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -4,10 +4,9 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
-#include "shell/appearanceOptions.h"
-#include "shell/eventForwarding.h"
-#include "shell/settingsStore.h"
-#include "shell/windowGeometry.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/eventForwarding.h"
+#include "widgets/settingsStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,15 +21,15 @@
 #include <algorithm>
 
 MessageLogWindow::MessageLogWindow(QWidget *parent)
-    : QMainWindow(parent)
+    : DialogFrame(parent, QStringLiteral("MessageWindow"), QPoint(300, 150),
+                  {KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
     , ui(std::make_unique<Ui::MessageLogWindow>())
 {
     ui->setupUi(this);
     formTitle = windowTitle();
     // Tool bars that never move need no docking animations.
     setAnimated(false);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
-    restoreLogWindowGeometry();
+    restoreFrameGeometry();
     Msglog_linewrap.read(ScopedSettings(SettingsScope::Options));
     setLogFileName(QString());
     createLogActions();
@@ -48,11 +47,6 @@ MessageLogWindow::MessageLogWindow(QWidget *parent)
 MessageLogWindow::~MessageLogWindow()
 {
     messageLogOpen = false;
-}
-
-void MessageLogWindow::restoreLogWindowGeometry()
-{
-    restoreWindowGeometry(this, QStringLiteral("MessageWindow"), QPoint(300, 150));
 }
 
 void MessageLogWindow::placeBeside(const QWidget *window, const QRect &keepVisible)
@@ -140,7 +134,7 @@ void MessageLogWindow::slot_logMessage(const QString &message)
 
 void MessageLogWindow::slot_closeLog()
 {
-    storeWindowGeometry(this, QStringLiteral("MessageWindow"));
+    storeFrameGeometry();
     ScopedSettings settings(SettingsScope::Options);
     Msglog_linewrap.write(settings);
     close();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QMainWindow>
+#include "widgets/dialogFrame.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class MessageLogWindow;
 }
 
 // Collects the messages of indexing; the user may edit, save and wrap them.
-class MessageLogWindow : public QMainWindow
+class MessageLogWindow : public DialogFrame
 {
     Q_OBJECT
 
@@ -40,7 +40,6 @@ private slots:
 
 private:
     void createLogActions();
-    void restoreLogWindowGeometry();
     void setLogFileName(const QString &name);
     void updateWrapStatusTip();
     void applyWrap();

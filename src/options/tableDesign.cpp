@@ -1,6 +1,6 @@
 #include "options/tableDesign.h"
 
-#include "shell/settingsStore.h"
+#include "widgets/settingsStore.h"
 
 #include <QCoreApplication>
 

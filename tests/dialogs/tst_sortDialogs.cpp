@@ -2,6 +2,7 @@
 // lists of the custom window, their keys and how they close.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/recordComparison.h"
 #include "dialogs/fullSortDialog.h"
@@ -9,7 +10,6 @@
 #include "dialogs/simpleSortDialog.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "shell/mainWindow.h"
 #include "ui_fullSortDialog.h"
 #include "ui_simpleSortDialog.h"
 

@@ -4,8 +4,8 @@
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
-#include "shell/appearanceOptions.h"
 #include "ui_messageLogWindow.h"
+#include "widgets/appearanceOptions.h"
 
 #include <QAction>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/settingsStore.h"
+#include "widgets/settingsStore.h"
 
 #include <QFile>
 #include <QtTest>

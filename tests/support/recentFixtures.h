@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/mainWindow.h"
-#include "shell/pinMenuItem.h"
-#include "shell/recentList.h"
+#include "app/mainWindow.h"
+#include "app/recentList.h"
+#include "widgets/pinMenuItem.h"
 
 #include <QStringList>
 

@@ -1,0 +1,16 @@
+#include "app/appStyle.h"
+
+#include "app/mainWindow.h"
+#include "catalog/optionValues.h"
+#include "platform/platformStyle.h"
+#include "widgets/appearanceOptions.h"
+
+#include <QApplication>
+
+void applyStyle(MainWindow &window)
+{
+    // Hook: with UseModernStyle the modern style is installed here once it exists.
+    QApplication::setStyle(createPlatformStyle(QStringLiteral("WindowsVista")));
+    const QString borderColour = UseModernStyle ? QStringLiteral("#999999") : QStringLiteral("#BBBBBB");
+    qApp->setStyleSheet(window.appStyleSheetTemplate.arg(borderColour).arg(ToolTipFontSize).arg(StatusBarFontSize));
+}

@@ -1,0 +1,154 @@
+// The table both the menu bar and the tool bar are built from.
+
+#include "app/commands.h"
+
+#include "app/mainWindow.h"
+
+#include <QApplication>
+
+#include <iterator>
+
+namespace {
+
+constexpr Command allQueries[] = {Command::SimpleQuery,  Command::ArchivesQueries, Command::FiletypeQueries,
+                                  Command::NamesQueries, Command::RangeQueries,    Command::SpecialQueries};
+constexpr Command allSorts[] = {Command::SimpleSorts, Command::CustomSorts};
+
+#define TEXT(text) QT_TRANSLATE_NOOP("MainWindow", text)
+
+} // namespace
+
+const CommandEntry &commandEntry(Command id)
+{
+    using C = Command;
+    static constexpr CommandEntry table[] = {
+        CommandEntry{C::Open, "slot_openClicked", TEXT("&Open"), TEXT("Open database"),
+                     [](MainWindow &w) { w.slot_openClicked(); }}
+            .queued(Queued::OnToolBar),
+        CommandEntry{C::Close, "slot_closeDbClicked", TEXT("&Close"), TEXT("Close database"),
+                     [](MainWindow &w) { w.slot_closeDbClicked(); }}
+            .queued(Queued::OnToolBar),
+        CommandEntry{C::Save, "slot_saveClicked", TEXT("&Save"), TEXT("Save database"),
+                     [](MainWindow &w) { w.slot_saveClicked(); }}
+            .queued(Queued::OnToolBar),
+        CommandEntry{C::CsvExport, "slot_csvExportClicked", TEXT("Cs&v export"), TEXT("Csv export"), nullptr}
+            .queued(Queued::OnToolBar),
+        CommandEntry{C::NamesToClipboard, "slot_filenameClipboardClicked",
+                     TEXT("File names (possibly unicode) to clip&board"),
+                     TEXT("File names (possibly unicode) to clipboard"), nullptr}
+            .queued(Queued::Always),
+        CommandEntry{C::Exit, "slot_closeClicked", TEXT("E&xit"), TEXT("Exit"),
+                     [](MainWindow &w) { w.slot_closeClicked(); }}
+            .withImage(":/Images/exit.png"),
+        CommandEntry{C::Settings, "slot_settingsClicked", TEXT("S&ettings"), TEXT("Settings"), nullptr}
+            .withImage(":/Images/settings.png"),
+        CommandEntry{C::TableDesigner, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
+                     nullptr}
+            .withImage(":/Images/picnictable.png"),
+        CommandEntry{C::Font, "slot_pickFont", TEXT("F&ont"), TEXT("Select font"), nullptr}
+            .withImage(":/Images/fontcombobox.png"),
+        CommandEntry{C::AltColors, "slot_altColorsToggled", TEXT("&Use alternate row colors"),
+                     TEXT("Use alternate row colors"), nullptr}
+            .checkBox(),
+        CommandEntry{C::FirstRowColor, "slot_evenColorClicked", TEXT("&First row color"), TEXT("First row color"),
+                     nullptr},
+        CommandEntry{C::AltRowColor, "slot_oddColorClicked", TEXT("&Alternate row color"),
+                     TEXT("Alternate row color"), nullptr},
+        CommandEntry{C::GridColor, "slot_GridColorClicked", TEXT("&Gridcolor"), TEXT("&Gridcolor"), nullptr},
+        CommandEntry{C::DefaultSkin, "slot_skinToggled", TEXT("&Default skin"), TEXT("Default skin"), nullptr}
+            .checkBox(),
+        CommandEntry{C::WindowsSkin, "slot_skinToggled", TEXT("&Windows skin"), TEXT("Windows skin"), nullptr}
+            .checkBox(),
+        CommandEntry{C::PickSkin, "slot_pickSkin", TEXT("&Pick skin"), TEXT("Pick skin"), nullptr},
+        CommandEntry{C::ShowAll, "slot_showallClicked", TEXT("Show a&ll"), TEXT("Show a&ll"),
+                     [](MainWindow &w) { w.slot_showallClicked(); }}
+            .queued(Queued::Always)
+            .tip(TEXT("<html><head/><body><p>The Hide vol/subdir records checkbox affects what records are "
+                      "displayed.</p></body></html>")),
+        CommandEntry{C::SimpleQuery, "slot_pushButtonQueryClicked", TEXT("&Simple Query (^F or ^S)"),
+                     TEXT("Simple Query (^F or ^S)"), [](MainWindow &w) { w.slot_pushButtonQueryClicked(); }}
+            .queued(Queued::Always),
+        CommandEntry{C::HideVolSubdir, "slot_pushButtonKillIdClicked", TEXT("&Hide vol/subdir records"),
+                     TEXT("Hide vol/subdir records"), [](MainWindow &w) { w.slot_pushButtonKillIdClicked(); }}
+            .queued(Queued::Always)
+            .checkBox()
+            .tip("<html><head/><body><p>Checking Hide vol/subdir records takes effect immediately, unchecking "
+                 "affects the next query.</p></body></html>",
+                 false),
+        CommandEntry{C::Invert, "slot_pushButtonInvertClicked", TEXT("&Invert selection"), TEXT("Invert selection"),
+                     [](MainWindow &w) { w.slot_pushButtonInvertClicked(); }}
+            .queued(Queued::Always),
+        CommandEntry{C::ArchivesQueries, "slot_pushButtonArchivesClicked", TEXT("&Archives Queries"),
+                     TEXT("Archives Queries"), nullptr}
+            .queued(Queued::Always),
+        CommandEntry{C::FiletypeQueries, "slot_pushButtonFiletypeClicked", TEXT("&Filetype Queries"),
+                     TEXT("Filetype Queries"), nullptr}
+            .queued(Queued::Always),
+        CommandEntry{C::NamesQueries, "slot_pushButtonNamesClicked", TEXT("&Names Queries"), TEXT("Names Queries"),
+                     nullptr}
+            .queued(Queued::Always),
+        CommandEntry{C::RangeQueries, "slot_pushButtonRangeClicked", TEXT("&Range Queries"), TEXT("Range Queries"),
+                     nullptr}
+            .queued(Queued::Always),
+        CommandEntry{C::SpecialQueries, "slot_pushButtonSpecialClicked", TEXT("S&pecial Queries"),
+                     TEXT("Special Queries"), nullptr}
+            .queued(Queued::Always),
+        CommandEntry{C::AllQueries, nullptr, TEXT("All &Queries"), TEXT("All Queries"), nullptr}
+            .queued(Queued::Always)
+            .running(allQueries),
+        CommandEntry{C::CloseQueries, "slot_closeQueries", TEXT("Close all query &windows"),
+                     TEXT("Close all query windows"), [](MainWindow &w) { w.slot_closeQueries(); }}
+            .queued(Queued::OnToolBar)
+            .status(TEXT("Dialog positions not saved")),
+        CommandEntry{C::SimpleSorts, "slot_pushButtonSortClicked", TEXT("&Simple sorts"), TEXT("Simple Sorts"),
+                     [](MainWindow &w) { w.slot_pushButtonSortClicked(); }}
+            .queued(Queued::Always),
+        CommandEntry{C::CustomSorts, "slot_pushButtonFullSortClicked", TEXT("&Custom sorts"), TEXT("Custom Sorts"),
+                     [](MainWindow &w) { w.slot_pushButtonFullSortClicked(); }}
+            .queued(Queued::Always),
+        CommandEntry{C::AllSorts, nullptr, TEXT("&All Sort options"), TEXT("All Sort options"), nullptr}
+            .queued(Queued::Always)
+            .running(allSorts),
+        CommandEntry{C::CloseSorts, "slot_closeSorts", TEXT("Close all sort &windows"), TEXT("Close all sort windows"),
+                     [](MainWindow &w) { w.slot_closeSorts(); }}
+            .queued(Queued::OnToolBar)
+            .status(TEXT("Dialog positions not saved")),
+        CommandEntry{C::Index, "slot_openIndex", TEXT("&Index"), TEXT("Index disks"),
+                     [](MainWindow &w) { w.slot_openIndex(); }}
+            .withImage(":/Images/index.png"),
+        CommandEntry{C::Volumes, "slot_openVolumes", TEXT("&Volumes"), TEXT("List volumes"), nullptr}
+            .withImage(":/Images/icon_48x48_disks.png")
+            .catalogueNeeded(),
+        CommandEntry{C::About, "slot_about", TEXT("&About"), nullptr, nullptr},
+        CommandEntry{C::AboutQt, "aboutQt", TEXT("About &Qt"), nullptr, [](MainWindow &) { QApplication::aboutQt(); }},
+        CommandEntry{C::Welcome, "slot_welcome", TEXT("&Welcome and tips"), nullptr, nullptr},
+        CommandEntry{C::VersionCheck, "slot_pushButtonVersioncheckClicked", TEXT("&Check for new version"), nullptr,
+                     nullptr}
+            .queued(Queued::Always),
+    };
+    static_assert(std::size(table) == std::size_t(Command::Count), "one row per command");
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < std::size(table); ++i) {
+                if (table[i].id != Command(i))
+                    return false;
+            }
+            return true;
+        }(),
+        "rows in command order");
+    return table[std::size_t(id)];
+}
+
+bool isCommandBuilt(Command id)
+{
+    const CommandEntry &entry = commandEntry(id);
+    if (entry.handler)
+        return true;
+    if (entry.runCount == 0)
+        return false;
+    for (std::size_t i = 0; i < entry.runCount; ++i) {
+        if (!isCommandBuilt(entry.runs[i]))
+            return false;
+    }
+    return true;
+}

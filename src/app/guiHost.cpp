@@ -1,0 +1,132 @@
+#include "app/guiHost.h"
+
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "app/volTableModel.h"
+#include "catalog/optionValues.h"
+#include "widgets/balanceColumns.h"
+#include "widgets/fadeAnimation.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget *parentWidget(QObject *parent)
+{
+    if (auto *widget = qobject_cast<QWidget *>(parent))
+        return widget;
+    return mainWindow;
+}
+
+} // namespace
+
+Qt::TextFormat messageFormat(const QString &text)
+{
+    return text.startsWith(QLatin1String("<html>")) ? Qt::RichText : Qt::PlainText;
+}
+
+namespace {
+
+QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
+{
+    switch (icon) {
+    case CatalogHost::Icon::Information:
+        return QMessageBox::Information;
+    case CatalogHost::Icon::Warning:
+        return QMessageBox::Warning;
+    case CatalogHost::Icon::Critical:
+        return QMessageBox::Critical;
+    case CatalogHost::Icon::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parentWidget(parent));
+    box.setTextFormat(messageFormat(text));
+    box.exec();
+}
+
+int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text,
+                 const QString &informativeText, const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
+    box.setTextFormat(messageFormat(text));
+    box.setInformativeText(informativeText);
+    QList<QPushButton *> added;
+    for (const QString &label : buttons)
+        added.append(box.addButton(label, QMessageBox::AcceptRole));
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(added[defaultButton]);
+    if (escapeButton >= 0 && escapeButton < added.size())
+        box.setEscapeButton(added[escapeButton]);
+    box.exec();
+    const int chosen = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
+    return chosen >= 0 ? chosen : escapeButton;
+}
+
+std::optional<QString> GuiHost::askText(QObject *parent, const QString &title, const QString &label,
+                                        const QString &initial)
+{
+    QInputDialog dialog(parentWidget(parent), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    dialog.setFixedSize(dialog.sizeHint());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+void GuiHost::showFadingNote(QObject *, const QString &title, const QString &text)
+{
+    // It frees itself once its box has closed.
+    new FadeAnimation(title, text, Fade_time, QEasingCurve::InExpo);
+}
+
+void GuiHost::modifiedChanged(bool modified)
+{
+    if (mainWindow)
+        mainWindow->showModifiedState(modified);
+}
+
+void GuiHost::requestRedisplay(bool fromFirstPage)
+{
+    if (mainWindow)
+        mainWindow->slot_updateDisplay(fromFirstPage);
+}
+
+void GuiHost::setBusy(bool busy)
+{
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void GuiHost::detachModels()
+{
+    if (!mainWindow)
+        return;
+    mainWindow->fileTableModel->setHasData(false);
+    mainWindow->volTableModel->setHasData(false);
+}
+
+void GuiHost::columnsNeedBalancing()
+{
+    if (mainWindow)
+        mainWindow->columnBalancer->balanced = false;
+}
+
+void GuiHost::diskListChanged()
+{
+    if (mainWindow)
+        emit mainWindow->signal_diskListChanged();
+}

@@ -1,0 +1,224 @@
+#include "app/mainWindow.h"
+
+#include "ui_mainWindow.h"
+
+#include "app/appStyle.h"
+#include "app/fileTableModel.h"
+#include "app/settingsLoader.h"
+#include "app/volComboModel.h"
+#include "app/volTableModel.h"
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalog/queryProgram.h"
+#include "dialogs/sortFieldNames.h"
+#include "options/tableDesign.h"
+#include "platform/platformStyle.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/autoToolTipDelegate.h"
+#include "widgets/balanceColumns.h"
+#include "widgets/elidedLabel.h"
+#include "widgets/helpMenuStyle.h"
+
+#include <QCompleter>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTimer>
+
+MainWindow *mainWindow = nullptr;
+QStyle *vistaStyle = nullptr;
+QStyle *windowsStyle = nullptr;
+helpMenuStyle *menuBarStyle = nullptr;
+QString dateFormat;
+
+namespace {
+
+const char appStyleSheet[] =
+    "QGroupBox{border: 1px solid %1;margin-top: 2ex; padding-top: 2ex;}"
+    "QGroupBox::title{margin: 0 5 0 5 px;subcontrol-origin: margin;subcontrol-position: top left;position: "
+    "relative;left: 5px;}"
+    "QTableView::item:focus{background-color: transparent; border: 1px solid #000000;}"
+    "QColorDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QMainWindow{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QInputDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QMessageBox{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QMenuBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QStatusBar::item{border: 0px;}"
+    "QStatusBar QLabel{background: white;margin-left: 2px; margin-right: 2px;font: %3px;}"
+    "QToolTip{font-size: %2px;}";
+
+const char toolBarSheet[] =
+    "QToolBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);"
+    "margin-top: 2px; margin-bottom: 0px; padding: 0px;border-color: transparent;}"
+    "QToolBar:separator{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 "
+    "#a3c2fa);width: 20px;}"
+    "{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);border-color: "
+    "black;border-left-width: 1px; border-right-width: 1px; border-bottom-width: 0px; border-top-width: 0px;padding: "
+    "1px; margin: 0px;}";
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::MainWindow>())
+{
+    mainWindow = this;
+    ui->setupUi(this);
+    setAcceptDrops(true);
+    resizeTimer = new QTimer(this);
+    appStyleSheetTemplate = QLatin1String(appStyleSheet);
+    toolBarStyleSheet = QLatin1String(toolBarSheet);
+    redisplayPending = false;
+
+    Max_threads = 1;
+    prepareQueryRegExps();
+
+    loadSettings(*this);
+
+    vistaStyle = createPlatformStyle(QStringLiteral("WindowsVista"));
+    windowsStyle = createPlatformStyle(QStringLiteral("Windows"));
+    menuBarStyle = new helpMenuStyle;
+    for (QStyle *style : {vistaStyle, windowsStyle, static_cast<QStyle *>(menuBarStyle)})
+        style->setParent(this);
+    applyStyle(*this);
+
+    dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    setUpCollators();
+    setDisplayFieldNames();
+    initFieldNames();
+
+    indexingInProgress = false;
+    catalogue.databaseModified = false;
+    firstVisibleRow = 0;
+    catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;
+
+    createStatusLabels();
+    showNoDatabaseStatus();
+
+    // Hook: the "slotCaller" link handler is registered here with the help texts.
+    createNavigationActions();
+    buildMenuBar();
+    buildToolBar();
+    rebuildRecentMenus();
+    updateActionStates();
+    columnBalancer = std::make_unique<balanceColumns>(ui->tableView);
+    connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
+    headerSortDirection.fill(0);
+
+    fileTableModel = new FileTableModel(ui->tableView, this);
+    slot_setTableHeaders(false);
+    ui->tableView->setModel(fileTableModel);
+    connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
+    ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
+    volComboModel = std::make_unique<VolComboModel>();
+    // Opening, merging, renaming and indexing all change the list the pickers sort.
+    connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
+    volTableModel = new VolTableModel(this);
+    setUpTableView();
+    connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
+
+    searchHistoryModel = std::make_unique<QStringListModel>();
+    searchCompleter = std::make_unique<QCompleter>();
+    searchCompleter->setModel(searchHistoryModel.get());
+    searchCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    searchCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    searchCompleter->setFilterMode(Qt::MatchContains);
+    searchCompleter->setMaxVisibleItems(25);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1)
+        openDatabasePath(arguments.last());
+
+    // Hook: without "welcomeShown" the welcome text opens here, and stores the flag once it has been shown.
+}
+
+MainWindow::~MainWindow()
+{
+    if (mainWindow == this) {
+        mainWindow = nullptr;
+        vistaStyle = windowsStyle = nullptr;
+        menuBarStyle = nullptr;
+    }
+}
+
+void MainWindow::createStatusLabels()
+{
+    // They shorten their texts rather than widen the window.
+    stateText = new ElidedLabel;
+    databaseNameText = new ElidedLabel;
+    databaseCountsText = new ElidedLabel;
+    selectionCountsText = new ElidedLabel;
+    // Paths are shown as they are, never read as rich text.
+    for (QLabel *label : {stateText, databaseNameText, databaseCountsText, selectionCountsText})
+        label->setTextFormat(Qt::PlainText);
+    // The catalogue's name takes the width the counts leave, however long the name is.
+    QSizePolicy freeWidth(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    freeWidth.setHorizontalStretch(1);
+    databaseNameText->setSizePolicy(freeWidth);
+    ui->statusBar->insertWidget(0, stateText, 0);
+    ui->statusBar->insertPermanentWidget(1, databaseNameText, 0);
+    ui->statusBar->insertPermanentWidget(2, databaseCountsText, 0);
+    ui->statusBar->insertPermanentWidget(3, selectionCountsText, 0);
+}
+
+void MainWindow::setUpTableView()
+{
+    QHeaderView *vertical = ui->tableView->verticalHeader();
+    vertical->setFixedWidth(5);
+    vertical->setDefaultSectionSize(fontMetrics().lineSpacing() + 10);
+    ui->tableView->horizontalHeader()->setSectionsClickable(true);
+    connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::slot_tableClicked);
+}
+
+void MainWindow::showNoDatabaseStatus()
+{
+    stateText->setText(tr("No database loaded"));
+    databaseNameText->setText(tr("Database name"));
+    databaseCountsText->setText(tr("Database item count"));
+    selectionCountsText->setText(tr("Selected item count"));
+}
+
+void MainWindow::showModifiedState(bool modified)
+{
+    // Emptying the catalogue clears the flag too, and no catalogue is not "Ready".
+    if (catalogue.fileRecordCount == 0)
+        showNoDatabaseStatus();
+    else
+        stateText->setText(modified ? tr("Unsaved changes") : tr("Ready"));
+}
+
+void MainWindow::applyAppearance()
+{
+    ui->tableView->setFont(fileListFont);
+    applyGridColor();
+    ui->tableView->horizontalHeader()->setFont(fileListFont);
+}
+
+void MainWindow::applyGridColor()
+{
+    ui->tableView->setStyleSheet(tr("QTableView {gridline-color: rgb(%1,%2,%3);}")
+                                     .arg(FileGridColor->red())
+                                     .arg(FileGridColor->green())
+                                     .arg(FileGridColor->blue()));
+}
+
+void MainWindow::slot_saveSettings()
+{
+    saveOptionValues();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *)
+{
+    resizeTimer->stop();
+    resizeTimer->start(100);
+}
+
+void MainWindow::slot_resizeTimeout()
+{
+    resizeTimer->stop();
+    columnBalancer->balanced = false;
+    balanceColumnsLater(columnBalancer.get());
+}

@@ -1,0 +1,242 @@
+#pragma once
+
+#include "app/commands.h"
+#include "app/recentList.h"
+
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <utility>
+
+class AutoToolTipDelegate;
+class FileTableModel;
+class FullSortDialog;
+class IndexWindow;
+class SimpleQueryDialog;
+class SimpleSortDialog;
+class QAction;
+class QCompleter;
+class PinMenuItem;
+class QLabel;
+class QMenu;
+class QSpinBox;
+class raise2;
+class VolComboModel;
+class VolTableModel;
+class balanceColumns;
+class QStringListModel;
+class QStyle;
+class QTimer;
+class helpMenuStyle;
+struct MenuItem;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void showNoDatabaseStatus();
+    void showModifiedState(bool modified);
+
+    // Gives the file table its font and grid colour from the appearance options.
+    void applyAppearance();
+    void applyGridColor();
+
+    Ui::MainWindow *form() const { return ui.get(); }
+    QLabel *stateLabel() const { return stateText; }
+    QLabel *databaseNameLabel() const { return databaseNameText; }
+    QLabel *databaseCountsLabel() const { return databaseCountsText; }
+    QLabel *selectionCountsLabel() const { return selectionCountsText; }
+
+    RecentList recentFiles{10};
+    RecentList recentDirs{10};
+    std::unique_ptr<QStringListModel> searchHistoryModel;
+    std::unique_ptr<QCompleter> searchCompleter;
+
+    QString appStyleSheetTemplate;
+    QString toolBarStyleSheet;
+    bool redisplayPending = false;
+    qint32 firstVisibleRow = 0;
+    quint32 displayOffset = 0; // position in the selection of the first record shown
+    std::array<qint32, 10> headerSortDirection{};
+    QString databaseName;
+
+
+    FileTableModel *fileTableModel = nullptr;
+    VolTableModel *volTableModel = nullptr;
+    std::unique_ptr<VolComboModel> volComboModel;
+    std::unique_ptr<balanceColumns> columnBalancer;
+
+    // The tool bar's paging and fitting commands, enabled by each redisplay.
+    struct NavigationActions
+    {
+        QAction *first;
+        QAction *previous;
+        QAction *next;
+        QAction *last;
+        QAction *fitWidth;
+    } navigation{};
+
+    // Menus kept for their enabled states.
+    struct Menus
+    {
+        QMenu *file;
+        QMenu *style;
+        QMenu *query;
+        QMenu *sort;
+        QMenu *help;
+        QAction *helpSeparator;
+        raise2 *fileButton;
+        raise2 *coloursButton;
+        raise2 *queryButton;
+        raise2 *sortButton;
+        QSpinBox *rowHeight;
+    } menus{};
+
+    // The six recent submenus: files, open-from-directory and save-to-directory,
+    // each on the menu bar and in the tool bar's File menu.
+    enum RecentMenu { FilesMenu, FilesToolBar, OpenDirMenu, OpenDirToolBar, SaveDirMenu, SaveDirToolBar, RecentMenuCount };
+    QMenu *recentMenus[RecentMenuCount] = {};
+    QList<PinMenuItem *> recentEntries[RecentMenuCount];
+
+    bool openDatabase(const QString &path);
+    void openDatabaseDialog(const QString &directory);
+    void openDatabasePath(const QString &path);
+    bool saveDatabase(QString path);
+    bool saveDatabaseAs(const QString &directory);
+
+    // Removes the placeholder records from the selection when `on`; no redisplay.
+    void hideVolSubdirInSelection(bool on);
+    // Removes the special queries' group separators from the selection and redisplays.
+    void removeSeparatorEntries();
+
+    void buildMenuBar();
+    void buildToolBar();
+    void updateActionStates();
+    void rebuildRecentMenus();
+    // The copies of a command, in the order they were built (menu bar first).
+    QList<QAction *> actionsOf(Command id) const;
+
+    // The tool windows' openers, shown and wired to this window.
+    SimpleQueryDialog *openSimpleQuery();
+    SimpleSortDialog *openSimpleSort();
+    FullSortDialog *openFullSort();
+    IndexWindow *openIndexWindow();
+
+signals:
+    void signal_diskListChanged();
+    void signal_close_queries();
+    void signal_close_sorts();
+    void signal_hideSettingChanged(bool hidden);
+
+public slots:
+    void slot_saveSettings();
+    void slot_keyToTable(int key, int modifiers);
+    void slot_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
+                           Qt::Orientation orientation);
+    void slot_sortdatabase();
+    void slot_sortforcedatabase(int threads);
+    void slot_pushButtonInvertClicked();
+    void slot_diskListChanged();
+    void slot_relayDisknameChange();
+    void slot_pushButtonQueryClicked();
+    void slot_openIndex();
+    void slot_pushButtonSortClicked();
+    void slot_pushButtonFullSortClicked();
+    void slot_recentFileMenuOpened();
+    void slot_recentDirMenuOpened();
+    void slot_recentFileTBOpened();
+    void slot_recentDirTBOpened();
+    void slot_saveRecentDirMenuOpened();
+    void slot_saveRecentDirTBOpened();
+    void slot_setTableHeaders(bool redisplay);
+    void slot_updateDisplay(bool goToStart);
+
+private slots:
+    void slot_resizeTimeout();
+    void slot_pushButtonFirstClicked();
+    void slot_pushButtonPreviousClicked();
+    void slot_pushButtonNextClicked();
+    void slot_pushButtonLastClicked();
+    void slot_pushButtonFitWidthClicked();
+    void slot_rowHeightSpinboxChanged(int height);
+    void slot_rowTracker(int row);
+    void slot_cellEdited(const QModelIndex &index, const QString &text);
+    void slot_pinRecentFileClicked(int index);
+    void slot_pinRecentDirClicked(int index);
+    void slot_openClicked();
+    void slot_openRecentFileClicked(int index);
+    void slot_openRecentDirClicked(int index);
+    bool slot_saveClicked();
+    void slot_saveRecentDirClicked(int index);
+    void slot_closeDbClicked();
+    void slot_closeClicked();
+    void slot_tableClicked(int column);
+    void slot_showallClicked();
+    void slot_pushButtonKillIdClicked();
+    void slot_closeQueries();
+    void slot_closeSorts();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void createStatusLabels();
+    void createNavigationActions();
+    void setUpTableView();
+    void showPageStatus(quint32 end);
+    void showDatabaseName();
+    friend const CommandEntry &commandEntry(Command id);
+    // The tool windows "Close all ... windows" closes together.
+    enum class ToolGroup { None, Queries, Sorts };
+    void openToolWindow(QMainWindow *window, ToolGroup group);
+    enum class CommandCopy { MenuBar, ToolBar };
+    using MenuItems = std::pair<const MenuItem *, size_t>;
+    void runCommand(Command id, bool queued);
+    bool isCommandChecked(Command id) const;
+    QAction *addCommand(QWidget *target, Command id, CommandCopy copy);
+    QAction *addToolBarAction(QWidget *target, Command id);
+    void addMenuItems(QMenu *menu, MenuItems items, CommandCopy copy);
+    QMenu *addMenu(const QString &title, MenuItems items, bool indicator);
+    raise2 *addSplitButton(const char *image, const QString &mainToolTip, const QString &dropDownToolTip, Command id,
+                           bool queued, MenuItems items);
+    void prepareRecentMenu(RecentMenu which);
+    void rememberOpened(const QString &file, const QString &directory);
+    void storeLastDatabaseDir();
+    // Save, Discard or Cancel for unsaved changes; true when closing may go on.
+    bool unsavedChangesAllowClosing(const QString &question);
+    void copyDown();
+    void showSortIndicator();
+
+    std::unique_ptr<Ui::MainWindow> ui;
+    std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
+    QTimer *resizeTimer = nullptr;
+    QLabel *stateText = nullptr;
+    QLabel *databaseNameText = nullptr;
+    QLabel *databaseCountsText = nullptr;
+    QLabel *selectionCountsText = nullptr;
+};
+
+// The one main window, set first thing in its constructor.
+extern MainWindow *mainWindow;
+
+// Platform styles kept for delegation, and the menu bar's proxy style.
+extern QStyle *vistaStyle;
+extern QStyle *windowsStyle;
+extern helpMenuStyle *menuBarStyle;
+
+// The system locale's short date format, used for every date shown or exported.
+extern QString dateFormat;

@@ -1,0 +1,217 @@
+// Opening, saving and closing catalogues from the main window.
+
+#include "app/mainWindow.h"
+
+#include "app/fileTableModel.h"
+#include "app/volComboModel.h"
+#include "catalog/catalogFile.h"
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/settingsStore.h"
+#include "widgets/windowGeometry.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+
+namespace {
+
+QString lastDatabaseDir()
+{
+    return ScopedSettings(SettingsScope::Application).value(lastDatabaseDirKey, QString()).toString();
+}
+
+// The program's own file dialog (never the desktop's), with the settings both catalogue dialogs share.
+void prepareDialog(QFileDialog &dialog, const QString &directory)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setDirectory(QStringLiteral("/"));
+    if (!directory.isEmpty())
+        dialog.setDirectory(directory);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setMinimumWidth(750);
+}
+
+} // namespace
+
+void MainWindow::storeLastDatabaseDir()
+{
+    const int slash = databaseName.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0)
+        ScopedSettings(SettingsScope::Application).setValue(lastDatabaseDirKey, databaseName.left(slash));
+}
+
+void MainWindow::rememberOpened(const QString &file, const QString &directory)
+{
+    recentFiles.add(QDir::fromNativeSeparators(QFileInfo(file).absoluteFilePath()));
+    recentDirs.add(QDir(directory).absolutePath());
+    rebuildRecentMenus();
+}
+
+bool MainWindow::openDatabase(const QString &path)
+{
+    if (!readCatalog(this, path)) {
+        // A catalogue still loaded keeps its own name; with none there is no name.
+        if (catalogue.volumeCount == 0)
+            databaseName.clear();
+        return false;
+    }
+    databaseName = path;
+    selectAllRecords();
+    storeLastDatabaseDir();
+    emit signal_diskListChanged();
+    slot_updateDisplay(true);
+    return true;
+}
+
+void MainWindow::openDatabaseDialog(const QString &directory)
+{
+    QFileDialog dialog(this, tr("Open database"));
+    prepareDialog(dialog, directory);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({tr("Kestrava databases (*.dir)"), tr("Database backups (*.bak)"), tr("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString chosen = dialog.selectedFiles().first();
+    if (openDatabase(chosen))
+        rememberOpened(chosen, dialog.directory().absolutePath());
+}
+
+void MainWindow::openDatabasePath(const QString &path)
+{
+    if (openDatabase(path))
+        rememberOpened(path, QFileInfo(path).absolutePath());
+}
+
+void MainWindow::slot_openClicked()
+{
+    openDatabaseDialog(lastDatabaseDir());
+}
+
+void MainWindow::slot_openRecentDirClicked(int index)
+{
+    openDatabaseDialog(recentDirs.at(index));
+}
+
+void MainWindow::slot_openRecentFileClicked(int index)
+{
+    const QString path = recentFiles.at(index);
+    if (openDatabase(path))
+        rememberOpened(path, QFileInfo(path).absolutePath());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasFormat(QStringLiteral("text/uri-list")))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty()) {
+        const QString path = urls.first().toLocalFile();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            openDatabasePath(path);
+    }
+    event->accept();
+}
+
+bool MainWindow::saveDatabase(QString path)
+{
+    if (catalogue.fileRecordCount == 0 || !writeCatalog(this, path))
+        return false;
+    // The writer redisplays before the catalogue has its new name.
+    databaseName = path;
+    showDatabaseName();
+    storeLastDatabaseDir();
+    return true;
+}
+
+bool MainWindow::saveDatabaseAs(const QString &directory)
+{
+    if (catalogue.fileRecordCount == 0) {
+        catalogHost().showFadingNote(this, tr("Nothing to save"), tr("Sorry, an empty database cannot be saved."));
+        return false;
+    }
+    QFileDialog dialog(this, tr("Save database"));
+    prepareDialog(dialog, directory);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // The catalogue writer asks about overwriting itself, or keeps a backup.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilters({tr("Kestrava database (*.dir)"), tr("All files (*)")});
+    // Only the name: a whole path would move the dialog away from the folder it was given.
+    dialog.selectFile(QFileInfo(databaseName).fileName());
+    dialog.setLabelText(QFileDialog::Accept, tr("Save"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    if (!saveDatabase(dialog.selectedFiles().first()))
+        return false;
+    rememberOpened(databaseName, dialog.directory().absolutePath());
+    return true;
+}
+
+bool MainWindow::slot_saveClicked()
+{
+    return saveDatabaseAs(lastDatabaseDir());
+}
+
+void MainWindow::slot_saveRecentDirClicked(int index)
+{
+    saveDatabaseAs(recentDirs.at(index));
+}
+
+bool MainWindow::unsavedChangesAllowClosing(const QString &question)
+{
+    if (!catalogue.databaseModified)
+        return true;
+    enum { Save, Discard, Cancel };
+    const int answer = catalogHost().ask(this, CatalogHost::Icon::Question, QString(), question, QString(),
+                                         {tr("&Save"), tr("&Discard"), tr("Cancel")}, Cancel, Cancel);
+    if (answer == Save)
+        return slot_saveClicked();
+    return answer == Discard;
+}
+
+void MainWindow::slot_closeDbClicked()
+{
+    if (!unsavedChangesAllowClosing(tr("<html><head/><body><p>The database has been modified.<p>Do you want to save "
+                                       "your changes before closing?</p></body></html>")))
+        return;
+    databaseName.clear();
+    fileTableModel->setHasData(false);
+    emit signal_diskListChanged();
+    clearDatabase();
+    slot_updateDisplay(true);
+    showNoDatabaseStatus();
+}
+
+void MainWindow::slot_closeClicked()
+{
+    // Stored now, so they stay stored even when the close is then cancelled.
+    storeWindowGeometry(this, QStringLiteral("MainGeometry"));
+    saveAppearanceSettings();
+    storeRecentLists(recentFiles, recentDirs);
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (indexingInProgress) {
+        event->ignore();
+        return;
+    }
+    if (unsavedChangesAllowClosing(tr("<html><head/><body><p>The database has been modified.<p>Do you want to save "
+                                      "your changes before exiting?</p></body></html>")))
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,207 @@
+// Sorting by header clicks and the commands that act on the whole selection.
+
+#include "app/mainWindow.h"
+
+#include "ui_mainWindow.h"
+
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "catalog/parallelSort.h"
+#include "catalog/queryDriver.h"
+#include "catalog/queryProgram.h"
+#include "catalog/recordComparison.h"
+#include "options/tableDesign.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// The sort keys of each display field, in field order.
+const int fieldKeys[DisplayFieldCount][2] = {
+    {BaseNameKey, ExtensionKey}, {ExtensionKey, 0}, {VolumeNameKey, 0}, {SubdirKey, 0},
+    {ArchiveBaseNameKey, ArchiveExtensionKey}, {SizeKey, 0}, {TimestampKey, 0}, {CategoryKey, 0},
+    {CommentKey, 0}, {ExtraInfoKey, 0},
+};
+
+// The field whose first cell is highest in this column; Filename when none starts there.
+int fieldStartingIn(int column)
+{
+    int chosen = FilenameField;
+    int chosenRow = designGridRows;
+    for (int field = 0; field < DisplayFieldCount; ++field) {
+        const TableDesignField &entry = tableDesign[field];
+        if (entry.enabled && entry.column == column && entry.row < chosenRow) {
+            chosen = field;
+            chosenRow = entry.row;
+        }
+    }
+    return chosen;
+}
+
+// The display field a sort key belongs to, or -1 (keys 11 and 12 show no indicator).
+int fieldOfKey(int key)
+{
+    switch (key) {
+    case BaseNameKey:
+        return FilenameField;
+    case ExtensionKey:
+        return ExtensionField;
+    case VolumeNameKey:
+        return VolumeField;
+    case SubdirKey:
+        return SubdirectoryField;
+    case SizeKey:
+        return SizeField;
+    case TimestampKey:
+        return TimestampField;
+    case CategoryKey:
+        return CategoryField;
+    case CommentKey:
+        return CommentField;
+    case ExtraInfoKey:
+        return ExtraInfoField;
+    case ArchiveBaseNameKey:
+        return ArchiveField;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+void MainWindow::slot_tableClicked(int column)
+{
+    const int field = fieldStartingIn(column);
+    const int direction = headerSortDirection[size_t(field)] < 1 ? 1 : -1;
+    headerSortDirection[size_t(field)] = direction;
+    sortKeyCount = fieldKeys[field][1] ? 2 : 1;
+    for (int i = 0; i < sortKeyCount; ++i) {
+        sortKeys[size_t(i)] = fieldKeys[field][i];
+        sortSigns[size_t(i)] = direction;
+    }
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
+    slot_updateDisplay(true);
+    showSortIndicator();
+}
+
+void MainWindow::showSortIndicator()
+{
+    QHeaderView *header = ui->tableView->horizontalHeader();
+    const int field = sortKeyCount > 0 ? fieldOfKey(sortKeys[0]) : -1;
+    if (field < 0 || !tableDesign[field].enabled || tableDesign[field].row != 0) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    header->setSortIndicator(tableDesign[field].column, sortSigns[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+}
+
+void MainWindow::slot_sortdatabase()
+{
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
+    slot_updateDisplay(true);
+    showSortIndicator();
+}
+
+void MainWindow::slot_sortforcedatabase(int threads)
+{
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, threads);
+}
+
+void MainWindow::slot_pushButtonInvertClicked()
+{
+    markSelection();
+    catalogue.selectionCount = 0;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        FileRecord &record = catalogue.fileRecords[i];
+        const bool wasSelected = record.editFlags & FileRecord::inSelection;
+        record.editFlags ^= FileRecord::inSelection;
+        if (!wasSelected)
+            catalogue.selectionList[catalogue.selectionCount++] = i;
+    }
+    slot_updateDisplay(true);
+}
+
+void MainWindow::slot_showallClicked()
+{
+    if (catalogue.volumeCount == 0)
+        return;
+    selectAllShown(hideVolSubdirRecords);
+    slot_updateDisplay(true);
+}
+
+void MainWindow::slot_pushButtonKillIdClicked()
+{
+    hideVolSubdirRecords = !hideVolSubdirRecords;
+    if (hideVolSubdirRecords) {
+        hideVolSubdirInSelection(true);
+        slot_updateDisplay(true);
+    }
+    // Both copies of the command show the state, whichever was used.
+    updateActionStates();
+    emit signal_hideSettingChanged(hideVolSubdirRecords);
+}
+
+void MainWindow::hideVolSubdirInSelection(bool on)
+{
+    if (!on)
+        return;
+    const bool hidden = hideVolSubdirRecords;
+    hideVolSubdirRecords = true;
+    clearQueryProgram();
+    appendQueryCode(PickFromSelectionCode);
+    markSelection();
+    runQuery(this);
+    hideVolSubdirRecords = hidden;
+}
+
+void MainWindow::removeSeparatorEntries()
+{
+    quint32 kept = 0;
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
+        if (catalogue.selectionList[i] != catalogue.fileRecordCount)
+            catalogue.selectionList[kept++] = catalogue.selectionList[i];
+    }
+    catalogue.selectionCount = kept;
+    slot_updateDisplay(true);
+}
+
+void MainWindow::slot_pushButtonQueryClicked()
+{
+    openSimpleQuery();
+}
+
+void MainWindow::slot_pushButtonSortClicked()
+{
+    openSimpleSort();
+}
+
+void MainWindow::slot_pushButtonFullSortClicked()
+{
+    openFullSort();
+}
+
+void MainWindow::slot_openIndex()
+{
+    openIndexWindow();
+}
+
+void MainWindow::slot_closeQueries()
+{
+    emit signal_close_queries();
+}
+
+void MainWindow::slot_closeSorts()
+{
+    emit signal_close_sorts();
+}
+
+void MainWindow::slot_diskListChanged()
+{
+    emit signal_diskListChanged();
+}
+
+void MainWindow::slot_relayDisknameChange()
+{
+    emit signal_diskListChanged();
+}

@@ -1,0 +1,76 @@
+#include "app/settingsLoader.h"
+
+#include "app/mainWindow.h"
+#include "catalog/catalogHost.h"
+#include "catalog/fileTypeTable.h"
+#include "catalog/optionValues.h"
+#include "indexing/indexTimeFilters.h"
+#include "options/tableDesign.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/settingsStore.h"
+#include "widgets/windowGeometry.h"
+
+#include <QCoreApplication>
+
+// Each row's stored options, by its label in its category's group; values outside 0..7 are ignored.
+void loadExtractionOptions()
+{
+    ScopedSettings settings(SettingsScope::ExtractOpts);
+    for (FileTypeEntry &entry : fileTypeTable) {
+        settings.beginGroup(fileTypeCategoryGroup(entry.category));
+        if (settings.contains(entry.label)) {
+            bool ok = false;
+            const int options = settings.value(entry.label).toInt(&ok);
+            if (ok && options >= 0 && options <= 7)
+                entry.options = options;
+        }
+        settings.endGroup();
+    }
+}
+
+void setOptionDefaults()
+{
+    setCoreOptionDefaults();
+    setAppearanceDefaults();
+    setDefaultTableDesign();
+}
+
+void loadOptionValues()
+{
+    storedOptions.read(ScopedSettings(SettingsScope::Options));
+}
+
+void saveOptionValues()
+{
+    ScopedSettings settings(SettingsScope::Options);
+    storedOptions.write(settings);
+}
+
+void loadAppearanceSettings(MainWindow &window)
+{
+    if (readAppearanceSettings()) {
+        catalogHost().showMessage(
+            &window, CatalogHost::Icon::Information, QCoreApplication::translate("MainWindow", "Bad saved colors"),
+            QCoreApplication::translate(
+                "MainWindow",
+                "<html><head/><body><p>Saved background color is black, same as the font color. This is probably "
+                "caused by a bug in an older version of Kestrava - on first use, no saved value exists.  The bug used "
+                "zero (black).<p>Reasonable defaults have been set.  Use the red exit button to save this change."));
+    }
+    window.applyAppearance();
+}
+
+void loadSettings(MainWindow &window)
+{
+    setOptionDefaults();
+    loadAppearanceSettings(window);
+    loadOptionValues();
+    loadRecentLists(window.recentFiles, window.recentDirs);
+    restoreWindowGeometry(&window, QStringLiteral("MainGeometry"));
+    if (!loadStoredTableDesign()) {
+        catalogHost().showMessage(&window, CatalogHost::Icon::Warning, QCoreApplication::translate("MainWindow", "Warning"),
+                                  QCoreApplication::translate("MainWindow", "Invalid saved table design ignored."));
+    }
+    loadExtractionOptions();
+    loadIndexTimeFilterSettings();
+}

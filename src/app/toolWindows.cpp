@@ -1,0 +1,89 @@
+// Opening the tool windows: each is new on every call, parented to the main
+// window and deleted when closed; its intents are connected here, once.
+
+#include "app/mainWindow.h"
+
+#include "ui_mainWindow.h"
+
+#include "dialogs/fullSortDialog.h"
+#include "dialogs/simpleQueryDialog.h"
+#include "dialogs/simpleSortDialog.h"
+#include "indexing/indexWindow.h"
+
+namespace {
+
+// The command behind each query button of the simple query dialog.
+const std::pair<SimpleQueryDialog::OtherQuery, Command> otherQueryCommands[] = {
+    {SimpleQueryDialog::OtherQuery::Filetype, Command::FiletypeQueries},
+    {SimpleQueryDialog::OtherQuery::Special, Command::SpecialQueries},
+    {SimpleQueryDialog::OtherQuery::Archives, Command::ArchivesQueries},
+    {SimpleQueryDialog::OtherQuery::Names, Command::NamesQueries},
+    {SimpleQueryDialog::OtherQuery::Range, Command::RangeQueries},
+};
+
+} // namespace
+
+void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
+{
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    if (group == ToolGroup::Queries)
+        connect(this, &MainWindow::signal_close_queries, window, &QWidget::close);
+    else if (group == ToolGroup::Sorts)
+        connect(this, &MainWindow::signal_close_sorts, window, &QWidget::close);
+    if (auto *frame = qobject_cast<DialogFrame *>(window)) {
+        connect(frame, &DialogFrame::signal_keyToTable, this, &MainWindow::slot_keyToTable);
+        connect(frame, &DialogFrame::signal_wheelToTable, this, &MainWindow::slot_wheelToTable);
+        connect(frame, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
+        connect(frame, &DialogFrame::signal_sortNeeded, this, &MainWindow::slot_sortdatabase);
+    }
+    window->show();
+}
+
+SimpleQueryDialog *MainWindow::openSimpleQuery()
+{
+    QList<SimpleQueryDialog::OtherQuery> openable;
+    for (const auto &[query, command] : otherQueryCommands) {
+        if (isCommandBuilt(command))
+            openable.append(query);
+    }
+    auto *dialog = new SimpleQueryDialog(this, searchHistoryModel.get(), searchCompleter.get(), openable);
+    connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
+        for (const auto &[other, command] : otherQueryCommands) {
+            if (other == query)
+                runCommand(command, false);
+        }
+    });
+    connect(this, &MainWindow::signal_hideSettingChanged, dialog, &SimpleQueryDialog::slot_updateNoId);
+    connect(dialog, &SimpleQueryDialog::signal_hideSettingChosen, this, [this](bool hidden) {
+        for (QAction *hide : actionsOf(Command::HideVolSubdir))
+            hide->setChecked(hidden);
+    });
+    connect(dialog, &SimpleQueryDialog::signal_tableFocusWanted, this,
+            [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+SimpleSortDialog *MainWindow::openSimpleSort()
+{
+    auto *dialog = new SimpleSortDialog(this);
+    connect(dialog, &SimpleSortDialog::signal_customSortsRequested, this, &MainWindow::slot_pushButtonFullSortClicked);
+    openToolWindow(dialog, ToolGroup::Sorts);
+    return dialog;
+}
+
+FullSortDialog *MainWindow::openFullSort()
+{
+    auto *dialog = new FullSortDialog(this, ui->menuBar->palette().color(QPalette::Highlight));
+    openToolWindow(dialog, ToolGroup::Sorts);
+    return dialog;
+}
+
+IndexWindow *MainWindow::openIndexWindow()
+{
+    auto *window = new IndexWindow(this, isCommandBuilt(Command::Settings));
+    connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);
+    connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
+    openToolWindow(window, ToolGroup::None);
+    return window;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+// Where a window of the given frame goes when it has no stored position:
+// centred on the owner's screen, shifted by (dx, dy), kept inside it.
+QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy);
+QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
+
+// Shows the window and moves it to (100, 100) unless at least 5 pixels of it
+// lie on one of the screens.
+void keepOnScreen(QWidget *window);
+bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
+
+// A window larger than the screen is cut to it and moved onto it on that
+// side; one that fits keeps its place.
+QRect fittedToScreen(const QRect &window, const QRect &screen);
+
+// Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
+// Without a stored position a window with a default offset is centred on its
+// outermost owner (the main window for every tool window, however deeply
+// parented); others stay where the platform puts them.
+void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
+void storeWindowGeometry(const QWidget *window, const QString &stem);

@@ -1,0 +1,1035 @@
+// The main window's catalogue commands: opening (dialog, recent menu, drop),
+// saving, Close database and Exit, the enabled states of menus and tool bar
+// and which commands run only after control returns to the event loop.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "dialogs/simpleSortDialog.h"
+#include "privateSettings.h"
+#include "recentFixtures.h"
+#include "scriptedHost.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/pinMenuItem.h"
+#include "widgets/raise2.h"
+#include "widgets/settingsStore.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// What a file dialog looked like when it came up.
+struct SeenDialog
+{
+    QString title;
+    QString directory;
+    QStringList nameFilters;
+    QStringList selectedFiles;
+    QString acceptLabel;
+    QFileDialog::FileMode fileMode;
+    QFileDialog::AcceptMode acceptMode;
+    QFileDialog::Options options;
+    QFileDialog::ViewMode viewMode;
+    Qt::WindowModality modality;
+    int minimumWidth;
+    QWidget *parent;
+};
+
+// Answers every file dialog that comes up, from a short repeating timer. A
+// dialog still open on the next tick is rejected, so a test never hangs.
+class DialogDriver : public QObject
+{
+public:
+    using Answer = std::function<void(QFileDialog *)>;
+
+    explicit DialogDriver(Answer reply = reject)
+        : answer(std::move(reply))
+    {
+        connect(&timer, &QTimer::timeout, this, &DialogDriver::poll);
+        timer.start(20);
+    }
+
+    static void reject(QFileDialog *dialog) { dialog->reject(); }
+
+    static Answer choose(const QString &path)
+    {
+        return [path](QFileDialog *dialog) {
+            // As the user would: go to the folder, type the name (selectFile()
+            // leaves a focused name field alone).
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            dialog->setDirectory(QFileInfo(path).absolutePath());
+            name->setText(QFileInfo(path).fileName());
+            // A file selected in the list (the preselected one, once the folder
+            // has loaded) would win over the typed name.
+            if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
+                list->selectionModel()->clear();
+            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
+        };
+    }
+
+    QList<SeenDialog> seen;
+    int stuck = 0;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!modal)
+            return;
+        if (!dialog || modal == handled) {
+            ++stuck;
+            modal->close();
+            return;
+        }
+        seen.append({dialog->windowTitle(), dialog->directory().absolutePath(), dialog->nameFilters(),
+                     dialog->selectedFiles(), dialog->labelText(QFileDialog::Accept), dialog->fileMode(),
+                     dialog->acceptMode(), dialog->options(), dialog->viewMode(), dialog->windowModality(),
+                     dialog->minimumWidth(), dialog->parentWidget()});
+        handled = dialog;
+        answer(dialog);
+    }
+
+    Answer answer;
+    QTimer timer;
+    QPointer<QWidget> handled;
+};
+
+// One volume with a directory and some files; returns the path written.
+QString writeCatalogueFile(const QString &path, const QString &volume, int files = 3)
+{
+    using namespace catalogBuilder;
+    start(64, 8, 4);
+    beginVolume(volume);
+    const quint32 directory = addDirectory(QStringLiteral("/docs"));
+    for (int i = 0; i < files; ++i)
+        addFile(QStringLiteral("file%1.txt").arg(i), directory);
+    endVolume();
+    return saveAndClear(path);
+}
+
+// A catalogue in memory only, as if indexed.
+void buildCatalogue(int files)
+{
+    using namespace catalogBuilder;
+    start(quint32(files) + 16, 8, 4);
+    beginVolume(QStringLiteral("Built"));
+    for (int i = 0; i < files; ++i)
+        addFile(QStringLiteral("f%1.txt").arg(i));
+    endVolume();
+    selectAllRecords();
+}
+
+QAction *actionNamed(const QWidget *menu, const QString &text)
+{
+    for (QAction *action : menu->actions())
+        if (action->text() == text)
+            return action;
+    return nullptr;
+}
+
+void sendDragAndDrop(MainWindow &window, QMimeData *data, bool *enterAccepted)
+{
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    *enterAccepted = enter.isAccepted();
+    // Qt delivers the drop to whichever widget took the drag.
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+}
+
+// Records messages, with the state the status bar showed behind each, and
+// keeps the window in step with the catalogue as the program's own host does.
+class WindowHost : public ScriptedHost
+{
+public:
+    void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
+    {
+        ScriptedHost::showMessage(parent, icon, title, text);
+        statesBehindMessages.append(mainWindow ? mainWindow->stateLabel()->text() : QString());
+    }
+    void modifiedChanged(bool modified) override
+    {
+        ScriptedHost::modifiedChanged(modified);
+        if (mainWindow)
+            mainWindow->showModifiedState(modified);
+    }
+    void requestRedisplay(bool fromFirstPage) override
+    {
+        ScriptedHost::requestRedisplay(fromFirstPage);
+        if (mainWindow)
+            mainWindow->slot_updateDisplay(fromFirstPage);
+    }
+
+    QStringList statesBehindMessages;
+};
+
+const QString closeQuestion = QStringLiteral(
+    "<html><head/><body><p>The database has been modified.<p>Do you want to save your changes before "
+    "closing?</p></body></html>");
+const QString exitQuestion = QStringLiteral(
+    "<html><head/><body><p>The database has been modified.<p>Do you want to save your changes before "
+    "exiting?</p></body></html>");
+
+enum Answer { SaveAnswer, DiscardAnswer, CancelAnswer };
+enum MergeAnswer { MergeCatalogues, DiscardCurrent, CancelOpen };
+
+} // namespace
+
+class tst_CatalogueCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void openPath_data();
+    void openPath();
+    void failedOpenWithCatalogueLoaded_data();
+    void failedOpenWithCatalogueLoaded();
+    void openDialog_data();
+    void openDialog();
+    void openFromRecentMenu();
+    void dragAndDrop_data();
+    void dragAndDrop();
+
+    void saveEmptyCatalogue_data();
+    void saveEmptyCatalogue();
+    void saveThroughDialog_data();
+    void saveThroughDialog();
+
+    void closeDatabase_data();
+    void closeDatabase();
+    void closeWindow_data();
+    void closeWindow();
+
+    void enabledStates_data();
+    void enabledStates();
+    void commandCopies();
+    void queuedCommandsRunAfterTheMenu();
+    void pagingActions();
+    void connectionTypes_data();
+    void connectionTypes();
+
+private:
+    QString path(const QString &name) const { return dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString savedWorkingDir;
+};
+
+void tst_CatalogueCommands::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+    Q_INIT_RESOURCE(resources);
+    // Closing a test window must not end the application's event loops.
+    QApplication::setQuitOnLastWindowClosed(false);
+    savedWorkingDir = QDir::currentPath();
+}
+
+void tst_CatalogueCommands::init()
+{
+    removeSettingsFile();
+    catalogBuilder::resetWithSmallCapacities();
+    setModified(false);
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void tst_CatalogueCommands::cleanup()
+{
+    QDir::setCurrent(savedWorkingDir);
+    clearDatabase();
+    setModified(false);
+    indexingInProgress = false;
+    dir.reset();
+}
+
+void tst_CatalogueCommands::openPath_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("relative");
+
+    QTest::newRow("absolute") << "disks.dir" << false;
+    QTest::newRow("relative") << "disks.dir" << true;
+    QTest::newRow("relative in a folder") << "sub/disks.dir" << true;
+    QTest::newRow("markup in the name") << "<b>bold</b>.dir" << false; // "b>.dir" in a folder "<b>bold<"
+}
+
+void tst_CatalogueCommands::openPath()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, relative);
+
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("sub")));
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("<b>bold<")));
+    ScriptedHost host;
+    const QString file = writeCatalogueFile(path(name), QStringLiteral("Backup disk"), 3);
+    QVERIFY(!file.isEmpty());
+    host.messages.clear();
+    MainWindow window;
+    QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
+
+    if (relative)
+        QVERIFY(QDir::setCurrent(dir->path()));
+    const QString given = relative ? name : file;
+    window.openDatabasePath(given);
+
+    QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    QCOMPARE(window.databaseName, given);
+    QCOMPARE(catalogue.volumeCount, 1u);
+    QCOMPARE(catalogue.realFileCount, 3u);
+    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(diskListChanges.count(), 1);
+    QCOMPARE(window.displayOffset, 0u);
+    QCOMPARE(window.fileTableModel->rowCount(), int(catalogue.fileRecordCount));
+
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(given));
+    QCOMPARE(window.databaseNameLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directories, 1 disks  "));
+    QCOMPARE(window.selectionCountsLabel()->text(),
+             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
+
+    // The recent lists hold absolute paths, whatever was given.
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    QCOMPARE(entries(window.recentFiles), QStringList{absolute});
+    QCOMPARE(entries(window.recentDirs), QStringList{QFileInfo(file).absolutePath()});
+    for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar})
+        QCOMPARE(shownRows(window, which), QStringList{absolute});
+    for (auto which : {MainWindow::OpenDirMenu, MainWindow::OpenDirToolBar, MainWindow::SaveDirMenu,
+                       MainWindow::SaveDirToolBar})
+        QCOMPARE(shownRows(window, which), QStringList{QFileInfo(file).absolutePath()});
+    const auto *rowLabel = window.recentEntries[MainWindow::FilesMenu][0]->container()->findChild<QLabel *>();
+    QVERIFY(rowLabel);
+    QCOMPARE(rowLabel->text(), absolute);
+    QCOMPARE(rowLabel->textFormat(), Qt::PlainText);
+
+    // The directory is remembered only from a path that names one.
+    const QString lastDir = ScopedSettings(SettingsScope::Application)
+                                .value(QStringLiteral("LastDatabaseDir"))
+                                .toString();
+    const int slash = given.lastIndexOf(QLatin1Char('/'));
+    QCOMPARE(lastDir, slash > 0 ? given.left(slash) : QString());
+}
+
+void tst_CatalogueCommands::failedOpenWithCatalogueLoaded_data()
+{
+    QTest::addColumn<bool>("firstLoaded");
+    QTest::addColumn<QString>("second"); // "missing", "broken" or "good"
+    QTest::addColumn<int>("mergeAnswer"); // -1 = no question expected
+    QTest::addColumn<bool>("firstStays");
+
+    QTest::newRow("nothing loaded, missing file") << false << "missing" << -1 << false;
+    QTest::newRow("nothing loaded, broken file") << false << "broken" << -1 << false;
+    QTest::newRow("missing file, discard current") << true << "missing" << int(DiscardCurrent) << true;
+    QTest::newRow("missing file, merge") << true << "missing" << int(MergeCatalogues) << true;
+    QTest::newRow("good file, cancelled") << true << "good" << int(CancelOpen) << true;
+    QTest::newRow("broken file, merge") << true << "broken" << int(MergeCatalogues) << true;
+    QTest::newRow("broken file, discard current") << true << "broken" << int(DiscardCurrent) << false;
+}
+
+void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
+{
+    QFETCH(bool, firstLoaded);
+    QFETCH(QString, second);
+    QFETCH(int, mergeAnswer);
+    QFETCH(bool, firstStays);
+
+    WindowHost host;
+    const QString first = writeCatalogueFile(path(QStringLiteral("first.dir")), QStringLiteral("First"));
+    const QString good = writeCatalogueFile(path(QStringLiteral("good.dir")), QStringLiteral("Good"));
+    const QString broken = path(QStringLiteral("broken.dir"));
+    {
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a catalogue at all");
+    }
+    const QString target = second == QLatin1String("good")     ? good
+                           : second == QLatin1String("broken") ? broken
+                                                               : path(QStringLiteral("gone.dir"));
+    host.messages.clear();
+    MainWindow window;
+    if (firstLoaded) {
+        window.openDatabasePath(first);
+        QCOMPARE(window.databaseName, first);
+    }
+    const QStringList recentFilesBefore = entries(window.recentFiles);
+    const QStringList recentDirsBefore = entries(window.recentDirs);
+
+    if (mergeAnswer >= 0)
+        host.answers.enqueue(mergeAnswer);
+    window.openDatabasePath(target);
+
+    QVERIFY(host.answers.isEmpty());
+    QCOMPARE(entries(window.recentFiles), recentFilesBefore);
+    QCOMPARE(entries(window.recentDirs), recentDirsBefore);
+    if (firstStays) {
+        QCOMPARE(window.databaseName, first);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("First"));
+    } else {
+        QVERIFY(window.databaseName.isEmpty());
+        QCOMPARE(catalogue.volumeCount, 0u);
+    }
+    // The merge question when a catalogue is loaded, then an error unless cancelled.
+    const bool asked = mergeAnswer >= 0;
+    const bool cancelled = mergeAnswer == CancelOpen;
+    QVERIFY2(!host.messages.isEmpty(), "no message");
+    QCOMPARE(host.messages.first().icon == CatalogHost::Icon::Question, asked);
+    QCOMPARE(host.messages.size() > (asked ? 1 : 0), !cancelled);
+
+    // Whatever is left loaded, the status bar says so, also behind the error.
+    const QString state = firstStays ? QStringLiteral("Ready") : QStringLiteral("No database loaded");
+    for (const QString &behind : host.statesBehindMessages)
+        QCOMPARE(behind, state);
+    QCOMPARE(window.stateLabel()->text(), state);
+    QCOMPARE(window.databaseNameLabel()->text(),
+             firstStays ? QStringLiteral("  %1  ").arg(first) : QStringLiteral("Database name"));
+}
+
+void tst_CatalogueCommands::openDialog_data()
+{
+    QTest::addColumn<QString>("command"); // "open", "open from recent dir"
+    QTest::addColumn<QString>("lastDir");  // "" = none stored, "temp" = the temporary folder
+    QTest::addColumn<bool>("accept");
+
+    QTest::newRow("no directory remembered") << "open" << "" << false;
+    QTest::newRow("remembered directory") << "open" << "temp" << false;
+    QTest::newRow("chosen file opens") << "open" << "temp" << true;
+    QTest::newRow("from a recent directory") << "open from recent dir" << "" << true;
+}
+
+void tst_CatalogueCommands::openDialog()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, lastDir);
+    QFETCH(bool, accept);
+
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("other")));
+    ScriptedHost host;
+    const QString file = writeCatalogueFile(path(QStringLiteral("picked.dir")), QStringLiteral("Picked"));
+    const QString otherDir = path(QStringLiteral("other"));
+    host.messages.clear();
+    if (!lastDir.isEmpty())
+        ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), dir->path());
+    MainWindow window;
+    window.recentDirs.add(otherDir);
+
+    DialogDriver driver(accept ? DialogDriver::choose(file) : DialogDriver::Answer(DialogDriver::reject));
+    if (command == QLatin1String("open"))
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_openClicked"));
+    else
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_openRecentDirClicked", Q_ARG(int, 0)));
+
+    QCOMPARE(driver.stuck, 0);
+    QCOMPARE(driver.seen.size(), 1);
+    const SeenDialog &seen = driver.seen.first();
+    QCOMPARE(seen.title, QStringLiteral("Open database"));
+    QCOMPARE(seen.parent, &window);
+    QCOMPARE(seen.nameFilters, (QStringList{QStringLiteral("Kestrava databases (*.dir)"),
+                                            QStringLiteral("Database backups (*.bak)"),
+                                            QStringLiteral("All files (*)")}));
+    QCOMPARE(seen.fileMode, QFileDialog::ExistingFile);
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
+    QVERIFY(seen.options & QFileDialog::DontUseNativeDialog);
+    QCOMPARE(seen.viewMode, QFileDialog::Detail);
+    QCOMPARE(seen.minimumWidth, 750);
+    const QString expectedStart = command != QLatin1String("open") ? otherDir
+                                  : lastDir.isEmpty()              ? QStringLiteral("/")
+                                                                   : dir->path();
+    QCOMPARE(seen.directory, expectedStart);
+
+    if (!accept) {
+        QVERIFY(window.databaseName.isEmpty());
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(window.recentFiles.size(), 0);
+        return;
+    }
+    QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    QCOMPARE(window.databaseName, file);
+    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Picked"));
+    QCOMPARE(entries(window.recentFiles), QStringList{file});
+    // The dialog's folder goes in front of the one it started in.
+    QCOMPARE(window.recentDirs.at(0), dir->path());
+    QCOMPARE(ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastDatabaseDir")).toString(),
+             dir->path());
+}
+
+void tst_CatalogueCommands::openFromRecentMenu()
+{
+    ScriptedHost host;
+    QStringList files;
+    for (const char *name : {"a.dir", "b.dir", "c.dir", "d.dir"})
+        files.append(writeCatalogueFile(path(QLatin1String(name)), QLatin1String(name).left(1)));
+    host.messages.clear();
+    MainWindow window;
+    for (const QString &file : files) {
+        host.answers.enqueue(DiscardCurrent);
+        window.openDatabasePath(file);
+    }
+    const QString &a = files[0], &b = files[1], &c = files[2], &d = files[3];
+    QCOMPARE(entries(window.recentFiles), (QStringList{d, c, b, a}));
+
+    // Pin c from its menu row: it moves up in both copies of the menu.
+    QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesMenu][1], "slot_pinClicked"));
+    const QStringList pinned{QLatin1Char('*') + c, d, b, a};
+    QCOMPARE(entries(window.recentFiles), pinned);
+    QCOMPARE(shownRows(window, MainWindow::FilesMenu), pinned);
+    QCOMPARE(shownRows(window, MainWindow::FilesToolBar), pinned);
+
+    // Opening a goes to the front of the unpinned entries; c stays first.
+    host.answers.enqueue(DiscardCurrent);
+    QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesMenu][3], "slot_textClicked"));
+    QCOMPARE(window.databaseName, a);
+    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("a"));
+    const QStringList reordered{QLatin1Char('*') + c, a, d, b};
+    QCOMPARE(entries(window.recentFiles), reordered);
+    QCOMPARE(shownRows(window, MainWindow::FilesMenu), reordered);
+    QCOMPARE(shownRows(window, MainWindow::FilesToolBar), reordered);
+
+    // Every row now opens the file it shows, in either copy.
+    for (int row = 0; row < 4; ++row) {
+        const QString shown = window.recentEntries[MainWindow::FilesToolBar][row]->text();
+        host.answers.enqueue(DiscardCurrent);
+        QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesToolBar][row], "slot_textClicked"));
+        QCOMPARE(window.databaseName, shown);
+    }
+    // Merge questions only, no errors.
+    for (const ShownMessage &message : host.messages)
+        QVERIFY2(message.icon == CatalogHost::Icon::Question, qPrintable(message.text));
+    QCOMPARE(window.recentFiles.at(0), c);
+    QVERIFY(window.recentFiles.isPinned(0));
+}
+
+void tst_CatalogueCommands::dragAndDrop_data()
+{
+    QTest::addColumn<QStringList>("dropped"); // names in the temporary folder; "." is the folder itself
+    QTest::addColumn<bool>("withUrls");
+    QTest::addColumn<QString>("opened");     // "" = nothing
+
+    QTest::newRow("one file") << QStringList{QStringLiteral("a.dir")} << true << "a.dir";
+    QTest::newRow("two files, the first opens")
+        << QStringList{QStringLiteral("b.dir"), QStringLiteral("a.dir")} << true << "b.dir";
+    QTest::newRow("a directory") << QStringList{QStringLiteral(".")} << true << "";
+    QTest::newRow("directory before a file") << QStringList{QStringLiteral("."), QStringLiteral("a.dir")} << true
+                                             << "";
+    QTest::newRow("missing file") << QStringList{QStringLiteral("gone.dir")} << true << "";
+    QTest::newRow("no urls") << QStringList() << true << "";
+    QTest::newRow("plain text only") << QStringList{QStringLiteral("a.dir")} << false << "";
+}
+
+void tst_CatalogueCommands::dragAndDrop()
+{
+    QFETCH(QStringList, dropped);
+    QFETCH(bool, withUrls);
+    QFETCH(QString, opened);
+
+    ScriptedHost host;
+    QVERIFY(!writeCatalogueFile(path(QStringLiteral("a.dir")), QStringLiteral("A")).isEmpty());
+    QVERIFY(!writeCatalogueFile(path(QStringLiteral("b.dir")), QStringLiteral("B")).isEmpty());
+    host.messages.clear();
+    MainWindow window;
+
+    QList<QUrl> urls;
+    for (const QString &name : dropped)
+        urls.append(QUrl::fromLocalFile(QDir::cleanPath(path(name))));
+    QMimeData data;
+    if (withUrls)
+        data.setUrls(urls);
+    else
+        data.setText(urls.first().toLocalFile());
+
+    bool enterAccepted = false;
+    sendDragAndDrop(window, &data, &enterAccepted);
+
+    QCOMPARE(enterAccepted, withUrls);
+    QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    if (opened.isEmpty()) {
+        QVERIFY(window.databaseName.isEmpty());
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(window.recentFiles.size(), 0);
+    } else {
+        QCOMPARE(window.databaseName, path(opened));
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(entries(window.recentFiles), QStringList{path(opened)});
+        QCOMPARE(entries(window.recentDirs), QStringList{dir->path()});
+    }
+}
+
+void tst_CatalogueCommands::saveEmptyCatalogue_data()
+{
+    QTest::addColumn<bool>("toRecentDir");
+    QTest::newRow("save") << false;
+    QTest::newRow("save to a recent directory") << true;
+}
+
+void tst_CatalogueCommands::saveEmptyCatalogue()
+{
+    QFETCH(bool, toRecentDir);
+
+    ScriptedHost host;
+    MainWindow window;
+    window.recentDirs.add(dir->path());
+    DialogDriver driver;
+    bool saved = true;
+    if (toRecentDir) {
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveRecentDirClicked", Q_ARG(int, 0)));
+        saved = false;
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveClicked", Q_RETURN_ARG(bool, saved)));
+    }
+    QTest::qWait(60);
+
+    QVERIFY(!saved);
+    QVERIFY(driver.seen.isEmpty());
+    QCOMPARE(driver.stuck, 0);
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages[0].title, QStringLiteral("Nothing to save"));
+    QCOMPARE(host.messages[0].text, QStringLiteral("Sorry, an empty database cannot be saved."));
+    QVERIFY(QDir(dir->path()).isEmpty());
+}
+
+void tst_CatalogueCommands::saveThroughDialog_data()
+{
+    QTest::addColumn<QString>("start"); // "last folder", "last folder elsewhere", "recent dir"
+    QTest::addColumn<QString>("chosenName");
+    QTest::addColumn<QString>("writtenName");
+
+    QTest::newRow("save") << "last folder" << "copy.dir" << "copy.dir";
+    QTest::newRow("save, extension added") << "last folder" << "copy" << "copy.dir";
+    QTest::newRow("save, last folder elsewhere") << "last folder elsewhere" << "copy.dir" << "copy.dir";
+    QTest::newRow("save to a recent directory") << "recent dir" << "copy.dir" << "copy.dir";
+}
+
+void tst_CatalogueCommands::saveThroughDialog()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, chosenName);
+    QFETCH(QString, writtenName);
+
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("saves")));
+    const QString saveDir = path(QStringLiteral("saves"));
+    WindowHost host;
+    const QString original = writeCatalogueFile(path(QStringLiteral("original.dir")), QStringLiteral("Orig"));
+    host.messages.clear();
+    MainWindow window;
+    window.openDatabasePath(original);
+    window.recentDirs.add(saveDir);
+    if (start == QLatin1String("last folder elsewhere"))
+        ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), saveDir);
+    setModified(true);
+    const bool toRecentDir = start == QLatin1String("recent dir");
+    // The dialog starts in the remembered folder, or in the recent directory chosen.
+    const QString startDir = start == QLatin1String("last folder") ? dir->path() : saveDir;
+
+    DialogDriver driver(DialogDriver::choose(saveDir + QLatin1Char('/') + chosenName));
+    bool saved = false;
+    if (toRecentDir) {
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveRecentDirClicked", Q_ARG(int, 0)));
+        saved = true;
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveClicked", Q_RETURN_ARG(bool, saved)));
+    }
+
+    QCOMPARE(driver.stuck, 0);
+    QCOMPARE(driver.seen.size(), 1);
+    const SeenDialog &seen = driver.seen.first();
+    QCOMPARE(seen.title, QStringLiteral("Save database"));
+    QCOMPARE(seen.parent, &window);
+    QCOMPARE(seen.directory, startDir);
+    QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+    QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
+    QCOMPARE(seen.modality, Qt::WindowModal);
+    QCOMPARE(seen.viewMode, QFileDialog::Detail);
+    QCOMPARE(seen.minimumWidth, 750);
+    QCOMPARE(seen.acceptLabel, QStringLiteral("Save"));
+    QVERIFY(seen.options & QFileDialog::DontUseNativeDialog);
+    QVERIFY(seen.options & QFileDialog::DontConfirmOverwrite);
+    QCOMPARE(seen.nameFilters,
+             (QStringList{QStringLiteral("Kestrava database (*.dir)"), QStringLiteral("All files (*)")}));
+    // The catalogue's own name is preselected.
+    QCOMPARE(seen.selectedFiles.size(), 1);
+    QCOMPARE(QFileInfo(seen.selectedFiles.first()).fileName(), QStringLiteral("original.dir"));
+
+    const QString written = saveDir + QLatin1Char('/') + writtenName;
+    QVERIFY(saved);
+    QVERIFY(QFileInfo(written).isFile());
+    QCOMPARE(window.databaseName, written);
+    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(written));
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(window.recentFiles.at(0), written);
+    QCOMPARE(window.recentFiles.at(1), original);
+    QCOMPARE(window.recentDirs.at(0), saveDir);
+    QCOMPARE(ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastDatabaseDir")).toString(),
+             saveDir);
+    QCOMPARE(shownRows(window, MainWindow::FilesToolBar).first(), written);
+    QCOMPARE(host.messages.last().text, QStringLiteral("Save of %1 completed").arg(written));
+}
+
+void tst_CatalogueCommands::closeDatabase_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");         // -1 = no question expected
+    QTest::addColumn<bool>("dialogAccepts"); // for Save: the save dialog's outcome
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("unmodified") << false << -1 << false << true;
+    QTest::newRow("modified, cancel") << true << int(CancelAnswer) << false << false;
+    QTest::newRow("modified, discard") << true << int(DiscardAnswer) << false << true;
+    QTest::newRow("modified, save cancelled") << true << int(SaveAnswer) << false << false;
+    QTest::newRow("modified, saved") << true << int(SaveAnswer) << true << true;
+}
+
+void tst_CatalogueCommands::closeDatabase()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, dialogAccepts);
+    QFETCH(bool, closes);
+
+    ScriptedHost host;
+    const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
+    const QString savedCopy = path(QStringLiteral("kept.dir"));
+    host.messages.clear();
+    MainWindow window;
+    window.openDatabasePath(file);
+    setModified(modified);
+    window.slot_updateDisplay(false);
+    QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
+    if (answer >= 0)
+        host.answers.enqueue(answer);
+
+    DialogDriver driver(dialogAccepts ? DialogDriver::choose(savedCopy) : DialogDriver::Answer(DialogDriver::reject));
+    QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
+
+    QCOMPARE(driver.stuck, 0);
+    QCOMPARE(driver.seen.size(), answer == SaveAnswer ? 1 : 0);
+    if (answer >= 0) {
+        QVERIFY(host.answers.isEmpty());
+        QCOMPARE(host.messages.first().icon, CatalogHost::Icon::Question);
+        QCOMPARE(host.messages.first().text, closeQuestion);
+    } else {
+        QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    }
+    QCOMPARE(QFileInfo::exists(savedCopy), dialogAccepts);
+    if (closes) {
+        QVERIFY(window.databaseName.isEmpty());
+        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QVERIFY(!catalogue.databaseModified);
+        QCOMPARE(diskListChanges.count(), 1);
+        QCOMPARE(window.fileTableModel->rowCount(), 0);
+        QCOMPARE(window.stateLabel()->text(), QStringLiteral("No database loaded"));
+        QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("Database name"));
+        QVERIFY(!window.menus.query->menuAction()->isEnabled());
+    } else {
+        QCOMPARE(window.databaseName, file);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QVERIFY(catalogue.databaseModified);
+        QCOMPARE(diskListChanges.count(), 0);
+        QVERIFY(window.fileTableModel->rowCount() > 0);
+        QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
+    }
+}
+
+void tst_CatalogueCommands::closeWindow_data()
+{
+    QTest::addColumn<bool>("exitCommand"); // false: closed by its frame
+    QTest::addColumn<bool>("indexing");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer"); // -1 = no question expected
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("exit") << true << false << false << -1 << true;
+    QTest::newRow("exit, modified, cancel") << true << false << true << int(CancelAnswer) << false;
+    QTest::newRow("exit, modified, discard") << true << false << true << int(DiscardAnswer) << true;
+    QTest::newRow("exit, modified, save cancelled") << true << false << true << int(SaveAnswer) << false;
+    QTest::newRow("exit while indexing") << true << true << false << -1 << false;
+    QTest::newRow("exit while indexing, modified") << true << true << true << -1 << false;
+    QTest::newRow("frame") << false << false << false << -1 << true;
+    QTest::newRow("frame, modified, cancel") << false << false << true << int(CancelAnswer) << false;
+    QTest::newRow("frame while indexing, modified") << false << true << true << -1 << false;
+}
+
+void tst_CatalogueCommands::closeWindow()
+{
+    QFETCH(bool, exitCommand);
+    QFETCH(bool, indexing);
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+
+    ScriptedHost host;
+    const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
+    host.messages.clear();
+    MainWindow window;
+    window.openDatabasePath(file);
+    setModified(modified);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.move(40, 50);
+    window.resize(640, 420);
+    const bool altColors = FileUseAltColors;
+    FileUseAltColors = !altColors; // an appearance change not stored yet
+    indexingInProgress = indexing;
+    if (answer >= 0)
+        host.answers.enqueue(answer);
+
+    DialogDriver driver;
+    if (exitCommand)
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeClicked"));
+    else
+        window.close();
+
+    QCOMPARE(window.isVisible(), !closes);
+    QCOMPARE(driver.seen.size(), answer == SaveAnswer ? 1 : 0);
+    if (answer >= 0) {
+        QVERIFY(host.answers.isEmpty());
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages.first().text, exitQuestion);
+    } else {
+        QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    }
+    QCOMPARE(catalogue.databaseModified, modified);
+
+    // Exit stores these first, whatever becomes of the close; the frame stores none.
+    ScopedSettings geometry(SettingsScope::Geometry);
+    ScopedSettings options(SettingsScope::Options);
+    ScopedSettings recent(SettingsScope::Recent);
+    if (exitCommand) {
+        QCOMPARE(geometry.value(QStringLiteral("MainGeometryPos")).toPoint(), window.pos());
+        QCOMPARE(geometry.value(QStringLiteral("MainGeometrySize")).toSize(), window.size());
+        QCOMPARE(options.value(QStringLiteral("FileUseAltColors")).toBool(), FileUseAltColors);
+        QCOMPARE(recent.value(QStringLiteral("recent_files[0]")).toString(), file);
+        QCOMPARE(recent.value(QStringLiteral("recent_dirs[0]")).toString(), dir->path());
+    } else {
+        QVERIFY(!geometry.contains(QStringLiteral("MainGeometryPos")));
+        QVERIFY(!geometry.contains(QStringLiteral("MainGeometrySize")));
+        QVERIFY(!options.contains(QStringLiteral("FileUseAltColors")));
+        QVERIFY(!recent.contains(QStringLiteral("recent_files[0]")));
+    }
+    indexingInProgress = false;
+    FileUseAltColors = altColors;
+}
+
+void tst_CatalogueCommands::enabledStates_data()
+{
+    QTest::addColumn<QString>("state"); // "none", "loaded", "closed again"
+    QTest::addColumn<bool>("hide");
+
+    QTest::newRow("no catalogue") << "none" << false;
+    QTest::newRow("catalogue") << "loaded" << true;
+    QTest::newRow("catalogue closed again") << "closed again" << false;
+}
+
+void tst_CatalogueCommands::enabledStates()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, hide);
+
+    ScriptedHost host;
+    MainWindow window;
+    if (state != QLatin1String("none")) {
+        buildCatalogue(4);
+        window.slot_updateDisplay(true);
+    }
+    if (state == QLatin1String("closed again"))
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
+    hideVolSubdirRecords = hide;
+    window.updateActionStates();
+    const bool loaded = state == QLatin1String("loaded");
+
+    QCOMPARE(window.menus.query->menuAction()->isEnabled(), loaded);
+    QCOMPARE(window.menus.sort->menuAction()->isEnabled(), loaded);
+    // Not built yet: stay off whatever the catalogue.
+    QVERIFY(!window.actionsOf(Command::Volumes).at(0)->isEnabled());
+    QVERIFY(!window.actionsOf(Command::Volumes).at(1)->isEnabled());
+    // A split button's command works once its slot exists, and only with a catalogue.
+    const std::pair<raise2 *, Command> splitButtons[] = {{window.menus.queryButton, Command::SimpleQuery},
+                                                         {window.menus.sortButton, Command::SimpleSorts}};
+    for (const auto &[button, command] : splitButtons) {
+        QCOMPARE(button->mainButton()->isEnabled(), loaded && isCommandBuilt(command));
+        QCOMPARE(button->dropDownButton()->isEnabled(), loaded);
+    }
+    QVERIFY(window.menus.fileButton->mainButton()->isEnabled());
+    QVERIFY(window.menus.fileButton->dropDownButton()->isEnabled());
+    QVERIFY(window.menus.file->menuAction()->isEnabled());
+    for (const char *text : {"&Open", "    open a &recently used database", "    open &from recently used directory",
+                             "&Close", "&Save", "    save &to recently used directory", "E&xit"}) {
+        QAction *action = actionNamed(window.menus.file, QLatin1String(text));
+        QVERIFY2(action && action->isEnabled(), text);
+    }
+    for (const char *text : {"Open database", "    open a recently used database",
+                             "    open from recently used directory", "Close database", "Save database",
+                             "    save to recently used directory", "Exit"}) {
+        QAction *action = actionNamed(window.menus.fileButton->menu(), QLatin1String(text));
+        QVERIFY2(action && action->isEnabled(), text);
+    }
+    for (QAction *action : window.actionsOf(Command::HideVolSubdir)) {
+        QVERIFY(action->isCheckable());
+        QCOMPARE(action->isChecked(), hide);
+    }
+    hideVolSubdirRecords = false;
+}
+
+// Every command has its menu-bar copy first and its tool-bar copies after it;
+// a command not built yet stays visible and disabled even with a catalogue.
+void tst_CatalogueCommands::commandCopies()
+{
+    ScriptedHost host;
+    MainWindow window;
+    buildCatalogue(4);
+    window.slot_updateDisplay(true);
+    for (int i = 0; i < int(Command::Count); ++i) {
+        const CommandEntry &entry = commandEntry(Command(i));
+        const QList<QAction *> copies = window.actionsOf(Command(i));
+        const int toolBarCopies = !entry.toolBarText ? 0 : Command(i) == Command::Exit ? 2 : 1;
+        QCOMPARE(copies.size(), 1 + toolBarCopies);
+        QCOMPARE(copies.first()->text(), QCoreApplication::translate("MainWindow", entry.menuText));
+        if (toolBarCopies > 0)
+            QCOMPARE(copies.at(1)->text(), QCoreApplication::translate("MainWindow", entry.toolBarText));
+        for (QAction *copy : copies) {
+            QVERIFY(copy->isVisible());
+            QCOMPARE(copy->isEnabled(), isCommandBuilt(Command(i)));
+        }
+    }
+    QVERIFY(!isCommandBuilt(Command::AllQueries));
+    QVERIFY(isCommandBuilt(Command::AllSorts));
+}
+
+// "Simple sorts" on the menu bar runs once the menu has closed; the Sort
+// split button's main button runs at once.
+void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
+{
+    ScriptedHost host;
+    MainWindow window;
+    buildCatalogue(4);
+    window.slot_updateDisplay(true);
+    window.actionsOf(Command::SimpleSorts).constFirst()->trigger();
+    QVERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(window.findChildren<SimpleSortDialog *>().size(), 1);
+    window.menus.sortButton->mainButton()->click();
+    QCOMPARE(window.findChildren<SimpleSortDialog *>().size(), 2);
+    QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeSorts"));
+    QTRY_VERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
+}
+
+void tst_CatalogueCommands::pagingActions()
+{
+    ScriptedHost host;
+    MainWindow window;
+    const auto states = [&window] {
+        QString on;
+        for (QAction *action : {window.navigation.first, window.navigation.previous, window.navigation.next,
+                                window.navigation.last, window.navigation.fitWidth})
+            on += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return on;
+    };
+    QCOMPARE(states(), QStringLiteral("00000"));
+
+    const quint32 savedBunch = Max_bunch;
+    Max_bunch = 3;
+    buildCatalogue(6); // seven records with the volume placeholder
+    window.slot_updateDisplay(true);
+    QCOMPARE(catalogue.selectionCount, 7u);
+    QCOMPARE(states(), QStringLiteral("00111"));
+    window.navigation.next->trigger();
+    QCOMPARE(window.displayOffset, 3u);
+    QCOMPARE(states(), QStringLiteral("11111"));
+    window.navigation.last->trigger();
+    QCOMPARE(window.displayOffset, 4u);
+    QCOMPARE(states(), QStringLiteral("11001"));
+    window.navigation.previous->trigger();
+    QCOMPARE(window.displayOffset, 1u);
+    QCOMPARE(states(), QStringLiteral("11111"));
+    window.navigation.first->trigger();
+    QCOMPARE(window.displayOffset, 0u);
+    QCOMPARE(states(), QStringLiteral("00111"));
+
+    // A selection that fits one page: no paging at all.
+    catalogue.selectionCount = 2;
+    window.slot_updateDisplay(true);
+    QCOMPARE(states(), QStringLiteral("00001"));
+
+    QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
+    QCOMPARE(states().left(4), QStringLiteral("0000"));
+    Max_bunch = savedBunch;
+}
+
+void tst_CatalogueCommands::connectionTypes_data()
+{
+    QTest::addColumn<QString>("where"); // "menu bar", "tool bar menu", "file button"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("effect"); // "close database", "open dialog", "exit"
+    QTest::addColumn<bool>("queued");
+
+    QTest::newRow("menu bar Open") << "menu bar" << "&Open" << "open dialog" << false;
+    QTest::newRow("menu bar Close") << "menu bar" << "&Close" << "close database" << false;
+    QTest::newRow("menu bar Exit") << "menu bar" << "E&xit" << "exit" << false;
+    QTest::newRow("tool bar Open database") << "tool bar menu" << "Open database" << "open dialog" << true;
+    QTest::newRow("tool bar Close database") << "tool bar menu" << "Close database" << "close database" << true;
+    QTest::newRow("tool bar Exit") << "tool bar menu" << "Exit" << "exit" << false;
+    QTest::newRow("File button") << "file button" << "" << "open dialog" << true;
+}
+
+void tst_CatalogueCommands::connectionTypes()
+{
+    QFETCH(QString, where);
+    QFETCH(QString, text);
+    QFETCH(QString, effect);
+    QFETCH(bool, queued);
+
+    ScriptedHost host;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.stateLabel()->setText(QStringLiteral("Ready"));
+    DialogDriver driver;
+
+    // Whether the command has run: each leaves its own trace.
+    const auto ran = [&] {
+        if (effect == QLatin1String("close database"))
+            return window.stateLabel()->text() == QLatin1String("No database loaded");
+        if (effect == QLatin1String("exit"))
+            return !window.isVisible();
+        return !driver.seen.isEmpty();
+    };
+
+    if (where == QLatin1String("file button")) {
+        window.menus.fileButton->mainButton()->click();
+    } else {
+        QMenu *menu = where == QLatin1String("menu bar") ? window.menus.file : window.menus.fileButton->menu();
+        QAction *action = actionNamed(menu, text);
+        QVERIFY(action);
+        action->trigger();
+    }
+    QCOMPARE(ran(), !queued);
+    QTRY_VERIFY(ran());
+    QCOMPARE(driver.stuck, 0);
+    if (effect == QLatin1String("open dialog"))
+        QCOMPARE(driver.seen.first().title, QStringLiteral("Open database"));
+}
+
+QTEST_MAIN(tst_CatalogueCommands)
+#include "tst_catalogueCommands.moc"

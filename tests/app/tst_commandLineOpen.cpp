@@ -1,0 +1,114 @@
+// Opening a catalogue named on the command line. The arguments come from the
+// application object, so this test builds its own: the program, a first path
+// that must be passed over, and a relative path to a real catalogue.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
+#include "catalog/catalogFile.h"
+#include "catalog/catalogStore.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "widgets/pinMenuItem.h"
+#include "widgets/settingsStore.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString folder;  // absolute
+QString written; // absolute path of the catalogue
+const char relativeArgument[] = "disks/catalogue.dir";
+
+} // namespace
+
+class tst_CommandLineOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void opensTheLastArgument();
+};
+
+void tst_CommandLineOpen::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+    QVERIFY(!written.isEmpty());
+    QCOMPARE(QCoreApplication::arguments().size(), 3);
+}
+
+void tst_CommandLineOpen::opensTheLastArgument()
+{
+    ScriptedHost &host = static_cast<ScriptedHost &>(catalogHost());
+    host.messages.clear();
+    MainWindow window;
+
+    // The first path names no file: opening it would have given an error.
+    QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    QCOMPARE(window.databaseName, QLatin1String(relativeArgument));
+    QCOMPARE(catalogue.volumeCount, 1u);
+    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Command line"));
+    QCOMPARE(catalogue.realFileCount, 2u);
+    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QVERIFY(!catalogue.databaseModified);
+
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QLatin1String(relativeArgument)));
+    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  2 files, 0 directories, 1 disks  "));
+    QCOMPARE(window.selectionCountsLabel()->text(),
+             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
+    QVERIFY(window.menus.query->menuAction()->isEnabled());
+
+    // The recent lists hold the absolute file and its folder.
+    QCOMPARE(window.recentFiles.size(), 1);
+    QCOMPARE(window.recentFiles.at(0), written);
+    QCOMPARE(window.recentDirs.size(), 1);
+    QCOMPARE(window.recentDirs.at(0), folder + QStringLiteral("/disks"));
+    QCOMPARE(window.recentEntries[MainWindow::FilesMenu][0]->text(), written);
+    QVERIFY(window.recentEntries[MainWindow::FilesMenu][0]->isVisible());
+    QVERIFY(!window.recentEntries[MainWindow::FilesMenu][1]->isVisible());
+}
+
+int main(int argc, char *argv[])
+{
+    ScriptedHost host;
+    removeSettingsFile();
+    QTemporaryDir dir;
+    if (!dir.isValid() || !QDir(dir.path()).mkpath(QStringLiteral("disks")))
+        return 2;
+    folder = QDir(dir.path()).canonicalPath();
+
+    // The catalogue is written before any application object exists.
+    catalogBuilder::resetWithSmallCapacities();
+    catalogBuilder::start(16, 4, 2);
+    catalogBuilder::beginVolume(QStringLiteral("Command line"));
+    catalogBuilder::addFile(QStringLiteral("a.txt"));
+    catalogBuilder::addFile(QStringLiteral("b.txt"));
+    catalogBuilder::endVolume();
+    QString path = folder + QLatin1Char('/') + QLatin1String(relativeArgument);
+    if (!writeCatalog(nullptr, path))
+        return 2;
+    written = path;
+    clearDatabase();
+    setModified(false);
+    if (!QDir::setCurrent(folder))
+        return 2;
+
+    QByteArray program(argc > 0 ? argv[0] : "tst_commandLineOpen");
+    QByteArray missing = QFile::encodeName(folder + QStringLiteral("/missing.dir"));
+    QByteArray relative(relativeArgument);
+    int appArgc = 3;
+    char *appArgv[] = {program.data(), missing.data(), relative.data(), nullptr};
+    QApplication app(appArgc, appArgv);
+    Q_INIT_RESOURCE(resources);
+
+    tst_CommandLineOpen tests;
+    char *testArgv[] = {program.data(), nullptr};
+    return QTest::qExec(&tests, 1, testArgv);
+}
+
+#include "tst_commandLineOpen.moc"

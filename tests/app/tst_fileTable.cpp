@@ -1,0 +1,739 @@
+// The main window's paged file table: page arithmetic and status texts, the
+// text, colour and span of every cell, and the size formatter.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "app/volTableModel.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "designFixtures.h"
+#include "options/tableDesign.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_mainWindow.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/sizeFormat.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Installs a design the way the designer's Accept does; labels stay.
+// Comment spans both rows of a two-row record.
+QList<Placement> twoRowDesign()
+{
+    return {{FilenameField, 0, 0},
+            {CommentField, 0, 1, 2, 1},
+            {SizeField, 1, 0, 1, 1, Qt::AlignRight | Qt::AlignVCenter},
+            {VolumeField, 0, 2},
+            {CategoryField, 1, 2}};
+}
+
+// Records by role, for the cell tests; the selection holds them all in record order.
+QHash<QString, quint32> buildSampleCatalogue()
+{
+    using namespace catalogBuilder;
+    QHash<QString, quint32> at;
+    start(64, 8, 4);
+    const quint32 alpha = beginVolume(QStringLiteral("Alpha"));
+    at[QStringLiteral("volume placeholder")] = catalogue.volumeRecords[alpha].firstFile;
+    const quint32 docs = addDirectory(QStringLiteral("/docs/2019"));
+    at[QStringLiteral("subdir placeholder")] = catalogue.fileRecordCount - 1;
+    at[QStringLiteral("file")] = addFile(QStringLiteral("report.txt"), docs, 12345);
+    at[QStringLiteral("archive")] = addFile(QStringLiteral("bundle.zip"), docs, 2000);
+    at[QStringLiteral("member")] = addMember(QStringLiteral("inner.doc"), at[QStringLiteral("archive")]);
+    at[QStringLiteral("no extension")] = addFile(QStringLiteral("readme"), docs);
+
+    const auto edited = [&](const char *key, quint16 editFlags) {
+        const quint32 index = addFile(QString::fromLatin1(key) + QStringLiteral(".txt"), docs);
+        catalogue.fileRecords[index].editFlags = editFlags;
+        at[QString::fromLatin1(key)] = index;
+        return index;
+    };
+    edited("category deleted", FileRecord::categoryEdited);
+    catalogue.fileRecords[edited("category edited", FileRecord::categoryEdited)].category = QStringLiteral("Work");
+    catalogue.fileRecords[edited("category kept", 0)].category = QStringLiteral("Old");
+    edited("category never set", 0);
+    edited("comment deleted", FileRecord::commentEdited);
+    edited("extra deleted", FileRecord::extraInfoEdited);
+    catalogue.fileRecords[edited("comment kept", 0)].comment = QStringLiteral("note");
+    edited("volume renamed", FileRecord::volumeRenamed);
+
+    // Numbers that point nowhere, as a damaged file could hold them.
+    catalogue.fileRecords[edited("bad volume", 0)].volume = 99;
+    catalogue.fileRecords[edited("bad subdirectory", 0)].subdir = 999;
+    const quint32 badLink = addMember(QStringLiteral("lost.doc"), at[QStringLiteral("archive")]);
+    catalogue.fileRecords[badLink].subdir = 0x7FFFFFF0u;
+    at[QStringLiteral("bad archive link")] = badLink;
+    endVolume();
+
+    beginVolume(QStringLiteral("Beta"));
+    at[QStringLiteral("second volume file")] = addFile(QStringLiteral("x.dat"));
+    endVolume();
+    selectAllRecords();
+    return at;
+}
+
+// One volume with a directory and enough files for `records` records in all.
+void buildFlatCatalogue(quint32 records)
+{
+    using namespace catalogBuilder;
+    start(records + 10, 8, 4);
+    beginVolume(QStringLiteral("Alpha"));
+    const quint32 dir = addDirectory(QStringLiteral("/d"));
+    while (catalogue.fileRecordCount < records)
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
+    endVolume();
+    selectAllRecords();
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+const QColor evenRow(10, 20, 30);
+const QColor oddRow(40, 50, 60);
+const QColor updated(70, 80, 90);
+
+} // namespace
+
+class tst_FileTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void paging_data();
+    void paging();
+    void offsetBeyondSelection_data();
+    void offsetBeyondSelection();
+    void statusTexts_data();
+    void statusTexts();
+    void emptyCatalogue();
+
+    void cellTexts_data();
+    void cellTexts();
+    void timestamps_data();
+    void timestamps();
+    void rowColours_data();
+    void rowColours();
+    void editToolTip_data();
+    void editToolTip();
+    void editsAndRefresh();
+
+    void twoRowDesignCells_data();
+    void twoRowDesignCells();
+    void spanDrawnOnce();
+    void idleAfterRedisplay();
+
+    void modelContract();
+
+    void sizeTexts_data();
+    void sizeTexts();
+
+private:
+    QTableView *view() const { return window->form()->tableView; }
+    FileTableModel *model() const { return window->fileTableModel; }
+    // Shows the current selection from its first page in this design.
+    void display(const QList<Placement> &design);
+
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_FileTable::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+    // Digit grouping with commas, whatever the machine's locale.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_FileTable::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<ScriptedHost>();
+    window = std::make_unique<MainWindow>();
+    // Options come after the window, whose start-up installs the defaults.
+    dateFormat = QStringLiteral("yyyy-MM-dd");
+    FileRowColor[0] = evenRow;
+    FileRowColor[1] = oddRow;
+    UpdatedColor = updated;
+    FileUseAltColors = true;
+    Indent_members = 3;
+    Filesize_unit = 0;
+    DateOnly = false;
+}
+
+void tst_FileTable::cleanup()
+{
+    window.reset();
+    host.reset();
+    clearDatabase();
+}
+
+void tst_FileTable::display(const QList<Placement> &design)
+{
+    useDesign(design);
+    window->slot_setTableHeaders(true);
+}
+
+void tst_FileTable::paging_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<quint32>>("offsets");
+    QTest::addColumn<QString>("selectionText");
+    QTest::addColumn<bool>("backEnabled");
+    QTest::addColumn<bool>("forwardEnabled");
+
+    const auto steps = [](const char *list) { return QString::fromLatin1(list).split(QLatin1Char(' ')); };
+    const auto text = [](const char *shown) {
+        return QStringLiteral("  250 items selected, %1 displayed  ").arg(QLatin1String(shown));
+    };
+    QTest::newRow("next to the end") << steps("next next") << QList<quint32>{100, 200} << text("201-250") << true
+                                     << false;
+    QTest::newRow("last from the start") << steps("last") << QList<quint32>{150} << text("151-250") << true
+                                         << false;
+    QTest::newRow("previous back to the start")
+        << steps("last previous previous") << QList<quint32>{150, 50, 0} << text("1-100") << false << true;
+    QTest::newRow("first") << steps("next first") << QList<quint32>{100, 0} << text("1-100") << false << true;
+}
+
+void tst_FileTable::paging()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<quint32>, offsets);
+    QFETCH(QString, selectionText);
+    QFETCH(bool, backEnabled);
+    QFETCH(bool, forwardEnabled);
+
+    buildFlatCatalogue(250);
+    // Reversed, so a record's number never equals its selection position.
+    std::reverse(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
+    Max_bunch = 100;
+    display(twoRowDesign());
+    QCOMPARE(window->displayOffset, 0u);
+    QVERIFY(!window->navigation.first->isEnabled());
+    QVERIFY(window->navigation.next->isEnabled());
+
+    const QHash<QString, QAction *> actions{{QStringLiteral("next"), window->navigation.next},
+                                            {QStringLiteral("previous"), window->navigation.previous},
+                                            {QStringLiteral("first"), window->navigation.first},
+                                            {QStringLiteral("last"), window->navigation.last}};
+    for (int i = 0; i < steps.size(); ++i) {
+        QAction *action = actions.value(steps[i]);
+        QVERIFY2(action->isEnabled(), qPrintable(steps[i]));
+        action->trigger();
+        QCOMPARE(window->displayOffset, offsets[i]);
+    }
+
+    const quint32 offset = offsets.last();
+    const quint32 end = qMin(offset + 100, 250u);
+    QCOMPARE(model()->firstEntry(), offset);
+    QCOMPARE(model()->rowCount(), int(end - offset) * 2);
+    QCOMPARE(model()->columnCount(), 3);
+    // Both rows of the first and last record on the page show that record.
+    QCOMPARE(model()->recordAt(model()->index(1, 0)), &catalogue.fileRecords[catalogue.selectionList[offset]]);
+    QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &catalogue.fileRecords[catalogue.selectionList[end - 1]]);
+    QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
+    QCOMPARE(window->navigation.first->isEnabled(), backEnabled);
+    QCOMPARE(window->navigation.previous->isEnabled(), backEnabled);
+    QCOMPARE(window->navigation.next->isEnabled(), forwardEnabled);
+    QCOMPARE(window->navigation.last->isEnabled(), forwardEnabled);
+    QVERIFY(window->navigation.fitWidth->isEnabled());
+}
+
+void tst_FileTable::offsetBeyondSelection_data()
+{
+    QTest::addColumn<quint32>("selected");
+    QTest::addColumn<quint32>("offset");
+    QTest::addColumn<QString>("selectionText");
+
+    QTest::newRow("shrank below the page") << 120u << 20u << "  120 items selected, 21-120 displayed  ";
+    QTest::newRow("shrank to the offset") << 200u << 100u << "  200 items selected, 101-200 displayed  ";
+    QTest::newRow("shrank to one page") << 50u << 0u << "  50 items selected, 1-50 displayed  ";
+    QTest::newRow("still inside") << 201u << 200u << "  201 items selected, 201-201 displayed  ";
+}
+
+// A query that leaves fewer records than the current offset shows the last page.
+void tst_FileTable::offsetBeyondSelection()
+{
+    QFETCH(quint32, selected);
+    QFETCH(quint32, offset);
+    QFETCH(QString, selectionText);
+
+    buildFlatCatalogue(250);
+    Max_bunch = 100;
+    display(oneFieldPerColumn());
+    window->navigation.next->trigger();
+    window->navigation.next->trigger();
+    QCOMPARE(window->displayOffset, 200u);
+
+    catalogue.selectionCount = selected;
+    window->slot_updateDisplay(false);
+    QCOMPARE(window->displayOffset, offset);
+    QCOMPARE(model()->firstEntry(), offset);
+    QCOMPARE(model()->rowCount(), int(qMin(offset + 100, selected) - offset));
+    QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
+}
+
+void tst_FileTable::statusTexts_data()
+{
+    QTest::addColumn<quint32>("records");
+    QTest::addColumn<quint32>("selected");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("selectionText");
+    QTest::addColumn<QString>("countsText");
+    QTest::addColumn<QString>("stateText");
+
+    QTest::newRow("grouped counts") << 1234u << 1234u << false << "  1,234 items selected, 1-100 displayed  "
+                                    << "  1,232 files, 1 directories, 1 disks  "
+                                    << "Ready";
+    QTest::newRow("short page") << 10u << 10u << true << "  10 items selected, 1-10 displayed  "
+                                << "  8 files, 1 directories, 1 disks  "
+                                << "Unsaved changes";
+    QTest::newRow("nothing selected") << 10u << 0u << false << "  No items selected  "
+                                      << "  8 files, 1 directories, 1 disks  "
+                                      << "Ready";
+}
+
+void tst_FileTable::statusTexts()
+{
+    QFETCH(quint32, records);
+    QFETCH(quint32, selected);
+    QFETCH(bool, modified);
+    QFETCH(QString, selectionText);
+    QFETCH(QString, countsText);
+    QFETCH(QString, stateText);
+
+    buildFlatCatalogue(records);
+    catalogue.selectionCount = selected;
+    catalogue.databaseModified = modified;
+    window->databaseName = QStringLiteral("/catalogues/my disks.kcat");
+    Max_bunch = 100;
+    display(oneFieldPerColumn());
+
+    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("  /catalogues/my disks.kcat  "));
+    QCOMPARE(window->databaseCountsLabel()->text(), countsText);
+    QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
+    QCOMPARE(window->stateLabel()->text(), stateText);
+    QCOMPARE(window->navigation.fitWidth->isEnabled(), selected != 0);
+    QCOMPARE(model()->rowCount(), int(qMin(selected, 100u)));
+}
+
+void tst_FileTable::emptyCatalogue()
+{
+    buildFlatCatalogue(250);
+    Max_bunch = 100;
+    display(oneFieldPerColumn());
+    window->navigation.next->trigger();
+    window->volTableModel->setPage(1, 9, 0);
+    // Every paging action is live before the catalogue goes.
+    for (QAction *action : {window->navigation.first, window->navigation.previous, window->navigation.next,
+                            window->navigation.last})
+        QVERIFY(action->isEnabled());
+    const QModelIndex stale = model()->index(0, 0);
+
+    clearDatabase();
+    window->slot_updateDisplay(true);
+    QCOMPARE(window->stateLabel()->text(), QStringLiteral("No database loaded"));
+    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("Database name"));
+    QCOMPARE(window->databaseCountsLabel()->text(), QStringLiteral("Database item count"));
+    QCOMPARE(window->selectionCountsLabel()->text(), QStringLiteral("Selected item count"));
+    for (QAction *action : {window->navigation.first, window->navigation.previous, window->navigation.next,
+                            window->navigation.last})
+        QVERIFY(!action->isEnabled());
+    QCOMPARE(model()->rowCount(), 0);
+    QCOMPARE(model()->columnCount(), 0);
+    QCOMPARE(window->volTableModel->rowCount(), 0);
+    QVERIFY(!model()->data(stale, Qt::DisplayRole).isValid());
+    QVERIFY(!model()->data(stale, Qt::BackgroundRole).isValid());
+}
+
+void tst_FileTable::cellTexts_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("indent");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("edited");
+
+    const auto row = [](const char *name, const char *record, int field, const char *text, bool edited = false,
+                        int indent = 3) {
+        QTest::newRow(name) << QString::fromLatin1(record) << field << indent << QString::fromUtf8(text) << edited;
+    };
+    row("volume placeholder name", "volume placeholder", FilenameField, "<Volume>");
+    row("volume placeholder extension", "volume placeholder", ExtensionField, "");
+    row("volume placeholder volume", "volume placeholder", VolumeField, "Alpha");
+    row("volume placeholder subdirectory", "volume placeholder", SubdirectoryField, "");
+    row("volume placeholder size", "volume placeholder", SizeField, "");
+    row("volume placeholder timestamp", "volume placeholder", TimestampField, "");
+    row("subdir placeholder name", "subdir placeholder", FilenameField, "<Subdir>");
+    row("subdir placeholder subdirectory", "subdir placeholder", SubdirectoryField, "/docs/2019");
+    row("subdir placeholder size", "subdir placeholder", SizeField, "");
+
+    row("file name", "file", FilenameField, "report.txt");
+    row("file extension", "file", ExtensionField, "txt");
+    row("file volume", "file", VolumeField, "Alpha");
+    row("file subdirectory", "file", SubdirectoryField, "/docs/2019");
+    row("file archive", "file", ArchiveField, "");
+    row("file size grouped", "file", SizeField, "12,345");
+    row("file timestamp", "file", TimestampField, "2019-05-06 10:20:30");
+    row("no extension", "no extension", ExtensionField, "");
+    row("second volume", "second volume file", VolumeField, "Beta");
+
+    row("member indented", "member", FilenameField, "   inner.doc");
+    row("member without indent", "member", FilenameField, "inner.doc", false, 0);
+    row("member extension", "member", ExtensionField, "doc");
+    row("member archive", "member", ArchiveField, "bundle.zip");
+    row("member subdirectory is its archive's", "member", SubdirectoryField, "/docs/2019");
+    row("archive itself not indented", "archive", FilenameField, "bundle.zip");
+
+    row("category deleted", "category deleted", CategoryField, "<Deleted>", true);
+    row("category edited", "category edited", CategoryField, "Work", true);
+    row("category unedited", "category kept", CategoryField, "Old");
+    row("category never set", "category never set", CategoryField, "");
+    row("comment deleted", "comment deleted", CommentField, "<Deleted>", true);
+    row("comment unedited", "comment kept", CommentField, "note");
+    row("extra info deleted", "extra deleted", ExtraInfoField, "<Deleted>", true);
+    row("volume renamed", "volume renamed", VolumeField, "Alpha", true);
+    row("renamed volume's category", "volume renamed", CategoryField, "");
+
+    row("volume out of range", "bad volume", VolumeField, "");
+    row("subdirectory out of range", "bad subdirectory", SubdirectoryField, "");
+    row("archive link out of range: archive", "bad archive link", ArchiveField, "");
+    row("archive link out of range: subdirectory", "bad archive link", SubdirectoryField, "");
+    row("archive link out of range: name", "bad archive link", FilenameField, "   lost.doc");
+}
+
+void tst_FileTable::cellTexts()
+{
+    QFETCH(QString, record);
+    QFETCH(int, field);
+    QFETCH(int, indent);
+    QFETCH(QString, text);
+    QFETCH(bool, edited);
+
+    const QHash<QString, quint32> at = buildSampleCatalogue();
+    QVERIFY(at.contains(record));
+    Indent_members = indent;
+    display(oneFieldPerColumn());
+
+    // The selection holds every record in order, so the row is the record number.
+    const QModelIndex index = model()->index(int(at[record]), field);
+    QVERIFY(index.isValid());
+    QCOMPARE(model()->fieldAt(index), field);
+    QCOMPARE(model()->data(index, Qt::DisplayRole).toString(), text);
+    QCOMPARE(model()->data(index, Qt::EditRole).toString(), text);
+    QCOMPARE(model()->data(index, Qt::ForegroundRole).value<QColor>(), edited ? updated : QColor(Qt::black));
+    QCOMPARE(model()->data(index, Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
+}
+
+void tst_FileTable::timestamps_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<bool>("dateOnly");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("date and time") << QDate(2019, 5, 6) << false << "2019-05-06 10:20:30";
+    QTest::newRow("date only") << QDate(2019, 5, 6) << true << "2019-05-06";
+    QTest::newRow("1 January 1601") << QDate(1601, 1, 1) << false << "1601-01-01 10:20:30";
+    QTest::newRow("31 December 1600") << QDate(1600, 12, 31) << false << "";
+    QTest::newRow("1 January 1600, date only") << QDate(1600, 1, 1) << true << "";
+    QTest::newRow("no date") << QDate() << false << "";
+}
+
+void tst_FileTable::timestamps()
+{
+    QFETCH(QDate, date);
+    QFETCH(bool, dateOnly);
+    QFETCH(QString, text);
+
+    const quint32 file = buildSampleCatalogue().value(QStringLiteral("file"));
+    catalogue.fileRecords[file].date = date;
+    DateOnly = dateOnly;
+    display(oneFieldPerColumn());
+    QCOMPARE(model()->data(model()->index(int(file), TimestampField), Qt::DisplayRole).toString(), text);
+}
+
+void tst_FileTable::rowColours_data()
+{
+    QTest::addColumn<bool>("twoRows");
+    QTest::addColumn<quint32>("offset");
+    QTest::addColumn<bool>("alternate");
+    QTest::addColumn<QList<int>>("colours"); // per record on the page
+
+    QTest::newRow("one row per record") << false << 0u << true << QList<int>{0, 1, 0, 1, 0, 1};
+    QTest::newRow("two rows per record") << true << 0u << true << QList<int>{0, 1, 0, 1, 0, 1};
+    QTest::newRow("page at an odd position") << true << 1u << true << QList<int>{1, 0, 1, 0, 1};
+    QTest::newRow("alternation off") << true << 1u << false << QList<int>{0, 0, 0, 0, 0};
+}
+
+// The parity is that of the selection position; the selection holds only even record numbers.
+void tst_FileTable::rowColours()
+{
+    QFETCH(bool, twoRows);
+    QFETCH(quint32, offset);
+    QFETCH(bool, alternate);
+    QFETCH(QList<int>, colours);
+
+    buildSampleCatalogue();
+    catalogue.selectionCount = 6;
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
+        catalogue.selectionList[i] = 2 * i;
+    FileUseAltColors = alternate;
+    display(twoRows ? twoRowDesign() : oneFieldPerColumn());
+    window->displayOffset = offset;
+    window->slot_updateDisplay(false);
+
+    const int perRecord = twoRows ? 2 : 1;
+    QCOMPARE(model()->rowCount(), colours.size() * perRecord);
+    const QColor palette[2] = {evenRow, oddRow};
+    for (int row = 0; row < model()->rowCount(); ++row)
+        for (int column = 0; column < model()->columnCount(); ++column)
+            QCOMPARE(model()->data(model()->index(row, column), Qt::BackgroundRole).value<QColor>(),
+                     palette[colours[row / perRecord]]);
+}
+
+void tst_FileTable::editToolTip_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("current");
+    QTest::addColumn<bool>("tip");
+
+    QTest::newRow("volume, current") << int(VolumeField) << true << true;
+    QTest::newRow("category, current") << int(CategoryField) << true << true;
+    QTest::newRow("comment, current") << int(CommentField) << true << true;
+    QTest::newRow("extra info, current") << int(ExtraInfoField) << true << true;
+    QTest::newRow("filename, current") << int(FilenameField) << true << false;
+    QTest::newRow("size, current") << int(SizeField) << true << false;
+    QTest::newRow("volume, not current") << int(VolumeField) << false << false;
+}
+
+void tst_FileTable::editToolTip()
+{
+    QFETCH(int, field);
+    QFETCH(bool, current);
+    QFETCH(bool, tip);
+
+    buildSampleCatalogue();
+    display(oneFieldPerColumn());
+    const QModelIndex index = model()->index(3, field);
+    view()->setCurrentIndex(current ? index : model()->index(2, field));
+    QCOMPARE(model()->data(index, Qt::ToolTipRole).toString(),
+             tip ? QStringLiteral("F2 or double-click to edit") : QString());
+}
+
+void tst_FileTable::editsAndRefresh()
+{
+    buildSampleCatalogue();
+    display(oneFieldPerColumn());
+    // Only the edit role is an edit; the model itself stores nothing (the
+    // window does, so it is cut off here).
+    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, mainWindow, nullptr);
+    QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
+    QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
+    const QModelIndex cell = model()->index(4, CommentField);
+    const QString before = catalogue.fileRecords[4].comment;
+
+    QVERIFY(model()->setData(cell, QStringLiteral("shown"), Qt::DisplayRole));
+    QCOMPARE(edits.count(), 0);
+    QVERIFY(model()->setData(cell, QStringLiteral("typed"), Qt::EditRole));
+    QCOMPARE(edits.count(), 1);
+    QCOMPARE(edits[0][0].value<QModelIndex>(), cell);
+    QCOMPARE(edits[0][1].toString(), QStringLiteral("typed"));
+    QCOMPARE(catalogue.fileRecords[4].comment, before);
+    QCOMPARE(changes.count(), 0);
+
+    model()->refreshAllCells();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes[0][0].value<QModelIndex>(), model()->index(0, 0));
+    QCOMPARE(changes[0][1].value<QModelIndex>(),
+             model()->index(model()->rowCount() - 1, model()->columnCount() - 1));
+
+    // Headers: horizontal display texts only.
+    QSignalSpy headers(model(), &QAbstractItemModel::headerDataChanged);
+    QVERIFY(!model()->setHeaderData(1, Qt::Vertical, QStringLiteral("x"), Qt::DisplayRole));
+    QVERIFY(!model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("x"), Qt::EditRole));
+    QCOMPARE(headers.count(), 0);
+    QVERIFY(model()->setHeaderData(1, Qt::Horizontal, QStringLiteral("Ext."), Qt::DisplayRole));
+    QCOMPARE(headers.count(), 1);
+    QCOMPARE(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Ext."));
+    QVERIFY(!model()->headerData(1, Qt::Vertical, Qt::DisplayRole).isValid());
+
+    clearDatabase();
+    window->slot_updateDisplay(true);
+    changes.clear();
+    model()->refreshAllCells();
+    QCOMPARE(changes.count(), 0);
+}
+
+void tst_FileTable::twoRowDesignCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<bool>("editable");
+
+    QTest::newRow("name") << 0 << 0 << int(FilenameField) << false;
+    QTest::newRow("size below the name") << 1 << 0 << int(SizeField) << false;
+    QTest::newRow("comment's first cell") << 0 << 1 << int(CommentField) << true;
+    QTest::newRow("cell covered by comment") << 1 << 1 << -1 << false;
+    QTest::newRow("volume") << 0 << 2 << int(VolumeField) << true;
+    QTest::newRow("category below volume") << 1 << 2 << int(CategoryField) << true;
+    QTest::newRow("second record, comment") << 2 << 1 << int(CommentField) << true;
+    QTest::newRow("second record, covered") << 3 << 1 << -1 << false;
+}
+
+void tst_FileTable::twoRowDesignCells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, field);
+    QFETCH(bool, editable);
+
+    buildSampleCatalogue();
+    display(twoRowDesign());
+    QCOMPARE(model()->rowCount(), int(catalogue.selectionCount) * 2);
+    QCOMPARE(model()->columnCount(), 3);
+    // A column's header lists its fields from top to bottom.
+    QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Filename\nSize"));
+    QCOMPARE(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
+    QCOMPARE(model()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+             QStringLiteral("Volume\nCategory"));
+
+    const QModelIndex index = model()->index(row, column);
+    QCOMPARE(model()->fieldAt(index), field);
+    QCOMPARE(bool(model()->flags(index) & Qt::ItemIsEditable), editable);
+    QVERIFY(model()->flags(index) & Qt::ItemIsEnabled);
+    if (field < 0) {
+        QVERIFY(!model()->data(index, Qt::DisplayRole).isValid());
+        QVERIFY(!model()->data(index, Qt::TextAlignmentRole).isValid());
+        QVERIFY(!model()->data(index, Qt::ForegroundRole).isValid());
+    } else {
+        QCOMPARE(model()->data(index, Qt::TextAlignmentRole).toInt(), tableDesign[field].alignment);
+    }
+}
+
+void tst_FileTable::spanDrawnOnce()
+{
+    buildSampleCatalogue();
+    display(twoRowDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // Painting asks for the first cell's text, which sets the span.
+    QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+    QTRY_COMPARE(view()->rowSpan(2, 1), 2);
+    QCOMPARE(view()->columnSpan(0, 1), 1);
+    QCOMPARE(view()->rowSpan(0, 0), 1);
+    QCOMPARE(view()->rowSpan(0, 2), 1);
+    const QRect spanned = view()->visualRect(model()->index(0, 1));
+    QCOMPARE(spanned.top(), view()->visualRect(model()->index(0, 0)).top());
+    QCOMPARE(spanned.bottom(), view()->visualRect(model()->index(1, 0)).bottom());
+
+    // A new page starts without the old spans.
+    window->slot_updateDisplay(true);
+    QCOMPARE(view()->rowSpan(0, 1), 1);
+    QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+}
+
+// Setting a span the view already has would repaint, ask for the text and set it again, forever.
+void tst_FileTable::idleAfterRedisplay()
+{
+    buildSampleCatalogue();
+    display(twoRowDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->slot_updateDisplay(false);
+    QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+    QTest::qWait(300); // column balancing and the first paints
+
+    PaintCounter counter;
+    view()->viewport()->installEventFilter(&counter);
+    QTest::qWait(1000);
+    QCOMPARE(counter.paints, 0);
+
+    // The counter does see paints.
+    view()->viewport()->update();
+    QTRY_VERIFY(counter.paints > 0);
+}
+
+void tst_FileTable::modelContract()
+{
+    buildFlatCatalogue(250);
+    Max_bunch = 100;
+    display(twoRowDesign());
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    window->navigation.next->trigger();
+    window->navigation.last->trigger();
+    model()->refreshAllCells();
+    display(oneFieldPerColumn());
+    clearDatabase();
+    window->slot_updateDisplay(true);
+}
+
+void tst_FileTable::sizeTexts_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<quint64>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const quint64 most = ~quint64(0);
+    const quint64 kib = 1024, mib = kib * kib, gib = mib * kib, tib = gib * kib;
+    QTest::newRow("bytes: 0") << 0 << quint64(0) << "0";
+    QTest::newRow("bytes: 10,000,000") << 0 << quint64(10000000) << "10,000,000";
+    QTest::newRow("bytes: largest") << 0 << most << "18,446,744,073,709,551,615";
+
+    QTest::newRow("decimal: 0") << 1 << quint64(0) << "0";
+    QTest::newRow("decimal: 9,999") << 1 << quint64(9999) << "9,999";
+    QTest::newRow("decimal: 10,000") << 1 << quint64(10000) << "10 KB";
+    QTest::newRow("decimal: 3,999,999") << 1 << quint64(3999999) << "3,999 KB";
+    QTest::newRow("decimal: 4,000,000") << 1 << quint64(4000000) << "4 MB";
+    QTest::newRow("decimal: 9,999,999,999") << 1 << quint64(9999999999) << "9,999 MB";
+    QTest::newRow("decimal: 10^10") << 1 << quint64(10000000000) << "10 GB";
+    QTest::newRow("decimal: 10^13 - 1") << 1 << quint64(9999999999999) << "9,999 GB";
+    QTest::newRow("decimal: 10^13") << 1 << quint64(10000000000000) << "10 TB";
+    QTest::newRow("decimal: largest") << 1 << most << "18,446,744 TB";
+
+    QTest::newRow("binary: 10,239") << 2 << quint64(10239) << "10,239";
+    QTest::newRow("binary: 10,240") << 2 << 10 * kib << "10 KB";
+    QTest::newRow("binary: 10 MiB - 1") << 2 << 10 * mib - 1 << "10,239 KB";
+    QTest::newRow("binary: 10 MiB") << 2 << 10 * mib << "10 MB";
+    QTest::newRow("binary: 10 GiB - 1") << 2 << 10 * gib - 1 << "10,239 MB";
+    QTest::newRow("binary: 10 GiB") << 2 << 10 * gib << "10 GB";
+    QTest::newRow("binary: 10 TiB - 1") << 2 << 10 * tib - 1 << "10,239 GB";
+    QTest::newRow("binary: 10 TiB") << 2 << 10 * tib << "10 TB";
+    QTest::newRow("binary: largest") << 2 << most << "16,777,215 TB";
+
+    QTest::newRow("unknown mode 3") << 3 << quint64(4000000) << "4,000,000";
+    QTest::newRow("unknown mode -1") << -1 << quint64(12345) << "12,345";
+}
+
+void tst_FileTable::sizeTexts()
+{
+    QFETCH(int, mode);
+    QFETCH(quint64, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(formatSize(bytes, mode), text);
+}
+
+QTEST_MAIN(tst_FileTable)
+#include "tst_fileTable.moc"

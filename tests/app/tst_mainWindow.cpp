@@ -1,0 +1,394 @@
+// The main window as it comes up: its form, status texts, the start-up steps
+// that read the settings, and the resize debounce.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/guiHost.h"
+#include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "indexing/indexTimeFilters.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "widgets/settingsStore.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolTip>
+#include <QtTest>
+
+#include <algorithm>
+
+class tst_MainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void formObjects_data();
+    void formObjects();
+    void tableViewSettings();
+    void noCatalogueStatus();
+    void modifiedState_data();
+    void modifiedState();
+    void statusTextsKeepWindowWidth_data();
+    void statusTextsKeepWindowWidth();
+
+    void welcomeNotStoredUntilShown_data();
+    void welcomeNotStoredUntilShown();
+    void startLoadsStoredSettings();
+    void noCommandLineCatalogue();
+
+    void resizeBurstRebalancesOnce();
+
+    void messageFormats_data();
+    void messageFormats();
+    void questionWithInformativeText_data();
+    void questionWithInformativeText();
+};
+
+void tst_MainWindow::initTestCase()
+{
+    // Never touch the real settings of whoever runs the tests.
+    QVERIFY(settingsArePrivate());
+}
+
+void tst_MainWindow::init()
+{
+    removeSettingsFile();
+}
+
+void tst_MainWindow::formObjects_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+
+    QTest::newRow("central widget") << "centralWidget" << "QWidget";
+    QTest::newRow("grid layout") << "gridLayout_2" << "QGridLayout";
+    QTest::newRow("table view") << "tableView" << "QTableView";
+    QTest::newRow("status bar") << "statusBar" << "QStatusBar";
+    QTest::newRow("menu bar") << "menuBar" << "QMenuBar";
+    QTest::newRow("tool bar") << "toolBar" << "QToolBar";
+}
+
+void tst_MainWindow::formObjects()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+
+    ScriptedHost host;
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Kestrava Disk Cataloger"));
+    QCOMPARE(mainWindow, &window);
+    const QObject *object = window.findChild<QObject *>(name);
+    QVERIFY(object);
+    QVERIFY(object->inherits(className.toLatin1().constData()));
+
+    QCOMPARE(window.centralWidget()->objectName(), QStringLiteral("centralWidget"));
+    QCOMPARE(window.statusBar()->objectName(), QStringLiteral("statusBar"));
+    QCOMPARE(window.menuBar()->objectName(), QStringLiteral("menuBar"));
+    QCOMPARE(window.statusBar()->font().pointSize(), 9);
+    QCOMPARE(window.toolBarArea(window.findChild<QToolBar *>(QStringLiteral("toolBar"))), Qt::TopToolBarArea);
+}
+
+void tst_MainWindow::tableViewSettings()
+{
+    ScriptedHost host;
+    MainWindow window;
+    const auto *grid = window.findChild<QGridLayout *>(QStringLiteral("gridLayout_2"));
+    const auto *table = window.findChild<QTableView *>(QStringLiteral("tableView"));
+    QVERIFY(grid && table);
+    QCOMPARE(grid->itemAtPosition(0, 0)->widget(), table);
+    QCOMPARE(grid->spacing(), 6);
+    QCOMPARE(grid->contentsMargins(), QMargins(11, 11, 11, 11));
+
+    QVERIFY(table->acceptDrops());
+    QVERIFY(window.acceptDrops());
+    QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(table->selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
+    QCOMPARE(table->editTriggers(), QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    QVERIFY(!table->horizontalHeader()->isSortIndicatorShown());
+    QVERIFY(table->horizontalHeader()->sectionsClickable());
+    // The headers are built from the table design: only the last column stretches.
+    QVERIFY(table->horizontalHeader()->stretchLastSection());
+    QVERIFY(!table->verticalHeader()->stretchLastSection());
+    QCOMPARE(table->verticalHeader()->minimumWidth(), 5);
+    QCOMPARE(table->verticalHeader()->maximumWidth(), 5);
+    QCOMPARE(table->verticalHeader()->defaultSectionSize(), window.fontMetrics().lineSpacing() + 10);
+}
+
+void tst_MainWindow::noCatalogueStatus()
+{
+    ScriptedHost host;
+    MainWindow window;
+    // Left to right in the status bar, the state first.
+    const QList<QLabel *> labels{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
+                                 window.selectionCountsLabel()};
+    const QStringList texts{QStringLiteral("No database loaded"), QStringLiteral("Database name"),
+                            QStringLiteral("Database item count"), QStringLiteral("Selected item count")};
+    int previousX = -1;
+    for (int i = 0; i < labels.size(); ++i) {
+        QVERIFY(labels[i]);
+        QCOMPARE(labels[i]->text(), texts[i]);
+        QVERIFY(window.statusBar()->isAncestorOf(labels[i]));
+        QVERIFY(labels[i]->x() > previousX);
+        previousX = labels[i]->x();
+    }
+
+    window.showModifiedState(true);
+    window.showNoDatabaseStatus();
+    QCOMPARE(window.stateLabel()->text(), texts[0]);
+}
+
+void tst_MainWindow::modifiedState_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("modified") << true << true << "Unsaved changes";
+    QTest::newRow("saved") << true << false << "Ready";
+    // A failed open empties the catalogue and clears the flag before it reports.
+    QTest::newRow("emptied") << false << false << "No database loaded";
+    QTest::newRow("emptied, modified") << false << true << "No database loaded";
+}
+
+void tst_MainWindow::modifiedState()
+{
+    QFETCH(bool, loaded);
+    QFETCH(bool, modified);
+    QFETCH(QString, text);
+
+    if (loaded) {
+        catalogBuilder::start();
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        catalogBuilder::addFile(QStringLiteral("a.txt"));
+        catalogBuilder::endVolume();
+    }
+    ScriptedHost host;
+    catalogue.databaseModified = true; // left over from an earlier window
+    MainWindow window;
+    QVERIFY(!catalogue.databaseModified);
+    window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
+    window.showModifiedState(modified);
+    QCOMPARE(window.stateLabel()->text(), text);
+    QCOMPARE(window.databaseNameLabel()->text(),
+             loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
+
+    // Every change of the flag reaches the host, which keeps the label in step.
+    setModified(modified);
+    QCOMPARE(catalogue.databaseModified, modified);
+    QCOMPARE(host.modifiedCalls, QList<bool>{modified});
+    setModified(false);
+    clearDatabase();
+}
+
+void tst_MainWindow::statusTextsKeepWindowWidth_data()
+{
+    QTest::addColumn<int>("label"); // left to right in the status bar
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shortened");
+
+    const QString longPath = QStringLiteral("  /home/ann/") + QStringLiteral("catalogues of the family/").repeated(12)
+                             + QStringLiteral("disks.dir  ");
+    QTest::newRow("long catalogue name") << 1 << longPath << true;
+    QTest::newRow("long catalogue counts")
+        << 2 << QStringLiteral("  1,234,567,890 files, 123,456,789 directories, 4,000,000 disks  ").repeated(3) << true;
+    QTest::newRow("long selection counts")
+        << 3 << QStringLiteral("  1,234,567,890 items selected, 1,000,000,001-1,000,100,000 displayed  ").repeated(3)
+        << true;
+    QTest::newRow("short catalogue name") << 1 << "  /disks.dir  " << false;
+}
+
+void tst_MainWindow::statusTextsKeepWindowWidth()
+{
+    QFETCH(int, label);
+    QFETCH(QString, text);
+    QFETCH(bool, shortened);
+
+    ScriptedHost host;
+    MainWindow window;
+    window.resize(745, 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *shown = QList<QLabel *>{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
+                                    window.selectionCountsLabel()}[label];
+    shown->setText(text);
+    QApplication::sendPostedEvents();
+    QApplication::processEvents();
+
+    // The window keeps the width it was given and still fits the screen.
+    QCOMPARE(window.width(), 745);
+    QVERIFY(window.minimumSizeHint().width() <= window.screen()->availableGeometry().width());
+    QCOMPARE(shown->text(), text);
+
+    // A text cut short shows whole in the label's tool tip; one that fits has none.
+    QCOMPARE(shown->width() < shown->fontMetrics().horizontalAdvance(text), shortened);
+    const QPoint inside = shown->rect().center();
+    QHelpEvent help(QEvent::ToolTip, inside, shown->mapToGlobal(inside));
+    QApplication::sendEvent(shown, &help);
+    QCOMPARE(QToolTip::isVisible(), shortened);
+    if (shortened)
+        QCOMPARE(QToolTip::text(), text.trimmed());
+    QToolTip::hideText();
+}
+
+void tst_MainWindow::welcomeNotStoredUntilShown_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("never stored") << QVariant();
+    QTest::newRow("stored false") << QVariant(false);
+    QTest::newRow("stored true") << QVariant(true);
+}
+
+void tst_MainWindow::welcomeNotStoredUntilShown()
+{
+    QFETCH(QVariant, stored);
+
+    if (stored.isValid())
+        ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), stored);
+    ScriptedHost host;
+    MainWindow window;
+    // There is no welcome text to show yet: the flag stays as it was, and its command is off.
+    ScopedSettings settings(SettingsScope::Application);
+    QCOMPARE(settings.value(QStringLiteral("welcomeShown")), stored);
+    const QList<QAction *> helpActions = window.menus.help->actions();
+    const auto welcome = std::find_if(helpActions.begin(), helpActions.end(), [](const QAction *action) {
+        return action->text() == QLatin1String("&Welcome and tips");
+    });
+    QVERIFY(welcome != helpActions.end());
+    QVERIFY(!(*welcome)->isEnabled());
+    QCOMPARE(host.messages.size(), 0);
+}
+
+void tst_MainWindow::startLoadsStoredSettings()
+{
+    {
+        ScopedSettings options(SettingsScope::Options);
+        options.setValue(QStringLiteral("NrecentFiles"), 2);
+        options.setValue(QStringLiteral("Max_threads"), 0);
+        ScopedSettings recent(SettingsScope::Recent);
+        for (int i = 0; i < 3; ++i)
+            recent.setValue(QStringLiteral("recent_files[%1]").arg(i), QStringLiteral("/disks/%1.kcat").arg(i));
+        ScopedSettings geometry(SettingsScope::Geometry);
+        geometry.setValue(QStringLiteral("MainGeometrySize"), QSize(500, 300));
+        geometry.setValue(QStringLiteral("MainGeometryPos"), QPoint(40, 30));
+        ScopedSettings filters(SettingsScope::IndexTimeFilters);
+        filters.setValue(QStringLiteral("ExcludeDirListCount"), 1);
+        filters.setValue(QStringLiteral("ExcludeDirList[0]"), QStringLiteral("/proc"));
+    }
+    // Run-time state starts afresh, whatever an earlier window left.
+    indexingInProgress = true;
+    catalogue.fileGrowth = 4;
+    ScriptedHost host;
+    MainWindow window;
+
+    // The options are read before the recent lists, whose length they set.
+    QCOMPARE(window.recentFiles.maximum(), 2);
+    QCOMPARE(window.recentFiles.size(), 2);
+    QCOMPARE(window.recentDirs.maximum(), 4);
+    QCOMPARE(Max_threads, 1);
+    QCOMPARE(window.size(), QSize(500, 300));
+    QCOMPARE(window.pos(), QPoint(40, 30));
+    QCOMPARE(ExcludeDirList, QStringList{QStringLiteral("/proc")});
+    QVERIFY(!indexingInProgress);
+    QCOMPARE(catalogue.fileGrowth, quint64(1));
+    QCOMPARE(host.messages.size(), 0);
+}
+
+void tst_MainWindow::noCommandLineCatalogue()
+{
+    // The test runs with its program path only, so nothing is to be opened.
+    QCOMPARE(QCoreApplication::arguments().size(), 1);
+    ScriptedHost host;
+    MainWindow window;
+    QVERIFY(window.databaseName.isEmpty());
+    QCOMPARE(catalogue.volumeCount, 0u);
+}
+
+void tst_MainWindow::resizeBurstRebalancesOnce()
+{
+    ScriptedHost host;
+    MainWindow window;
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<QTimer *> timers = window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(timers.size(), 1);
+    QTimer *timer = timers.first();
+    // Showing the window resized it; let that debounce run out first.
+    QTRY_VERIFY(!timer->isActive());
+
+    QSignalSpy timeouts(timer, &QTimer::timeout);
+    for (int width = 600; width < 650; width += 10) {
+        QResizeEvent event(QSize(width, 400), window.size());
+        QApplication::sendEvent(&window, &event);
+    }
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 100);
+    QTRY_COMPARE(timeouts.count(), 1);
+    QVERIFY(!timer->isActive());
+    QTest::qWait(150);
+    QCOMPARE(timeouts.count(), 1);
+}
+
+void tst_MainWindow::messageFormats_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rich");
+    QTest::newRow("the program's markup") << "<html><p>Volume label already exists</p></html>" << true;
+    QTest::newRow("a name in brackets") << "<b>draft</b>.dir is not a KESTRAVA database!" << false;
+    QTest::newRow("a name") << "/home/ann/disks.dir is not a KESTRAVA database!" << false;
+}
+
+void tst_MainWindow::messageFormats()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rich);
+    QCOMPARE(messageFormat(text), rich ? Qt::RichText : Qt::PlainText);
+}
+
+void tst_MainWindow::questionWithInformativeText_data()
+{
+    QTest::addColumn<QString>("informativeText");
+    QTest::newRow("with a note") << "<b>The current database has changes which have not been saved.</b>";
+    QTest::newRow("without") << "";
+}
+
+void tst_MainWindow::questionWithInformativeText()
+{
+    QFETCH(QString, informativeText);
+    GuiHost host;
+    QString shownText;
+    QString shownInformativeText;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        shownText = box->text();
+        shownInformativeText = box->informativeText();
+        box->buttons().at(1)->click();
+    });
+    answerer.start(10);
+    const QStringList buttons{QStringLiteral("Merge databases"), QStringLiteral("Discard current database"),
+                              QStringLiteral("Cancel")};
+    const int answer = host.ask(nullptr, CatalogHost::Icon::Question, QString(),
+                                QStringLiteral("Merge with in-memory database?"), informativeText, buttons, 0, 2);
+    QCOMPARE(shownText, QStringLiteral("Merge with in-memory database?"));
+    QCOMPARE(shownInformativeText, informativeText);
+    QCOMPARE(answer, 1);
+}
+
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainWindow.moc"

@@ -1,0 +1,634 @@
+// Editing records in the file table, copy-down, keys passed on from a query
+// dialog, header-click sorting and the commands on the whole selection.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "catalog/byteStreams.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "catalog/recordComparison.h"
+#include "designFixtures.h"
+#include "dialogs/simpleQueryDialog.h"
+#include "options/tableDesign.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_mainWindow.h"
+#include "ui_simpleQueryDialog.h"
+#include "widgets/appearanceOptions.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Two table rows per record: category and extra info below name and comment.
+QList<Placement> twoRowDesign()
+{
+    return {{FilenameField, 0, 0}, {CategoryField, 1, 0}, {CommentField, 0, 1}, {ExtraInfoField, 1, 1}};
+}
+
+// Column 1 is covered by spans only; column 2 starts Comment above Category;
+// column 3 starts only Timestamp, in row 1.
+QList<Placement> stackedDesign()
+{
+    return {{FilenameField, 0, 0, 1, 2}, {ExtensionField, 1, 0, 1, 2}, {CommentField, 0, 2},
+            {CategoryField, 1, 2}, {TimestampField, 1, 3}};
+}
+
+// Messages are recorded; the modified state reaches the window as in the program.
+class WindowHost : public ScriptedHost
+{
+public:
+    void modifiedChanged(bool modified) override
+    {
+        ScriptedHost::modifiedChanged(modified);
+        if (mainWindow)
+            mainWindow->showModifiedState(modified);
+    }
+};
+
+const QColor updated(70, 80, 90);
+
+} // namespace
+
+class tst_RecordEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void editText_data();
+    void editText();
+    void editTooLong();
+    void renameVolume_data();
+    void renameVolume();
+    void editNotEditable();
+
+    void copyDown_data();
+    void copyDown();
+    void queryKey_data();
+    void queryKey();
+    void keysFromDialog();
+
+    void headerSort_data();
+    void headerSort();
+    void invertTwice();
+    void hidePlaceholders();
+    void showAll_data();
+    void showAll();
+    void removeSeparators();
+
+private:
+    QTableView *view() const { return window->form()->tableView; }
+    FileTableModel *model() const { return window->fileTableModel; }
+    void display(const QList<Placement> &design, quint32 offset = 0);
+    // Volume Alpha (placeholder + 4 files), volume Beta (placeholder + 2 files); all selected.
+    void buildTwoVolumes();
+
+    std::unique_ptr<WindowHost> host;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_RecordEditing::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_RecordEditing::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<WindowHost>();
+    window = std::make_unique<MainWindow>();
+    catalogBuilder::resetWithSmallCapacities();
+    UpdatedColor = updated;
+    Max_bunch = 100;
+    hideVolSubdirRecords = false;
+}
+
+void tst_RecordEditing::cleanup()
+{
+    window.reset();
+    host.reset();
+    clearDatabase();
+    hideVolSubdirRecords = false;
+}
+
+void tst_RecordEditing::display(const QList<Placement> &design, quint32 offset)
+{
+    useDesign(design);
+    window->slot_setTableHeaders(true);
+    window->displayOffset = offset;
+    window->slot_updateDisplay(false);
+}
+
+void tst_RecordEditing::buildTwoVolumes()
+{
+    using namespace catalogBuilder;
+    start(64, 8, 4);
+    beginVolume(QStringLiteral("Alpha"));
+    for (const char *name : {"b.txt", "a.doc", "c.bin", "d.dat"})
+        addFile(QString::fromLatin1(name));
+    endVolume();
+    beginVolume(QStringLiteral("Beta"));
+    addFile(QStringLiteral("x.dat"));
+    addFile(QStringLiteral("y.dat"));
+    endVolume();
+    selectAllRecords();
+    setModified(false);
+    host->modifiedCalls.clear();
+}
+
+void tst_RecordEditing::editText_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("comment trimmed") << int(CommentField) << "" << "  note \t" << "note" << true;
+    QTest::newRow("comment same") << int(CommentField) << "note" << "note" << "note" << false;
+    QTest::newRow("comment same with blanks") << int(CommentField) << "note" << "  note  " << "note" << false;
+    QTest::newRow("comment cleared") << int(CommentField) << "note" << "   " << "" << true;
+    QTest::newRow("comment multi-line paste") << int(CommentField) << "" << "one\r\ntwo\tthree\n"
+                                              << "one  two three" << true;
+    QTest::newRow("category set") << int(CategoryField) << "" << " Work " << "Work" << true;
+    QTest::newRow("category cleared") << int(CategoryField) << "Old" << "" << "" << true;
+    QTest::newRow("extra info replaced") << int(ExtraInfoField) << "a" << "b\x01" << "b" << true;
+    QTest::newRow("extra info same") << int(ExtraInfoField) << "a" << "\na\n" << "a" << false;
+}
+
+void tst_RecordEditing::editText()
+{
+    QFETCH(int, field);
+    QFETCH(QString, before);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(bool, changed);
+
+    struct Access
+    {
+        QString FileRecord::*text;
+        quint16 hasFlag;
+        quint16 editFlag;
+    };
+    const Access access = field == CommentField  ? Access{&FileRecord::comment, FileRecord::hasComment,
+                                                         FileRecord::commentEdited}
+                          : field == CategoryField ? Access{&FileRecord::category, FileRecord::hasCategory,
+                                                            FileRecord::categoryEdited}
+                                                   : Access{&FileRecord::extraInfo, FileRecord::hasExtraInfo,
+                                                            FileRecord::extraInfoEdited};
+    buildTwoVolumes();
+    const quint32 target = 3;
+    FileRecord &record = catalogue.fileRecords[target];
+    record.*access.text = before;
+    if (!before.isEmpty())
+        record.flags |= access.hasFlag;
+    display(oneFieldPerColumn());
+    QCOMPARE(window->stateLabel()->text(), QStringLiteral("Ready"));
+
+    const QModelIndex cell = model()->index(int(target), field);
+    QVERIFY(model()->setData(cell, typed, Qt::EditRole));
+
+    QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
+    QCOMPARE(record.*access.text, stored);
+    QCOMPARE(bool(record.editFlags & access.editFlag), changed);
+    QCOMPARE(bool(record.flags & access.hasFlag), !stored.isEmpty());
+    QCOMPARE(catalogue.databaseModified, changed);
+    QCOMPARE(window->stateLabel()->text(), changed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
+    QCOMPARE(view()->currentIndex(), cell);
+    QCOMPARE(view()->selectionBehavior(), QAbstractItemView::SelectItems);
+    // Neighbours are untouched.
+    QCOMPARE(catalogue.fileRecords[target + 1].editFlags & access.editFlag, 0);
+    if (changed && stored.isEmpty()) {
+        QCOMPARE(model()->data(cell, Qt::DisplayRole).toString(), QStringLiteral("<Deleted>"));
+        QCOMPARE(model()->data(cell, Qt::ForegroundRole).value<QColor>(), updated);
+    }
+}
+
+// A catalogue line holds less than 16 MiB of UTF-8.
+void tst_RecordEditing::editTooLong()
+{
+    buildTwoVolumes();
+    display(oneFieldPerColumn());
+    const QModelIndex cell = model()->index(2, CommentField);
+    const qint64 limit = InputStream::maxLineLength;
+
+    // Two bytes per character: the byte count decides.
+    QVERIFY(model()->setData(cell, QString(int(limit / 2), QChar(0x00E9)), Qt::EditRole));
+    QVERIFY(hasMessage(host->messages, QStringLiteral("Text too long"),
+                       QStringLiteral("This text is longer than a catalogue file can hold; it was not stored.")));
+    QCOMPARE(host->messages.size(), 1);
+    QVERIFY(catalogue.fileRecords[2].comment.isEmpty());
+    QCOMPARE(catalogue.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
+    QVERIFY(!catalogue.databaseModified);
+
+    host->messages.clear();
+    const QString longest(int(limit - 1), QLatin1Char('x'));
+    QVERIFY(model()->setData(cell, longest, Qt::EditRole));
+    QVERIFY(host->messages.isEmpty());
+    QCOMPARE(catalogue.fileRecords[2].comment.size(), longest.size());
+    QVERIFY(catalogue.databaseModified);
+}
+
+void tst_RecordEditing::renameVolume_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message"); // title of the refusal, if any
+
+    QTest::newRow("from the placeholder row") << 0 << "Archive 1" << "Archive 1" << "";
+    QTest::newRow("from a file row, trimmed") << 4 << "  Archive 1 " << "Archive 1" << "";
+    QTest::newRow("same name") << 2 << " Alpha" << "Alpha" << "";
+    QTest::newRow("blank") << 2 << "   " << "Alpha" << "Illegal volume name";
+}
+
+void tst_RecordEditing::renameVolume()
+{
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    buildTwoVolumes();
+    display(oneFieldPerColumn());
+    QSignalSpy diskListChanges(window.get(), &MainWindow::signal_diskListChanged);
+    const QModelIndex cell = model()->index(row, VolumeField);
+    QVERIFY(model()->setData(cell, typed, Qt::EditRole));
+
+    const bool renamed = name != QLatin1String("Alpha");
+    QCOMPARE(catalogue.volumeRecords[0].name, name);
+    QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Beta"));
+    QCOMPARE(diskListChanges.count(), renamed ? 1 : 0);
+    QCOMPARE(catalogue.databaseModified, renamed);
+    QCOMPARE(window->stateLabel()->text(), renamed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
+    if (message.isEmpty()) {
+        QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
+    } else {
+        QVERIFY(hasMessage(host->messages, message, QStringLiteral("Volume name cannot be blank")));
+        QCOMPARE(host->messages.size(), 1);
+    }
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const bool inAlpha = catalogue.fileRecords[i].volume == 0;
+        QCOMPARE(bool(catalogue.fileRecords[i].editFlags & FileRecord::volumeRenamed), renamed && inAlpha);
+        const QModelIndex shownVolume = model()->index(int(i), VolumeField);
+        QCOMPARE(model()->data(shownVolume, Qt::ForegroundRole).value<QColor>() == updated, renamed && inAlpha);
+    }
+}
+
+void tst_RecordEditing::editNotEditable()
+{
+    buildTwoVolumes();
+    display(oneFieldPerColumn());
+    const QStringList before = describeCatalogue();
+    QVERIFY(model()->setData(model()->index(2, SizeField), QStringLiteral("5"), Qt::EditRole));
+    QVERIFY(hasMessage(host->messages, QStringLiteral("Error"),
+                       QStringLiteral("Only volume name, categories, comments and extra info are editable")));
+    QCOMPARE(describeCatalogue(), before);
+    QVERIFY(!catalogue.databaseModified);
+}
+
+void tst_RecordEditing::copyDown_data()
+{
+    QTest::addColumn<quint32>("offset");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("categoryOnPage"); // the record before the target has a category
+    QTest::addColumn<QString>("copied");      // the target's text afterwards; empty: nothing copied
+
+    const int ctrl = Qt::ControlModifier;
+    // Selection positions 0..5, three records a page. Position 0 has all three
+    // texts; with categoryOnPage, position 3 has category "Mine".
+    QTest::newRow("category, page start, earlier page only") << 3u << 3 << 0 << ctrl << false << "";
+    QTest::newRow("category from the same page") << 3u << 3 << 0 << ctrl << true << "Mine";
+    QTest::newRow("comment across pages") << 3u << 2 << 1 << ctrl << false << "note";
+    QTest::newRow("extra info across pages") << 3u << 1 << 1 << ctrl << false << "more";
+    QTest::newRow("table row 0 does nothing") << 3u << 0 << 1 << ctrl << true << "";
+    QTest::newRow("first record's second row reads nothing") << 0u << 1 << 1 << ctrl << false << "";
+    QTest::newRow("first page, second record") << 0u << 3 << 1 << ctrl << false << "more";
+    QTest::newRow("ctrl+shift") << 3u << 2 << 1 << int(Qt::ControlModifier | Qt::ShiftModifier) << false << "note";
+    QTest::newRow("plain D") << 3u << 2 << 1 << int(Qt::NoModifier) << false << "";
+    QTest::newRow("not an editable cell") << 3u << 2 << 0 << ctrl << true << "";
+}
+
+void tst_RecordEditing::copyDown()
+{
+    QFETCH(quint32, offset);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, modifiers);
+    QFETCH(bool, categoryOnPage);
+    QFETCH(QString, copied);
+
+    using namespace catalogBuilder;
+    start(32, 4, 2);
+    beginVolume(QStringLiteral("Alpha"));
+    QList<quint32> files;
+    for (int i = 0; i < 6; ++i)
+        files << addFile(QStringLiteral("f%1.txt").arg(i));
+    endVolume();
+    setSelection(files);
+    FileRecord &first = catalogue.fileRecords[files[0]];
+    first.category = QStringLiteral("Cat");
+    first.comment = QStringLiteral("note");
+    first.extraInfo = QStringLiteral("more");
+    first.flags |= FileRecord::hasCategory | FileRecord::hasComment | FileRecord::hasExtraInfo;
+    if (categoryOnPage) {
+        catalogue.fileRecords[files[3]].category = QStringLiteral("Mine");
+        catalogue.fileRecords[files[3]].flags |= FileRecord::hasCategory;
+    }
+    setModified(false);
+    Max_bunch = 3;
+    display(twoRowDesign(), offset);
+    QCOMPARE(model()->firstEntry(), offset);
+    const QStringList before = describeCatalogue();
+
+    view()->setCurrentIndex(model()->index(row, column));
+    QTest::keyClick(window.get(), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
+
+    const FileRecord &target = catalogue.fileRecords[files[int(offset) + row / 2]];
+    if (copied.isEmpty()) {
+        QCOMPARE(describeCatalogue(), before);
+        QVERIFY(!catalogue.databaseModified);
+        return;
+    }
+    const bool isCategory = column == 0;
+    const bool isComment = column == 1 && row % 2 == 0;
+    const QString text = isCategory ? target.category : isComment ? target.comment : target.extraInfo;
+    QCOMPARE(text, copied);
+    const quint16 has = isCategory ? FileRecord::hasCategory : isComment ? FileRecord::hasComment
+                                                                          : FileRecord::hasExtraInfo;
+    const quint16 edited = isCategory ? FileRecord::categoryEdited : isComment ? FileRecord::commentEdited
+                                                                                : FileRecord::extraInfoEdited;
+    QVERIFY(target.flags & has);
+    QVERIFY(target.editFlags & edited);
+    QVERIFY(catalogue.databaseModified);
+    QCOMPARE(model()->data(model()->index(row, column), Qt::DisplayRole).toString(), copied);
+}
+
+void tst_RecordEditing::queryKey_data()
+{
+    QTest::addColumn<bool>("withRecords");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("dialogs");
+
+    QTest::newRow("ctrl+F") << true << int(Qt::Key_F) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("ctrl+S") << true << int(Qt::Key_S) << int(Qt::ControlModifier) << 1;
+    QTest::newRow("plain F") << true << int(Qt::Key_F) << int(Qt::NoModifier) << 0;
+    QTest::newRow("ctrl+F, empty catalogue") << false << int(Qt::Key_F) << int(Qt::ControlModifier) << 0;
+}
+
+void tst_RecordEditing::queryKey()
+{
+    QFETCH(bool, withRecords);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, dialogs);
+
+    if (withRecords)
+        buildTwoVolumes();
+    display(oneFieldPerColumn());
+    QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // Opened only once control is back in the event loop.
+    QCOMPARE(window->findChildren<SimpleQueryDialog *>().size(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->findChildren<SimpleQueryDialog *>().size(), dialogs);
+}
+
+void tst_RecordEditing::keysFromDialog()
+{
+    using namespace catalogBuilder;
+    start(400, 4, 2);
+    beginVolume(QStringLiteral("Alpha"));
+    while (catalogue.fileRecordCount < 300)
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount));
+    endVolume();
+    selectAllRecords();
+    Max_bunch = 300;
+    window->resize(700, 500);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    display(oneFieldPerColumn());
+    QScrollBar *bar = view()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    // What Page Down does in the table itself.
+    view()->setCurrentIndex(model()->index(0, 0));
+    QTest::keyClick(view(), Qt::Key_PageDown);
+    const int paged = bar->value();
+    const QModelIndex pagedCurrent = view()->currentIndex();
+    QVERIFY(paged > 0);
+    view()->setCurrentIndex(model()->index(0, 0));
+    view()->scrollToTop();
+    QCOMPARE(bar->value(), 0);
+
+    SimpleQueryDialog *dialog = window->openSimpleQuery();
+    QTest::keyClick(dialog, Qt::Key_PageDown);
+    QCOMPARE(bar->value(), paged);
+    QCOMPARE(view()->currentIndex(), pagedCurrent);
+
+    QTest::keyClick(dialog, Qt::Key_Home);
+    QCOMPARE(bar->value(), paged);
+    QTest::keyClick(dialog, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(bar->value(), bar->maximum());
+    QTest::keyClick(dialog, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(bar->value(), 0);
+
+    // A wheel turn over the dialog scrolls the table.
+    QWheelEvent wheel(QPointF(10, 10), QPointF(dialog->mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(dialog, &wheel);
+    QVERIFY(bar->value() > 0);
+    dialog->close();
+}
+
+void tst_RecordEditing::headerSort_data()
+{
+    QTest::addColumn<bool>("stacked");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QList<int>>("keys"); // after the last click
+    QTest::addColumn<int>("sign");
+    QTest::addColumn<int>("indicator"); // column, -1 hidden
+    QTest::addColumn<QStringList>("order");
+
+    const QStringList byName = names({"a.doc", "b.txt", "c.bin"});
+    const QStringList byNameDown = names({"c.bin", "b.txt", "a.doc"});
+    QTest::newRow("filename once") << false << QList<int>{0} << QList<int>{BaseNameKey, ExtensionKey} << 1 << 0
+                                   << byName;
+    QTest::newRow("filename twice") << false << QList<int>{0, 0} << QList<int>{BaseNameKey, ExtensionKey} << -1
+                                    << 0 << byNameDown;
+    QTest::newRow("filename three times") << false << QList<int>{0, 0, 0} << QList<int>{BaseNameKey, ExtensionKey}
+                                          << 1 << 0 << byName;
+    QTest::newRow("size in between") << false << QList<int>{0, 0, 5} << QList<int>{SizeKey} << 1 << int(SizeField)
+                                     << names({"a.doc", "c.bin", "b.txt"});
+    QTest::newRow("filename after size") << false << QList<int>{0, 0, 5, 0}
+                                         << QList<int>{BaseNameKey, ExtensionKey} << 1 << 0 << byName;
+    QTest::newRow("size twice") << false << QList<int>{5, 5} << QList<int>{SizeKey} << -1 << int(SizeField)
+                                << names({"b.txt", "c.bin", "a.doc"});
+    QTest::newRow("column without a start") << true << QList<int>{1} << QList<int>{BaseNameKey, ExtensionKey} << 1
+                                            << 0 << byName;
+    QTest::newRow("comment above category") << true << QList<int>{2} << QList<int>{CommentKey} << 1 << 2
+                                            << names({"c.bin", "a.doc", "b.txt"});
+    QTest::newRow("row 1 field, no indicator") << true << QList<int>{3} << QList<int>{TimestampKey} << 1 << -1
+                                               << names({"b.txt", "c.bin", "a.doc"});
+}
+
+void tst_RecordEditing::headerSort()
+{
+    QFETCH(bool, stacked);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, sign);
+    QFETCH(int, indicator);
+    QFETCH(QStringList, order);
+
+    using namespace catalogBuilder;
+    start(16, 4, 2);
+    beginVolume(QStringLiteral("Alpha"));
+    struct Sample
+    {
+        const char *name;
+        quint64 size;
+        const char *text; // comment and category
+        int year;
+    };
+    for (const Sample &sample : {Sample{"b.txt", 300, "3", 2001}, Sample{"a.doc", 100, "2", 2003},
+                                 Sample{"c.bin", 200, "1", 2002}}) {
+        FileRecord &record = catalogue.fileRecords[addFile(QString::fromLatin1(sample.name), 0, sample.size)];
+        record.comment = QString::fromLatin1(sample.text);
+        record.category = QStringLiteral("z") + QString::fromLatin1(sample.text);
+        record.flags |= FileRecord::hasComment | FileRecord::hasCategory;
+        record.date = QDate(sample.year, 1, 1);
+    }
+    endVolume();
+    selectAllFiles();
+    display(stacked ? stackedDesign() : oneFieldPerColumn());
+
+    for (int column : clicks)
+        emit view()->horizontalHeader()->sectionClicked(column);
+
+    QCOMPARE(sortKeyCount, keys.size());
+    for (int i = 0; i < keys.size(); ++i) {
+        QCOMPARE(sortKeys[size_t(i)], keys[i]);
+        QCOMPARE(sortSigns[size_t(i)], sign);
+    }
+    QCOMPARE(selectedNames(), order);
+    QCOMPARE(model()->firstEntry(), 0u);
+    QHeaderView *header = view()->horizontalHeader();
+    QCOMPARE(header->isSortIndicatorShown(), indicator >= 0);
+    if (indicator >= 0) {
+        QCOMPARE(header->sortIndicatorSection(), indicator);
+        QCOMPARE(header->sortIndicatorOrder(), sign > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    }
+}
+
+void tst_RecordEditing::invertTwice()
+{
+    buildTwoVolumes(); // records 0..7, placeholders 0 and 5
+    display(oneFieldPerColumn());
+    const QList<quint32> chosen{7, 2, 6, 0};
+    setSelection(chosen);
+    hideVolSubdirRecords = true; // placeholders come back all the same
+
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonInvertClicked"));
+    QCOMPARE(selection(), (QList<quint32>{1, 3, 4, 5}));
+    QCOMPARE(model()->rowCount(), 4);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonInvertClicked"));
+    QCOMPARE(selection(), (QList<quint32>{0, 2, 6, 7}));
+}
+
+void tst_RecordEditing::hidePlaceholders()
+{
+    using namespace catalogBuilder;
+    start(32, 4, 2);
+    beginVolume(QStringLiteral("Alpha"));
+    const quint32 dir = addDirectory(QStringLiteral("/d"));
+    while (catalogue.fileRecordCount < 10)
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
+    endVolume();
+    selectAllRecords();
+    QCOMPARE(catalogue.selectionCount, 10u);
+    display(oneFieldPerColumn());
+    SimpleQueryDialog *dialog = window->openSimpleQuery();
+    QSignalSpy changes(window.get(), &MainWindow::signal_hideSettingChanged);
+
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
+    QVERIFY(hideVolSubdirRecords);
+    QCOMPARE(catalogue.selectionCount, 8u);
+    for (quint32 entry : selection())
+        QVERIFY(!catalogue.fileRecords[entry].isPlaceholder());
+    QCOMPARE(model()->rowCount(), 8);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.last().first().toBool(), true);
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
+        QVERIFY(hide->isChecked());
+    QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
+
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
+    QVERIFY(!hideVolSubdirRecords);
+    QCOMPARE(catalogue.selectionCount, 8u);
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(changes.last().first().toBool(), false);
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
+        QVERIFY(!hide->isChecked());
+    QVERIFY(!dialog->form()->checkBox_no_dot_id->isChecked());
+    dialog->close();
+}
+
+void tst_RecordEditing::showAll_data()
+{
+    QTest::addColumn<bool>("withRecords");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<quint32>("selected");
+
+    QTest::newRow("all records") << true << false << 8u;
+    QTest::newRow("files only") << true << true << 6u;
+    QTest::newRow("empty catalogue") << false << false << 0u;
+}
+
+void tst_RecordEditing::showAll()
+{
+    QFETCH(bool, withRecords);
+    QFETCH(bool, hide);
+    QFETCH(quint32, selected);
+
+    if (withRecords) {
+        buildTwoVolumes();
+        setSelection({3});
+    }
+    display(oneFieldPerColumn());
+    hideVolSubdirRecords = hide;
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_showallClicked"));
+    QCOMPARE(catalogue.selectionCount, selected);
+    QCOMPARE(model()->rowCount(), int(selected));
+    QCOMPARE(hideVolSubdirRecords, hide);
+}
+
+void tst_RecordEditing::removeSeparators()
+{
+    buildTwoVolumes();
+    const quint32 separator = catalogue.fileRecordCount;
+    setSelection({separator, 3, 1, separator, separator, 7, separator});
+    display(oneFieldPerColumn(), 2);
+    window->removeSeparatorEntries();
+    QCOMPARE(selection(), (QList<quint32>{3, 1, 7}));
+    QCOMPARE(model()->firstEntry(), 0u);
+    QCOMPARE(model()->rowCount(), 3);
+}
+
+QTEST_MAIN(tst_RecordEditing)
+#include "tst_recordEditing.moc"

@@ -1,0 +1,422 @@
+// The simple query dialog over a loaded catalogue, its Show all and hide
+// controls, and the search history shared by all query dialogs.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "dialogs/searchHistory.h"
+#include "dialogs/simpleQueryDialog.h"
+#include "options/tableDesign.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_simpleQueryDialog.h"
+
+#include <QAction>
+#include <QCompleter>
+#include <QStringListModel>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Record numbers by name; placeholders 0 (volume) and 1 (directory).
+QHash<QString, quint32> buildCatalogue()
+{
+    using namespace catalogBuilder;
+    QHash<QString, quint32> at;
+    start(32, 4, 2);
+    beginVolume(QStringLiteral("Vol"));
+    const quint32 dir = addDirectory(QStringLiteral("/d"));
+    for (const char *name : {"abc.txt", "xabcx.doc", "a1c", "aXc", "abd.txt", "zzz.bin", "readme", "a12c"})
+        at[QString::fromLatin1(name)] = addFile(QString::fromLatin1(name), dir);
+    endVolume();
+    FileRecord &commented = catalogue.fileRecords[at[QStringLiteral("zzz.bin")]];
+    commented.comment = QStringLiteral("has abc inside");
+    commented.flags |= FileRecord::hasComment;
+    FileRecord &categorised = catalogue.fileRecords[at[QStringLiteral("readme")]];
+    categorised.category = QStringLiteral("ABC");
+    categorised.extraInfo = QStringLiteral("the abc");
+    categorised.flags |= FileRecord::hasCategory | FileRecord::hasExtraInfo;
+    selectAllRecords();
+    return at;
+}
+
+QList<quint32> inRecordOrder(QList<quint32> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+} // namespace
+
+class tst_SimpleQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void history_data();
+    void history();
+
+    void pattern_data();
+    void pattern();
+    void modes_data();
+    void modes();
+    void keys_data();
+    void keys();
+    void invalidPattern();
+    void noCatalogue();
+    void sharedHistory();
+    void showAll_data();
+    void showAll();
+    void hideBoxes();
+
+private:
+    SimpleQueryDialog *openDialog();
+    void search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly);
+
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_SimpleQuery::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+}
+
+void tst_SimpleQuery::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<ScriptedHost>();
+    window = std::make_unique<MainWindow>();
+    catalogBuilder::resetWithSmallCapacities();
+    hideVolSubdirRecords = false;
+}
+
+void tst_SimpleQuery::cleanup()
+{
+    window.reset();
+    host.reset();
+    clearDatabase();
+    hideVolSubdirRecords = false;
+}
+
+SimpleQueryDialog *tst_SimpleQuery::openDialog()
+{
+    return window->openSimpleQuery();
+}
+
+void tst_SimpleQuery::search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly)
+{
+    Ui::SimpleQueryDialog *form = dialog->form();
+    form->lineEdit_searchstring->setText(text);
+    form->checkBox_filenames_only->setChecked(namesOnly);
+    form->pushButton_search->click();
+}
+
+void tst_SimpleQuery::history_data()
+{
+    QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QStringList>("history");
+
+    QTest::newRow("repeat moves to top") << names({"abc", "def", "abc"}) << names({"abc", "def"});
+    QTest::newRow("newest repeated") << names({"abc", "abc"}) << names({"abc"});
+    QTest::newRow("case counts") << names({"abc", "Abc"}) << names({"Abc", "abc"});
+    QTest::newRow("empty ignored") << names({"abc", ""}) << names({"abc"});
+    QTest::newRow("from the middle") << names({"a", "b", "c", "d", "b"}) << names({"b", "d", "c", "a"});
+
+    QStringList many;
+    for (int i = 0; i < 26; ++i)
+        many << QStringLiteral("q%1").arg(i);
+    QStringList kept;
+    for (int i = 25; i >= 1; --i)
+        kept << QStringLiteral("q%1").arg(i);
+    QTest::newRow("26 searches keep 25") << many << kept;
+    // The oldest entry repeated moves up instead of being dropped.
+    const QStringList repeated = many.mid(0, 25) + names({"q0"});
+    const QStringList moved = names({"q0"}) + kept.mid(1);
+    QTest::newRow("full, oldest repeated") << repeated << moved;
+}
+
+void tst_SimpleQuery::history()
+{
+    QFETCH(QStringList, added);
+    QFETCH(QStringList, history);
+
+    QStringListModel model;
+    for (const QString &text : added)
+        addSearchHistory(model, text);
+    QCOMPARE(model.stringList(), history);
+}
+
+void tst_SimpleQuery::pattern_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("namesOnly");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("abc, names") << "abc" << true << names({"abc.txt", "xabcx.doc"});
+    QTest::newRow("abc, any text") << "abc" << false << names({"abc.txt", "xabcx.doc", "zzz.bin", "readme"});
+    QTest::newRow("a?c unchanged") << "a?c" << true << names({"a1c", "aXc"});
+    QTest::newRow("a*c unchanged") << "a*c" << true << names({"a1c", "aXc", "a12c"});
+    QTest::newRow("*.txt") << "*.txt" << true << names({"abc.txt", "abd.txt"});
+    QTest::newRow("range") << "[x-z]*" << true << names({"xabcx.doc", "zzz.bin"});
+}
+
+void tst_SimpleQuery::pattern()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, namesOnly);
+    QFETCH(QStringList, found);
+
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    SimpleQueryDialog *dialog = openDialog();
+    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    search(dialog, text, namesOnly);
+
+    QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
+    QCOMPARE(selectedNames(), found);
+    QCOMPARE(redisplays.count(), 1);
+    QCOMPARE(redisplays.first().first().toBool(), true);
+    QVERIFY(QRegularExpression(QStringLiteral("^Query time: \\d+(\\.\\d{1,6})? seconds$"))
+                .match(dialog->form()->label_debug_time->text())
+                .hasMatch());
+    // The history holds the text as typed, not the starred form.
+    QCOMPARE(window->searchHistoryModel->stringList(), QStringList{text});
+}
+
+void tst_SimpleQuery::modes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("namesOnly");
+
+    for (const char *mode : {"new", "add", "pick", "exclude"}) {
+        QTest::addRow("%s, names", mode) << QString::fromLatin1(mode) << true;
+        QTest::addRow("%s, any text", mode) << QString::fromLatin1(mode) << false;
+    }
+}
+
+// Each mode against what a new query (R) and the prior selection (S) predict.
+void tst_SimpleQuery::modes()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, namesOnly);
+
+    const QHash<QString, quint32> at = buildCatalogue();
+    window->slot_updateDisplay(true);
+    SimpleQueryDialog *dialog = openDialog();
+    Ui::SimpleQueryDialog *form = dialog->form();
+    search(dialog, QStringLiteral("abc"), namesOnly);
+    const QList<quint32> result = selection();
+    QVERIFY(!result.isEmpty());
+
+    // Out of record order, with a placeholder and a match.
+    const QList<quint32> prior{at[QStringLiteral("a12c")], at[QStringLiteral("zzz.bin")],
+                               at[QStringLiteral("abc.txt")], 1, at[QStringLiteral("aXc")]};
+    setSelection(prior);
+    QList<quint32> expected;
+    if (mode == QLatin1String("new")) {
+        expected = result;
+    } else if (mode == QLatin1String("add")) {
+        form->radioButton_add_to->setChecked(true);
+        expected = inRecordOrder(result + prior);
+    } else if (mode == QLatin1String("pick")) {
+        form->radioButton_pick_from->setChecked(true);
+        for (quint32 entry : inRecordOrder(prior))
+            if (result.contains(entry))
+                expected << entry;
+    } else {
+        form->radioButton_exclude_from->setChecked(true);
+        for (quint32 entry : inRecordOrder(prior))
+            if (!result.contains(entry))
+                expected << entry;
+    }
+    search(dialog, QStringLiteral("abc"), namesOnly);
+    QCOMPARE(selection(), expected);
+}
+
+void tst_SimpleQuery::keys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList files = names({"abc.txt", "xabcx.doc", "a1c", "aXc", "abd.txt", "zzz.bin", "readme", "a12c"});
+    QTest::newRow("return") << "a?c" << int(Qt::Key_Return) << false << names({"a1c", "aXc"});
+    QTest::newRow("enter") << "a?c" << int(Qt::Key_Enter) << false << names({"a1c", "aXc"});
+    // An empty field runs "**": every record (the two placeholders have no name), or every file
+    // when placeholders are hidden.
+    QTest::newRow("return, empty field") << "" << int(Qt::Key_Return) << false << names({"", ""}) + files;
+    QTest::newRow("enter, empty field, files only") << "" << int(Qt::Key_Enter) << true << files;
+}
+
+void tst_SimpleQuery::keys()
+{
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QFETCH(bool, hide);
+    QFETCH(QStringList, found);
+
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    setSelection({2});
+    SimpleQueryDialog *dialog = openDialog();
+    Ui::SimpleQueryDialog *form = dialog->form();
+    QVERIFY(!form->pushButton_search->isEnabled());
+    QVERIFY(form->pushButton_search->isDefault());
+    QVERIFY(form->radioButton_new_query->isChecked());
+    form->lineEdit_searchstring->setText(text);
+    QCOMPARE(form->pushButton_search->isEnabled(), !text.isEmpty());
+    form->checkBox_filenames_only->setChecked(true);
+    form->checkBox_no_dot_id->setChecked(hide);
+
+    QTest::keyClick(dialog, Qt::Key(key));
+    QCOMPARE(selectedNames(), found);
+    // Only a typed text goes into the history.
+    QCOMPARE(window->searchHistoryModel->rowCount(), text.isEmpty() ? 0 : 1);
+    QVERIFY(!form->label_debug_time->text().isEmpty());
+
+    // Esc closes the dialog.
+    QPointer<SimpleQueryDialog> guard(dialog);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_VERIFY(guard.isNull());
+}
+
+void tst_SimpleQuery::invalidPattern()
+{
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    setSelection({2, 3});
+    SimpleQueryDialog *dialog = openDialog();
+    search(dialog, QStringLiteral("[abc"), false);
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages.first().title, QStringLiteral("Invalid search string"));
+    QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
+    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+    QCOMPARE(window->searchHistoryModel->rowCount(), 0);
+
+    // A bracketed bracket is a valid pattern.
+    host->messages.clear();
+    search(dialog, QStringLiteral("[[]"), true);
+    QVERIFY(host->messages.isEmpty());
+    QCOMPARE(catalogue.selectionCount, 0u);
+}
+
+void tst_SimpleQuery::noCatalogue()
+{
+    window->slot_updateDisplay(true);
+    SimpleQueryDialog *dialog = openDialog();
+    dialog->form()->checkBox_no_dot_id->setChecked(true);
+    search(dialog, QStringLiteral("abc"), false);
+    QCOMPARE(catalogue.selectionCount, 0u);
+    QVERIFY(window->searchHistoryModel->stringList().isEmpty());
+    QVERIFY(dialog->form()->label_debug_time->text().isEmpty());
+    QVERIFY(host->messages.isEmpty());
+
+    // Show all only takes the box's state.
+    dialog->form()->checkBox_no_dot_id->blockSignals(true);
+    dialog->form()->checkBox_no_dot_id->setChecked(false);
+    dialog->form()->checkBox_no_dot_id->blockSignals(false);
+    QVERIFY(hideVolSubdirRecords);
+    dialog->form()->pushButton_showall->click();
+    QVERIFY(!hideVolSubdirRecords);
+    QCOMPARE(catalogue.selectionCount, 0u);
+}
+
+void tst_SimpleQuery::sharedHistory()
+{
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    SimpleQueryDialog *first = openDialog();
+    SimpleQueryDialog *second = openDialog();
+    for (SimpleQueryDialog *dialog : {first, second}) {
+        QCompleter *completer = dialog->form()->lineEdit_searchstring->completer();
+        QVERIFY(completer);
+        QCOMPARE(completer->model(), window->searchHistoryModel.get());
+    }
+    search(first, QStringLiteral("abc"), true);
+    search(second, QStringLiteral("a?c"), true);
+    search(first, QStringLiteral("abc"), true);
+    QCOMPARE(window->searchHistoryModel->stringList(), (names({"abc", "a?c"})));
+}
+
+void tst_SimpleQuery::showAll_data()
+{
+    QTest::addColumn<bool>("exclude");
+    QTest::addColumn<quint32>("selected");
+
+    QTest::newRow("with placeholders") << false << 10u;
+    QTest::newRow("files only") << true << 8u;
+}
+
+void tst_SimpleQuery::showAll()
+{
+    QFETCH(bool, exclude);
+    QFETCH(quint32, selected);
+
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    setSelection({3});
+    SimpleQueryDialog *dialog = openDialog();
+    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    dialog->form()->checkBox_no_dot_id->setChecked(exclude);
+    dialog->form()->pushButton_showall->click();
+    QCOMPARE(catalogue.selectionCount, selected);
+    QCOMPARE(hideVolSubdirRecords, exclude);
+    QCOMPARE(redisplays.count(), 1);
+    QCOMPARE(window->fileTableModel->rowCount(), int(selected));
+}
+
+void tst_SimpleQuery::hideBoxes()
+{
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    SimpleQueryDialog *first = openDialog();
+    SimpleQueryDialog *second = openDialog();
+    QCheckBox *firstBox = first->form()->checkBox_no_dot_id;
+    QCheckBox *secondBox = second->form()->checkBox_no_dot_id;
+    QVERIFY(!firstBox->isChecked());
+
+    firstBox->setChecked(true);
+    QVERIFY(hideVolSubdirRecords);
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
+        QVERIFY(hide->isChecked());
+    QVERIFY(!secondBox->isChecked());
+    QCOMPARE(catalogue.selectionCount, 10u); // the box alone runs no query
+
+    // A new dialog starts from the flag.
+    SimpleQueryDialog *third = openDialog();
+    QVERIFY(third->form()->checkBox_no_dot_id->isChecked());
+
+    // The window's command switches every open dialog's box.
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
+    QVERIFY(!hideVolSubdirRecords);
+    for (SimpleQueryDialog *dialog : {first, second, third})
+        QVERIFY(!dialog->form()->checkBox_no_dot_id->isChecked());
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
+    QVERIFY(hideVolSubdirRecords);
+    for (SimpleQueryDialog *dialog : {first, second, third})
+        QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
+    for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
+        QVERIFY(hide->isChecked());
+    QCOMPARE(catalogue.selectionCount, 8u);
+
+    // Close-queries closes them all.
+    QPointer<SimpleQueryDialog> guard(first);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeQueries"));
+    QTRY_VERIFY(guard.isNull());
+    QTRY_COMPARE(window->findChildren<SimpleQueryDialog *>().size(), 0);
+}
+
+QTEST_MAIN(tst_SimpleQuery)
+#include "tst_simpleQuery.moc"

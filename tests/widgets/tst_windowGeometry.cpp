@@ -1,0 +1,301 @@
+// Window placement: centring, the on-screen check, stored geometry and the
+// centred read-only combo box.
+
+#include "app/mainWindow.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "widgets/comboBoxes.h"
+#include "widgets/settingsStore.h"
+#include "widgets/windowGeometry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScreen>
+#include <QtTest>
+
+#include <optional>
+
+class tst_WindowGeometry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void centeredPos_data();
+    void centeredPos();
+    void reachableOnScreens_data();
+    void reachableOnScreens();
+    void keepOnScreen_data();
+    void keepOnScreen();
+    void fittedToScreen_data();
+    void fittedToScreen();
+
+    void storeThenRestore();
+    void restoreStoredParts_data();
+    void restoreStoredParts();
+    void restoreWithoutPositionCentres();
+
+    void centerComboBox_data();
+    void centerComboBox();
+};
+
+void tst_WindowGeometry::initTestCase()
+{
+    // Never touch the real settings of whoever runs the tests.
+    QVERIFY(settingsArePrivate());
+}
+
+void tst_WindowGeometry::init()
+{
+    removeSettingsFile();
+}
+
+void tst_WindowGeometry::centeredPos_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::addColumn<QPoint>("expected");
+
+    const QRect screen(0, 0, 800, 600);
+    QTest::newRow("centred") << screen << QSize(200, 100) << 0 << 0 << QPoint(300, 250);
+    QTest::newRow("offsets") << screen << QSize(200, 100) << 50 << -40 << QPoint(350, 210);
+    QTest::newRow("odd remainder truncated") << screen << QSize(201, 101) << 0 << 0 << QPoint(299, 249);
+    QTest::newRow("just fits right and bottom") << screen << QSize(200, 100) << 300 << 250 << QPoint(600, 500);
+    QTest::newRow("pushed back from right and bottom") << screen << QSize(200, 100) << 400 << 400 << QPoint(600, 500);
+    QTest::newRow("pushed back from left and top") << screen << QSize(200, 100) << -400 << -300 << QPoint(0, 0);
+    QTest::newRow("wider and taller than screen") << screen << QSize(1000, 700) << 0 << 0 << QPoint(0, 0);
+    QTest::newRow("wider with offset") << screen << QSize(1000, 100) << 300 << 0 << QPoint(0, 250);
+    QTest::newRow("screen with origin") << QRect(1920, 100, 1280, 1024) << QSize(200, 100) << 0 << 0
+                                        << QPoint(2460, 562);
+    QTest::newRow("screen left of primary, too narrow")
+        << QRect(-1280, 0, 1280, 1024) << QSize(1400, 100) << 0 << 0 << QPoint(-1280, 462);
+}
+
+void tst_WindowGeometry::centeredPos()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QSize, frame);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    QFETCH(QPoint, expected);
+
+    // Only the frame's size matters, not where it is now.
+    QCOMPARE(::centeredPos(screen, QRect(QPoint(-77, 33), frame), dx, dy), expected);
+}
+
+void tst_WindowGeometry::reachableOnScreens_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QList<QRect>>("screens");
+    QTest::addColumn<bool>("reachable");
+
+    // One 800x600 screen: right edge 799, bottom edge 599. A 200x100 window.
+    const QList<QRect> one{QRect(0, 0, 800, 600)};
+    const QSize size(200, 100);
+    QTest::newRow("inside") << QRect(QPoint(100, 100), size) << one << true;
+    QTest::newRow("left 5 px before right edge") << QRect(QPoint(794, 100), size) << one << true;
+    QTest::newRow("left 4 px before right edge") << QRect(QPoint(795, 100), size) << one << false;
+    QTest::newRow("right 5 px past left edge") << QRect(QPoint(-194, 100), size) << one << true;
+    QTest::newRow("right 4 px past left edge") << QRect(QPoint(-195, 100), size) << one << false;
+    QTest::newRow("top 5 px above") << QRect(QPoint(100, -5), size) << one << true;
+    QTest::newRow("top 6 px above") << QRect(QPoint(100, -6), size) << one << false;
+    QTest::newRow("top 5 px above bottom edge") << QRect(QPoint(100, 594), size) << one << true;
+    QTest::newRow("top 4 px above bottom edge") << QRect(QPoint(100, 595), size) << one << false;
+    // Below the screen nothing of the window can be grabbed.
+    QTest::newRow("top 1 px below screen") << QRect(QPoint(100, 600), size) << one << false;
+    QTest::newRow("top 5 px below screen") << QRect(QPoint(100, 604), size) << one << false;
+    QTest::newRow("far away") << QRect(QPoint(5000, 5000), size) << one << false;
+    QTest::newRow("no screens") << QRect(QPoint(100, 100), size) << QList<QRect>() << false;
+
+    // A second, larger screen to the right: right edge 1823, bottom edge 767.
+    const QList<QRect> two{QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
+    QTest::newRow("second screen, below the first") << QRect(QPoint(1500, 650), size) << two << true;
+    QTest::newRow("second screen, left 5 px before its right edge") << QRect(QPoint(1818, 100), size) << two << true;
+    QTest::newRow("second screen, left 4 px before its right edge") << QRect(QPoint(1819, 100), size) << two << false;
+    QTest::newRow("second screen, top below it") << QRect(QPoint(1000, 768), size) << two << false;
+    QTest::newRow("across both screens") << QRect(QPoint(700, 300), size) << two << true;
+}
+
+void tst_WindowGeometry::reachableOnScreens()
+{
+    QFETCH(QRect, window);
+    QFETCH(QList<QRect>, screens);
+    QFETCH(bool, reachable);
+
+    QCOMPARE(isReachableOnScreens(window, screens), reachable);
+}
+
+void tst_WindowGeometry::keepOnScreen_data()
+{
+    QTest::addColumn<QPoint>("start");
+    QTest::addColumn<QPoint>("expected");
+
+    // The offscreen platform has one 800x600 screen.
+    QTest::newRow("on screen stays") << QPoint(50, 60) << QPoint(50, 60);
+    QTest::newRow("partly off right stays") << QPoint(750, 500) << QPoint(750, 500);
+    QTest::newRow("off right moves") << QPoint(2000, 50) << QPoint(100, 100);
+    QTest::newRow("off left moves") << QPoint(-1000, 50) << QPoint(100, 100);
+    QTest::newRow("above moves") << QPoint(50, -200) << QPoint(100, 100);
+    QTest::newRow("below moves") << QPoint(50, 598) << QPoint(100, 100);
+}
+
+void tst_WindowGeometry::keepOnScreen()
+{
+    QFETCH(QPoint, start);
+    QFETCH(QPoint, expected);
+
+    QWidget window;
+    window.resize(200, 100);
+    window.move(start);
+    ::keepOnScreen(&window);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.pos(), expected);
+}
+
+void tst_WindowGeometry::fittedToScreen_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("expected");
+
+    const QRect screen(0, 0, 800, 600);
+    QTest::newRow("fits") << QRect(20, 30, 745, 500) << screen << QRect(20, 30, 745, 500);
+    QTest::newRow("fits, partly off") << QRect(300, 200, 745, 500) << screen << QRect(300, 200, 745, 500);
+    QTest::newRow("as wide as the screen") << QRect(20, 30, 800, 500) << screen << QRect(20, 30, 800, 500);
+    QTest::newRow("wider") << QRect(20, 30, 1803, 500) << screen << QRect(0, 30, 800, 500);
+    QTest::newRow("taller") << QRect(20, 30, 745, 900) << screen << QRect(20, 0, 745, 600);
+    QTest::newRow("both") << QRect(-50, 30, 1803, 900) << screen << QRect(0, 0, 800, 600);
+    QTest::newRow("screen with origin") << QRect(2000, 150, 1803, 500) << QRect(1920, 100, 1280, 1024)
+                                        << QRect(1920, 150, 1280, 500);
+}
+
+void tst_WindowGeometry::fittedToScreen()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, screen);
+    QFETCH(QRect, expected);
+
+    QCOMPARE(::fittedToScreen(window, screen), expected);
+}
+
+void tst_WindowGeometry::storeThenRestore()
+{
+    QWidget stored;
+    stored.resize(321, 234);
+    stored.move(40, 50);
+    stored.show();
+    storeWindowGeometry(&stored, QStringLiteral("SortBench"));
+    {
+        ScopedSettings settings(SettingsScope::Geometry);
+        QCOMPARE(settings.value(QStringLiteral("SortBenchSize")).toSize(), QSize(321, 234));
+        QCOMPARE(settings.value(QStringLiteral("SortBenchPos")).toPoint(), QPoint(40, 50));
+    }
+
+    QWidget restored;
+    restoreWindowGeometry(&restored, QStringLiteral("SortBench"));
+    QVERIFY(restored.isVisible());
+    QCOMPARE(restored.size(), QSize(321, 234));
+    QCOMPARE(restored.pos(), QPoint(40, 50));
+
+    // Another stem is another window.
+    QWidget other;
+    other.resize(100, 80);
+    restoreWindowGeometry(&other, QStringLiteral("FullSort"));
+    QCOMPARE(other.size(), QSize(100, 80));
+    QVERIFY(!other.isVisible());
+}
+
+void tst_WindowGeometry::restoreStoredParts_data()
+{
+    QTest::addColumn<QVariant>("storedSize");
+    QTest::addColumn<QVariant>("storedPos");
+    QTest::addColumn<QSize>("expectedSize");
+    QTest::addColumn<QPoint>("expectedPos");
+    QTest::addColumn<bool>("shown");
+
+    QTest::newRow("nothing stored") << QVariant() << QVariant() << QSize(150, 90) << QPoint(20, 30) << false;
+    QTest::newRow("size only") << QVariant(QSize(300, 200)) << QVariant() << QSize(300, 200) << QPoint(20, 30)
+                               << false;
+    QTest::newRow("position only") << QVariant() << QVariant(QPoint(60, 70)) << QSize(150, 90) << QPoint(60, 70)
+                                   << true;
+    QTest::newRow("position off screen") << QVariant(QSize(300, 200)) << QVariant(QPoint(3000, 70))
+                                         << QSize(300, 200) << QPoint(100, 100) << true;
+    // The offscreen platform's screen is 800x600; a window grown past it comes back fitted.
+    QTest::newRow("wider than the screen") << QVariant(QSize(1803, 400)) << QVariant(QPoint(20, 30))
+                                           << QSize(800, 400) << QPoint(0, 30) << true;
+    QTest::newRow("larger than the screen, size only")
+        << QVariant(QSize(1803, 900)) << QVariant() << QSize(800, 600) << QPoint(20, 30) << false;
+}
+
+void tst_WindowGeometry::restoreStoredParts()
+{
+    QFETCH(QVariant, storedSize);
+    QFETCH(QVariant, storedPos);
+    QFETCH(QSize, expectedSize);
+    QFETCH(QPoint, expectedPos);
+    QFETCH(bool, shown);
+
+    {
+        ScopedSettings settings(SettingsScope::Geometry);
+        if (storedSize.isValid())
+            settings.setValue(QStringLiteral("TableDesignSize"), storedSize);
+        if (storedPos.isValid())
+            settings.setValue(QStringLiteral("TableDesignPos"), storedPos);
+    }
+    QWidget window;
+    window.resize(150, 90);
+    window.move(20, 30);
+    restoreWindowGeometry(&window, QStringLiteral("TableDesign"));
+    QCOMPARE(window.size(), expectedSize);
+    QCOMPARE(window.pos(), expectedPos);
+    QCOMPARE(window.isVisible(), shown);
+}
+
+void tst_WindowGeometry::restoreWithoutPositionCentres()
+{
+    ScriptedHost host;
+    MainWindow owner;
+    QWidget window(&owner, Qt::Window);
+    window.resize(200, 100);
+    restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), QPoint(0, 200));
+    QVERIFY(window.isVisible());
+    const QRect screen = owner.centralWidget()->screen()->geometry();
+    QCOMPARE(window.pos(), ::centeredPos(screen, window.frameGeometry(), 0, 200));
+    QCOMPARE(centeredDialogPos(&owner, window.frameGeometry(), 0, 200), window.pos());
+}
+
+void tst_WindowGeometry::centerComboBox_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("no items") << QStringList();
+    QTest::newRow("three items") << QStringList{QStringLiteral("A:"), QStringLiteral("Bb"), QStringLiteral("Ccc")};
+}
+
+void tst_WindowGeometry::centerComboBox()
+{
+    QFETCH(QStringList, items);
+
+    QComboBox box;
+    box.addItems(items);
+    box.resize(123, 25);
+    ::centerComboBox(&box);
+
+    QVERIFY(box.isEditable());
+    QVERIFY(box.lineEdit()->isReadOnly());
+    QCOMPARE(box.lineEdit()->alignment(), Qt::AlignCenter);
+    for (int i = 0; i < box.count(); ++i)
+        QCOMPARE(box.itemData(i, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    QCOMPARE(box.count(), items.size());
+    QVERIFY(box.styleSheet().contains(QLatin1String("QListView {width: 123px;")));
+    const QColor base = box.lineEdit()->palette().color(QPalette::Base);
+    QVERIFY(box.styleSheet().contains(
+        QStringLiteral("rgb(%1, %2, %3)").arg(base.red()).arg(base.green()).arg(base.blue())));
+}
+
+QTEST_MAIN(tst_WindowGeometry)
+#include "tst_windowGeometry.moc"
