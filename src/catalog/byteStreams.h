@@ -22,6 +22,14 @@ public:
         return uchar(buffer[next++]);
     }
 
+    // The next byte left in place, or -1 as getByte() gives it.
+    int peekByte()
+    {
+        if (next == filled && !refill())
+            return -1;
+        return uchar(buffer[next]);
+    }
+
     // Reads exactly count bytes; false on failure.
     [[nodiscard]] bool readBytes(char *out, qint64 count);
 

@@ -123,7 +123,7 @@ void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
     }
     appender.openVolume().files += 1;
     if (extract)
-        extract(path, *number);
+        extract(FileLocation{directory, entry.name, path}, *number);
 }
 
 void DirectoryWalk::walk(const QString &path, bool indexFiles)

@@ -2,6 +2,7 @@
 
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
+#include "readers/fileLocation.h"
 
 #include <QString>
 
@@ -37,7 +38,7 @@ public:
     // What the window adds to the walk; each may be left empty.
     std::function<bool(const QString &name)> skipFile;       // index-time file filter
     std::function<int(const QString &path)> directoryFilter; // 0 skip, 2 walk and record, other walk only
-    std::function<void(const QString &directory, quint32 record)> extract;
+    std::function<void(const FileLocation &file, quint32 record)> extract;
     std::function<void()> processEvents;
     std::function<void(const QString &line)> log;
 

@@ -13,6 +13,7 @@
 #include "indexing/messageLogWindow.h"
 #include "indexing/startDirectory.h"
 #include "platform/volumeServices.h"
+#include "readers/extractionDispatcher.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/settingsStore.h"
 
@@ -458,8 +459,8 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
         sinceEvents.start();
     };
     if (extraction.mode != 0) {
-        walk.extract = [this](const QString &directory, quint32 record) {
-            extractFileInfo(extraction, directory, record);
+        walk.extract = [this](const FileLocation &file, quint32 record) {
+            extractFileInfo(extraction, file, record);
         };
     }
     // Hook: the index-time filters decide about files and directories here once they exist.

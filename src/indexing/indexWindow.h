@@ -2,7 +2,7 @@
 
 #include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
-#include "indexing/extraction.h"
+#include "readers/readerContract.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>

@@ -490,7 +490,7 @@ void TestQueryEngine::fileTypeTableRows()
         QVERIFY2(entry.extensionRegExp.isValid(), where);
         QVERIFY2(entry.extensionRegExp.patternOptions() & QRegularExpression::CaseInsensitiveOption, where);
         QVERIFY2(entry.description == QLatin1String(row.description), where);
-        QVERIFY2(entry.typeId == row.typeId, where);
+        QVERIFY2(int(entry.typeId) == row.typeId, where);
         QVERIFY2(entry.options == row.options, where);
         QVERIFY2(entry.supported == row.supported, where);
         QVERIFY2(entry.category == row.category, where);

@@ -5,6 +5,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "quietHost.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -12,24 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Answers every question with the first button (merge, overwrite) and says nothing.
-class QuietHost final : public CatalogHost
-{
-public:
-    void showMessage(QObject *, Icon, const QString &, const QString &) override {}
-    int ask(QObject *, Icon, const QString &, const QString &, const QString &, const QStringList &, int, int) override
-    {
-        return 0;
-    }
-    void showFadingNote(QObject *, const QString &, const QString &) override {}
-    void modifiedChanged(bool) override {}
-    void requestRedisplay(bool) override {}
-    void setBusy(bool) override {}
-    void detachModels() override {}
-    void columnsNeedBalancing() override {}
-    void diskListChanged() override {}
-};
 
 QString scratchPath(const char *suffix)
 {

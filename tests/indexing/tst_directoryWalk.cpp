@@ -1,9 +1,14 @@
+#include "catalog/byteStreams.h"
 #include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
+#include "catalog/fileTypeTable.h"
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
 #include "platform/availableMemory.h"
+#include "readers/extractionDispatcher.h"
+#include "readers/fileLocation.h"
+#include "readers/readerTable.h"
 #include "scriptedHost.h"
 
 #include <QtTest>
@@ -257,6 +262,42 @@ struct MountGuard
     }
 };
 
+// The first bytes a reader read of each file, by recorded name.
+QHash<QString, QByteArray> readByReader;
+
+ExtractResult readFirstBytes(ExtractionContext &, const ReaderFile &file)
+{
+    QByteArray bytes;
+    for (int c = 0; bytes.size() < 16 && (c = file.in.getByte()) >= 0;)
+        bytes.append(char(c));
+    readByReader.insert(file.name, bytes);
+    return ExtractResult::Done;
+}
+
+// While it lives, every file a walk records goes through the dispatcher to
+// one reader (the ZIP row takes every extension).
+struct ReaderForEveryFile
+{
+    FileInfoReaders readers{};
+    FileTypeEntry &row = fileTypeTable[size_t(FileTypeId::Zip)];
+    const QString pattern = row.extensionRegExp.pattern();
+    ExtractionContext context;
+
+    explicit ReaderForEveryFile(DirectoryWalk &walk)
+    {
+        readers[size_t(FileTypeId::Zip)] = readFirstBytes;
+        setFileInfoReaders(&readers);
+        row.extensionRegExp.setPattern(QStringLiteral(".*"));
+        readByReader.clear();
+        walk.extract = [this](const FileLocation &file, quint32 record) { extractFileInfo(context, file, record); };
+    }
+    ~ReaderForEveryFile()
+    {
+        row.extensionRegExp.setPattern(pattern);
+        setFileInfoReaders(nullptr);
+    }
+};
+
 } // namespace
 
 class DirectoryWalkTest : public QObject
@@ -444,7 +485,11 @@ private slots:
             return rejected.contains(directory) ? 0 : walkOnly.contains(directory) ? walkOnlyVerdict : 2;
         };
         QList<QPair<QString, quint32>> extracted;
-        walk.extract = [&](const QString &directory, quint32 record) { extracted.append({directory, record}); };
+        walk.extract = [&](const FileLocation &file, quint32 record) {
+            // The location still leads to the file while it is handed over.
+            QVERIFY(faccessat(file.directory, file.name.constData(), R_OK, 0) == 0);
+            extracted.append({file.shownDirectory, record});
+        };
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, start, topFiles);
@@ -553,6 +598,25 @@ private slots:
         QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
     }
 
+    // Names that are not UTF-8 reach their readers: the walk hands over the
+    // directory it holds open and the name's bytes, not a path to decode again.
+    void readersGetBadlyNamedFiles()
+    {
+        ScriptedHost host;
+        beginVolume();
+        StopToken stop;
+        DirectoryWalk walk(nullptr, stop, root.size());
+        ReaderForEveryFile reader(walk);
+        QStringList logged;
+        reader.context.log = walk.log = [&](const QString &line) { logged << line; };
+        walkVolume(walk, QString(), true);
+        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD.txt");
+        QVERIFY(!QFile::exists(root + QLatin1Char('/') + replaced));
+        QCOMPARE(readByReader.value(replaced), QByteArray("abcd"));
+        QCOMPARE(readByReader.value(QStringLiteral("in.txt")), QByteArray("inside"));
+        QVERIFY2(logged.filter(QStringLiteral("info extraction")).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+    }
+
     // A catalogue that cannot grow cannot take the next directory either: the
     // walk ends after one box, not one per directory, and the log says where.
     void fullCatalogueStopsTheWalk()
@@ -577,7 +641,7 @@ private slots:
         verifyConsistent();
     }
 
-    // Directories nested past the longest path the system opens are still read.
+    // Directories nested past the longest path the system opens are still read, and their files too.
     void deeperThanPathLimit()
     {
         ScriptedHost host;
@@ -603,8 +667,9 @@ private slots:
         beginVolume();
         StopToken stop;
         DirectoryWalk walk(nullptr, stop, tree.path().size());
+        ReaderForEveryFile reader(walk);
         QStringList logged;
-        walk.log = [&](const QString &line) { logged << line; };
+        reader.context.log = walk.log = [&](const QString &line) { logged << line; };
         walk.walk(tree.path() + QLatin1Char('/'), true);
         ++catalogue.volumeCount;
 
@@ -616,6 +681,9 @@ private slots:
         QCOMPARE(bottom.name, QStringLiteral("bottom.txt"));
         QCOMPARE(bottom.size, quint64(4));
         QCOMPARE(bottom.subdir, quint32(depth));
+        // Its reader got it, although no path names it.
+        QCOMPARE(readByReader.value(QStringLiteral("bottom.txt")), QByteArray("deep"));
+        QVERIFY(!QFile(tree.path() + catalogue.subdirNames[depth] + QStringLiteral("/bottom.txt")).open(QIODevice::ReadOnly));
     }
 
     // The options in force when the walk is made reach it without being passed on.
@@ -669,7 +737,7 @@ private slots:
             stop.request();
             atStop.emplace(catalogue.fileRecordCount, catalogue.subdirCount);
         } else if (from == QLatin1String("extract")) {
-            walk.extract = [&](const QString &, quint32) { tick(); };
+            walk.extract = [&](const FileLocation &, quint32) { tick(); };
         } else if (from == QLatin1String("skipFile")) {
             walk.skipFile = [&](const QString &) {
                 tick();

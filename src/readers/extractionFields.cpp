@@ -1,14 +1,14 @@
-#include "indexing/extractionFields.h"
+#include "readers/extractionFields.h"
 
-#include <QIODevice>
+#include "catalog/byteStreams.h"
 
 namespace {
 
 template <int Bytes>
-std::optional<quint32> readBytes(QIODevice &in, bool bigEndian)
+std::optional<quint32> readBytes(InputStream &in, bool bigEndian)
 {
     char bytes[Bytes];
-    if (in.read(bytes, Bytes) != Bytes)
+    if (!in.readBytes(bytes, Bytes))
         return std::nullopt;
     quint32 value = 0;
     for (int i = 0; i < Bytes; ++i) {
@@ -20,58 +20,58 @@ std::optional<quint32> readBytes(QIODevice &in, bool bigEndian)
 
 } // namespace
 
-std::optional<quint32> readInt32LE(QIODevice &in)
+std::optional<quint32> readInt32LE(InputStream &in)
 {
     return readBytes<4>(in, false);
 }
 
-std::optional<quint32> readInt32BE(QIODevice &in)
+std::optional<quint32> readInt32BE(InputStream &in)
 {
     return readBytes<4>(in, true);
 }
 
-std::optional<quint16> readInt16LE(QIODevice &in)
+std::optional<quint16> readInt16LE(InputStream &in)
 {
     const std::optional<quint32> value = readBytes<2>(in, false);
     return value ? std::optional<quint16>(quint16(*value)) : std::nullopt;
 }
 
-std::optional<quint16> readInt16BE(QIODevice &in)
+std::optional<quint16> readInt16BE(InputStream &in)
 {
     const std::optional<quint32> value = readBytes<2>(in, true);
     return value ? std::optional<quint16>(quint16(*value)) : std::nullopt;
 }
 
-std::optional<QByteArray> readZString(QIODevice &in, int n)
+std::optional<QByteArray> readZString(InputStream &in, int n)
 {
     QByteArray text;
-    char c = 0;
     bool readAny = false;
-    while (text.size() < n - 1 && in.getChar(&c)) {
+    int c = 0;
+    while (text.size() < n - 1 && (c = in.getByte()) >= 0) {
         readAny = true;
         if (c == '\0')
             return text;
-        text.append(c);
+        text.append(char(c));
     }
     if (!readAny && n > 1)
         return std::nullopt;
     return text;
 }
 
-std::optional<QByteArray> readTextLine(QIODevice &in, int n)
+std::optional<QByteArray> readTextLine(InputStream &in, int n)
 {
     QByteArray line;
-    char c = 0;
     bool readAny = false;
-    while (line.size() < n - 1 && in.getChar(&c)) {
+    int c = 0;
+    while (line.size() < n - 1 && (c = in.getByte()) >= 0) {
         readAny = true;
         if (c == '\n' || c == '\r') {
-            char partner = 0;
-            if (in.getChar(&partner) && partner != '\n' && partner != '\r')
-                in.ungetChar(partner);
+            const int partner = in.peekByte();
+            if (partner == '\n' || partner == '\r')
+                in.getByte();
             return line;
         }
-        line.append(c);
+        line.append(char(c));
     }
     if (!readAny)
         return std::nullopt;

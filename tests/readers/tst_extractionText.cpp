@@ -1,7 +1,7 @@
 // How texts from files are cleaned before they reach records.
 
 #include "catalog/fileRecord.h"
-#include "indexing/extractionText.h"
+#include "readers/extractionText.h"
 
 #include <QtTest>
 

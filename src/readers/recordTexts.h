@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "indexing/extraction.h"
-
+struct ExtractionContext;
 struct FileRecord;
 
 // A comment taken from a file. Squeezed, cut to Max_comment_length bytes on a

@@ -1,4 +1,4 @@
-#include "indexing/extractionText.h"
+#include "readers/extractionText.h"
 
 #include "catalog/fileRecord.h"
 

@@ -1,11 +1,12 @@
-#include "indexing/recordTexts.h"
+#include "readers/recordTexts.h"
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
-#include "indexing/extractionText.h"
+#include "readers/extractionText.h"
+#include "readers/readerContract.h"
 
 namespace {
 

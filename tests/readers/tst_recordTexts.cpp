@@ -1,16 +1,30 @@
 // Field readers of file formats and the setters that put file texts into records.
 
+#include "catalog/byteStreams.h"
 #include "catalog/fileRecord.h"
 #include "catalog/optionValues.h"
 #include "catalog/stopToken.h"
-#include "indexing/extractionFields.h"
-#include "indexing/recordTexts.h"
+#include "readers/extractionFields.h"
+#include "readers/readerContract.h"
+#include "readers/recordTexts.h"
 #include "scriptedHost.h"
 
 #include <QBuffer>
 #include <QtTest>
 
 namespace {
+
+// Bytes as a reader gets them: through a buffered input.
+struct Bytes
+{
+    QBuffer buffer;
+    InputStream in{&buffer};
+    explicit Bytes(const QByteArray &data)
+    {
+        buffer.setData(data);
+        buffer.open(QIODevice::ReadOnly);
+    }
+};
 
 FileRecord recordWithComment(const QString &comment)
 {
@@ -33,9 +47,8 @@ private slots:
 
     void integers()
     {
-        QBuffer in;
-        in.setData(QByteArray("\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x01\x02\x07", 13));
-        in.open(QIODevice::ReadOnly);
+        Bytes bytes(QByteArray("\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x01\x02\x07", 13));
+        InputStream &in = bytes.in;
         QCOMPARE(readInt32LE(in), std::optional<quint32>(0x04030201u));
         QCOMPARE(readInt32BE(in), std::optional<quint32>(0x01020304u));
         QCOMPARE(readInt16LE(in), std::optional<quint16>(0x0201));
@@ -47,9 +60,8 @@ private slots:
 
     void zeroTerminated()
     {
-        QBuffer in;
-        in.setData(QByteArray("abc\0defghij", 11));
-        in.open(QIODevice::ReadOnly);
+        Bytes bytes(QByteArray("abc\0defghij", 11));
+        InputStream &in = bytes.in;
         QCOMPARE(readZString(in, 10), std::optional<QByteArray>("abc"));
         QCOMPARE(readZString(in, 4), std::optional<QByteArray>("def"));
         QCOMPARE(readZString(in, 10), std::optional<QByteArray>("ghij"));
@@ -58,9 +70,8 @@ private slots:
 
     void textLines()
     {
-        QBuffer in;
-        in.setData(QByteArray("one\r\ntwo\n\rthree\n\nfour"));
-        in.open(QIODevice::ReadOnly);
+        Bytes bytes(QByteArray("one\r\ntwo\n\rthree\n\nfour"));
+        InputStream &in = bytes.in;
         QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("one"));
         QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("two"));
         QCOMPARE(readTextLine(in, 80), std::optional<QByteArray>("three"));

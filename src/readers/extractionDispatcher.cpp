@@ -1,0 +1,111 @@
+#include "readers/extractionDispatcher.h"
+
+#include "catalog/byteStreams.h"
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
+#include "catalog/coreText.h"
+#include "catalog/fileTypeTable.h"
+#include "catalog/optionValues.h"
+#include "readers/fileLocation.h"
+#include "readers/readerTable.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Readers take headers and directories: a stdio-sized buffer spares reading
+// far past them.
+constexpr int readerBufferSize = 8192;
+
+bool isSelfExtractingProbe(FileTypeId type)
+{
+    return type >= FileTypeId::ArcProgram;
+}
+
+// The frame every reader shares: asked about, opened, then read.
+ExtractResult runReader(ExtractionContext &context, FileInfoReader reader, const FileLocation &location,
+                        const QString &name, int flags, quint32 record)
+{
+    if (askBeforeExtracting(context, name))
+        return ExtractResult::Skipped;
+    const std::unique_ptr<QFile> file = openForExtraction(context, location, name);
+    if (!file)
+        return ExtractResult::CannotOpen;
+    InputStream in(file.get(), readerBufferSize);
+    return reader(context, ReaderFile{in, location.shownDirectory, name, flags, record});
+}
+
+} // namespace
+
+bool askBeforeExtracting(ExtractionContext &context, const QString &fileName)
+{
+    if (!Query_extract)
+        return false;
+    if (context.extractAllAnswered)
+        return context.extractAllAnswer;
+    enum { Yes, No, YesToAll, NoToAll };
+    const int answer = catalogHost().ask(nullptr, CatalogHost::Icon::Question, QString(),
+                                         coreText("Extract file/comment info from %1?").arg(fileName), QString(),
+                                         {coreText("&Yes"), coreText("&No"), coreText("Yes to all"), coreText("No to all")}, Yes, No);
+    if (answer == YesToAll || answer == NoToAll) {
+        context.extractAllAnswered = true;
+        context.extractAllAnswer = answer == NoToAll;
+    }
+    return answer == No || answer == NoToAll;
+}
+
+std::unique_ptr<QFile> openForExtraction(ExtractionContext &context, const FileLocation &location,
+                                         const QString &fileName)
+{
+    auto file = std::make_unique<QFile>();
+    const int descriptor = openat(location.directory, location.name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0 && file->open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return file;
+    if (descriptor >= 0)
+        close(descriptor);
+    context.say(coreText("Can't open %1 for info extraction.").arg(location.shownDirectory + fileName));
+    return nullptr;
+}
+
+void extractFileInfo(ExtractionContext &context, const FileLocation &location, quint32 recordNumber)
+{
+    const FileRecord &record = catalogue.fileRecords[recordNumber];
+    if (context.mode == 0 || record.size == 0 || record.extensionPos == 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const QString extension = record.name.mid(record.extensionPos).toUpper();
+    const QString name = record.name;
+    bool readerRan = false;
+    for (const FileTypeEntry &entry : fileTypeTable) {
+        int flags = entry.options;
+        if (context.mode == 1 && flags == 0)
+            continue;
+        if (context.mode == 2)
+            flags = 7;
+        if (!entry.extensionRegExp.match(extension).hasMatch())
+            continue;
+        const FileInfoReader reader = fileInfoReaders()[size_t(entry.typeId)];
+        if (!reader) {
+            // A probe not built yet leaves the file to the next one.
+            if (isSelfExtractingProbe(entry.typeId))
+                continue;
+            break;
+        }
+        readerRan = true;
+        const ExtractResult result = runReader(context, reader, location, name, flags, recordNumber);
+        if (!isSelfExtractingProbe(entry.typeId) || result == ExtractResult::Done)
+            break;
+        // A probe that gave up takes its members back; out of memory or a stop ends the chain.
+        CatalogueAppender(context.parent).dropMembersAfter(recordNumber);
+        if (result == ExtractResult::OutOfMemory || context.stopped())
+            break;
+    }
+    if (readerRan && timer.elapsed() > 100 && context.processEvents)
+        context.processEvents();
+}

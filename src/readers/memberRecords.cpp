@@ -1,0 +1,60 @@
+#include "readers/memberRecords.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogueAppender.h"
+#include "catalog/coreText.h"
+#include "catalog/oneLine.h"
+#include "catalog/optionValues.h"
+#include "readers/extractionText.h"
+#include "readers/readerContract.h"
+
+namespace {
+
+QByteArray withCase(QByteArray name)
+{
+    for (char &c : name) {
+        if (Case_option_indexing == 1 && c >= 'a' && c <= 'z')
+            c = char(c - ('a' - 'A'));
+        else if (Case_option_indexing == 2 && c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    }
+    return name;
+}
+
+} // namespace
+
+bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32 archive, const QByteArray &name,
+                     MemberNameForm form, quint64 size, const QDate &date, qint32 time)
+{
+    QByteArray bytes = name;
+    if (form == MemberNameForm::PathBytes && !Store_arc_path)
+        bytes = memberBaseName(bytes);
+    bytes = withCase(bytes);
+    QString text;
+    switch (form) {
+    case MemberNameForm::Latin1Bytes:
+        text = QString::fromLatin1(cleanCLine(bytes, 0));
+        break;
+    case MemberNameForm::RarBytes:
+        text = QString::fromUtf8(bytes);
+        break;
+    default:
+        text = QString::fromUtf8(cleanCLine(bytes, 0));
+        break;
+    }
+    text = oneLine(text);
+    FileRecord record;
+    record.size = size;
+    record.date = date;
+    record.time = time;
+    record.flags = FileRecord::longName;
+    record.name = text;
+    record.extensionPos = extensionPosition(text);
+    if (!CatalogueAppender(context.parent).appendMember(std::move(record), archive)) {
+        catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
+                                  coreText("Out of memory in ") + QLatin1String(listerName));
+        context.stop();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+
+struct ExtractionContext;
+
+// How a format stores a member's name.
+enum class MemberNameForm { PathBytes, PlainBytes, Latin1Bytes, RarBytes };
+
+// Appends a member of archive `archive` after the name rules; false when the
+// catalogue could not grow (the user is told, the walk stops: return OutOfMemory).
+[[nodiscard]] bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32 archive,
+                                   const QByteArray &name, MemberNameForm form, quint64 size, const QDate &date,
+                                   qint32 time);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class InputStream;
+class QObject;
+class StopToken;
+
+// What a reader reports.
+enum class ExtractResult {
+    Done = 0,
+    Skipped = 2,     // the user declined, or the reader passed the file by
+    NotThisFormat = 3, // a self-extracting probe found no archive of its kind
+    CannotOpen = 4,
+    Corrupt = 5,
+    OutOfMemory = 6, // an archive lister could not append a member
+};
+
+// The walk's side of extraction: what readers need of the indexing window.
+struct ExtractionContext
+{
+    QObject *parent = nullptr;
+    StopToken *stopToken = nullptr; // the walk's
+    int mode = 1; // 0 none, 1 as configured per file type, 2 everything
+    bool extractAllAnswered = false;
+    bool extractAllAnswer = false; // true: skip every file
+    std::function<void(const QString &line)> log;
+    std::function<void()> processEvents;
+
+    void say(const QString &line) const
+    {
+        if (log)
+            log(line);
+    }
+    void stop() const;
+    bool stopped() const;
+};
+
+// The file a reader describes, already open: readers never open files
+// themselves, so tests and fuzz targets hand them bytes from memory.
+struct ReaderFile
+{
+    InputStream &in;
+    QString directory; // as messages show it, ending in "/"
+    QString name;      // the recorded name
+    int flags;         // the row's extraction flags, or 7 in the all mode
+    quint32 record;    // the file's own record: members follow it
+};
+
+using FileInfoReader = ExtractResult (*)(ExtractionContext &context, const ReaderFile &file);

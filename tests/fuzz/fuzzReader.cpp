@@ -1,0 +1,39 @@
+// Feeds arbitrary bytes to the reader of one file type, FUZZED_TYPE (a
+// FileTypeId value named by the build), with every extraction flag on.
+// Nothing may crash or read out of bounds.
+
+#include "catalog/catalogHost.h"
+#include "catalog/optionValues.h"
+#include "quietHost.h"
+#include "readerRun.h"
+#include "readers/readerTable.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+const FileInfoReader fuzzedReader = builtInReaders[size_t(FileTypeId::FUZZED_TYPE)];
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!fuzzedReader) {
+        std::fprintf(stderr, "no reader is built for this file type\n");
+        std::exit(1);
+    }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QuietHost host;
+    setCatalogHost(&host);
+    setCoreOptionDefaults();
+    ExtractionContext context;
+    context.mode = 2;
+    runReader(context, fuzzedReader, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),
+              QStringLiteral("fuzzed.bin"));
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "catalog/catalogHost.h"
+
+// Answers every question with the first button (merge, overwrite, use 1) and says nothing.
+class QuietHost final : public CatalogHost
+{
+public:
+    void showMessage(QObject *, Icon, const QString &, const QString &) override {}
+    int ask(QObject *, Icon, const QString &, const QString &, const QString &, const QStringList &, int, int) override
+    {
+        return 0;
+    }
+    void showFadingNote(QObject *, const QString &, const QString &) override {}
+    void modifiedChanged(bool) override {}
+    void requestRedisplay(bool) override {}
+    void setBusy(bool) override {}
+    void detachModels() override {}
+    void columnsNeedBalancing() override {}
+    void diskListChanged() override {}
+};

@@ -1,0 +1,39 @@
+#include "readerRun.h"
+
+#include "catalog/byteStreams.h"
+#include "catalog/catalogStore.h"
+#include "catalog/catalogueAppender.h"
+
+#include <QBuffer>
+
+namespace {
+
+quint32 recordedFile(const QString &name, quint64 size)
+{
+    clearDatabase();
+    CatalogueAppender appender(nullptr);
+    if (!initDatabase(nullptr, 100, 10, 4) || !appender.beginVolume(VolumeRecord{}))
+        qFatal("the catalogue for a reader could not be opened");
+    FileRecord record;
+    record.size = size;
+    record.flags = FileRecord::longName;
+    record.name = name;
+    record.extensionPos = extensionPosition(name);
+    const std::optional<quint32> number = appender.appendFile(std::move(record));
+    if (!number)
+        qFatal("the catalogue for a reader could not take its file");
+    return *number;
+}
+
+} // namespace
+
+ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QByteArray &bytes, const QString &name,
+                    int flags)
+{
+    const quint32 record = recordedFile(name, quint64(bytes.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    InputStream in(&buffer);
+    return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record}), record};
+}
