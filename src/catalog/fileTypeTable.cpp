@@ -20,8 +20,8 @@ std::array<FileTypeEntry, fileTypeCount> defaultTable()
 {
     return {{
         row("7-zip", "^7z$", nullptr, FileTypeId::SevenZip, 1, 1, ArchiveCategory),
-        row("ARC", "^ARC$", "ARC does not support comments, but PKArc and PAK extended the format", FileTypeId::Arc, 3, 3,
-            ArchiveCategory),
+        row("ARC", "^ARC$", "ARC does not support comments, but PKArc and PAK extended the format", FileTypeId::Arc,
+            3, 3, ArchiveCategory),
         row("ARJ", "^ARJ$|^A\\d\\d$", nullptr, FileTypeId::Arj, 3, 3, ArchiveCategory),
         row("ARK", "^ARK$", "ARC format written by PKARC", FileTypeId::Ark, 3, 3, ArchiveCategory),
         row("CAB", "^CAB$", nullptr, FileTypeId::Cab, 1, 1, ArchiveCategory),

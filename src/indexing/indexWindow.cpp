@@ -144,6 +144,7 @@ IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
     connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
     connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
     extraction.parent = this;
+    extraction.appender = CatalogueAppender(this);
     extraction.stopToken = &stopToken;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };

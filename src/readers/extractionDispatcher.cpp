@@ -3,7 +3,6 @@
 #include "catalog/byteStreams.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/catalogueAppender.h"
 #include "catalog/coreText.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
@@ -102,7 +101,7 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
         if (!isSelfExtractingProbe(entry.typeId) || result == ExtractResult::Done)
             break;
         // A probe that gave up takes its members back; out of memory or a stop ends the chain.
-        CatalogueAppender(context.parent).dropMembersAfter(recordNumber);
+        context.appender.dropMembersAfter(recordNumber);
         if (result == ExtractResult::OutOfMemory || context.stopped())
             break;
     }

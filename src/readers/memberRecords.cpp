@@ -1,7 +1,6 @@
 #include "readers/memberRecords.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogueAppender.h"
 #include "catalog/coreText.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
@@ -50,7 +49,7 @@ bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32
     record.flags = FileRecord::longName;
     record.name = text;
     record.extensionPos = extensionPosition(text);
-    if (!CatalogueAppender(context.parent).appendMember(std::move(record), archive)) {
+    if (!context.appender.appendMember(std::move(record), archive)) {
         catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
                                   coreText("Out of memory in ") + QLatin1String(listerName));
         context.stop();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/catalogueAppender.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,6 +24,7 @@ enum class ExtractResult {
 struct ExtractionContext
 {
     QObject *parent = nullptr;
+    CatalogueAppender appender{nullptr}; // archive members go in through it
     StopToken *stopToken = nullptr; // the walk's
     int mode = 1; // 0 none, 1 as configured per file type, 2 everything
     bool extractAllAnswered = false;

@@ -614,7 +614,8 @@ private slots:
         QVERIFY(!QFile::exists(root + QLatin1Char('/') + replaced));
         QCOMPARE(readByReader.value(replaced), QByteArray("abcd"));
         QCOMPARE(readByReader.value(QStringLiteral("in.txt")), QByteArray("inside"));
-        QVERIFY2(logged.filter(QStringLiteral("info extraction")).isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
+        QVERIFY2(logged.filter(QStringLiteral("info extraction")).isEmpty(),
+                 qPrintable(logged.join(QLatin1Char('\n'))));
     }
 
     // A catalogue that cannot grow cannot take the next directory either: the
@@ -683,7 +684,8 @@ private slots:
         QCOMPARE(bottom.subdir, quint32(depth));
         // Its reader got it, although no path names it.
         QCOMPARE(readByReader.value(QStringLiteral("bottom.txt")), QByteArray("deep"));
-        QVERIFY(!QFile(tree.path() + catalogue.subdirNames[depth] + QStringLiteral("/bottom.txt")).open(QIODevice::ReadOnly));
+        QFile byPath(tree.path() + catalogue.subdirNames[depth] + QStringLiteral("/bottom.txt"));
+        QVERIFY(!byPath.open(QIODevice::ReadOnly));
     }
 
     // The options in force when the walk is made reach it without being passed on.

@@ -57,21 +57,21 @@ ExtractResult failingProbe(ExtractionContext &context, const ReaderFile &file)
 // archive's comment as a line.
 ExtractResult readLabelFile(ExtractionContext &context, const ReaderFile &file)
 {
+    const auto corrupt = [&] {
+        context.say(dirNameArg(coreText("%1%2 is not a label file."), file.directory, file.name));
+        return ExtractResult::Corrupt;
+    };
     char magic[4];
     const std::optional<quint16> count = file.in.readBytes(magic, 4) && QByteArray(magic, 4) == "LBL1"
         ? readInt16LE(file.in)
         : std::nullopt;
-    if (!count) {
-        context.say(dirNameArg(coreText("%1%2 is not a label file."), file.directory, file.name));
-        return ExtractResult::Corrupt;
-    }
+    if (!count)
+        return corrupt();
     for (int member = 0; member < *count; ++member) {
         const std::optional<QByteArray> name = readZString(file.in, 256);
         const std::optional<quint32> size = readInt32LE(file.in);
-        if (!name || !size) {
-            context.say(dirNameArg(coreText("%1%2 is not a label file."), file.directory, file.name));
-            return ExtractResult::Corrupt;
-        }
+        if (!name || !size)
+            return corrupt();
         if ((file.flags & ExtractMembers)
             && !addMemberRecord(context, "labeladd", file.record, *name, MemberNameForm::PathBytes, *size, QDate(), -1))
             return ExtractResult::OutOfMemory;
@@ -342,6 +342,18 @@ private slots:
         QCOMPARE(int(std::count(table.begin(), table.end(), nullptr)), fileTypeIdCount - 2);
         setFileInfoReaders(nullptr);
         QCOMPARE(&fileInfoReaders(), &builtInReaders);
+    }
+
+    // A format's row puts its reader in the dispatcher's way.
+    void labelReaderInItsRow()
+    {
+        const FileInfoReaders table = readerTable({{FileTypeId::Zip, readLabelFile}});
+        setFileInfoReaders(&table);
+        ExtractionContext context;
+        const quint32 record = extract(context, QStringLiteral("LABELS.ZIP"), labelFile({{"a", 1}}, "Labels"));
+        QCOMPARE(catalogue.fileRecordCount, record + 2);
+        QCOMPARE(catalogue.fileRecords[record + 1].name, QStringLiteral("a"));
+        QCOMPARE(catalogue.fileRecords[record].comment, QStringLiteral("Labels"));
     }
 
     // The made-up format's own tests, as tests/readers/tst_<format>.cpp holds them.
