@@ -86,7 +86,7 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
         if (context.mode == 1 && flags == 0)
             continue;
         if (context.mode == 2)
-            flags = 7;
+            flags = ExtractMembers | ExtractComment | ExtractMemberComments;
         if (!entry.extensionRegExp.match(extension).hasMatch())
             continue;
         const FileInfoReader reader = fileInfoReaders()[size_t(entry.typeId)];
