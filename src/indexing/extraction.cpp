@@ -1,12 +1,12 @@
 #include "indexing/extraction.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/coreText.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "indexing/extractionText.h"
 
@@ -92,7 +92,7 @@ bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32
     record.flags = FileRecord::longName;
     record.name = text;
     record.extensionPos = extensionPosition(text);
-    if (!CatalogueAppender(context.parent).appendMember(std::move(record), archive)) {
+    if (!CatalogueAppender(catalogue, context.parent).appendMember(std::move(record), archive)) {
         catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
                                   coreText("Out of memory in ") + QLatin1String(listerName));
         context.stop();
@@ -144,7 +144,7 @@ void extractFileInfo(ExtractionContext &context, const QString &directory, quint
         if (!isSelfExtractingProbe(entry.typeId) || result == ExtractResult::Done)
             break;
         // A probe that gave up takes its members back; out of memory or a stop ends the chain.
-        CatalogueAppender(context.parent).dropMembersAfter(recordNumber);
+        CatalogueAppender(catalogue, context.parent).dropMembersAfter(recordNumber);
         if (result == ExtractResult::OutOfMemory || context.stopped())
             break;
     }

@@ -1,7 +1,7 @@
 // The extraction dispatcher, the prompt, the opener and the member records.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
@@ -246,7 +246,7 @@ private slots:
     {
         ScriptedHost host;
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
-        while (catalogue.fileRecordCount + 1 < fileCapacity())
+        while (catalogue.fileRecordCount + 1 < catalogue.fileCapacity())
             catalogBuilder::addFile(QStringLiteral("filler"));
         setAvailableMemoryOverride(0);
         StopToken stop;
