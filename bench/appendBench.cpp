@@ -6,9 +6,9 @@
 // Defaults: 10,000,000 records with the program's default capacity options.
 
 #include "benchArguments.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -26,13 +26,13 @@ int main(int argc, char *argv[])
     const quint64 baseline = peakResidentBytes();
     QElapsedTimer timer;
     timer.start();
-    if (!initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial))
+    if (!initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial))
         return 1;
-    CatalogueAppender appender(nullptr);
+    CatalogueAppender appender(catalogue, nullptr);
     int reallocations = 0;
     const QString name = QStringLiteral("IMG_0001.JPG");
     for (quint32 i = 0; i < records; ++i) {
-        const quint32 capacityBefore = fileCapacity();
+        const quint32 capacityBefore = catalogue.fileCapacity();
         FileRecord record;
         record.size = i;
         record.date = QDate(2024, 1, 1);
@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
         record.extensionPos = extensionPosition(record.name);
         if (!appender.appendFile(std::move(record)))
             return 1;
-        reallocations += fileCapacity() != capacityBefore;
+        reallocations += catalogue.fileCapacity() != capacityBefore;
     }
     const qint64 elapsed = timer.elapsed();
     const quint64 peak = peakResidentBytes();
@@ -54,7 +54,7 @@ int main(int argc, char *argv[])
         << "time:                  " << elapsed << " ms (" << (elapsed * 1e6 / std::max<quint32>(records, 1))
         << " ns per record)\n"
         << "reallocations:         " << reallocations << '\n'
-        << "final capacity:        " << fileCapacity() << '\n'
+        << "final capacity:        " << catalogue.fileCapacity() << '\n'
         << "peak memory per record: " << double(peak - baseline) / std::max<quint32>(records, 1)
         << " bytes (record size " << sizeof(FileRecord) << " + selection entry " << sizeof(quint32) << ")\n";
     return 0;

@@ -7,7 +7,7 @@
 
 #include "benchArguments.h"
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "generatedCatalogue.h"
 #include "catalog/optionValues.h"
 
@@ -35,12 +35,12 @@ int main(int argc, char *argv[])
     buildCatalogue(records);
     out << "records:  " << catalogue.fileRecordCount << " (" << catalogue.volumeCount << " volumes, " << catalogue.subdirCount
         << " subdirectories), built in " << timer.restart() << " ms\n";
-    if (!writeCatalog(nullptr, path))
+    if (!writeCatalog(catalogue, nullptr, path))
         return 1;
     out << "save:     " << timer.restart() << " ms, " << QFileInfo(path).size() / 1024 / 1024 << " MiB\n";
-    clearDatabase();
+    clearDatabase(catalogue);
     timer.restart();
-    if (!readCatalog(nullptr, path))
+    if (!readCatalog(catalogue, nullptr, path))
         return 1;
     out << "load:     " << timer.restart() << " ms, " << catalogue.fileRecordCount << " records\n";
     QFile::remove(path);

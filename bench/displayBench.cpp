@@ -8,8 +8,8 @@
 
 #include "app/mainWindow.h"
 #include "benchArguments.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "generatedCatalogue.h"
 #include "options/tableDesign.h"
 
@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     MainWindow window;
     Max_bunch = pageSize;
     buildCatalogue(records);
-    selectAllRecords();
+    catalogue.selectAllRecords();
     if (rows > 1)
         useFourRowDesign();
     window.slot_setTableHeaders(false);

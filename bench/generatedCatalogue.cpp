@@ -1,13 +1,13 @@
 #include "generatedCatalogue.h"
 
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
+#include "catalog/programCatalogue.h"
 
 void buildCatalogue(quint32 records)
 {
-    if (!initDatabase(nullptr, records + 1000, records / 1000 + 10, records / 100000 + 10))
+    if (!initDatabase(catalogue, nullptr, records + 1000, records / 1000 + 10, records / 100000 + 10))
         return;
-    CatalogueAppender appender(nullptr);
+    CatalogueAppender appender(catalogue, nullptr);
     const QDate day(2024, 5, 17);
     quint32 subdir = 0;
     for (quint32 i = 0; catalogue.fileRecordCount < records; ++i) {

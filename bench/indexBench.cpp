@@ -4,8 +4,8 @@
 //   bench_index <directory> <output.dir>
 
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
@@ -35,13 +35,13 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    CatalogueAppender appender(nullptr);
-    if (!initDatabase(nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial)
+    CatalogueAppender appender(catalogue, nullptr);
+    if (!initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial)
         || !appender.beginVolume(VolumeRecord{0, 0, QDir(root).dirName(), 0, 0, QDate::currentDate(), 0}))
         return 1;
     quint32 logged = 0;
     StopToken stop;
-    DirectoryWalk walk(nullptr, stop, root.size() - 1);
+    DirectoryWalk walk(catalogue, nullptr, stop, root.size() - 1);
     walk.log = [&logged](const QString &) { ++logged; };
     walk.walk(root, true);
     appender.endVolume();
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     QString path = arguments[2];
     QFile::remove(path);
     Makebak = false;
-    if (!writeCatalog(nullptr, path))
+    if (!writeCatalog(catalogue, nullptr, path))
         return 1;
     const qint64 saving = timer.elapsed();
     const qint64 find = timeCommand(QStringLiteral("find"), {root, QStringLiteral("-printf"), QStringLiteral("%s %T@\\n")});

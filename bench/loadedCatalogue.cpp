@@ -1,7 +1,7 @@
 #include "loadedCatalogue.h"
 
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,11 +10,11 @@
 
 bool loadCatalogue(const QString &path)
 {
-    if (!readCatalog(nullptr, path)) {
+    if (!readCatalog(catalogue, nullptr, path)) {
         QTextStream(stderr) << "cannot load " << path << '\n';
         return false;
     }
-    selectAllFiles();
+    catalogue.selectAllFiles();
     return true;
 }
 

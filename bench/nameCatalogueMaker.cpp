@@ -9,9 +9,9 @@
 
 #include "benchArguments.h"
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -61,9 +61,9 @@ int main(int argc, char *argv[])
 
     setCoreOptionDefaults();
     Makebak = false;
-    if (!initDatabase(nullptr, records + 1000, records / 10 + 1000, records / 100000 + 10))
+    if (!initDatabase(catalogue, nullptr, records + 1000, records / 10 + 1000, records / 100000 + 10))
         return 1;
-    CatalogueAppender appender(nullptr);
+    CatalogueAppender appender(catalogue, nullptr);
     const QDate first(2001, 1, 1);
     quint32 serial = 0;
     bool volumeOpen = false;
@@ -108,7 +108,7 @@ int main(int argc, char *argv[])
     if (volumeOpen)
         appender.endVolume();
     QString path = arguments[1];
-    if (!writeCatalog(nullptr, path))
+    if (!writeCatalog(catalogue, nullptr, path))
         return 1;
     out << catalogue.fileRecordCount << " records from " << folders.size() << " folders under " << root << " written to "
         << path << '\n';

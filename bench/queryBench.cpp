@@ -5,8 +5,8 @@
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
 
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "loadedCatalogue.h"
@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
         QTemporaryDir scratch;
         const QString names = scratch.filePath(QStringLiteral("names.txt"));
         const quint32 kept = catalogue.selectionCount;
-        selectAllFiles();
+        catalogue.selectAllFiles();
         writeSelectedNames(names);
         const qint64 grep = timeCommand(QStringLiteral("grep"), {QStringLiteral("-F"), QStringLiteral("-i"),
                                                                  QStringLiteral("-c"), literal, names});

@@ -3,10 +3,10 @@
 //
 //   bench_sort <catalogue.dir> <keys, e.g. 1,2 or 6,1,2 or 5> [threads] [--natural] [--case-sensitive] [--print]
 
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "loadedCatalogue.h"
 
@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     const QList<int> threads = threadCounts(arguments.value(3));
     qint64 fullThreads = -1;
     for (const int count : threads) {
-        selectAllFiles();
+        catalogue.selectAllFiles();
         timer.restart();
         parallelSort(nullptr, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, count);
         fullThreads = timer.elapsed();
@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         QTemporaryDir scratch;
         const QString names = scratch.filePath(QStringLiteral("names.txt"));
         QList<quint32> sorted(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
-        selectAllFiles();
+        catalogue.selectAllFiles();
         writeSelectedNames(names);
         QStringList sortArguments{QStringLiteral("--parallel=%1").arg(threads.last()), names};
         if (!caseSensitive)

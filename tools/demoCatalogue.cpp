@@ -3,9 +3,9 @@
 //   demo_catalogue <file.dir>
 
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 
 #include <QCoreApplication>
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-CatalogueAppender appender(nullptr);
+CatalogueAppender appender(catalogue, nullptr);
 quint32 currentSubdir = 0;
 
 // The catalogue is small: failing to append it is not worth going on.
@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     if (argc < 2)
         return 2;
     setCoreOptionDefaults();
-    require(initDatabase(nullptr, 1000, 100, 10));
+    require(initDatabase(catalogue, nullptr, 1000, 100, 10));
     const QDateTime day(QDate(2024, 6, 14), QTime(18, 42, 7));
 
     beginVolume(QStringLiteral("Holiday 2024"), 64000000000, 12500000000, QDate(2024, 7, 2));
@@ -102,8 +102,8 @@ int main(int argc, char *argv[])
             QString(), archive);
     appender.endVolume();
 
-    selectAllRecords();
+    catalogue.selectAllRecords();
     Makebak = false;
     QString path = QString::fromLocal8Bit(argv[1]);
-    return writeCatalog(nullptr, path) ? 0 : 1;
+    return writeCatalog(catalogue, nullptr, path) ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 #include "app/fileTableModel.h"
 
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/sizeFormat.h"
 
@@ -94,13 +94,13 @@ QString FileTableModel::fieldText(const FileRecord &record, int field) const
     case ExtensionField:
         return record.extensionPos != 0 && !record.isPlaceholder() ? record.name.mid(record.extensionPos) : QString();
     case VolumeField:
-        return volumeNameOf(record.volume);
+        return catalogue.volumeNameOf(record.volume);
     case SubdirectoryField:
         if (record.isPlaceholder() && record.subdir == 0)
             return QString();
         if (record.isArchiveMember())
-            return archive ? QDir::toNativeSeparators(subdirPathOf(archive->subdir)) : QString();
-        return QDir::toNativeSeparators(subdirPathOf(record.subdir));
+            return archive ? QDir::toNativeSeparators(catalogue.subdirPathOf(archive->subdir)) : QString();
+        return QDir::toNativeSeparators(catalogue.subdirPathOf(record.subdir));
     case ArchiveField:
         return archive ? archive->name : QString();
     case SizeField:

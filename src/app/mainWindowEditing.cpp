@@ -7,8 +7,8 @@
 #include "app/fileTableModel.h"
 #include "catalog/byteStreams.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/oneLine.h"
+#include "catalog/programCatalogue.h"
 #include "options/tableDesign.h"
 #include "widgets/eventForwarding.h"
 
@@ -27,7 +27,7 @@ bool storeText(FileRecord &record, QString FileRecord::*field, quint16 hasFlag, 
         record.flags &= quint16(~hasFlag);
     else
         record.flags |= hasFlag;
-    setModified(true);
+    setModified(catalogue, true);
     return true;
 }
 
@@ -66,7 +66,7 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
             for (quint32 i = catalogue.volumeRecords[volume].firstFile; i < catalogue.fileRecordCount && catalogue.fileRecords[i].volume == volume;
                  ++i)
                 catalogue.fileRecords[i].editFlags |= FileRecord::volumeRenamed;
-            setModified(true);
+            setModified(catalogue, true);
             emit signal_diskListChanged();
         }
     } else {
@@ -132,7 +132,7 @@ void MainWindow::copyDown()
         target.*field.text = catalogue.fileRecords[number].*field.text;
         target.flags |= field.hasFlag;
         target.editFlags |= field.editFlag;
-        setModified(true);
+        setModified(catalogue, true);
         fileTableModel->refreshAllCells();
         return;
     }

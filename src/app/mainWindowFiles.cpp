@@ -6,8 +6,8 @@
 #include "app/volComboModel.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
@@ -54,14 +54,14 @@ void MainWindow::rememberOpened(const QString &file, const QString &directory)
 
 bool MainWindow::openDatabase(const QString &path)
 {
-    if (!readCatalog(this, path)) {
+    if (!readCatalog(catalogue, this, path)) {
         // A catalogue still loaded keeps its own name; with none there is no name.
         if (catalogue.volumeCount == 0)
             databaseName.clear();
         return false;
     }
     databaseName = path;
-    selectAllRecords();
+    catalogue.selectAllRecords();
     storeLastDatabaseDir();
     emit signal_diskListChanged();
     slot_updateDisplay(true);
@@ -125,7 +125,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 bool MainWindow::saveDatabase(QString path)
 {
-    if (catalogue.fileRecordCount == 0 || !writeCatalog(this, path))
+    if (catalogue.fileRecordCount == 0 || !writeCatalog(catalogue, this, path))
         return false;
     // The writer redisplays before the catalogue has its new name.
     databaseName = path;
@@ -189,7 +189,7 @@ void MainWindow::slot_closeDbClicked()
     databaseName.clear();
     fileTableModel->setHasData(false);
     emit signal_diskListChanged();
-    clearDatabase();
+    clearDatabase(catalogue);
     slot_updateDisplay(true);
     showNoDatabaseStatus();
 }

@@ -4,9 +4,9 @@
 
 #include "ui_mainWindow.h"
 
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
@@ -110,7 +110,7 @@ void MainWindow::slot_sortforcedatabase(int threads)
 
 void MainWindow::slot_pushButtonInvertClicked()
 {
-    markSelection();
+    catalogue.markSelection();
     catalogue.selectionCount = 0;
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
         FileRecord &record = catalogue.fileRecords[i];
@@ -126,7 +126,7 @@ void MainWindow::slot_showallClicked()
 {
     if (catalogue.volumeCount == 0)
         return;
-    selectAllShown(hideVolSubdirRecords);
+    catalogue.selectAllShown(hideVolSubdirRecords);
     slot_updateDisplay(true);
 }
 
@@ -150,7 +150,7 @@ void MainWindow::hideVolSubdirInSelection(bool on)
     hideVolSubdirRecords = true;
     clearQueryProgram();
     appendQueryCode(PickFromSelectionCode);
-    markSelection();
+    catalogue.markSelection();
     runQuery(this);
     hideVolSubdirRecords = hidden;
 }

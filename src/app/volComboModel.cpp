@@ -1,8 +1,8 @@
 #include "app/volComboModel.h"
 
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/parallelSort.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 
 VolComboModel::VolComboModel()

@@ -1,8 +1,8 @@
 #include "app/volTableModel.h"
 
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/sizeFormat.h"

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QObject;
+struct Catalogue;
 
 // Saves the whole catalogue in the current layout. ".dir" is appended to path
 // when it lacks it; a symbolic link is saved, and backed up, where it leads.
@@ -10,8 +11,9 @@ class QObject;
 // new one was written completely; a failed save leaves the old file and its
 // backup as they were, except that without backups a catalogue in a folder the
 // user cannot write is written in place. Returns true on success.
-bool writeCatalog(QObject *parent, QString &path);
+[[nodiscard]] bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path);
 
 // Loads a catalogue file of any layout, replacing the catalogue in memory or
-// merging into it as the user chooses. Returns true on success.
-bool readCatalog(QObject *parent, const QString &fileName);
+// merging into it as the user chooses (a merge purges duplicate volumes, see
+// purgeDuplicateVolumes). Returns true on success.
+[[nodiscard]] bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName);

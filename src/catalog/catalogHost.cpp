@@ -46,7 +46,7 @@ void setCatalogHost(CatalogHost *host)
     installedHost = host ? host : &silentHost;
 }
 
-void setModified(bool modified)
+void setModified(Catalogue &catalogue, bool modified)
 {
     catalogue.databaseModified = modified;
     installedHost->modifiedChanged(modified);

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QObject;
+struct Catalogue;
 
 // The one way the catalogue routines (and later the readers, queries and sorts)
 // talk to the user or to the window. The main window implements it with real
@@ -60,5 +61,6 @@ public:
 CatalogHost &catalogHost();
 void setCatalogHost(CatalogHost *host);
 
-// Marks the catalogue modified or saved; the only writer of databaseModified.
-void setModified(bool modified);
+// Marks the catalogue modified or saved and tells the host; the only writer
+// of databaseModified.
+void setModified(Catalogue &catalogue, bool modified);

@@ -35,8 +35,9 @@ enum class Outcome { Loaded, Failed, ReadError };
 class CatalogLoader
 {
 public:
-    CatalogLoader(QObject *messageParent, QFile &source, InputStream &stream, bool merge)
-        : parent(messageParent)
+    CatalogLoader(Catalogue &target, QObject *messageParent, QFile &source, InputStream &stream, bool merge)
+        : catalogue(target)
+        , parent(messageParent)
         , file(source)
         , in(stream)
         , merging(merge)
@@ -70,6 +71,7 @@ private:
     bool isLoadedSubdir(quint32 subdir) const { return subdir >= (merging ? S0 : 1) && subdir < S; }
     quint32 readNumber() { return readCatalogInt(in, layout->shortNumbers); }
 
+    Catalogue &catalogue;
     QObject *parent;
     QFile &file;
     InputStream &in;
@@ -95,7 +97,7 @@ private:
 
 Outcome CatalogLoader::load()
 {
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
     const Outcome header = readHeader();
     if (header != Outcome::Loaded)
         return header;
@@ -165,9 +167,10 @@ bool CatalogLoader::reserveArrays()
     const quint32 disks = capacity(Maxdisks_initial, V, Maxdisks_increment);
     // A size that could not be set has been reported; what matters is whether the catalogue fits.
     [[maybe_unused]] const bool sized = merging
-        ? setMaxFiles(parent, files) && setMaxSubdirs(parent, subdirs) && setMaxVolumes(parent, disks)
-        : initDatabase(parent, files, subdirs, disks);
-    if (V > volumeCapacity() || S > subdirCapacity() || F > fileCapacity()) {
+        ? setMaxFiles(catalogue, parent, files) && setMaxSubdirs(catalogue, parent, subdirs)
+            && setMaxVolumes(catalogue, parent, disks)
+        : initDatabase(catalogue, parent, files, subdirs, disks);
+    if (V > catalogue.volumeCapacity() || S > catalogue.subdirCapacity() || F > catalogue.fileCapacity()) {
         showError(parent,
                   coreText("Database too large, requires %1 files, %2 subdirectories, %3 disks").arg(F).arg(S).arg(V));
         return false;
@@ -308,7 +311,7 @@ void CatalogLoader::restoreCounts()
 }
 
 // Asks whether to merge; returns false when the user cancels.
-bool askMerge(QObject *parent, bool &merging)
+bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 {
     merging = false;
     if (catalogue.volumeCount == 0)
@@ -326,11 +329,11 @@ bool askMerge(QObject *parent, bool &merging)
 
 } // namespace
 
-bool readCatalog(QObject *parent, const QString &fileName)
+bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
 {
     CatalogHost &host = catalogHost();
     bool merging = false;
-    if (!askMerge(parent, merging))
+    if (!askMerge(catalogue, parent, merging))
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -339,7 +342,7 @@ bool readCatalog(QObject *parent, const QString &fileName)
     }
     host.detachModels();
     if (!merging) {
-        clearDatabase();
+        clearDatabase(catalogue);
         host.columnsNeedBalancing();
     }
 
@@ -352,7 +355,7 @@ bool readCatalog(QObject *parent, const QString &fileName)
         return false;
     }
 
-    CatalogLoader loader(parent, file, *in, merging);
+    CatalogLoader loader(catalogue, parent, file, *in, merging);
     const Outcome outcome = loader.load();
     if (outcome != Outcome::Loaded) {
         if (outcome == Outcome::ReadError)
@@ -361,13 +364,13 @@ bool readCatalog(QObject *parent, const QString &fileName)
         if (merging)
             loader.restoreCounts();
         else
-            clearDatabase();
+            clearDatabase(catalogue);
         host.requestRedisplay(true);
         return false;
     }
     if (merging)
-        purgeDuplicateVolumes(parent, true);
-    setModified(merging);
+        purgeDuplicateVolumes(catalogue, parent, true);
+    setModified(catalogue, merging);
     file.close();
     if (file.error() != QFileDevice::NoError)
         showError(parent, coreText("Error closing file"));

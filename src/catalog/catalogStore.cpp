@@ -10,8 +10,6 @@
 #include <new>
 #include <stdexcept>
 
-Catalogue catalogue;
-
 namespace {
 
 // A new array of exactly `capacity` entries, not yet filled. Throws when the
@@ -104,9 +102,9 @@ bool roomAfterCounting(quint32 count, quint32 capacity, quint64 &growth, quint32
 
 } // namespace
 
-void clearDatabase()
+void clearDatabase(Catalogue &catalogue)
 {
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
     std::vector<FileRecord>().swap(catalogue.fileRecords);
     std::vector<quint32>().swap(catalogue.selectionList);
     std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
@@ -120,12 +118,12 @@ void clearDatabase()
     catalogue.volumeGrowth = 1;
     catalogue.fileGrowth = 1;
     catalogue.subdirGrowth = 1;
-    setModified(false);
+    setModified(catalogue, false);
 }
 
-bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks)
+bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 subdirs, quint32 disks)
 {
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
     catalogue.fileRecords.clear();
     catalogue.selectionList.clear();
     catalogue.volumeRecords.clear();
@@ -135,119 +133,122 @@ bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks
     catalogue.subdirCount = 0;
     catalogue.fileRecordCount = 0;
     catalogue.realFileCount = 0;
-    if (!setMaxFiles(parent, 10) || !setMaxSubdirs(parent, 10) || !setMaxVolumes(parent, 10))
+    if (!setMaxFiles(catalogue, parent, 10) || !setMaxSubdirs(catalogue, parent, 10)
+        || !setMaxVolumes(catalogue, parent, 10))
         return false;
-    addRootSubdir();
-    return setMaxFiles(parent, files) && setMaxSubdirs(parent, subdirs) && setMaxVolumes(parent, disks);
+    catalogue.addRootSubdir();
+    return setMaxFiles(catalogue, parent, files) && setMaxSubdirs(catalogue, parent, subdirs)
+        && setMaxVolumes(catalogue, parent, disks);
 }
 
-void addRootSubdir()
+void Catalogue::addRootSubdir()
 {
-    catalogue.subdirNames[0] = QStringLiteral("Root");
-    catalogue.subdirVolumes[0] = 0;
-    catalogue.subdirCount = 1;
+    subdirNames[0] = QStringLiteral("Root");
+    subdirVolumes[0] = 0;
+    subdirCount = 1;
 }
 
-bool setMaxVolumes(QObject *parent, quint32 capacity)
+bool setMaxVolumes(Catalogue &catalogue, QObject *parent, quint32 capacity)
 {
     capacity = std::min(capacity, maxCapacity);
-    if (capacity <= volumeCapacity())
+    if (capacity <= catalogue.volumeCapacity())
         return true;
     if (growOne(catalogue.volumeRecords, capacity))
         return true;
     reportGrowthFailure(parent, "Not enough memory to set maximum number of disks to %L1, using %L2", capacity,
-                        volumeCapacity());
+                        catalogue.volumeCapacity());
     return false;
 }
 
-bool setMaxFiles(QObject *parent, quint32 capacity)
+bool setMaxFiles(Catalogue &catalogue, QObject *parent, quint32 capacity)
 {
     capacity = std::min(capacity, maxCapacity);
-    if (capacity <= fileCapacity())
+    if (capacity <= catalogue.fileCapacity())
         return true;
     if (growPair(catalogue.fileRecords, catalogue.selectionList, capacity))
         return true;
     reportGrowthFailure(parent, "Not enough memory to set maximum number of files to %L1, using %L2", capacity,
-                        fileCapacity());
+                        catalogue.fileCapacity());
     return false;
 }
 
-bool setMaxSubdirs(QObject *parent, quint32 capacity)
+bool setMaxSubdirs(Catalogue &catalogue, QObject *parent, quint32 capacity)
 {
     capacity = std::min(capacity, maxCapacity);
-    if (capacity <= subdirCapacity())
+    if (capacity <= catalogue.subdirCapacity())
         return true;
     if (growPair(catalogue.subdirNames, catalogue.subdirVolumes, capacity))
         return true;
     reportGrowthFailure(parent, "Not enough memory to set maximum number of subdirectories to %L1, using %L2",
-                        capacity, subdirCapacity());
+                        capacity, catalogue.subdirCapacity());
     return false;
 }
 
-bool reserveVolume(QObject *parent)
+bool reserveVolume(Catalogue &catalogue, QObject *parent)
 {
-    if (catalogue.volumeCount < volumeCapacity())
+    if (catalogue.volumeCount < catalogue.volumeCapacity())
         return true;
-    const quint32 capacity = grownCapacity(volumeCapacity(), catalogue.volumeGrowth, Maxdisks_increment);
-    if (capacity <= catalogue.volumeCount || !setMaxVolumes(parent, capacity))
+    const quint32 capacity = grownCapacity(catalogue.volumeCapacity(), catalogue.volumeGrowth, Maxdisks_increment);
+    if (capacity <= catalogue.volumeCount || !setMaxVolumes(catalogue, parent, capacity))
         return false;
     catalogue.volumeGrowth = doubled(catalogue.volumeGrowth);
     return true;
 }
 
-bool addFileRecord(QObject *parent, bool isPlaceholder)
+bool addFileRecord(Catalogue &catalogue, QObject *parent, bool isPlaceholder)
 {
-    if (!roomAfterCounting(catalogue.fileRecordCount, fileCapacity(), catalogue.fileGrowth, Maxfiles_increment,
-                           [parent](quint32 capacity) { return setMaxFiles(parent, capacity); }))
+    const auto grow = [&catalogue, parent](quint32 capacity) { return setMaxFiles(catalogue, parent, capacity); };
+    if (!roomAfterCounting(catalogue.fileRecordCount, catalogue.fileCapacity(), catalogue.fileGrowth,
+                           Maxfiles_increment, grow))
         return false;
     ++catalogue.fileRecordCount;
     if (!isPlaceholder)
         ++catalogue.realFileCount;
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
     return true;
 }
 
-bool addSubdir(QObject *parent)
+bool addSubdir(Catalogue &catalogue, QObject *parent)
 {
-    if (!roomAfterCounting(catalogue.subdirCount, subdirCapacity(), catalogue.subdirGrowth, Maxsubs_increment,
-                           [parent](quint32 capacity) { return setMaxSubdirs(parent, capacity); }))
+    const auto grow = [&catalogue, parent](quint32 capacity) { return setMaxSubdirs(catalogue, parent, capacity); };
+    if (!roomAfterCounting(catalogue.subdirCount, catalogue.subdirCapacity(), catalogue.subdirGrowth,
+                           Maxsubs_increment, grow))
         return false;
     ++catalogue.subdirCount;
     return true;
 }
 
-void refreshVolumePlaceholderIndex()
+void Catalogue::refreshVolumePlaceholderIndex()
 {
-    std::vector<quint32> &index = catalogue.volumePlaceholderIndex;
-    if (catalogue.placeholderIndexGeneration == catalogue.recordsGeneration && index.size() == catalogue.volumeCount)
+    if (placeholderIndexGeneration == recordsGeneration && volumePlaceholderIndex.size() == volumeCount)
         return;
-    index.assign(catalogue.volumeCount, noPlaceholder);
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
-        if (record.isPlaceholder() && record.subdir == 0 && record.volume < catalogue.volumeCount)
-            index[record.volume] = i;
+    volumePlaceholderIndex.assign(volumeCount, noPlaceholder);
+    for (quint32 i = 0; i < fileRecordCount; ++i) {
+        const FileRecord &record = fileRecords[i];
+        if (record.isPlaceholder() && record.subdir == 0 && record.volume < volumeCount)
+            volumePlaceholderIndex[record.volume] = i;
     }
-    catalogue.placeholderIndexGeneration = catalogue.recordsGeneration;
+    placeholderIndexGeneration = recordsGeneration;
 }
 
-void selectAllFiles()
+void Catalogue::selectAllFiles()
 {
     quint32 count = 0;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        if (!catalogue.fileRecords[i].isPlaceholder())
-            catalogue.selectionList[count++] = i;
+    for (quint32 i = 0; i < fileRecordCount; ++i) {
+        if (!fileRecords[i].isPlaceholder())
+            selectionList[count++] = i;
     }
-    catalogue.selectionCount = count;
+    selectionCount = count;
 }
 
-void selectAllRecords()
+void Catalogue::selectAllRecords()
 {
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        catalogue.selectionList[i] = i;
-    catalogue.selectionCount = catalogue.fileRecordCount;
+    for (quint32 i = 0; i < fileRecordCount; ++i)
+        selectionList[i] = i;
+    selectionCount = fileRecordCount;
 }
 
-void selectAllShown(bool hidePlaceholders)
+void Catalogue::selectAllShown(bool hidePlaceholders)
 {
     if (hidePlaceholders)
         selectAllFiles();
@@ -255,30 +256,30 @@ void selectAllShown(bool hidePlaceholders)
         selectAllRecords();
 }
 
-void markSelection()
+void Catalogue::markSelection()
 {
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        catalogue.fileRecords[i].editFlags &= ~quint16(FileRecord::inSelection);
-    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
-        catalogue.fileRecords[catalogue.selectionList[i]].editFlags |= FileRecord::inSelection;
+    for (quint32 i = 0; i < fileRecordCount; ++i)
+        fileRecords[i].editFlags &= ~quint16(FileRecord::inSelection);
+    for (quint32 i = 0; i < selectionCount; ++i)
+        fileRecords[selectionList[i]].editFlags |= FileRecord::inSelection;
 }
 
-const QString &volumeNameOf(quint32 volume)
+const QString &Catalogue::volumeNameOf(quint32 volume) const
 {
     static const QString none;
-    return volume < catalogue.volumeCount ? catalogue.volumeRecords[volume].name : none;
+    return volume < volumeCount ? volumeRecords[volume].name : none;
 }
 
-const QString &subdirPathOf(quint32 subdir)
+const QString &Catalogue::subdirPathOf(quint32 subdir) const
 {
     static const QString none;
-    return subdir < catalogue.subdirCount ? catalogue.subdirNames[subdir] : none;
+    return subdir < subdirCount ? subdirNames[subdir] : none;
 }
 
-const FileRecord &archiveOrSelf(const FileRecord &record)
+const FileRecord &Catalogue::archiveOrSelf(const FileRecord &record) const
 {
-    if (record.isArchiveMember() && record.archiveRecord() < catalogue.fileRecordCount)
-        return catalogue.fileRecords[record.archiveRecord()];
+    if (record.isArchiveMember() && record.archiveRecord() < fileRecordCount)
+        return fileRecords[record.archiveRecord()];
     return record;
 }
 

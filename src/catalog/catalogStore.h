@@ -9,6 +9,11 @@
 
 class QObject;
 
+constexpr quint32 noPlaceholder = 0xFFFFFFFFu; // never a record number
+
+// No array ever holds more entries than this.
+constexpr quint32 maxCapacity = 2147483647u;
+
 // The in-memory catalogue: arrays indexed by 32-bit record numbers. Each
 // array's length is its capacity; the counts say how many entries are in use.
 // While a catalogue is open the slot at each count exists, because appenders
@@ -32,7 +37,7 @@ struct Catalogue
     quint64 fileGrowth = 1;
     quint64 subdirGrowth = 1;
 
-    bool databaseModified = false;
+    bool databaseModified = false; // written by setModified() only
 
     // Counts changes of record names and record numbers, so caches built from
     // the records know when they are stale. Every routine that appends,
@@ -45,52 +50,45 @@ struct Catalogue
     // refreshVolumePlaceholderIndex().
     std::vector<quint32> volumePlaceholderIndex;
     quint64 placeholderIndexGeneration = ~quint64(0);
+
+    quint32 fileCapacity() const { return quint32(fileRecords.size()); }
+    quint32 volumeCapacity() const { return quint32(volumeRecords.size()); }
+    quint32 subdirCapacity() const { return quint32(subdirNames.size()); }
+
+    // Makes entry 0, "Root", the only subdirectory.
+    void addRootSubdir();
+
+    // Refills volumePlaceholderIndex when records or volumes changed since it
+    // was last filled. Runs before volumes are sorted, never during a sort.
+    void refreshVolumePlaceholderIndex();
+
+    void selectAllFiles();
+    void selectAllRecords();
+    // Every record, or every file when placeholders are hidden: what "show all" shows.
+    void selectAllShown(bool hidePlaceholders);
+    // Sets the inSelection edit flag of exactly the selected records.
+    void markSelection();
+
+    // Checked look-ups for numbers read from records: a number outside the
+    // arrays (a damaged catalogue) gives an empty text, never a read past them.
+    const QString &volumeNameOf(quint32 volume) const;
+    const QString &subdirPathOf(quint32 subdir) const;
+    // A member's archive record, or the record itself (also for a broken link).
+    const FileRecord &archiveOrSelf(const FileRecord &record) const;
 };
 
-// The one catalogue of the program, read by the sort comparators on their
-// worker threads as well as by every window.
-extern Catalogue catalogue;
-
-inline void noteRecordsChanged() { catalogue.noteRecordsChanged(); }
-
-constexpr quint32 noPlaceholder = 0xFFFFFFFFu; // never a record number
-
-// Refills volumePlaceholderIndex when records or volumes changed since it was
-// last filled. Runs before volumes are sorted, never during a sort.
-void refreshVolumePlaceholderIndex();
-
-// No array ever holds more entries than this.
-constexpr quint32 maxCapacity = 2147483647u;
-
-inline quint32 fileCapacity() { return quint32(catalogue.fileRecords.size()); }
-inline quint32 volumeCapacity() { return quint32(catalogue.volumeRecords.size()); }
-inline quint32 subdirCapacity() { return quint32(catalogue.subdirNames.size()); }
-
-// Functions that can fail return false, after telling the user; what failed
-// changed nothing.
-void clearDatabase();
-[[nodiscard]] bool initDatabase(QObject *parent, quint32 files, quint32 subdirs, quint32 disks);
-void addRootSubdir();
-[[nodiscard]] bool setMaxVolumes(QObject *parent, quint32 capacity);
-[[nodiscard]] bool setMaxFiles(QObject *parent, quint32 capacity);
-[[nodiscard]] bool setMaxSubdirs(QObject *parent, quint32 capacity);
+// The routines that may have to tell the user something (through the catalog
+// host) take the catalogue as their first argument. Those that can fail
+// return false after telling the user; what failed changed nothing.
+void clearDatabase(Catalogue &catalogue);
+[[nodiscard]] bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 subdirs, quint32 disks);
+[[nodiscard]] bool setMaxVolumes(Catalogue &catalogue, QObject *parent, quint32 capacity);
+[[nodiscard]] bool setMaxFiles(Catalogue &catalogue, QObject *parent, quint32 capacity);
+[[nodiscard]] bool setMaxSubdirs(Catalogue &catalogue, QObject *parent, quint32 capacity);
 // The growth steps under CatalogueAppender: the slot at volumeCount, and
 // counting the entry written at the file or subdirectory count.
-[[nodiscard]] bool reserveVolume(QObject *parent);
-[[nodiscard]] bool addFileRecord(QObject *parent, bool isPlaceholder);
-[[nodiscard]] bool addSubdir(QObject *parent);
-
-void selectAllFiles();
-void selectAllRecords();
-void markSelection();
-// Every record, or every file when placeholders are hidden: what "show all" shows.
-void selectAllShown(bool hidePlaceholders);
+[[nodiscard]] bool reserveVolume(Catalogue &catalogue, QObject *parent);
+[[nodiscard]] bool addFileRecord(Catalogue &catalogue, QObject *parent, bool isPlaceholder);
+[[nodiscard]] bool addSubdir(Catalogue &catalogue, QObject *parent);
 
 quint16 extensionPosition(const QString &name);
-
-// Checked look-ups for numbers read from records: a number outside the
-// arrays (a damaged catalogue) gives an empty text, never a read past them.
-const QString &volumeNameOf(quint32 volume);
-const QString &subdirPathOf(quint32 subdir);
-// A member's archive record, or the record itself (also for a broken link).
-const FileRecord &archiveOrSelf(const FileRecord &record);

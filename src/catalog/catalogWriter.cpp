@@ -63,7 +63,7 @@ bool writeRecord(OutputStream &out, const FileRecord &record)
     return writeCatalogLine(out, textLine(record.name));
 }
 
-bool writeContents(OutputStream &out)
+bool writeContents(const Catalogue &catalogue, OutputStream &out)
 {
     if (!writeCatalogLine(out, "KSTR-Qt") || !writeCatalogLine(out, "9.3") || !writeInt32(out, catalogue.volumeCount)
         || !writeInt32(out, catalogue.subdirCount) || !writeInt32(out, catalogue.fileRecordCount))
@@ -83,7 +83,7 @@ bool writeContents(OutputStream &out)
     return out.flush();
 }
 
-void clearEditBits()
+void clearEditBits(Catalogue &catalogue)
 {
     const quint16 editBits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::extraInfoEdited
         | FileRecord::volumeRenamed;
@@ -141,7 +141,7 @@ bool replaceKeepingBackup(QObject *parent, const QString &target, const QString 
 
 } // namespace
 
-bool writeCatalog(QObject *parent, QString &path)
+bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
 {
     CatalogHost &host = catalogHost();
     if (!path.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive)) {
@@ -190,7 +190,7 @@ bool writeCatalog(QObject *parent, QString &path)
     if (backedUp)
         file.setPermissions(savedPermissions(target));
     OutputStream out(&file);
-    if (!writeContents(out)) {
+    if (!writeContents(catalogue, out)) {
         file.cancelWriting();
         showError(parent, coreText("Error writing file"));
         host.requestRedisplay(false);
@@ -203,9 +203,9 @@ bool writeCatalog(QObject *parent, QString &path)
     if (backedUp && !replaceKeepingBackup(parent, target, newCatalogue))
         return false;
 
-    clearEditBits();
+    clearEditBits(catalogue);
     host.showFadingNote(parent, coreText("Info"), coreText("Save of %1 completed").arg(nativePath));
-    setModified(false);
+    setModified(catalogue, false);
     host.requestRedisplay(false);
     return true;
 }

@@ -1,13 +1,14 @@
 #include "catalog/catalogueAppender.h"
 
-CatalogueAppender::CatalogueAppender(QObject *messageParent)
-    : parent(messageParent)
+CatalogueAppender::CatalogueAppender(Catalogue &target, QObject *messageParent)
+    : catalogue(target)
+    , parent(messageParent)
 {
 }
 
 bool CatalogueAppender::reserveVolume()
 {
-    return ::reserveVolume(parent);
+    return ::reserveVolume(catalogue, parent);
 }
 
 bool CatalogueAppender::beginVolume(const VolumeRecord &volume)
@@ -38,7 +39,7 @@ std::optional<quint32> CatalogueAppender::appendSubdir(const QString &path)
     const quint32 number = catalogue.subdirCount;
     catalogue.subdirNames[number] = path;
     catalogue.subdirVolumes[number] = catalogue.volumeCount;
-    if (!addSubdir(parent))
+    if (!addSubdir(catalogue, parent))
         return std::nullopt;
     FileRecord placeholder;
     placeholder.subdir = number;
@@ -68,7 +69,7 @@ std::optional<quint32> CatalogueAppender::append(FileRecord &&record, bool isPla
     if (isPlaceholder)
         record.flags = FileRecord::placeholder | FileRecord::longName;
     catalogue.fileRecords[number] = std::move(record);
-    if (!addFileRecord(parent, isPlaceholder))
+    if (!addFileRecord(catalogue, parent, isPlaceholder))
         return std::nullopt;
     return number;
 }
@@ -82,7 +83,7 @@ void CatalogueAppender::dropMembersAfter(quint32 archive)
             --catalogue.realFileCount;
     }
     catalogue.fileRecordCount = archive + 1;
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
 }
 
 void CatalogueAppender::endVolume()
@@ -95,5 +96,5 @@ void CatalogueAppender::abandonVolume()
     catalogue.fileRecordCount = recordsAtBegin;
     catalogue.realFileCount = realFilesAtBegin;
     catalogue.subdirCount = subdirsAtBegin;
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
 }

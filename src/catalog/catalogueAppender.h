@@ -6,7 +6,7 @@
 
 class QObject;
 
-// The one way to append to the catalogue: a volume opens at the slot
+// The one way to append to a catalogue: a volume opens at the slot
 // volumeCount, takes subdirectories, files and archive members, and is counted
 // by endVolume() or taken back whole by abandonVolume(). A step that fails
 // (the catalogue cannot grow; the user has been told) leaves the catalogue as
@@ -15,7 +15,7 @@ class CatalogueAppender
 {
 public:
     // parent: the window over any message about memory.
-    explicit CatalogueAppender(QObject *parent);
+    CatalogueAppender(Catalogue &catalogue, QObject *parent);
 
     // Makes sure the slot of the next volume exists.
     [[nodiscard]] bool reserveVolume();
@@ -39,6 +39,7 @@ public:
 private:
     std::optional<quint32> append(FileRecord &&record, bool isPlaceholder);
 
+    Catalogue &catalogue;
     QObject *parent;
     quint32 recordsAtBegin = 0;
     quint32 realFilesAtBegin = 0;

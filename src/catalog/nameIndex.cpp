@@ -1,6 +1,6 @@
 #include "catalog/nameIndex.h"
 
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/wildcardPattern.h"
 #include "platform/availableMemory.h"
 

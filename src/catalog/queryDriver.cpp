@@ -1,8 +1,8 @@
 #include "catalog/queryDriver.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/queryProgram.h"
 #include "platform/availableMemory.h"
 

@@ -1,9 +1,9 @@
 #include "catalog/queryProgram.h"
 
-#include "catalog/catalogStore.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 
 #include <algorithm>
 
@@ -107,7 +107,7 @@ bool anyTextMatches(const QueryRegExps &patterns, const FileRecord &record, bool
 
 bool isSelfExtracting(quint32 record)
 {
-    const FileRecord &subject = archiveOrSelf(catalogue.fileRecords[record]);
+    const FileRecord &subject = catalogue.archiveOrSelf(catalogue.fileRecords[record]);
     if (!subject.name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         return false;
     if (catalogue.fileRecords[record].isArchiveMember())
@@ -129,14 +129,14 @@ bool testPasses(int code, quint32 recordNumber, int thread)
         return matchText(patterns.name, record.name, true);
     case SubdirCode:
     case FoldedSubdirCode:
-        return matchText(patterns.subdir, subdirPathOf(archiveOrSelf(record).subdir), folded);
+        return matchText(patterns.subdir, catalogue.subdirPathOf(catalogue.archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
     case FoldedDiskNameCode:
-        return matchText(patterns.disk, volumeNameOf(record.volume), folded);
+        return matchText(patterns.disk, catalogue.volumeNameOf(record.volume), folded);
     case DiskNumberFromCode:
-        return quint32(numericLabel(volumeNameOf(record.volume))) >= queryDiskNumberFrom;
+        return quint32(numericLabel(catalogue.volumeNameOf(record.volume))) >= queryDiskNumberFrom;
     case DiskNumberToCode:
-        return quint32(numericLabel(volumeNameOf(record.volume))) <= queryDiskNumberTo;
+        return quint32(numericLabel(catalogue.volumeNameOf(record.volume))) <= queryDiskNumberTo;
     case CommentCode:
     case FoldedCommentCode:
         return fieldRule(queryCommentPattern, patterns.comment, record.comment, folded);
@@ -161,7 +161,7 @@ bool testPasses(int code, quint32 recordNumber, int thread)
         return !record.isArchiveMember() && matchesFileTypeCategory(recordNumber, ArchiveCategory, thread);
     case ArchivesAndContentsCode:
     case ArchivesByNameCode: {
-        const FileRecord &subject = archiveOrSelf(record);
+        const FileRecord &subject = catalogue.archiveOrSelf(record);
         const quint32 subjectNumber = &subject == &record ? recordNumber : record.archiveRecord();
         if (code == ArchivesByNameCode && !patterns.archive.matches(subject.name))
             return false;

@@ -1,7 +1,7 @@
 #include "catalog/recordComparison.h"
 
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/queryProgram.h"
 
 #include <QCollator>
@@ -83,19 +83,22 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
             return 0;
         if (a.isArchiveMember() != b.isArchiveMember())
             return b.isArchiveMember() ? -direction : direction;
-        return namePart(archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
+        return namePart(catalogue.archiveOrSelf(a), catalogue.archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2)
+            * direction;
     case VolumeNameKey:
-        return collatorCompare(volumeNameOf(a.volume), volumeNameOf(b.volume)) * direction;
+        return collatorCompare(catalogue.volumeNameOf(a.volume), catalogue.volumeNameOf(b.volume)) * direction;
     case NumericLabelKey: {
         // Records of one volume share its label: no need to read it.
         if (a.volume == b.volume)
             return 0;
-        const qint32 first = numericLabel(volumeNameOf(a.volume));
-        const qint32 second = numericLabel(volumeNameOf(b.volume));
+        const qint32 first = numericLabel(catalogue.volumeNameOf(a.volume));
+        const qint32 second = numericLabel(catalogue.volumeNameOf(b.volume));
         return first == second ? 0 : sign(first < second, direction);
     }
     case SubdirKey:
-        return collatorCompare(subdirPathOf(archiveOrSelf(a).subdir), subdirPathOf(archiveOrSelf(b).subdir)) * direction;
+        return collatorCompare(catalogue.subdirPathOf(catalogue.archiveOrSelf(a).subdir),
+                               catalogue.subdirPathOf(catalogue.archiveOrSelf(b).subdir))
+            * direction;
     case SizeKey:
         return a.size == b.size ? 0 : sign(a.size < b.size, direction);
     case TimestampKey:
@@ -130,8 +133,8 @@ int compareFiles(quint32 a, quint32 b)
         const int key = sortKeys[size_t(i)];
         if (key == ChosenVolumeFirstKey) {
             // The chosen volume first whatever the direction; two records on it are equal at once.
-            const bool firstOnIt = archiveOrSelf(first).volume == backupVolume;
-            const bool secondOnIt = archiveOrSelf(second).volume == backupVolume;
+            const bool firstOnIt = catalogue.archiveOrSelf(first).volume == backupVolume;
+            const bool secondOnIt = catalogue.archiveOrSelf(second).volume == backupVolume;
             if (firstOnIt)
                 return secondOnIt ? 0 : -1;
             if (secondOnIt)

@@ -1,8 +1,8 @@
 #include "catalog/volumeComparison.h"
 
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/parallelSort.h"
+#include "catalog/programCatalogue.h"
 
 qint32 volumeSortType = 0;
 qint32 volumeSortSign = 0;
@@ -92,6 +92,6 @@ int compareVolumes(quint32 a, quint32 b)
 
 void sortVolumes(QObject *parent, quint32 *order, quint32 count)
 {
-    refreshVolumePlaceholderIndex();
+    catalogue.refreshVolumePlaceholderIndex();
     parallelSort(parent, order, count, compareVolumes);
 }

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-bool removeVolume(QObject *, const QString &name, quint32 firstVolume)
+bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 firstVolume)
 {
     quint32 v = firstVolume;
     while (v < catalogue.volumeCount && catalogue.volumeRecords[v].name != name)
@@ -19,7 +19,7 @@ bool removeVolume(QObject *, const QString &name, quint32 firstVolume)
 
     catalogue.volumeCount -= 1;
     catalogHost().diskListChanged();
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
 
     // Records: everything behind the volume moves down over it.
     quint32 removed = 0;
@@ -71,11 +71,11 @@ bool removeVolume(QObject *, const QString &name, quint32 firstVolume)
         }
         catalogue.subdirCount -= removedSubdirs;
     }
-    setModified(true);
+    setModified(catalogue, true);
     return true;
 }
 
-void purgeDuplicateVolumes(QObject *parent, bool silent)
+void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent)
 {
     if (catalogue.volumeCount < 2)
         return;
@@ -101,7 +101,7 @@ void purgeDuplicateVolumes(QObject *parent, bool silent)
             keeper = k;
             continue;
         }
-        if (!removeVolume(parent, catalogue.volumeRecords[volume].name, volume)) {
+        if (!removeVolume(catalogue, parent, catalogue.volumeRecords[volume].name, volume)) {
             host.showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
                              coreText("Error: unable to remove duplicates"));
             break;

@@ -3,12 +3,15 @@
 #include <QString>
 
 class QObject;
+struct Catalogue;
 
 // Removes the first volume at or after firstVolume with exactly this name,
 // with its records and subdirectories, renumbering everything behind it.
 // Returns false when there is no such volume.
-bool removeVolume(QObject *parent, const QString &name, quint32 firstVolume);
+[[nodiscard]] bool removeVolume(Catalogue &catalogue, QObject *parent, const QString &name, quint32 firstVolume);
 
 // Keeps one volume of each group of equally named volumes: the most recently
-// indexed, then the one with most files, then the lowest number.
-void purgeDuplicateVolumes(QObject *parent, bool silent);
+// indexed, then the one with most files, then the lowest number. The order
+// comes from sortVolumes(), which still reads the program's catalogue: that
+// is the only catalogue to pass here until the volume sort takes one.
+void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent);

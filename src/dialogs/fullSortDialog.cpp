@@ -2,7 +2,7 @@
 
 #include "ui_fullSortDialog.h"
 
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "dialogs/sortFieldNames.h"
 

@@ -3,8 +3,8 @@
 #include "ui_simpleQueryDialog.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/searchHistory.h"
@@ -83,7 +83,7 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
         appendQueryCode(folded ? FoldedAnyTextCode : AnyTextCode);
     }
     if (!ui->radioButton_new_query->isChecked()) {
-        markSelection();
+        catalogue.markSelection();
         if (ui->radioButton_add_to->isChecked())
             appendQueryCode(AddToSelectionCode);
         else if (ui->radioButton_pick_from->isChecked())
@@ -107,7 +107,7 @@ void SimpleQueryDialog::slot_pushButtonShowallClicked()
     hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
     if (catalogue.volumeCount == 0)
         return;
-    selectAllShown(hideVolSubdirRecords);
+    catalogue.selectAllShown(hideVolSubdirRecords);
     emit signal_updateDisplay(true);
     ui->lineEdit_searchstring->setFocus();
 }

@@ -2,7 +2,7 @@
 
 #include "ui_simpleSortDialog.h"
 
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 
 SimpleSortDialog::SimpleSortDialog(QWidget *parent)

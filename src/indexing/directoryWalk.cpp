@@ -44,10 +44,10 @@ struct DirectoryHandle
 
 } // namespace
 
-DirectoryWalk::DirectoryWalk(QObject *messageParent, StopToken &stopToken, int volumeRootLength)
+DirectoryWalk::DirectoryWalk(Catalogue &catalogue, QObject *messageParent, StopToken &stopToken, int volumeRootLength)
     : parent(messageParent)
     , stop(stopToken)
-    , appender(messageParent)
+    , appender(catalogue, messageParent)
     , rootLength(volumeRootLength)
 {
 }

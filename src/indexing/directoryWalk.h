@@ -14,7 +14,7 @@ class QObject;
 class StopToken;
 
 // Walks one directory tree of the disk being indexed and appends its contents
-// to the catalogue as volume `volumeCount`: in each directory all files
+// to `catalogue` as volume `volumeCount`: in each directory all files
 // first, then each subdirectory as a placeholder record and a subdirectory
 // entry followed by its own contents. One stat-family call per entry.
 class DirectoryWalk
@@ -23,7 +23,7 @@ public:
     // volumeRootLength: characters of the volume's mount point that stored
     // paths leave out ("/media/key" gives 10, "/" gives 0).
     // stop: asked before every entry; the walk asks it too when it cannot go on.
-    DirectoryWalk(QObject *parent, StopToken &stop, int volumeRootLength);
+    DirectoryWalk(Catalogue &catalogue, QObject *parent, StopToken &stop, int volumeRootLength);
 
     // Walks `path` (absolute, ending in "/"); records its files only when `indexFiles`.
     void walk(const QString &path, bool indexFiles);

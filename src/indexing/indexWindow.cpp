@@ -3,9 +3,9 @@
 #include "ui_indexWindow.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/volumeRemoval.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/driveComboBox.h"
@@ -76,14 +76,16 @@ QString walkPath(const QString &drive, const QString &startPath)
 IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
+    , extraction(catalogue, this)
     , ui(std::make_unique<Ui::IndexWindow>())
 {
     logWindow = new MessageLogWindow(this);
     logWindow->setAttribute(Qt::WA_DeleteOnClose);
     logWindow->show();
-    if (fileCapacity() == 0) {
+    if (catalogue.fileCapacity() == 0) {
         // Sizes it could not take have been reported; the catalogue keeps those it got.
-        [[maybe_unused]] const bool sized = initDatabase(this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
+        [[maybe_unused]] const bool sized =
+            initDatabase(catalogue, this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
     }
     ui->setupUi(this);
     setWindowModality(Qt::WindowModal);
@@ -143,8 +145,6 @@ IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
 
     connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
     connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
-    extraction.parent = this;
-    extraction.appender = CatalogueAppender(this);
     extraction.stopToken = &stopToken;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
@@ -172,8 +172,8 @@ IndexWindow::~IndexWindow()
     volumeLabelMode = ui->radioButton_promptLabel->isChecked() ? 1 : ui->radioButton_serialLabel->isChecked() ? 2 : 0;
     Next_serial_number = quint32(ui->spinBox_serNum->value());
     Serialization_format = ui->lineEdit_serString->text();
-    if (fileCapacity() > 0)
-        selectAllShown(hideVolSubdirRecords);
+    if (catalogue.fileCapacity() > 0)
+        catalogue.selectAllShown(hideVolSubdirRecords);
     emit signal_updateDisplay(true);
 }
 
@@ -355,7 +355,7 @@ void IndexWindow::slot_indexButtonClicked(int button)
     IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
     disableControls();
     dirsSkipped = dirsKeptByInclude = filesSkipped = filesKeptByInclude = 0;
-    if (!CatalogueAppender(this).reserveVolume()) {
+    if (!CatalogueAppender(catalogue, this).reserveVolume()) {
         indexingFinished();
         return;
     }
@@ -436,8 +436,8 @@ void IndexWindow::slot_indexButtonClicked(int button)
 // empty without one.
 void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative)
 {
-    CatalogueAppender appender(this);
-    setModified(true);
+    CatalogueAppender appender(catalogue, this);
+    setModified(catalogue, true);
     if (!appender.beginVolume(volume)) {
         diskFinished();
         return;
@@ -448,7 +448,7 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
     extraction.mode = std::max(extractButtonGroup->checkedId(), 0);
 
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
-    DirectoryWalk walk(this, stopToken, rootLength);
+    DirectoryWalk walk(catalogue, this, stopToken, rootLength);
     walk.log = extraction.log;
     // A pass through the event loop costs about half as much as indexing a file, a clock
     // read a fortieth of that: events are processed at most every few milliseconds.
@@ -488,8 +488,11 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
     stopToken.request();
     appender.endVolume();
     emit signal_diskListChanged();
-    if (labelAnswer == 1)
-        removeVolume(this, catalogue.volumeRecords[replacedVolume].name, replacedVolume);
+    if (labelAnswer == 1) {
+        // Found by its name before the walk, so it is there to remove.
+        [[maybe_unused]] const bool removed =
+            removeVolume(catalogue, this, catalogue.volumeRecords[replacedVolume].name, replacedVolume);
+    }
     diskFinished();
 }
 

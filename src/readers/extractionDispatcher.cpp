@@ -73,7 +73,7 @@ std::unique_ptr<QFile> openForExtraction(ExtractionContext &context, const FileL
 
 void extractFileInfo(ExtractionContext &context, const FileLocation &location, quint32 recordNumber)
 {
-    const FileRecord &record = catalogue.fileRecords[recordNumber];
+    const FileRecord &record = context.catalogue.fileRecords[recordNumber];
     if (context.mode == 0 || record.size == 0 || record.extensionPos == 0)
         return;
     QElapsedTimer timer;

@@ -23,8 +23,14 @@ enum class ExtractResult {
 // The walk's side of extraction: what readers need of the indexing window.
 struct ExtractionContext
 {
-    QObject *parent = nullptr;
-    CatalogueAppender appender{nullptr}; // archive members go in through it
+    explicit ExtractionContext(Catalogue &target, QObject *window = nullptr)
+        : catalogue(target), parent(window), appender(target, window)
+    {
+    }
+
+    Catalogue &catalogue; // the one being indexed
+    QObject *parent;
+    CatalogueAppender appender; // archive members go in through it
     StopToken *stopToken = nullptr; // the walk's
     int mode = 1; // 0 none, 1 as configured per file type, 2 everything
     bool extractAllAnswered = false;

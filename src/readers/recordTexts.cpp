@@ -1,7 +1,6 @@
 #include "readers/recordTexts.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
@@ -30,7 +29,7 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
         QString question = coreText("There are two possible comments for %1").arg(record.name);
         if (record.isArchiveMember())
             question = coreText("There are two possible comments for %1 in %2")
-                           .arg(record.name, archiveOrSelf(record).name);
+                           .arg(record.name, context.catalogue.archiveOrSelf(record).name);
         question += QStringLiteral("\n\n")
             + coreText("1. %1\n2. %2").arg(record.comment.left(75), QString::fromLatin1(text.left(75)));
         const QStringList buttons{coreText("Use 1"), coreText("Use 2"), coreText("Discard both"), coreText("Stop asking"),

@@ -5,8 +5,8 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "dialogs/simpleSortDialog.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
@@ -132,7 +132,7 @@ void buildCatalogue(int files)
     for (int i = 0; i < files; ++i)
         addFile(QStringLiteral("f%1.txt").arg(i));
     endVolume();
-    selectAllRecords();
+    catalogue.selectAllRecords();
 }
 
 QAction *actionNamed(const QWidget *menu, const QString &text)
@@ -248,7 +248,7 @@ void tst_CatalogueCommands::init()
 {
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
-    setModified(false);
+    setModified(catalogue, false);
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
 }
@@ -256,8 +256,8 @@ void tst_CatalogueCommands::init()
 void tst_CatalogueCommands::cleanup()
 {
     QDir::setCurrent(savedWorkingDir);
-    clearDatabase();
-    setModified(false);
+    clearDatabase(catalogue);
+    setModified(catalogue, false);
     indexingInProgress = false;
     dir.reset();
 }
@@ -636,7 +636,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     window.recentDirs.add(saveDir);
     if (start == QLatin1String("last folder elsewhere"))
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), saveDir);
-    setModified(true);
+    setModified(catalogue, true);
     const bool toRecentDir = start == QLatin1String("recent dir");
     // The dialog starts in the remembered folder, or in the recent directory chosen.
     const QString startDir = start == QLatin1String("last folder") ? dir->path() : saveDir;
@@ -713,7 +713,7 @@ void tst_CatalogueCommands::closeDatabase()
     host.messages.clear();
     MainWindow window;
     window.openDatabasePath(file);
-    setModified(modified);
+    setModified(catalogue, modified);
     window.slot_updateDisplay(false);
     QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
     if (answer >= 0)
@@ -784,7 +784,7 @@ void tst_CatalogueCommands::closeWindow()
     host.messages.clear();
     MainWindow window;
     window.openDatabasePath(file);
-    setModified(modified);
+    setModified(catalogue, modified);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.move(40, 50);

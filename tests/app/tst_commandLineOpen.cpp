@@ -5,7 +5,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/pinMenuItem.h"
@@ -90,11 +90,11 @@ int main(int argc, char *argv[])
     catalogBuilder::addFile(QStringLiteral("b.txt"));
     catalogBuilder::endVolume();
     QString path = folder + QLatin1Char('/') + QLatin1String(relativeArgument);
-    if (!writeCatalog(nullptr, path))
+    if (!writeCatalog(catalogue, nullptr, path))
         return 2;
     written = path;
-    clearDatabase();
-    setModified(false);
+    clearDatabase(catalogue);
+    setModified(catalogue, false);
     if (!QDir::setCurrent(folder))
         return 2;
 

@@ -5,8 +5,8 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "app/volTableModel.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "designFixtures.h"
 #include "options/tableDesign.h"
 #include "privateSettings.h"
@@ -78,7 +78,7 @@ QHash<QString, quint32> buildSampleCatalogue()
     beginVolume(QStringLiteral("Beta"));
     at[QStringLiteral("second volume file")] = addFile(QStringLiteral("x.dat"));
     endVolume();
-    selectAllRecords();
+    catalogue.selectAllRecords();
     return at;
 }
 
@@ -92,7 +92,7 @@ void buildFlatCatalogue(quint32 records)
     while (catalogue.fileRecordCount < records)
         addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
     endVolume();
-    selectAllRecords();
+    catalogue.selectAllRecords();
 }
 
 class PaintCounter : public QObject
@@ -189,7 +189,7 @@ void tst_FileTable::cleanup()
 {
     window.reset();
     host.reset();
-    clearDatabase();
+    clearDatabase(catalogue);
 }
 
 void tst_FileTable::display(const QList<Placement> &design)
@@ -354,7 +354,7 @@ void tst_FileTable::emptyCatalogue()
         QVERIFY(action->isEnabled());
     const QModelIndex stale = model()->index(0, 0);
 
-    clearDatabase();
+    clearDatabase(catalogue);
     window->slot_updateDisplay(true);
     QCOMPARE(window->stateLabel()->text(), QStringLiteral("No database loaded"));
     QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("Database name"));
@@ -581,7 +581,7 @@ void tst_FileTable::editsAndRefresh()
     QCOMPARE(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Ext."));
     QVERIFY(!model()->headerData(1, Qt::Vertical, Qt::DisplayRole).isValid());
 
-    clearDatabase();
+    clearDatabase(catalogue);
     window->slot_updateDisplay(true);
     changes.clear();
     model()->refreshAllCells();
@@ -686,7 +686,7 @@ void tst_FileTable::modelContract()
     window->navigation.last->trigger();
     model()->refreshAllCells();
     display(oneFieldPerColumn());
-    clearDatabase();
+    clearDatabase(catalogue);
     window->slot_updateDisplay(true);
 }
 

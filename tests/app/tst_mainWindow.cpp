@@ -4,8 +4,8 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -188,11 +188,11 @@ void tst_MainWindow::modifiedState()
              loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
 
     // Every change of the flag reaches the host, which keeps the label in step.
-    setModified(modified);
+    setModified(catalogue, modified);
     QCOMPARE(catalogue.databaseModified, modified);
     QCOMPARE(host.modifiedCalls, QList<bool>{modified});
-    setModified(false);
-    clearDatabase();
+    setModified(catalogue, false);
+    clearDatabase(catalogue);
 }
 
 void tst_MainWindow::statusTextsKeepWindowWidth_data()

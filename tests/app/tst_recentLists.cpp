@@ -4,8 +4,8 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
 #include "app/recentList.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
@@ -89,13 +89,13 @@ void tst_RecentLists::init()
 {
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
-    setModified(false);
+    setModified(catalogue, false);
 }
 
 void tst_RecentLists::cleanup()
 {
-    clearDatabase();
-    setModified(false);
+    clearDatabase(catalogue);
+    setModified(catalogue, false);
     setCoreOptionDefaults();
 }
 

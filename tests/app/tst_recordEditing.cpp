@@ -5,8 +5,8 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/byteStreams.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "designFixtures.h"
 #include "dialogs/simpleQueryDialog.h"
@@ -120,7 +120,7 @@ void tst_RecordEditing::cleanup()
 {
     window.reset();
     host.reset();
-    clearDatabase();
+    clearDatabase(catalogue);
     hideVolSubdirRecords = false;
 }
 
@@ -144,8 +144,8 @@ void tst_RecordEditing::buildTwoVolumes()
     addFile(QStringLiteral("x.dat"));
     addFile(QStringLiteral("y.dat"));
     endVolume();
-    selectAllRecords();
-    setModified(false);
+    catalogue.selectAllRecords();
+    setModified(catalogue, false);
     host->modifiedCalls.clear();
 }
 
@@ -350,7 +350,7 @@ void tst_RecordEditing::copyDown()
         catalogue.fileRecords[files[3]].category = QStringLiteral("Mine");
         catalogue.fileRecords[files[3]].flags |= FileRecord::hasCategory;
     }
-    setModified(false);
+    setModified(catalogue, false);
     Max_bunch = 3;
     display(twoRowDesign(), offset);
     QCOMPARE(model()->firstEntry(), offset);
@@ -417,7 +417,7 @@ void tst_RecordEditing::keysFromDialog()
     while (catalogue.fileRecordCount < 300)
         addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount));
     endVolume();
-    selectAllRecords();
+    catalogue.selectAllRecords();
     Max_bunch = 300;
     window->resize(700, 500);
     window->show();
@@ -515,7 +515,7 @@ void tst_RecordEditing::headerSort()
         record.date = QDate(sample.year, 1, 1);
     }
     endVolume();
-    selectAllFiles();
+    catalogue.selectAllFiles();
     display(stacked ? stackedDesign() : oneFieldPerColumn());
 
     for (int column : clicks)
@@ -560,7 +560,7 @@ void tst_RecordEditing::hidePlaceholders()
     while (catalogue.fileRecordCount < 10)
         addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
     endVolume();
-    selectAllRecords();
+    catalogue.selectAllRecords();
     QCOMPARE(catalogue.selectionCount, 10u);
     display(oneFieldPerColumn());
     SimpleQueryDialog *dialog = window->openSimpleQuery();

@@ -4,8 +4,8 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "dialogs/searchHistory.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "options/tableDesign.h"
@@ -41,7 +41,7 @@ QHash<QString, quint32> buildCatalogue()
     categorised.category = QStringLiteral("ABC");
     categorised.extraInfo = QStringLiteral("the abc");
     categorised.flags |= FileRecord::hasCategory | FileRecord::hasExtraInfo;
-    selectAllRecords();
+    catalogue.selectAllRecords();
     return at;
 }
 
@@ -105,7 +105,7 @@ void tst_SimpleQuery::cleanup()
 {
     window.reset();
     host.reset();
-    clearDatabase();
+    clearDatabase(catalogue);
     hideVolSubdirRecords = false;
 }
 

@@ -6,9 +6,9 @@
 #include "app/mainWindow.h"
 #include "app/volComboModel.h"
 #include "app/volTableModel.h"
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -140,7 +140,7 @@ void tst_VolumeModels::init()
 
 void tst_VolumeModels::cleanup()
 {
-    clearDatabase();
+    clearDatabase(catalogue);
 }
 
 void tst_VolumeModels::staleUntilFirstPage()

@@ -2,10 +2,10 @@
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "platform/availableMemory.h"
 #include "scriptedHost.h"
 
@@ -26,12 +26,12 @@ void resetWithSmallCapacities()
     Maxdisks_increment = 10;
     setUpCollators();
     setAvailableMemoryOverride(std::nullopt);
-    clearDatabase();
+    clearDatabase(catalogue);
 }
 
 namespace {
 
-CatalogueAppender appender(nullptr);
+CatalogueAppender appender(catalogue, nullptr);
 
 template <typename T>
 T appended(const std::optional<T> &number)
@@ -45,8 +45,8 @@ T appended(const std::optional<T> &number)
 
 void start(quint32 files, quint32 subdirs, quint32 disks)
 {
-    clearDatabase();
-    if (!initDatabase(nullptr, files, subdirs, disks))
+    clearDatabase(catalogue);
+    if (!initDatabase(catalogue, nullptr, files, subdirs, disks))
         qFatal("the test catalogue could not be opened");
 }
 
@@ -107,9 +107,9 @@ void endVolume()
 QString saveAndClear(const QString &path)
 {
     QString written = path;
-    const bool ok = writeCatalog(nullptr, written);
-    clearDatabase();
-    setModified(false);
+    const bool ok = writeCatalog(catalogue, nullptr, written);
+    clearDatabase(catalogue);
+    setModified(catalogue, false);
     return ok ? written : QString();
 }
 

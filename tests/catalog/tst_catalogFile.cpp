@@ -1,7 +1,7 @@
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
@@ -243,7 +243,7 @@ void verifyNoCatalogue()
     QCOMPARE(catalogue.fileRecordCount, 0u);
     QCOMPARE(catalogue.realFileCount, 0u);
     QCOMPARE(catalogue.subdirCount, 0u);
-    QCOMPARE(fileCapacity(), 0u);
+    QCOMPARE(catalogue.fileCapacity(), 0u);
 }
 
 class FileSizeLimit
@@ -313,7 +313,7 @@ private:
     bool load(const QByteArray &bytes)
     {
         const QString path = tempPath(QStringLiteral("load.dir"));
-        return writeBytes(path, bytes) && readCatalog(nullptr, path);
+        return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
     }
 
 private slots:
@@ -331,7 +331,7 @@ private slots:
         // A test may have closed the folder; it must still be removable.
         QFile::setPermissions(temp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setAvailableMemoryOverride(std::nullopt);
-        clearDatabase();
+        clearDatabase(catalogue);
     }
 
     void writesTheLayout()
@@ -339,7 +339,7 @@ private slots:
         LabelHost host;
         buildSample();
         QString path = tempPath(QStringLiteral("sample.dir"));
-        QVERIFY(writeCatalog(nullptr, path));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
         const QByteArray written = readBytes(path);
         const QByteArray expected = sampleBytes();
         QVERIFY2(written == expected, qPrintable(firstDifference(written, expected)));
@@ -352,7 +352,7 @@ private slots:
         catalogue.fileRecords[3].flags |= FileRecord::longName;
         catalogue.fileRecords[3].date = QDate::fromJulianDay(0); // a null date is stored as day 0
         const QStringList expected = describeCatalogue();
-        clearDatabase();
+        clearDatabase(catalogue);
         host.modifiedCalls.clear();
 
         QVERIFY(load(sampleBytes()));
@@ -361,6 +361,33 @@ private slots:
         QVERIFY(!host.modifiedCalls.isEmpty() && !host.modifiedCalls.last());
         QVERIFY(host.detachCount > 0);
         QVERIFY(host.balancingRequests > 0);
+    }
+
+    // Loading into a catalogue of its own neither asks to merge with the
+    // program's catalogue nor changes it, and saves the same bytes.
+    void ownCatalogueRoundTrip()
+    {
+        LabelHost host;
+        buildSample();
+        catalogue.fileRecords[3].flags |= FileRecord::longName;
+        catalogue.fileRecords[3].date = QDate::fromJulianDay(0);
+        const QStringList expected = describeCatalogue();
+        const QString path = tempPath(QStringLiteral("own.dir"));
+        QVERIFY(writeBytes(path, sampleBytes()));
+
+        Catalogue own;
+        QVERIFY(readCatalog(own, nullptr, path));
+        QVERIFY(host.buttonSets.isEmpty());
+        QCOMPARE(describeCatalogue(), expected);
+        std::swap(own, catalogue);
+        const QStringList loaded = describeCatalogue();
+        std::swap(own, catalogue);
+        QCOMPARE(loaded, expected);
+
+        QString copy = tempPath(QStringLiteral("copy.dir"));
+        QVERIFY(writeCatalog(own, nullptr, copy));
+        QCOMPARE(readBytes(copy), sampleBytes());
+        QCOMPARE(describeCatalogue(), expected);
     }
 
     void saveClearsEditBits()
@@ -372,7 +399,7 @@ private slots:
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
             catalogue.fileRecords[i].editFlags = edits | FileRecord::inSelection;
         QString path = tempPath(QStringLiteral("edits.dir"));
-        QVERIFY(writeCatalog(nullptr, path));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
             QCOMPARE(catalogue.fileRecords[i].editFlags, quint16(FileRecord::inSelection));
     }
@@ -420,11 +447,11 @@ private slots:
         buildTwoVolumes();
         setText(field, written);
         QString path = tempPath(QStringLiteral("texts.dir"));
-        QVERIFY(writeCatalog(nullptr, path));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
         setText(field, expected);
         const QStringList before = describeCatalogue();
-        clearDatabase();
-        QVERIFY(readCatalog(nullptr, path));
+        clearDatabase(catalogue);
+        QVERIFY(readCatalog(catalogue, nullptr, path));
         QCOMPARE(describeCatalogue(), before);
     }
 
@@ -462,14 +489,14 @@ private slots:
         QFETCH(QByteArray, backup);
         LabelHost host;
         buildSample();
-        setModified(true);
+        setModified(catalogue, true);
         if (!oldCatalogue.isNull())
             QVERIFY(writeBytes(tempPath(saved), oldCatalogue));
         if (!oldBackup.isNull())
             QVERIFY(writeBytes(tempPath(backupName), oldBackup));
 
         QString path = tempPath(given);
-        QVERIFY(writeCatalog(nullptr, path));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
         QCOMPARE(path, tempPath(saved));
         QCOMPARE(readBytes(path), sampleBytes());
         QCOMPARE(hasMessage(host.messages, QStringLiteral("Default extension set"),
@@ -507,13 +534,13 @@ private slots:
         LabelHost host;
         Makebak = false;
         buildSample();
-        setModified(true);
+        setModified(catalogue, true);
         host.modifiedCalls.clear();
         QString path = tempPath(QStringLiteral("cat.dir"));
         QVERIFY(writeBytes(path, "old"));
         host.choices << answer;
 
-        QCOMPARE(writeCatalog(nullptr, path), written);
+        QCOMPARE(writeCatalog(catalogue, nullptr, path), written);
         QVERIFY2(hasMessage(host.messages, QStringLiteral("Verify overwrite"),
                             QStringLiteral("%1 already exists and configuration is set to not make backup files.  "
                                            "OK to overwrite?")
@@ -560,7 +587,7 @@ private slots:
         QVERIFY(QFile::link(QStringLiteral("store/") + real, tempPath(QStringLiteral("link.dir"))));
 
         QString path = tempPath(QStringLiteral("link.dir"));
-        QVERIFY2(writeCatalog(nullptr, path), qPrintable(messageList(host.messages)));
+        QVERIFY2(writeCatalog(catalogue, nullptr, path), qPrintable(messageList(host.messages)));
         QCOMPARE(path, tempPath(QStringLiteral("link.dir")));
         QVERIFY(QFileInfo(path).isSymLink());
         QCOMPARE(QFileInfo(path).symLinkTarget(), tempPath(QStringLiteral("store/") + real));
@@ -613,7 +640,7 @@ private slots:
             const OrdinaryUser user(temp->path());
             if (!user.available)
                 QSKIP("No ordinary user to act as");
-            saved = writeCatalog(nullptr, path);
+            saved = writeCatalog(catalogue, nullptr, path);
         }
 
         QVERIFY2(saved, qPrintable(messageList(host.messages)));
@@ -649,7 +676,7 @@ private slots:
         const quint16 edits = FileRecord::categoryEdited | FileRecord::commentEdited | FileRecord::volumeRenamed
                               | FileRecord::extraInfoEdited;
         catalogue.fileRecords[2].editFlags = edits;
-        setModified(true);
+        setModified(catalogue, true);
         host.modifiedCalls.clear();
         QVERIFY(writeBytes(tempPath(QStringLiteral("cat.dir")), "old catalogue"));
         QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak")), "older"));
@@ -658,17 +685,17 @@ private slots:
         bool saved = true;
         if (failure == MissingFolder) {
             path = tempPath(QStringLiteral("missing/cat.dir"));
-            saved = writeCatalog(nullptr, path);
+            saved = writeCatalog(catalogue, nullptr, path);
         } else if (failure == UndeletableBackup) {
             // A folder that is not empty cannot be erased, not even by root.
             QVERIFY(QFile::remove(tempPath(QStringLiteral("cat.bak"))));
             QVERIFY(QDir(temp->path()).mkpath(QStringLiteral("cat.bak")));
             QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak/keep")), "older"));
-            saved = writeCatalog(nullptr, path);
+            saved = writeCatalog(catalogue, nullptr, path);
         } else {
             catalogue.fileRecords[2].comment = QString(300000, QLatin1Char('c'));
             const FileSizeLimit limit(100000);
-            saved = writeCatalog(nullptr, path);
+            saved = writeCatalog(catalogue, nullptr, path);
         }
 
         QVERIFY(!saved);
@@ -732,7 +759,7 @@ private slots:
         LabelHost host;
         const QString path = tempPath(QStringLiteral("magic.dir"));
         QVERIFY(writeBytes(path, firstLine + '\n' + body));
-        QCOMPARE(readCatalog(nullptr, path), recognised);
+        QCOMPARE(readCatalog(catalogue, nullptr, path), recognised);
         if (recognised) {
             QCOMPARE(catalogue.volumeCount, 1u);
             QCOMPARE(catalogue.fileRecordCount, 1u);
@@ -966,9 +993,9 @@ private slots:
         QVERIFY2(hasMessageStarting(host.messages, errorTitle, readErrorPrefix), qPrintable(messageList(host.messages)));
         QVERIFY(!hasMessageStarting(host.messages, errorTitle, QStringLiteral("Not enough memory")));
         QVERIFY(!hasMessageStarting(host.messages, errorTitle, QStringLiteral("Database too large")));
-        QVERIFY(fileCapacity() < 1000000);
-        QVERIFY(subdirCapacity() < 1000000);
-        QVERIFY(volumeCapacity() < 1000000);
+        QVERIFY(catalogue.fileCapacity() < 1000000);
+        QVERIFY(catalogue.subdirCapacity() < 1000000);
+        QVERIFY(catalogue.volumeCapacity() < 1000000);
         if (merge)
             QCOMPARE(describeCatalogue(), before);
         else
@@ -1046,7 +1073,7 @@ private slots:
             if (out.open(QIODevice::WriteOnly))
                 out.write(bytes);
         });
-        const bool loaded = readCatalog(nullptr, pipe);
+        const bool loaded = readCatalog(catalogue, nullptr, pipe);
         writer.join();
         std::signal(SIGPIPE, oldHandler);
         QVERIFY(!loaded);
@@ -1090,7 +1117,7 @@ private slots:
     {
         LabelHost host;
         const QString missing = tempPath(QStringLiteral("absent.dir"));
-        QVERIFY(!readCatalog(nullptr, missing));
+        QVERIFY(!readCatalog(catalogue, nullptr, missing));
         QVERIFY(hasMessage(host.messages, errorTitle, QStringLiteral("Can't open input file %1").arg(missing)));
         QCOMPARE(catalogue.volumeCount, 0u);
 
@@ -1098,7 +1125,7 @@ private slots:
         const QStringList before = describeCatalogue();
         host.messages.clear();
         host.answers << 0;
-        QVERIFY(!readCatalog(nullptr, missing));
+        QVERIFY(!readCatalog(catalogue, nullptr, missing));
         QVERIFY(hasMessage(host.messages, errorTitle, QStringLiteral("Can't open input file %1").arg(missing)));
         QCOMPARE(describeCatalogue(), before);
     }
@@ -1137,7 +1164,7 @@ private slots:
         QFETCH(bool, modified);
         LabelHost host;
         buildMergeTarget();
-        setModified(true);
+        setModified(catalogue, true);
         host.modifiedCalls.clear();
         const QStringList before = describeCatalogue();
         if (answer >= 0)

@@ -1,7 +1,7 @@
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/volumeRemoval.h"
 #include "platform/availableMemory.h"
 #include "scriptedHost.h"
@@ -18,7 +18,7 @@ bool appendFile(const QString &name, bool isPlaceholder = false)
     record.name = name;
     record.flags = FileRecord::longName | (isPlaceholder ? FileRecord::placeholder : 0);
     record.extensionPos = extensionPosition(name);
-    return addFileRecord(nullptr, isPlaceholder);
+    return addFileRecord(catalogue, nullptr, isPlaceholder);
 }
 
 void appendFiles(int count)
@@ -70,18 +70,18 @@ private slots:
     {
         setCoreOptionDefaults();
         setAvailableMemoryOverride(std::nullopt);
-        clearDatabase();
+        clearDatabase(catalogue);
     }
     void cleanup() { setAvailableMemoryOverride(std::nullopt); }
 
     void startsEmpty()
     {
         ScriptedHost host;
-        QVERIFY(initDatabase(nullptr, 1000, 50, 3));
-        QCOMPARE(fileCapacity(), 1000u);
+        QVERIFY(initDatabase(catalogue, nullptr, 1000, 50, 3));
+        QCOMPARE(catalogue.fileCapacity(), 1000u);
         QCOMPARE(quint32(catalogue.selectionList.size()), 1000u);
-        QCOMPARE(subdirCapacity(), 50u);
-        QCOMPARE(volumeCapacity(), 10u); // a request below 10 leaves the initial 10
+        QCOMPARE(catalogue.subdirCapacity(), 50u);
+        QCOMPARE(catalogue.volumeCapacity(), 10u); // a request below 10 leaves the initial 10
         QCOMPARE(catalogue.subdirCount, 1u);
         QCOMPARE(catalogue.subdirNames[0], QStringLiteral("Root"));
         QCOMPARE(catalogue.subdirVolumes[0], 0u);
@@ -92,7 +92,7 @@ private slots:
 
     void newSlotsHoldEmptyRecords()
     {
-        QVERIFY(initDatabase(nullptr, 20, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 20, 10, 10));
         const FileRecord &slot = catalogue.fileRecords[catalogue.fileRecordCount];
         QVERIFY(slot.date.isNull());
         QCOMPARE(slot.time, -1);
@@ -105,33 +105,33 @@ private slots:
     void clearThenInitIsAFreshStart()
     {
         ScriptedHost host;
-        QVERIFY(initDatabase(nullptr, 100, 20, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
         appendFiles(50);
-        setModified(true);
-        clearDatabase();
-        QCOMPARE(fileCapacity(), 0u);
+        setModified(catalogue, true);
+        clearDatabase(catalogue);
+        QCOMPARE(catalogue.fileCapacity(), 0u);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(catalogue.subdirCount, 0u);
         QCOMPARE(catalogue.fileGrowth, 1u);
         QVERIFY(!catalogue.databaseModified);
         QCOMPARE(host.modifiedCalls.last(), false);
-        QVERIFY(initDatabase(nullptr, 100, 20, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
         QCOMPARE(catalogue.fileRecordCount, 0u);
         QCOMPARE(catalogue.realFileCount, 0u);
-        QCOMPARE(fileCapacity(), 100u);
+        QCOMPARE(catalogue.fileCapacity(), 100u);
         QCOMPARE(catalogue.subdirCount, 1u);
     }
 
     void tenthAppendGrowsTheArrays()
     {
         Maxfiles_increment = 7;
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         appendFiles(8);
-        QCOMPARE(fileCapacity(), 10u);
+        QCOMPARE(catalogue.fileCapacity(), 10u);
         appendFiles(1); // count 8 -> 9: 8 + 1 < 10
-        QCOMPARE(fileCapacity(), 10u);
+        QCOMPARE(catalogue.fileCapacity(), 10u);
         appendFiles(1); // count 9 -> 10: 9 + 1 >= 10
-        QCOMPARE(fileCapacity(), 17u);
+        QCOMPARE(catalogue.fileCapacity(), 17u);
         QCOMPARE(quint32(catalogue.selectionList.size()), 17u);
         QCOMPARE(catalogue.fileRecordCount, 10u);
         QCOMPARE(catalogue.fileGrowth, 2u);
@@ -149,15 +149,15 @@ private slots:
         QFETCH(quint32, increment);
         QFETCH(QList<quint32>, capacities);
         Maxfiles_increment = increment;
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         QList<quint32> seen;
         while (seen.size() < capacities.size()) {
-            const quint32 before = fileCapacity();
+            const quint32 before = catalogue.fileCapacity();
             QVERIFY(appendFile(QStringLiteral("x")));
-            if (fileCapacity() != before)
-                seen.append(fileCapacity());
+            if (catalogue.fileCapacity() != before)
+                seen.append(catalogue.fileCapacity());
             // The slot at the count always exists.
-            QVERIFY(catalogue.fileRecordCount < fileCapacity());
+            QVERIFY(catalogue.fileRecordCount < catalogue.fileCapacity());
         }
         QCOMPARE(seen, capacities);
     }
@@ -165,16 +165,16 @@ private slots:
     void subdirectoriesGrowLikeFiles()
     {
         Maxsubs_increment = 4;
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         for (quint32 i = 1; i < 20; ++i) {
             catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("dir%1").arg(i);
             catalogue.subdirVolumes[catalogue.subdirCount] = 0;
-            QVERIFY(addSubdir(nullptr));
-            QVERIFY(catalogue.subdirCount < subdirCapacity());
+            QVERIFY(addSubdir(catalogue, nullptr));
+            QVERIFY(catalogue.subdirCount < catalogue.subdirCapacity());
             QCOMPARE(catalogue.subdirNames.size(), catalogue.subdirVolumes.size());
         }
         QCOMPARE(catalogue.subdirCount, 20u);
-        QCOMPARE(subdirCapacity(), 10u + 4 + 8);
+        QCOMPARE(catalogue.subdirCapacity(), 10u + 4 + 8);
         QCOMPARE(catalogue.subdirNames[19], QStringLiteral("dir19"));
         QCOMPARE(catalogue.subdirNames[0], QStringLiteral("Root"));
     }
@@ -182,23 +182,23 @@ private slots:
     void reserveVolumeGrowsOnlyWhenFull()
     {
         Maxdisks_increment = 3;
-        QVERIFY(initDatabase(nullptr, 10, 10, 5));
-        QCOMPARE(volumeCapacity(), 10u);
-        clearDatabase();
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 5));
+        QCOMPARE(catalogue.volumeCapacity(), 10u);
+        clearDatabase(catalogue);
         // Start from a volume capacity of exactly 5.
-        QVERIFY(setMaxFiles(nullptr, 10));
-        QVERIFY(setMaxSubdirs(nullptr, 10));
-        addRootSubdir();
-        QVERIFY(setMaxVolumes(nullptr, 5));
+        QVERIFY(setMaxFiles(catalogue, nullptr, 10));
+        QVERIFY(setMaxSubdirs(catalogue, nullptr, 10));
+        catalogue.addRootSubdir();
+        QVERIFY(setMaxVolumes(catalogue, nullptr, 5));
         catalogue.volumeCount = 4;
-        QVERIFY(reserveVolume(nullptr));
-        QCOMPARE(volumeCapacity(), 5u);
+        QVERIFY(reserveVolume(catalogue, nullptr));
+        QCOMPARE(catalogue.volumeCapacity(), 5u);
         catalogue.volumeCount = 5;
-        QVERIFY(reserveVolume(nullptr));
-        QCOMPARE(volumeCapacity(), 5u + 3);
+        QVERIFY(reserveVolume(catalogue, nullptr));
+        QCOMPARE(catalogue.volumeCapacity(), 5u + 3);
         catalogue.volumeCount = 8;
-        QVERIFY(reserveVolume(nullptr));
-        QCOMPARE(volumeCapacity(), 5u + 3 + 2 * 3);
+        QVERIFY(reserveVolume(catalogue, nullptr));
+        QCOMPARE(catalogue.volumeCapacity(), 5u + 3 + 2 * 3);
         QCOMPARE(catalogue.volumeGrowth, 4u);
     }
 
@@ -217,11 +217,11 @@ private slots:
         QFETCH(QString, message);
         ScriptedHost host;
         Maxfiles_increment = Maxsubs_increment = Maxdisks_increment = 7;
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         appendFiles(9);
         for (quint32 i = 1; i < 9; ++i) {
             catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("d");
-            QVERIFY(addSubdir(nullptr));
+            QVERIFY(addSubdir(catalogue, nullptr));
         }
         catalogue.volumeCount = 10;
 
@@ -233,10 +233,10 @@ private slots:
             break;
         case 1:
             catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("one too many");
-            failed = !addSubdir(nullptr);
+            failed = !addSubdir(catalogue, nullptr);
             break;
         case 2:
-            failed = !reserveVolume(nullptr);
+            failed = !reserveVolume(catalogue, nullptr);
             break;
         }
         QVERIFY(failed);
@@ -247,9 +247,9 @@ private slots:
         QCOMPARE(catalogue.fileRecordCount, 9u);
         QCOMPARE(catalogue.realFileCount, 9u);
         QCOMPARE(catalogue.subdirCount, 9u);
-        QCOMPARE(fileCapacity(), 10u);
-        QCOMPARE(subdirCapacity(), 10u);
-        QCOMPARE(volumeCapacity(), 10u);
+        QCOMPARE(catalogue.fileCapacity(), 10u);
+        QCOMPARE(catalogue.subdirCapacity(), 10u);
+        QCOMPARE(catalogue.volumeCapacity(), 10u);
         QCOMPARE(catalogue.fileGrowth, 1u);
         QCOMPARE(catalogue.subdirGrowth, 1u);
         QCOMPARE(catalogue.volumeGrowth, 1u);
@@ -264,9 +264,9 @@ private slots:
     void requestsAreClampedToTheLimit()
     {
         ScriptedHost host;
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         setAvailableMemoryOverride(0);
-        QVERIFY(!setMaxFiles(nullptr, 4000000000u));
+        QVERIFY(!setMaxFiles(catalogue, nullptr, 4000000000u));
         QCOMPARE(host.messages.size(), 1);
         const QString limit = QLocale().toString(2147483647u);
         QVERIFY2(host.messages[0].text.contains(QStringLiteral("to %1,").arg(limit)), qPrintable(host.messages[0].text));
@@ -275,12 +275,12 @@ private slots:
     void smallerRequestsDoNothing()
     {
         ScriptedHost host;
-        QVERIFY(initDatabase(nullptr, 100, 100, 100));
+        QVERIFY(initDatabase(catalogue, nullptr, 100, 100, 100));
         setAvailableMemoryOverride(0);
-        QVERIFY(setMaxFiles(nullptr, 100));
-        QVERIFY(setMaxSubdirs(nullptr, 50));
-        QVERIFY(setMaxVolumes(nullptr, 0));
-        QCOMPARE(fileCapacity(), 100u);
+        QVERIFY(setMaxFiles(catalogue, nullptr, 100));
+        QVERIFY(setMaxSubdirs(catalogue, nullptr, 50));
+        QVERIFY(setMaxVolumes(catalogue, nullptr, 0));
+        QCOMPARE(catalogue.fileCapacity(), 100u);
         QVERIFY(host.messages.isEmpty());
     }
 
@@ -289,10 +289,10 @@ private slots:
         ScriptedHost host;
         const quint64 tenOfEach = 10 * (sizeof(FileRecord) + sizeof(quint32) + sizeof(QString) + sizeof(quint32));
         setAvailableMemoryOverride(tenOfEach);
-        QVERIFY(!initDatabase(nullptr, 1000000, 50, 3));
-        QCOMPARE(fileCapacity(), 10u);
-        QCOMPARE(subdirCapacity(), 10u);
-        QCOMPARE(volumeCapacity(), 10u);
+        QVERIFY(!initDatabase(catalogue, nullptr, 1000000, 50, 3));
+        QCOMPARE(catalogue.fileCapacity(), 10u);
+        QCOMPARE(catalogue.subdirCapacity(), 10u);
+        QCOMPARE(catalogue.volumeCapacity(), 10u);
         QCOMPARE(catalogue.subdirCount, 1u);
         QCOMPARE(host.messages.size(), 1);
     }
@@ -300,7 +300,7 @@ private slots:
     void growthKeepsRecords()
     {
         Maxfiles_increment = 1;
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         for (int i = 0; i < 40; ++i) {
             FileRecord &record = catalogue.fileRecords[catalogue.fileRecordCount];
             record.name = QStringLiteral("n%1").arg(i);
@@ -309,7 +309,7 @@ private slots:
             record.date = QDate(2000 + i, 1, 2);
             record.time = i * 1000;
             record.flags = FileRecord::longName | FileRecord::hasComment;
-            QVERIFY(addFileRecord(nullptr, false));
+            QVERIFY(addFileRecord(catalogue, nullptr, false));
         }
         for (int i = 0; i < 40; ++i) {
             const FileRecord &record = catalogue.fileRecords[i];
@@ -323,36 +323,36 @@ private slots:
 
     void selections()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
-        selectAllRecords();
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        catalogue.selectAllRecords();
         QCOMPARE(catalogue.selectionCount, 0u);
 
         QVERIFY(appendFile(QString(), true));
         QVERIFY(appendFile(QString(), true));
-        selectAllFiles();
+        catalogue.selectAllFiles();
         QCOMPARE(catalogue.selectionCount, 0u);
 
         appendFiles(2);
         QVERIFY(appendFile(QString(), true));
         appendFiles(1);
-        selectAllFiles();
+        catalogue.selectAllFiles();
         QCOMPARE(catalogue.selectionCount, 3u);
         QCOMPARE((std::vector<quint32>(catalogue.selectionList.begin(), catalogue.selectionList.begin() + 3)),
                  (std::vector<quint32>{2, 3, 5}));
-        selectAllRecords();
+        catalogue.selectAllRecords();
         QCOMPARE(catalogue.selectionCount, 6u);
         QCOMPARE(catalogue.selectionList[5], 5u);
     }
 
     void markSelectionMarksExactlyTheSelection()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         appendFiles(6);
         catalogue.fileRecords[0].editFlags = FileRecord::inSelection | FileRecord::commentEdited;
         catalogue.selectionList[0] = 4;
         catalogue.selectionList[1] = 2;
         catalogue.selectionCount = 2;
-        markSelection();
+        catalogue.markSelection();
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
             const bool marked = catalogue.fileRecords[i].editFlags & FileRecord::inSelection;
             QCOMPARE(marked, i == 2 || i == 4);
@@ -363,8 +363,8 @@ private slots:
 
     void volumeSubdirectoryFileAndMember()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
-        CatalogueAppender appender(nullptr);
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        CatalogueAppender appender(catalogue, nullptr);
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("First"))));
         appender.endVolume();
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Second"))));
@@ -400,6 +400,46 @@ private slots:
         QCOMPARE(member.volume, 1u);
     }
 
+    // Appending, selecting and removing work on the catalogue given, never on the program's.
+    void ownCatalogueLeavesTheProgramsAlone()
+    {
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        CatalogueAppender programs(catalogue, nullptr);
+        QVERIFY(programs.beginVolume(namedVolume(QStringLiteral("Program"))));
+        programs.endVolume();
+        const Counts before;
+
+        Catalogue own;
+        QVERIFY(initDatabase(own, nullptr, 10, 10, 10));
+        CatalogueAppender appender(own, nullptr);
+        for (const char *name : {"Gone", "Kept"}) {
+            QVERIFY(appender.beginVolume(namedVolume(QString::fromLatin1(name))));
+            const std::optional<quint32> subdir = appender.appendSubdir(QStringLiteral("docs"));
+            QVERIFY(subdir);
+            FileRecord file = namedFile(QStringLiteral("a.zip"));
+            file.subdir = *subdir;
+            const std::optional<quint32> archive = appender.appendFile(file);
+            QVERIFY(archive);
+            QVERIFY(appender.appendMember(namedFile(QStringLiteral("in.txt")), *archive));
+            appender.endVolume();
+        }
+        own.selectAllFiles();
+        own.markSelection();
+        QCOMPARE(own.selectionCount, 4u);
+        QVERIFY(removeVolume(own, nullptr, QStringLiteral("Gone"), 0));
+        QCOMPARE(own.volumeCount, 1u);
+        QCOMPARE(own.volumeNameOf(0), QStringLiteral("Kept"));
+        QCOMPARE(own.fileRecordCount, 4u);
+        QCOMPARE(own.subdirPathOf(own.archiveOrSelf(own.fileRecords[3]).subdir), QStringLiteral("docs"));
+        QVERIFY(own.databaseModified);
+
+        QVERIFY(Counts() == before);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Program"));
+        QVERIFY(!catalogue.databaseModified);
+        clearDatabase(own);
+        QCOMPARE(catalogue.fileCapacity(), 10u);
+    }
+
     void failedStepChangesNothing_data()
     {
         QTest::addColumn<int>("step");
@@ -412,29 +452,29 @@ private slots:
     }
     void failedStepChangesNothing()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         QFETCH(int, step);
         QFETCH(bool, subdirsFull);
         ScriptedHost host;
-        CatalogueAppender appender(nullptr);
+        CatalogueAppender appender(catalogue, nullptr);
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Disk"))));
         // Fill the records (or the subdirectories) up to the slot at the count.
-        while (catalogue.fileRecordCount + 2 < fileCapacity())
+        while (catalogue.fileRecordCount + 2 < catalogue.fileCapacity())
             QVERIFY(appender.appendFile(namedFile(QStringLiteral("f"))));
         if (subdirsFull) {
-            while (catalogue.subdirCount + 2 < subdirCapacity())
+            while (catalogue.subdirCount + 2 < catalogue.subdirCapacity())
                 QVERIFY(appender.appendSubdir(QStringLiteral("d")));
-            while (catalogue.fileRecordCount + 2 < fileCapacity())
+            while (catalogue.fileRecordCount + 2 < catalogue.fileCapacity())
                 QVERIFY(appender.appendFile(namedFile(QStringLiteral("f"))));
         }
         QVERIFY(appender.appendFile(namedFile(QStringLiteral("last"))));
         if (step == 0)
             appender.endVolume();
-        while (step == 0 && catalogue.volumeCount < volumeCapacity())
+        while (step == 0 && catalogue.volumeCount < catalogue.volumeCapacity())
             ++catalogue.volumeCount;
         if (subdirsFull) {
-            while (catalogue.subdirCount + 1 < subdirCapacity())
-                QVERIFY(addSubdir(nullptr));
+            while (catalogue.subdirCount + 1 < catalogue.subdirCapacity())
+                QVERIFY(addSubdir(catalogue, nullptr));
         }
         const Counts before;
         setAvailableMemoryOverride(0);
@@ -460,8 +500,8 @@ private slots:
 
     void abandonedVolumeLeavesNoTrace()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
-        CatalogueAppender appender(nullptr);
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        CatalogueAppender appender(catalogue, nullptr);
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Kept"))));
         QVERIFY(appender.appendFile(namedFile(QStringLiteral("kept.txt"))));
         appender.endVolume();
@@ -482,8 +522,8 @@ private slots:
 
     void droppedMembersUncounted()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
-        CatalogueAppender appender(nullptr);
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        CatalogueAppender appender(catalogue, nullptr);
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Disk"))));
         const quint32 archive = *appender.appendFile(namedFile(QStringLiteral("a.exe")));
         QVERIFY(appender.appendMember(namedFile(QStringLiteral("one")), archive));
@@ -501,15 +541,15 @@ private slots:
 
     void placeholderIndexFollowsTheRecords()
     {
-        QVERIFY(initDatabase(nullptr, 10, 10, 10));
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         ScriptedHost host;
-        CatalogueAppender appender(nullptr);
+        CatalogueAppender appender(catalogue, nullptr);
         for (const char *name : {"Zero", "One", "Two"}) {
             QVERIFY(appender.beginVolume(namedVolume(QString::fromLatin1(name))));
             QVERIFY(appender.appendFile(namedFile(QStringLiteral("file"))));
             appender.endVolume();
         }
-        refreshVolumePlaceholderIndex();
+        catalogue.refreshVolumePlaceholderIndex();
         QCOMPARE(catalogue.volumePlaceholderIndex, (std::vector<quint32>{0, 2, 4}));
 
         // Volume 1 loses its placeholder; a later one of volume 2 is the one that counts.
@@ -518,13 +558,13 @@ private slots:
         later.volume = 2;
         later.flags = FileRecord::placeholder | FileRecord::longName;
         catalogue.fileRecords[catalogue.fileRecordCount] = later;
-        QVERIFY(addFileRecord(nullptr, true));
-        refreshVolumePlaceholderIndex();
+        QVERIFY(addFileRecord(catalogue, nullptr, true));
+        catalogue.refreshVolumePlaceholderIndex();
         QCOMPARE(catalogue.volumePlaceholderIndex, (std::vector<quint32>{0, noPlaceholder, 6}));
 
         // A removed volume renumbers the rest.
-        removeVolume(nullptr, QStringLiteral("Zero"), 0);
-        refreshVolumePlaceholderIndex();
+        QVERIFY(removeVolume(catalogue, nullptr, QStringLiteral("Zero"), 0));
+        catalogue.refreshVolumePlaceholderIndex();
         QCOMPARE(catalogue.volumePlaceholderIndex.size(), size_t(2));
         QCOMPARE(catalogue.volumePlaceholderIndex[0], noPlaceholder);
     }

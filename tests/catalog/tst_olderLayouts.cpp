@@ -1,7 +1,7 @@
 #include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
 #include "scriptedHost.h"
@@ -293,7 +293,7 @@ private:
     bool load(const QByteArray &bytes)
     {
         const QString path = temp->filePath(QStringLiteral("old.dir"));
-        return writeBytes(path, bytes) && readCatalog(nullptr, path);
+        return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
     }
 
 private slots:
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(temp->isValid());
     }
 
-    void cleanup() { clearDatabase(); }
+    void cleanup() { clearDatabase(catalogue); }
 
     void loadsEachLayout_data()
     {
@@ -484,7 +484,7 @@ private slots:
             QVERIFY(load(smallFile(layoutNamed(magic), {record})));
             QCOMPARE(catalogue.fileRecords[1].date, date);
             QCOMPARE(catalogue.fileRecords[1].time, time);
-            clearDatabase();
+            clearDatabase(catalogue);
         }
     }
 
@@ -568,7 +568,7 @@ private slots:
         QVERIFY(!load(bytes));
         QVERIFY(!host.messages.isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
-        QVERIFY(fileCapacity() < 1000000);
+        QVERIFY(catalogue.fileCapacity() < 1000000);
     }
 
     void savedInTheCurrentLayout()
@@ -577,10 +577,10 @@ private slots:
         QVERIFY(load(sampleFile(layoutNamed("KSTR-63"), false)));
         const QStringList loaded = describeCatalogue();
         QString path = temp->filePath(QStringLiteral("converted.dir"));
-        QVERIFY(writeCatalog(nullptr, path));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
         QVERIFY(readBytes(path).startsWith("KSTR-Qt\n9.3\n"));
-        clearDatabase();
-        QVERIFY(readCatalog(nullptr, path));
+        clearDatabase(catalogue);
+        QVERIFY(readCatalog(catalogue, nullptr, path));
         QCOMPARE(describeCatalogue(), loaded);
     }
 };

@@ -1,10 +1,10 @@
 // Queries: the file-type table, the query program and its predicate, the
 // selection modes, and the driver that shares a query out over threads.
 
-#include "catalog/catalogStore.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalogBuilder.h"
@@ -412,7 +412,7 @@ void TestQueryEngine::cleanup()
 {
     setAvailableMemoryOverride(std::nullopt);
     hideVolSubdirRecords = false;
-    clearDatabase();
+    clearDatabase(catalogue);
     host.reset();
 }
 
@@ -847,7 +847,7 @@ void TestQueryEngine::selectionModes()
 
     for (const auto &mode : modes) {
         setSelection(r);
-        markSelection();
+        catalogue.markSelection();
         hideVolSubdirRecords = hide;
         resetProgram();
         // The mode code is skipped by the walk wherever it stands.
@@ -936,7 +936,7 @@ void TestQueryEngine::emptyCatalogue()
         runQuery(nullptr);
         QCOMPARE(catalogue.selectionCount, 0u);
         // Nothing loaded at all.
-        clearDatabase();
+        clearDatabase(catalogue);
         runQuery(nullptr);
         QCOMPARE(catalogue.selectionCount, 0u);
     }
@@ -959,7 +959,7 @@ void TestQueryEngine::threadedMatchesSerial()
             if (maker.below(3) == 0)
                 selected.push_back(i);
         setSelection(selected);
-        markSelection();
+        catalogue.markSelection();
         hideVolSubdirRecords = hide;
         resetProgram();
         if (mode != 0)
@@ -1012,8 +1012,8 @@ void TestQueryEngine::workersWithoutMemoryRunSerially()
         for (quint64 available : {quint64(0), quint64(catalogue.fileRecordCount) * sizeof(quint32) - 1,
                                   quint64(catalogue.fileRecordCount) * sizeof(quint32)}) {
             if (rebuild)
-                noteRecordsChanged();
-            selectAllRecords();
+                catalogue.noteRecordsChanged();
+            catalogue.selectAllRecords();
             setAvailableMemoryOverride(available);
             runQuery(nullptr);
             setAvailableMemoryOverride(std::nullopt);
@@ -1063,7 +1063,7 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
         record.name = special[i];
         record.extensionPos = extensionPosition(record.name);
     }
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
     std::vector<quint32> expected;
     const WildcardPattern compiled(pattern);
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
@@ -1086,7 +1086,7 @@ void TestQueryEngine::renamedRecordsAreQueriedByNewName()
     catalogue.fileRecords[5].name = QStringLiteral("notes.txt");
     catalogue.fileRecords[5].extensionPos = extensionPosition(catalogue.fileRecords[5].name);
     catalogue.fileRecords[25].name = QStringLiteral("old.md");
-    noteRecordsChanged();
+    catalogue.noteRecordsChanged();
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("old.md")});
 }
 

@@ -1,10 +1,10 @@
 // Sorting: the record and volume comparators, the sort plan and the parallel
 // sort, which must equal a stable sort for any thread count.
 
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "catalog/volumeComparison.h"
 #include "catalogBuilder.h"
@@ -345,7 +345,7 @@ void TestSortEngine::cleanup()
 {
     QLocale::setDefault(QLocale::system());
     setAvailableMemoryOverride(std::nullopt);
-    clearDatabase();
+    clearDatabase(catalogue);
     catalogue.volumePlaceholderIndex.clear();
     host.reset();
 }

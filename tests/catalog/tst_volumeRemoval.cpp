@@ -1,6 +1,6 @@
-#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/volumeRemoval.h"
 #include "catalogBuilder.h"
 #include "scriptedHost.h"
@@ -103,10 +103,10 @@ private slots:
     {
         setCoreOptionDefaults();
         setUpCollators();
-        clearDatabase();
+        clearDatabase(catalogue);
     }
 
-    void cleanup() { clearDatabase(); }
+    void cleanup() { clearDatabase(catalogue); }
 
     void removesVolume_data()
     {
@@ -136,7 +136,7 @@ private slots:
             }
         const quint32 recordsBefore = catalogue.fileRecordCount;
 
-        QVERIFY(removeVolume(nullptr, name, 0));
+        QVERIFY(removeVolume(catalogue, nullptr, name, 0));
         QCOMPARE(volumeNames(), volumes);
         QCOMPARE(catalogue.fileRecordCount, recordsBefore - removedRecords);
         QCOMPARE(catalogue.realFileCount, realBefore - removedReal);
@@ -155,7 +155,7 @@ private slots:
         buildThreeVolumes(); // A: records 0-5 and subdirectory 1
         const quint32 bArchive = 10, cMember = 16;
         QCOMPARE(catalogue.fileRecords[cMember].archiveRecord(), 15u);
-        QVERIFY(removeVolume(nullptr, QStringLiteral("A"), 0));
+        QVERIFY(removeVolume(catalogue, nullptr, QStringLiteral("A"), 0));
         QCOMPARE(catalogue.fileRecords[bArchive - 6 + 1].archiveRecord(), bArchive - 6);
         QCOMPARE(catalogue.fileRecords[cMember - 6].archiveRecord(), 15u - 6);
         QCOMPARE(catalogue.fileRecords[cMember - 6].volume, 1u);
@@ -173,7 +173,7 @@ private slots:
         ScriptedHost host;
         buildThreeVolumes();
         const QStringList before = describeCatalogue();
-        QVERIFY(removeVolume(nullptr, QStringLiteral("C"), 0));
+        QVERIFY(removeVolume(catalogue, nullptr, QStringLiteral("C"), 0));
         const QStringList after = describeCatalogue();
         QCOMPARE(after.mid(1, 2), before.mid(1, 2)); // volumes A and B
         QCOMPARE(after.mid(3, 4), before.mid(4, 4)); // subdirectories 0-3
@@ -187,7 +187,7 @@ private slots:
         catalogBuilder::beginVolume(QStringLiteral("Solo"));
         catalogBuilder::addFile(QStringLiteral("f"), catalogBuilder::addDirectory(QStringLiteral("d")));
         catalogBuilder::endVolume();
-        QVERIFY(removeVolume(nullptr, QStringLiteral("Solo"), 0));
+        QVERIFY(removeVolume(catalogue, nullptr, QStringLiteral("Solo"), 0));
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(catalogue.fileRecordCount, 0u);
         QCOMPARE(catalogue.realFileCount, 0u);
@@ -210,9 +210,9 @@ private slots:
         QFETCH(int, firstVolume);
         ScriptedHost host;
         buildThreeVolumes();
-        setModified(false);
+        setModified(catalogue, false);
         const QStringList before = describeCatalogue();
-        QVERIFY(!removeVolume(nullptr, name, quint32(firstVolume)));
+        QVERIFY(!removeVolume(catalogue, nullptr, name, quint32(firstVolume)));
         QCOMPARE(describeCatalogue(), before);
         QVERIFY(!catalogue.databaseModified);
         QCOMPARE(host.diskListChanges, 0);
@@ -224,7 +224,7 @@ private slots:
         catalogBuilder::start();
         for (const char *description : {"X|2020-01-01|1|1", "Y|2020-01-01|1|2", "X|2020-01-01|1|3"})
             addDescribedVolume(QString::fromLatin1(description));
-        QVERIFY(removeVolume(nullptr, QStringLiteral("X"), 1));
+        QVERIFY(removeVolume(catalogue, nullptr, QStringLiteral("X"), 1));
         QCOMPARE(volumeDescription(0), QStringLiteral("X|2020-01-01|1|1"));
         QCOMPARE(volumeDescription(1), QStringLiteral("Y|2020-01-01|1|2"));
         QCOMPARE(catalogue.volumeCount, 2u);
@@ -295,7 +295,7 @@ private slots:
         for (const QString &description : volumes)
             addDescribedVolume(description);
 
-        purgeDuplicateVolumes(nullptr, silent);
+        purgeDuplicateVolumes(catalogue, nullptr, silent);
         QStringList remaining;
         for (quint32 v = 0; v < catalogue.volumeCount; ++v)
             remaining << volumeDescription(v);

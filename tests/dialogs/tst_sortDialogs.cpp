@@ -3,7 +3,7 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "dialogs/fullSortDialog.h"
 #include "dialogs/simpleQueryDialog.h"
@@ -37,7 +37,7 @@ void buildSample()
         catalogue.fileRecords[record].time = 0;
     }
     endVolume();
-    selectAllFiles();
+    catalogue.selectAllFiles();
 }
 
 QStringList strings(std::initializer_list<const char *> texts)
@@ -193,7 +193,7 @@ void tst_SortDialogs::cleanup()
 {
     window.reset();
     host.reset();
-    clearDatabase();
+    clearDatabase(catalogue);
 }
 
 SimpleSortDialog *tst_SortDialogs::openSimple()

@@ -3,9 +3,9 @@
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "quietHost.h"
+#include "catalog/programCatalogue.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     setCoreOptionDefaults();
     Maxfiles_initial = Maxsubs_initial = Maxdisks_initial = 10;
     Maxfiles_increment = Maxsubs_increment = Maxdisks_increment = 10;
-    clearDatabase();
+    clearDatabase(catalogue);
 
     const QString input = scratchPath(".in");
     QFile file(input);
@@ -36,13 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     file.close();
 
-    if (readCatalog(nullptr, input)) {
-        readCatalog(nullptr, input);
+    if (readCatalog(catalogue, nullptr, input)) {
+        // Merged or not, what is in memory must save and load again.
+        [[maybe_unused]] const bool merged = readCatalog(catalogue, nullptr, input);
         QString saved = scratchPath(".dir");
         Makebak = false;
-        if (writeCatalog(nullptr, saved)) {
-            clearDatabase();
-            if (!readCatalog(nullptr, saved))
+        if (writeCatalog(catalogue, nullptr, saved)) {
+            clearDatabase(catalogue);
+            if (!readCatalog(catalogue, nullptr, saved))
                 abort(); // what the writer wrote must always load
             QFile::remove(saved);
         }

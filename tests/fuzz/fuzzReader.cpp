@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static QuietHost host;
     setCatalogHost(&host);
     setCoreOptionDefaults();
-    ExtractionContext context;
+    ExtractionContext context(catalogue);
     context.mode = 2;
     runReader(context, fuzzedReader, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),
               QStringLiteral("fuzzed.bin"));

@@ -1,7 +1,7 @@
 #include "catalog/byteStreams.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/fileTypeTable.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
@@ -134,9 +134,9 @@ void setModified(const QByteArray &path, qint64 seconds, long nanoseconds)
 void beginVolume()
 {
     setCoreOptionDefaults();
-    clearDatabase();
-    QVERIFY(initDatabase(nullptr, 10, 10, 10)); // small, so the walk has to grow the arrays
-    CatalogueAppender appender(nullptr);
+    clearDatabase(catalogue);
+    QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10)); // small, so the walk has to grow the arrays
+    CatalogueAppender appender(catalogue, nullptr);
     for (int volume = 0; volume < 2; ++volume) {
         if (volume == 1)
             appender.endVolume();
@@ -281,7 +281,7 @@ struct ReaderForEveryFile
     FileInfoReaders readers{};
     FileTypeEntry &row = fileTypeTable[size_t(FileTypeId::Zip)];
     const QString pattern = row.extensionRegExp.pattern();
-    ExtractionContext context;
+    ExtractionContext context{catalogue};
 
     explicit ReaderForEveryFile(DirectoryWalk &walk)
     {
@@ -326,7 +326,7 @@ class DirectoryWalkTest : public QObject
     {
         beginVolume();
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         walk.indexHidden = indexHidden;
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
@@ -474,7 +474,7 @@ private slots:
         }
 
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         walk.indexHidden = hidden;
         walk.pathCutLength = relative ? start.size() : 0;
         QStringList asked;
@@ -605,7 +605,7 @@ private slots:
         ScriptedHost host;
         beginVolume();
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         ReaderForEveryFile reader(walk);
         QStringList logged;
         reader.context.log = walk.log = [&](const QString &line) { logged << line; };
@@ -626,7 +626,7 @@ private slots:
         beginVolume();
         setAvailableMemoryOverride(0);
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, QString(), true);
@@ -667,7 +667,7 @@ private slots:
 
         beginVolume();
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, tree.path().size());
+        DirectoryWalk walk(catalogue, nullptr, stop, tree.path().size());
         ReaderForEveryFile reader(walk);
         QStringList logged;
         reader.context.log = walk.log = [&](const QString &line) { logged << line; };
@@ -696,7 +696,7 @@ private slots:
         Index_hidden = true;
         Skip_NTFS_mounted = false;
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         setCoreOptionDefaults();
         QVERIFY(!walk.skipMounted);
         walkVolume(walk, QString(), true);
@@ -726,7 +726,7 @@ private slots:
         ScriptedHost host;
         beginVolume();
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         int calls = 0;
         std::optional<std::pair<quint32, quint32>> atStop; // record and subdirectory counts
         const auto tick = [&] {
@@ -792,7 +792,7 @@ private slots:
         ScriptedHost host;
         beginVolume();
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, root.size());
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
         const QString argument = root + path + QLatin1Char('/');
         walk.walk(argument, true);
         ++catalogue.volumeCount;
@@ -847,7 +847,7 @@ private slots:
         ScriptedHost host;
         beginVolume();
         StopToken stop;
-        DirectoryWalk walk(nullptr, stop, tree.path().size());
+        DirectoryWalk walk(catalogue, nullptr, stop, tree.path().size());
         walk.skipMounted = skipMounted;
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };

@@ -2,8 +2,8 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexing/indexWindow.h"
 #include "indexing/messageLogWindow.h"

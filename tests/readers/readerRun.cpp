@@ -1,18 +1,17 @@
 #include "readerRun.h"
 
 #include "catalog/byteStreams.h"
-#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 
 #include <QBuffer>
 
 namespace {
 
-quint32 recordedFile(const QString &name, quint64 size)
+quint32 recordedFile(Catalogue &catalogue, const QString &name, quint64 size)
 {
-    clearDatabase();
-    CatalogueAppender appender(nullptr);
-    if (!initDatabase(nullptr, 100, 10, 4) || !appender.beginVolume(VolumeRecord{}))
+    clearDatabase(catalogue);
+    CatalogueAppender appender(catalogue, nullptr);
+    if (!initDatabase(catalogue, nullptr, 100, 10, 4) || !appender.beginVolume(VolumeRecord{}))
         qFatal("the catalogue for a reader could not be opened");
     FileRecord record;
     record.size = size;
@@ -30,7 +29,7 @@ quint32 recordedFile(const QString &name, quint64 size)
 ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QByteArray &bytes, const QString &name,
                     int flags)
 {
-    const quint32 record = recordedFile(name, quint64(bytes.size()));
+    const quint32 record = recordedFile(context.catalogue, name, quint64(bytes.size()));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -2,7 +2,7 @@
 // member records; a made-up format shows how a reader is written and tested.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
@@ -173,7 +173,7 @@ private slots:
         QFETCH(int, mode);
         readers[size_t(zipType)] = fakeReader;
         QStringList lines;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.mode = mode;
         context.log = [&lines](const QString &line) { lines << line; };
         extractFileInfo(context, folder.location(name), fileRecord(name, size));
@@ -198,7 +198,7 @@ private slots:
         const int saved = fileTypeTable[size_t(zipType)].options;
         fileTypeTable[size_t(zipType)].options = options;
         readers[size_t(zipType)] = fakeReader;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.mode = mode;
         const quint32 record = extract(context, QStringLiteral("Archive.Zip"), "PK\3\4");
         fileTypeTable[size_t(zipType)].options = saved;
@@ -215,7 +215,7 @@ private slots:
     {
         readers[size_t(arcProbe)] = failingProbe;
         readers[size_t(zipProbe)] = fakeReader;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.mode = 2;
         const quint32 realBefore = catalogue.realFileCount + 1;
         const quint32 record = extract(context, QStringLiteral("SETUP.EXE"), "MZ..");
@@ -232,7 +232,7 @@ private slots:
         readers[size_t(arcProbe)] = fakeReader;
         readers[size_t(zipProbe)] = fakeReader;
         results = {ExtractResult::OutOfMemory};
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.mode = 2;
         extract(context, QStringLiteral("SETUP.EXE"));
         QCOMPARE(calls.size(), 1);
@@ -255,7 +255,7 @@ private slots:
         QFETCH(bool, remembered);
         ScriptedHost host;
         Query_extract = true;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         host.answers.enqueue(answer);
         QCOMPARE(askBeforeExtracting(context, QStringLiteral("a.zip")), skip);
         QCOMPARE(host.messages.size(), 1);
@@ -295,7 +295,7 @@ private slots:
         readers[size_t(zipProbe)] = fakeReader;
         results = {ExtractResult::NotThisFormat};
         QStringList logged;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.mode = 2;
         context.log = [&logged](const QString &line) { logged << line; };
         const QString name = QStringLiteral("SETUP.EXE");
@@ -316,7 +316,7 @@ private slots:
     void opener()
     {
         QStringList lines;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.log = [&lines](const QString &line) { lines << line; };
         const FileLocation missing{folder.descriptor, "missing.zip", QStringLiteral("/shown/")};
         QVERIFY(!openForExtraction(context, missing, QStringLiteral("missing.zip")));
@@ -349,7 +349,7 @@ private slots:
     {
         const FileInfoReaders table = readerTable({{FileTypeId::Zip, readLabelFile}});
         setFileInfoReaders(&table);
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         const quint32 record = extract(context, QStringLiteral("LABELS.ZIP"), labelFile({{"a", 1}}, "Labels"));
         QCOMPARE(catalogue.fileRecordCount, record + 2);
         QCOMPARE(catalogue.fileRecords[record + 1].name, QStringLiteral("a"));
@@ -386,7 +386,7 @@ private slots:
         QFETCH(QString, comment);
         QFETCH(QString, logged);
         QStringList lines;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.log = [&lines](const QString &line) { lines << line; };
         const ReaderRun run = runReader(context, readLabelFile, bytes, QStringLiteral("a.lbl"), flags);
         QCOMPARE(int(run.result), result);
@@ -434,7 +434,7 @@ private slots:
         Store_arc_path = keepPaths;
         Case_option_indexing = caseOption;
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         QVERIFY(addMemberRecord(context, "zipadd", archive, stored, MemberNameForm(form), 7, QDate(2001, 2, 3), 5));
         const FileRecord &member = catalogue.fileRecords[archive + 1];
         QCOMPARE(member.name, name);
@@ -448,11 +448,11 @@ private slots:
     {
         ScriptedHost host;
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
-        while (catalogue.fileRecordCount + 1 < fileCapacity())
+        while (catalogue.fileRecordCount + 1 < catalogue.fileCapacity())
             catalogBuilder::addFile(QStringLiteral("filler"));
         setAvailableMemoryOverride(0);
         StopToken stop;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.stopToken = &stop;
         QVERIFY(!addMemberRecord(context, "zipadd", archive, "m", MemberNameForm::PlainBytes, 1, QDate(), -1));
         QVERIFY(stop.requested());

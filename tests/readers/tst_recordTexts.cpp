@@ -3,6 +3,7 @@
 #include "catalog/byteStreams.h"
 #include "catalog/fileRecord.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "readers/extractionFields.h"
 #include "readers/readerContract.h"
@@ -82,7 +83,7 @@ private slots:
     void commentIntoEmptyRecord()
     {
         ScriptedHost host;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         FileRecord record = recordWithComment(QString());
         setRecordComment(context, QByteArray("  Best\r\nof \xC3\xA9t\xC3\xA9  "), record);
         QCOMPARE(record.comment, QString::fromUtf8("Best of \xC3\xA9t\xC3\xA9"));
@@ -93,7 +94,7 @@ private slots:
     void commentCutOnCharacters()
     {
         Max_comment_length = 3;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         FileRecord record = recordWithComment(QString());
         setRecordComment(context, QByteArray("ab\xC3\xA9z"), record);
         QCOMPARE(record.comment, QStringLiteral("ab"));
@@ -102,7 +103,7 @@ private slots:
     void blankCommentChangesNothing()
     {
         ScriptedHost host;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         FileRecord record = recordWithComment(QStringLiteral("kept"));
         setRecordComment(context, QByteArray(" \r\n  \n"), record);
         QCOMPARE(record.comment, QStringLiteral("kept"));
@@ -131,7 +132,7 @@ private slots:
         ScriptedHost host;
         host.answers.enqueue(answer);
         StopToken stop;
-        ExtractionContext context;
+        ExtractionContext context(catalogue);
         context.stopToken = &stop;
         FileRecord record = recordWithComment(QStringLiteral("old"));
         setRecordComment(context, QByteArray("new"), record);
