@@ -4,8 +4,8 @@
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
-#include "quietHost.h"
 #include "catalog/programCatalogue.h"
+#include "quietHost.h"
 
 #include <QFile>
 #include <QtGlobal>
