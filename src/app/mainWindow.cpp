@@ -10,7 +10,6 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
-#include "catalog/queryProgram.h"
 #include "dialogs/sortFieldNames.h"
 #include "options/tableDesign.h"
 #include "platform/platformStyle.h"
@@ -74,7 +73,6 @@ MainWindow::MainWindow(QWidget *parent)
     redisplayPending = false;
 
     Max_threads = 1;
-    prepareQueryRegExps();
 
     loadSettings(*this);
 

@@ -146,13 +146,8 @@ void MainWindow::hideVolSubdirInSelection(bool on)
 {
     if (!on)
         return;
-    const bool hidden = hideVolSubdirRecords;
-    hideVolSubdirRecords = true;
-    clearQueryProgram();
-    appendQueryCode(PickFromSelectionCode);
     markSelection();
-    runQuery(this);
-    hideVolSubdirRecords = hidden;
+    runQuery(catalogue, placeholdersOutOfSelection());
 }
 
 void MainWindow::removeSeparatorEntries()
