@@ -5,6 +5,7 @@
 #include "ui_mainWindow.h"
 
 #include "catalog/catalogStore.h"
+#include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
 #include "catalog/queryDriver.h"
@@ -74,38 +75,38 @@ void MainWindow::slot_tableClicked(int column)
     const int field = fieldStartingIn(column);
     const int direction = headerSortDirection[size_t(field)] < 1 ? 1 : -1;
     headerSortDirection[size_t(field)] = direction;
-    sortKeyCount = fieldKeys[field][1] ? 2 : 1;
-    for (int i = 0; i < sortKeyCount; ++i) {
-        sortKeys[size_t(i)] = fieldKeys[field][i];
-        sortSigns[size_t(i)] = direction;
+    SortProgram program;
+    for (const int key : fieldKeys[field]) {
+        if (key)
+            program.append(key, direction);
     }
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
-    slot_updateDisplay(true);
-    showSortIndicator();
+    slot_sortdatabase(program);
 }
 
 void MainWindow::showSortIndicator()
 {
     QHeaderView *header = ui->tableView->horizontalHeader();
-    const int field = sortKeyCount > 0 ? fieldOfKey(sortKeys[0]) : -1;
+    const int field = sortProgram.keyCount > 0 ? fieldOfKey(sortProgram.keys[0]) : -1;
     if (field < 0 || !tableDesign[field].enabled || tableDesign[field].row != 0) {
         header->setSortIndicatorShown(false);
         return;
     }
-    header->setSortIndicator(tableDesign[field].column, sortSigns[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(tableDesign[field].column, sortProgram.signs[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
 }
 
-void MainWindow::slot_sortdatabase()
+void MainWindow::slot_sortdatabase(const SortProgram &program)
 {
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
+    sortProgram = program;
+    slot_sortforcedatabase(0);
     slot_updateDisplay(true);
     showSortIndicator();
 }
 
 void MainWindow::slot_sortforcedatabase(int threads)
 {
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, threads);
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount,
+                 RecordComparator(catalogue, sortProgram, sortCollator()), threads);
 }
 
 void MainWindow::slot_pushButtonInvertClicked()

@@ -6,11 +6,6 @@
 
 #include <QCollator>
 
-std::array<qint32, maxSortKeys> sortKeys{};
-std::array<qint32, maxSortKeys> sortSigns{};
-qint32 sortKeyCount = 0;
-quint32 backupVolume = 0;
-
 namespace {
 
 // A part of a record's name, borrowed from the record without copying.
@@ -34,17 +29,17 @@ NamePart extension(const FileRecord &record)
     return {record.name.constData() + record.extensionPos, record.name.size() - record.extensionPos};
 }
 
-int compareParts(NamePart first, NamePart second)
+int compareParts(const QCollator &collator, NamePart first, NamePart second)
 {
-    return sortCollator().compare(first.start, first.length, second.start, second.length);
+    return collator.compare(first.start, first.length, second.start, second.length);
 }
 
-int namePart(const FileRecord &first, const FileRecord &second, int part)
+int namePartOf(const QCollator &collator, const FileRecord &first, const FileRecord &second, int part)
 {
     if (part == 1)
-        return compareParts(baseName(first), baseName(second));
+        return compareParts(collator, baseName(first), baseName(second));
     if (part == 2)
-        return compareParts(extension(first), extension(second));
+        return compareParts(collator, extension(first), extension(second));
     return 0;
 }
 
@@ -53,19 +48,41 @@ int sign(bool firstSmaller, int direction)
     return firstSmaller ? -direction : direction;
 }
 
+} // namespace
+
+void SortProgram::append(int key, int sign)
+{
+    if (keyCount >= maxSortKeys)
+        return;
+    keys[size_t(keyCount)] = key;
+    signs[size_t(keyCount++)] = sign;
+}
+
+RecordComparator::RecordComparator(const Catalogue &records, const SortProgram &order, const QCollator &texts)
+    : store(records)
+    , program(order)
+    , collator(texts)
+{
+}
+
+int RecordComparator::namePart(const FileRecord &first, const FileRecord &second, int part) const
+{
+    return namePartOf(collator, first, second, part);
+}
+
 // Empty texts first; otherwise the collator's order. 0 means "next key".
-int compareTexts(const QString &first, const QString &second, int direction)
+int RecordComparator::compareTexts(const QString &first, const QString &second, int direction) const
 {
     if (first.isEmpty() || second.isEmpty()) {
         if (first.isEmpty() == second.isEmpty())
             return 0;
         return first.isEmpty() ? -direction : direction;
     }
-    return collatorCompare(first, second) * direction;
+    return collator.compare(first, second) * direction;
 }
 
 // Returns a decision for one key, or 0 to go on with the next key.
-int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b)
+int RecordComparator::compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b) const
 {
     switch (key) {
     case BaseNameKey:
@@ -85,7 +102,7 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
             return b.isArchiveMember() ? -direction : direction;
         return namePart(archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
     case VolumeNameKey:
-        return collatorCompare(volumeNameOf(a.volume), volumeNameOf(b.volume)) * direction;
+        return collator.compare(volumeNameOf(a.volume), volumeNameOf(b.volume)) * direction;
     case NumericLabelKey: {
         // Records of one volume share its label: no need to read it.
         if (a.volume == b.volume)
@@ -95,7 +112,7 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
         return first == second ? 0 : sign(first < second, direction);
     }
     case SubdirKey:
-        return collatorCompare(subdirPathOf(archiveOrSelf(a).subdir), subdirPathOf(archiveOrSelf(b).subdir)) * direction;
+        return collator.compare(subdirPathOf(archiveOrSelf(a).subdir), subdirPathOf(archiveOrSelf(b).subdir)) * direction;
     case SizeKey:
         return a.size == b.size ? 0 : sign(a.size < b.size, direction);
     case TimestampKey:
@@ -113,32 +130,30 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
     }
 }
 
-} // namespace
-
 int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart)
 {
-    if (const int result = namePart(first, second, part))
+    if (const int result = namePartOf(sortCollator(), first, second, part))
         return result;
-    return namePart(first, second, tiePart);
+    return namePartOf(sortCollator(), first, second, tiePart);
 }
 
-int compareFiles(quint32 a, quint32 b)
+int RecordComparator::operator()(quint32 a, quint32 b) const
 {
-    const FileRecord &first = catalogue.fileRecords[a];
-    const FileRecord &second = catalogue.fileRecords[b];
-    for (qint32 i = 0; i < sortKeyCount && i < maxSortKeys; ++i) {
-        const int key = sortKeys[size_t(i)];
+    const FileRecord &first = store.fileRecords[a];
+    const FileRecord &second = store.fileRecords[b];
+    for (qint32 i = 0; i < program.keyCount && i < maxSortKeys; ++i) {
+        const int key = program.keys[size_t(i)];
         if (key == ChosenVolumeFirstKey) {
             // The chosen volume first whatever the direction; two records on it are equal at once.
-            const bool firstOnIt = archiveOrSelf(first).volume == backupVolume;
-            const bool secondOnIt = archiveOrSelf(second).volume == backupVolume;
+            const bool firstOnIt = archiveOrSelf(first).volume == program.backupVolume;
+            const bool secondOnIt = archiveOrSelf(second).volume == program.backupVolume;
             if (firstOnIt)
                 return secondOnIt ? 0 : -1;
             if (secondOnIt)
                 return 1;
             continue;
         }
-        if (const int result = compareByKey(key, sortSigns[size_t(i)], first, second))
+        if (const int result = compareByKey(key, program.signs[size_t(i)], first, second))
             return result;
     }
     return 0;
