@@ -176,7 +176,7 @@ void VolTableModel::rebuild()
     for (quint32 p = 0; p < catalogue.volumeCount; ++p)
         rowOrder[p] = p;
     if (volumeSortSign != 0)
-        sortVolumes(mainWindow, rowOrder.data(), catalogue.volumeCount);
+        sortVolumes(mainWindow, rowOrder.data(), catalogue.volumeCount, currentVolumeOrder());
     hasData = true;
 }
 

@@ -114,6 +114,11 @@ RecordComparator byProgram()
     return RecordComparator(catalogue, sortProgram, sortCollator());
 }
 
+VolumeComparator byVolumeSort()
+{
+    return VolumeComparator(catalogue, currentVolumeOrder(), sortCollator());
+}
+
 void setCollation(bool natural, bool caseSensitive)
 {
     NaturalSort = natural;
@@ -586,7 +591,7 @@ void TestSortEngine::volumeOrder()
     volumeSortSign = sign;
     std::vector<quint32> volumes(catalogue.volumeCount);
     std::iota(volumes.begin(), volumes.end(), 0u);
-    QVERIFY(parallelSort(nullptr, volumes.data(), catalogue.volumeCount, compareVolumes));
+    QVERIFY(parallelSort(nullptr, volumes.data(), catalogue.volumeCount, byVolumeSort()));
     QStringList order;
     for (quint32 v : volumes)
         order << QString::number(v);
@@ -600,21 +605,21 @@ void TestSortEngine::missingPlaceholder()
     buildVolumeFixture();
     volumeSortType = 7;
     volumeSortSign = 1;
-    QVERIFY(compareVolumes(2, 0) > 0);
-    QVERIFY(compareVolumes(0, 2) < 0);
-    QCOMPARE(compareVolumes(2, 1), 0);
-    QCOMPARE(compareVolumes(1, 2), 0);
+    QVERIFY(byVolumeSort()(2, 0) > 0);
+    QVERIFY(byVolumeSort()(0, 2) < 0);
+    QCOMPARE(byVolumeSort()(2, 1), 0);
+    QCOMPARE(byVolumeSort()(1, 2), 0);
     volumeSortSign = -1;
-    QVERIFY(compareVolumes(2, 0) < 0);
-    QCOMPARE(compareVolumes(2, 1), 0);
+    QVERIFY(byVolumeSort()(2, 0) < 0);
+    QCOMPARE(byVolumeSort()(2, 1), 0);
     // Neither has a placeholder; an index shorter than the volumes counts as none.
     catalogue.volumePlaceholderIndex[0] = noPlaceholder;
-    QCOMPARE(compareVolumes(0, 2), 0);
+    QCOMPARE(byVolumeSort()(0, 2), 0);
     catalogue.volumePlaceholderIndex[0] = catalogue.volumeRecords[0].firstFile;
     catalogue.volumePlaceholderIndex.resize(1);
     volumeSortSign = 1;
-    QCOMPARE(compareVolumes(3, 2), 0);
-    QVERIFY(compareVolumes(3, 0) > 0);
+    QCOMPARE(byVolumeSort()(3, 2), 0);
+    QVERIFY(byVolumeSort()(3, 0) > 0);
 }
 
 void TestSortEngine::volumeComparatorIsAnOrdering_data()
@@ -646,7 +651,7 @@ void TestSortEngine::volumeComparatorIsAnOrdering()
     // is not transitive, so the order of such volumes depends on the input.
     if (missing && type >= 7 && type <= 9)
         QEXPECT_FAIL("", "a missing placeholder ranks with empty texts and after set ones", Continue);
-    QCOMPARE(orderingProblem(catalogue.volumeCount, compareVolumes), QString());
+    QCOMPARE(orderingProblem(catalogue.volumeCount, byVolumeSort()), QString());
 }
 
 void TestSortEngine::sortPlan_data()
