@@ -11,6 +11,7 @@
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
+#include "catalog/recordEdits.h"
 #include "options/tableDesign.h"
 
 #include <QHeaderView>
@@ -111,15 +112,7 @@ void MainWindow::slot_sortforcedatabase(int threads)
 
 void MainWindow::slot_pushButtonInvertClicked()
 {
-    markSelection();
-    catalogue.selectionCount = 0;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        FileRecord &record = catalogue.fileRecords[i];
-        const bool wasSelected = record.editFlags & FileRecord::inSelection;
-        record.editFlags ^= FileRecord::inSelection;
-        if (!wasSelected)
-            catalogue.selectionList[catalogue.selectionCount++] = i;
-    }
+    invertSelection(catalogue);
     slot_updateDisplay(true);
 }
 
