@@ -2,10 +2,10 @@
 
 #include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
+#include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
-#include "widgets/sizeFormat.h"
 
 #include <QAbstractItemView>
 
