@@ -64,11 +64,11 @@ int threadCount(int forced)
     return std::max(1, std::min(idealThreadCount(), Max_threads.value()));
 }
 
-QueryThread::QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> matcher)
+QueryThread::QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher)
     : firstRecord(first)
     , endRecord(end)
     , matches(new quint32[end - first])
-    , matcher(std::move(matcher))
+    , matcher(std::move(rangeMatcher))
 {
 }
 

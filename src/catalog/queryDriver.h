@@ -29,7 +29,7 @@ std::vector<RecordRange> queryRanges(quint32 records, int threads);
 class QueryThread : public QThread
 {
 public:
-    QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> matcher);
+    QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher);
     ~QueryThread() override;
 
     quint32 firstRecord;

@@ -197,10 +197,10 @@ QueryProgram placeholdersOutOfSelection()
     return program;
 }
 
-QueryMatcher::QueryMatcher(const Catalogue &store, const QueryProgram &program, bool namesPacked)
-    : store(store)
-    , program(program)
-    , namesPacked(namesPacked)
+QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames)
+    : store(records)
+    , program(query)
+    , namesPacked(packedNames)
 {
     patterns.name = WildcardPattern(program.fileNamePattern);
     patterns.subdir = WildcardPattern(program.subdirPattern);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "catalog/wildcardPattern.h"
-
 #include "catalog/fileRecord.h"
+#include "catalog/wildcardPattern.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -11,6 +10,8 @@
 
 #include <array>
 #include <vector>
+
+struct Catalogue;
 
 // The codes of a query program.
 constexpr int queryCodeCount = 39;
@@ -48,8 +49,6 @@ enum QueryCode {
     AddToSelectionCode = 37,
     ExcludeFromSelectionCode = 38,
 };
-
-struct Catalogue;
 
 // A query: codes in evaluation order (selection-mode codes among them) with
 // the patterns and bounds they read. Each query dialog builds one and hands
@@ -102,8 +101,8 @@ struct QueryRegExps
 class QueryMatcher
 {
 public:
-    // `namesPacked`: the packed name index is current and may serve name tests.
-    QueryMatcher(const Catalogue &store, const QueryProgram &program, bool namesPacked);
+    // `packedNames`: the packed name index is current and may serve name tests.
+    QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames);
 
     // Whether file record `record` belongs to the result of the query.
     bool matches(quint32 record);

@@ -65,11 +65,6 @@ RecordComparator::RecordComparator(const Catalogue &records, const SortProgram &
 {
 }
 
-int RecordComparator::namePart(const FileRecord &first, const FileRecord &second, int part) const
-{
-    return namePartOf(collator, first, second, part);
-}
-
 // Empty texts first; otherwise the collator's order. 0 means "next key".
 int RecordComparator::compareTexts(const QString &first, const QString &second, int direction) const
 {
@@ -95,12 +90,12 @@ int RecordComparator::compareByKey(int key, int direction, const FileRecord &a, 
         if (a.isPlaceholder())
             return 0;
         if (key == BaseNameKey || key == ExtensionKey)
-            return namePart(a, b, key == BaseNameKey ? 1 : 2) * direction;
+            return namePartOf(collator, a, b, key == BaseNameKey ? 1 : 2) * direction;
         if (!a.isArchiveMember() && !b.isArchiveMember())
             return 0;
         if (a.isArchiveMember() != b.isArchiveMember())
             return b.isArchiveMember() ? -direction : direction;
-        return namePart(archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
+        return namePartOf(collator, archiveOrSelf(a), archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
     case VolumeNameKey:
         return collator.compare(volumeNameOf(a.volume), volumeNameOf(b.volume)) * direction;
     case NumericLabelKey: {

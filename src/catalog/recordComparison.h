@@ -5,6 +5,7 @@
 #include <array>
 
 class QCollator;
+class QString;
 struct Catalogue;
 struct FileRecord;
 
@@ -54,7 +55,6 @@ public:
 private:
     int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b) const;
     int compareTexts(const QString &first, const QString &second, int direction) const;
-    int namePart(const FileRecord &first, const FileRecord &second, int part) const;
 
     const Catalogue &store;
     SortProgram program;
