@@ -48,25 +48,8 @@ int sign(bool firstSmaller, int direction)
     return firstSmaller ? -direction : direction;
 }
 
-} // namespace
-
-void SortProgram::append(int key, int sign)
-{
-    if (keyCount >= maxSortKeys)
-        return;
-    keys[size_t(keyCount)] = key;
-    signs[size_t(keyCount++)] = sign;
-}
-
-RecordComparator::RecordComparator(const Catalogue &records, const SortProgram &order, const QCollator &texts)
-    : store(records)
-    , program(order)
-    , collator(texts)
-{
-}
-
 // Empty texts first; otherwise the collator's order. 0 means "next key".
-int RecordComparator::compareTexts(const QString &first, const QString &second, int direction) const
+int compareTexts(const QCollator &collator, const QString &first, const QString &second, int direction)
 {
     if (first.isEmpty() || second.isEmpty()) {
         if (first.isEmpty() == second.isEmpty())
@@ -77,7 +60,7 @@ int RecordComparator::compareTexts(const QString &first, const QString &second, 
 }
 
 // Returns a decision for one key, or 0 to go on with the next key.
-int RecordComparator::compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b) const
+int compareByKey(const QCollator &collator, int key, int direction, const FileRecord &a, const FileRecord &b)
 {
     switch (key) {
     case BaseNameKey:
@@ -115,14 +98,31 @@ int RecordComparator::compareByKey(int key, int direction, const FileRecord &a, 
             return sign(a.date.toJulianDay() < b.date.toJulianDay(), direction);
         return a.time == b.time ? 0 : sign(a.time < b.time, direction);
     case CategoryKey:
-        return compareTexts(a.category, b.category, direction);
+        return compareTexts(collator, a.category, b.category, direction);
     case CommentKey:
-        return compareTexts(a.comment, b.comment, direction);
+        return compareTexts(collator, a.comment, b.comment, direction);
     case ExtraInfoKey:
-        return compareTexts(a.extraInfo, b.extraInfo, direction);
+        return compareTexts(collator, a.extraInfo, b.extraInfo, direction);
     default:
         return 0;
     }
+}
+
+} // namespace
+
+void SortProgram::append(int key, int sign)
+{
+    if (keyCount >= maxSortKeys)
+        return;
+    keys[size_t(keyCount)] = key;
+    signs[size_t(keyCount++)] = sign;
+}
+
+RecordComparator::RecordComparator(const Catalogue &records, const SortProgram &order, const QCollator &texts)
+    : store(records)
+    , program(order)
+    , collator(texts)
+{
 }
 
 int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart)
@@ -148,7 +148,7 @@ int RecordComparator::operator()(quint32 a, quint32 b) const
                 return 1;
             continue;
         }
-        if (const int result = compareByKey(key, program.signs[size_t(i)], first, second))
+        if (const int result = compareByKey(collator, key, program.signs[size_t(i)], first, second))
             return result;
     }
     return 0;

@@ -5,7 +5,6 @@
 #include <array>
 
 class QCollator;
-class QString;
 struct Catalogue;
 struct FileRecord;
 
@@ -53,9 +52,6 @@ public:
     int operator()(quint32 a, quint32 b) const;
 
 private:
-    int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b) const;
-    int compareTexts(const QString &first, const QString &second, int direction) const;
-
     const Catalogue &store;
     SortProgram program;
     const QCollator &collator;
