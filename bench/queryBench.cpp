@@ -18,19 +18,19 @@
 
 namespace {
 
-void setPattern(int code, const QString &pattern)
+void setPattern(QueryProgram &program, int code, const QString &pattern)
 {
     switch (code) {
     case FileNameCode:
     case FoldedFileNameCode:
-        queryFileNamePattern = pattern;
+        program.fileNamePattern = pattern;
         break;
     case AnyTextCode:
     case FoldedAnyTextCode:
-        queryAnyTextPattern = pattern;
+        program.anyTextPattern = pattern;
         break;
     case ArchivesByNameCode:
-        queryArchivePattern = pattern;
+        program.archivePattern = pattern;
         break;
     default:
         break;
@@ -73,15 +73,15 @@ int main(int argc, char *argv[])
     const int code = arguments[2].toInt();
     const QString pattern = arguments.value(3);
     const QList<int> threads = threadCounts(arguments.value(4));
-    clearQueryProgram();
-    appendQueryCode(code);
-    setPattern(code, pattern);
+    QueryProgram program;
+    program.append(code);
+    setPattern(program, code, pattern);
 
     qint64 fullThreads = -1;
     for (const int count : threads) {
         Max_threads = count;
         timer.restart();
-        runQuery(nullptr);
+        runQuery(catalogue, program);
         const qint64 elapsed = timer.elapsed();
         out << "query " << code << " \"" << pattern << "\", " << count << " thread(s): " << elapsed << " ms, "
             << catalogue.selectionCount << " records\n";
@@ -99,7 +99,7 @@ int main(int argc, char *argv[])
         out << "grep -F -i -c \"" << literal << "\": " << grep << " ms; ratio (query at " << threads.last()
             << " threads / grep): " << (grep > 0 ? double(fullThreads) / grep : 0.0) << '\n';
         catalogue.selectionCount = 0;
-        runQuery(nullptr);
+        runQuery(catalogue, program);
         Q_ASSERT(catalogue.selectionCount == kept);
     }
     if (print)

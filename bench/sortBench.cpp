@@ -39,19 +39,16 @@ int main(int argc, char *argv[])
     out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
 
     const QStringList keys = arguments[2].split(QLatin1Char(','), Qt::SkipEmptyParts);
-    sortKeyCount = 0;
-    for (const QString &key : keys) {
-        if (sortKeyCount == maxSortKeys)
-            break;
-        sortKeys[size_t(sortKeyCount)] = key.toInt();
-        sortSigns[size_t(sortKeyCount++)] = 1;
-    }
+    SortProgram program;
+    for (const QString &key : keys)
+        program.append(key.toInt(), 1);
+    const RecordComparator compare(catalogue, program, sortCollator());
     const QList<int> threads = threadCounts(arguments.value(3));
     qint64 fullThreads = -1;
     for (const int count : threads) {
         catalogue.selectAllFiles();
         timer.restart();
-        parallelSort(nullptr, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, count);
+        parallelSort(nullptr, catalogue.selectionList.data(), catalogue.selectionCount, compare, count);
         fullThreads = timer.elapsed();
         out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms\n";
     }

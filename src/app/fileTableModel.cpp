@@ -1,46 +1,19 @@
 #include "app/fileTableModel.h"
 
 #include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "widgets/appearanceOptions.h"
-#include "widgets/sizeFormat.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QTableView>
-#include <QTime>
 
 namespace {
 
 bool isEditableField(int field)
 {
     return field == VolumeField || field == CategoryField || field == CommentField || field == ExtraInfoField;
-}
-
-// A member's archive when its link is sound, else null.
-const FileRecord *archiveOf(const FileRecord &record)
-{
-    if (!record.isArchiveMember() || record.archiveRecord() >= catalogue.fileRecordCount)
-        return nullptr;
-    return &catalogue.fileRecords[record.archiveRecord()];
-}
-
-QString editedText(const FileRecord &record, quint16 editFlag, const QString &text)
-{
-    if ((record.editFlags & editFlag) && text.isEmpty())
-        return QCoreApplication::translate("MainWindow", "<Deleted>");
-    return text;
-}
-
-QString timestampText(const FileRecord &record)
-{
-    if (!record.date.isValid() || record.date.year() <= 1600)
-        return QString();
-    const QString date = record.date.toString(dateFormat);
-    if (DateOnly || record.time < 0)
-        return date;
-    return date + QLatin1Char(' ') + QTime::fromMSecsSinceStartOfDay(record.time).toString(Qt::TextDate);
 }
 
 } // namespace
@@ -83,39 +56,7 @@ const FileRecord *FileTableModel::recordAt(const QModelIndex &index) const
 
 QString FileTableModel::fieldText(const FileRecord &record, int field) const
 {
-    const FileRecord *archive = archiveOf(record);
-    switch (field) {
-    case FilenameField:
-        if (record.isPlaceholder())
-            return record.subdir == 0 ? tr("<Volume>") : tr("<Subdir>");
-        if (record.isArchiveMember() && Indent_members > 0)
-            return QString(Indent_members, QLatin1Char(' ')) + record.name;
-        return record.name;
-    case ExtensionField:
-        return record.extensionPos != 0 && !record.isPlaceholder() ? record.name.mid(record.extensionPos) : QString();
-    case VolumeField:
-        return catalogue.volumeNameOf(record.volume);
-    case SubdirectoryField:
-        if (record.isPlaceholder() && record.subdir == 0)
-            return QString();
-        if (record.isArchiveMember())
-            return archive ? QDir::toNativeSeparators(catalogue.subdirPathOf(archive->subdir)) : QString();
-        return QDir::toNativeSeparators(catalogue.subdirPathOf(record.subdir));
-    case ArchiveField:
-        return archive ? archive->name : QString();
-    case SizeField:
-        return record.isPlaceholder() ? QString() : formatSize(record.size, Filesize_unit);
-    case TimestampField:
-        return timestampText(record);
-    case CategoryField:
-        return editedText(record, FileRecord::categoryEdited, record.category);
-    case CommentField:
-        return editedText(record, FileRecord::commentEdited, record.comment);
-    case ExtraInfoField:
-        return editedText(record, FileRecord::extraInfoEdited, record.extraInfo);
-    default:
-        return QString();
-    }
+    return ::fieldText(catalogue, record, field, {Filesize_unit, dateFormat, DateOnly, Indent_members});
 }
 
 QVariant FileTableModel::foreground(const FileRecord &record, int field) const

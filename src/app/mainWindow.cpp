@@ -74,7 +74,6 @@ MainWindow::MainWindow(QWidget *parent)
     redisplayPending = false;
 
     Max_threads = 1;
-    prepareQueryRegExps();
 
     loadSettings(*this);
 

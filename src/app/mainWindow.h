@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/recentList.h"
+#include "catalog/recordComparison.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -68,6 +69,7 @@ public:
     qint32 firstVisibleRow = 0;
     quint32 displayOffset = 0; // position in the selection of the first record shown
     std::array<qint32, 10> headerSortDirection{};
+    SortProgram sortProgram; // the last sort, shown by the header's indicator
     QString databaseName;
 
 
@@ -143,7 +145,7 @@ public slots:
     void slot_keyToTable(int key, int modifiers);
     void slot_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                            Qt::Orientation orientation);
-    void slot_sortdatabase();
+    void slot_sortdatabase(const SortProgram &program);
     void slot_sortforcedatabase(int threads);
     void slot_pushButtonInvertClicked();
     void slot_diskListChanged();

@@ -9,6 +9,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/oneLine.h"
 #include "catalog/programCatalogue.h"
+#include "catalog/recordEdits.h"
 #include "options/tableDesign.h"
 #include "widgets/eventForwarding.h"
 
@@ -16,19 +17,16 @@
 
 namespace {
 
-// Stores an edited text with its flags; false when it was the same already.
-bool storeText(FileRecord &record, QString FileRecord::*field, quint16 hasFlag, quint16 editFlag, const QString &text)
+// The editable text shown in this cell of the table design, or none.
+const EditableText *editableTextAt(int designRow, int column)
 {
-    if (record.*field == text)
-        return false;
-    record.*field = text;
-    record.editFlags |= editFlag;
-    if (text.isEmpty())
-        record.flags &= quint16(~hasFlag);
-    else
-        record.flags |= hasFlag;
-    setModified(catalogue, true);
-    return true;
+    if (categoryCell.matches(designRow, column))
+        return &categoryText;
+    if (commentCell.matches(designRow, column))
+        return &commentText;
+    if (extraInfoCell.matches(designRow, column))
+        return &extraInfoText;
+    return nullptr;
 }
 
 } // namespace
@@ -48,24 +46,16 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
                          tr("This text is longer than a catalogue file can hold; it was not stored."));
         return;
     }
-    if (categoryCell.matches(designRow, column)) {
-        storeText(record, &FileRecord::category, FileRecord::hasCategory, FileRecord::categoryEdited, text);
-    } else if (commentCell.matches(designRow, column)) {
-        storeText(record, &FileRecord::comment, FileRecord::hasComment, FileRecord::commentEdited, text);
-    } else if (extraInfoCell.matches(designRow, column)) {
-        storeText(record, &FileRecord::extraInfo, FileRecord::hasExtraInfo, FileRecord::extraInfoEdited, text);
+    if (const EditableText *field = editableTextAt(designRow, column)) {
+        if (storeText(record, *field, text))
+            setModified(catalogue, true);
     } else if (volumeCell.matches(designRow, column)) {
         if (text.isEmpty()) {
             host.showMessage(this, CatalogHost::Icon::Warning, tr("Illegal volume name"),
                              tr("Volume name cannot be blank"));
             return;
         }
-        const quint32 volume = record.volume;
-        if (volume < catalogue.volumeCount && catalogue.volumeRecords[volume].name != text) {
-            catalogue.volumeRecords[volume].name = text;
-            for (quint32 i = catalogue.volumeRecords[volume].firstFile; i < catalogue.fileRecordCount && catalogue.fileRecords[i].volume == volume;
-                 ++i)
-                catalogue.fileRecords[i].editFlags |= FileRecord::volumeRenamed;
+        if (renameVolume(catalogue, record.volume, text)) {
             setModified(catalogue, true);
             emit signal_diskListChanged();
         }
@@ -105,36 +95,14 @@ void MainWindow::copyDown()
     const qint64 place = row / designRows;
     const int designRow = int(row % designRows);
     const qint64 position = qint64(displayOffset) + place;
-    if (position >= qint64(catalogue.selectionCount) || catalogue.selectionList[quint32(position)] >= catalogue.fileRecordCount)
+    const EditableText *field = editableTextAt(designRow, current.column());
+    if (!field)
         return;
-    struct Field
-    {
-        QString FileRecord::*text;
-        quint16 hasFlag;
-        quint16 editFlag;
-        qint64 lowest;
-    };
-    Field field;
-    if (categoryCell.matches(designRow, current.column()))
-        field = {&FileRecord::category, FileRecord::hasCategory, FileRecord::categoryEdited, qint64(displayOffset)};
-    else if (commentCell.matches(designRow, current.column()))
-        field = {&FileRecord::comment, FileRecord::hasComment, FileRecord::commentEdited, 0};
-    else if (extraInfoCell.matches(designRow, current.column()))
-        field = {&FileRecord::extraInfo, FileRecord::hasExtraInfo, FileRecord::extraInfoEdited, 0};
-    else
-        return;
-    FileRecord &target = catalogue.fileRecords[catalogue.selectionList[quint32(position)]];
-    // Signed positions: on the first page of a many-row design, p - 1 can lie before the selection.
-    for (qint64 earlier = position - 1; earlier >= field.lowest; --earlier) {
-        const quint32 number = catalogue.selectionList[quint32(earlier)];
-        if (number >= catalogue.fileRecordCount || !(catalogue.fileRecords[number].flags & field.hasFlag))
-            continue;
-        target.*field.text = catalogue.fileRecords[number].*field.text;
-        target.flags |= field.hasFlag;
-        target.editFlags |= field.editFlag;
+    // Categories come only from this page.
+    const qint64 lowest = field == &categoryText ? qint64(displayOffset) : 0;
+    if (copyTextDown(catalogue, *field, position, lowest)) {
         setModified(catalogue, true);
         fileTableModel->refreshAllCells();
-        return;
     }
 }
 

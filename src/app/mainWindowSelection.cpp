@@ -4,12 +4,15 @@
 
 #include "ui_mainWindow.h"
 
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
+#include "catalog/recordEdits.h"
 #include "options/tableDesign.h"
 
 #include <QHeaderView>
@@ -74,51 +77,43 @@ void MainWindow::slot_tableClicked(int column)
     const int field = fieldStartingIn(column);
     const int direction = headerSortDirection[size_t(field)] < 1 ? 1 : -1;
     headerSortDirection[size_t(field)] = direction;
-    sortKeyCount = fieldKeys[field][1] ? 2 : 1;
-    for (int i = 0; i < sortKeyCount; ++i) {
-        sortKeys[size_t(i)] = fieldKeys[field][i];
-        sortSigns[size_t(i)] = direction;
+    SortProgram program;
+    for (const int key : fieldKeys[field]) {
+        if (key)
+            program.append(key, direction);
     }
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
-    slot_updateDisplay(true);
-    showSortIndicator();
+    slot_sortdatabase(program);
 }
 
 void MainWindow::showSortIndicator()
 {
     QHeaderView *header = ui->tableView->horizontalHeader();
-    const int field = sortKeyCount > 0 ? fieldOfKey(sortKeys[0]) : -1;
+    const int field = sortProgram.keyCount > 0 ? fieldOfKey(sortProgram.keys[0]) : -1;
     if (field < 0 || !tableDesign[field].enabled || tableDesign[field].row != 0) {
         header->setSortIndicatorShown(false);
         return;
     }
-    header->setSortIndicator(tableDesign[field].column, sortSigns[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(tableDesign[field].column, sortProgram.signs[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
 }
 
-void MainWindow::slot_sortdatabase()
+void MainWindow::slot_sortdatabase(const SortProgram &program)
 {
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles);
+    sortProgram = program;
+    slot_sortforcedatabase(0);
     slot_updateDisplay(true);
     showSortIndicator();
 }
 
 void MainWindow::slot_sortforcedatabase(int threads)
 {
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount, compareFiles, threads);
+    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount,
+                 RecordComparator(catalogue, sortProgram, sortCollator()), threads);
 }
 
 void MainWindow::slot_pushButtonInvertClicked()
 {
-    catalogue.markSelection();
-    catalogue.selectionCount = 0;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        FileRecord &record = catalogue.fileRecords[i];
-        const bool wasSelected = record.editFlags & FileRecord::inSelection;
-        record.editFlags ^= FileRecord::inSelection;
-        if (!wasSelected)
-            catalogue.selectionList[catalogue.selectionCount++] = i;
-    }
+    invertSelection(catalogue);
     slot_updateDisplay(true);
 }
 
@@ -146,13 +141,8 @@ void MainWindow::hideVolSubdirInSelection(bool on)
 {
     if (!on)
         return;
-    const bool hidden = hideVolSubdirRecords;
-    hideVolSubdirRecords = true;
-    clearQueryProgram();
-    appendQueryCode(PickFromSelectionCode);
     catalogue.markSelection();
-    runQuery(this);
-    hideVolSubdirRecords = hidden;
+    runQuery(catalogue, placeholdersOutOfSelection());
 }
 
 void MainWindow::removeSeparatorEntries()

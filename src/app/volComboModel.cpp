@@ -1,6 +1,8 @@
 #include "app/volComboModel.h"
 
 #include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/collators.h"
 #include "catalog/parallelSort.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
@@ -58,7 +60,8 @@ void VolComboModel::rebuildList()
         volumeSortSign = 1;
         for (quint32 i = 0; i < catalogue.volumeCount; ++i)
             sortedVolumes[i] = i;
-        parallelSort(mainWindow, sortedVolumes.data(), catalogue.volumeCount, compareVolumes);
+        parallelSort(mainWindow, sortedVolumes.data(), catalogue.volumeCount,
+                     VolumeComparator(catalogue, currentVolumeOrder(), sortCollator()));
         listedVolumes = catalogue.volumeCount;
         listValid = true;
     }

@@ -1,11 +1,12 @@
 #include "app/volTableModel.h"
 
 #include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
-#include "widgets/sizeFormat.h"
 
 #include <QAbstractItemView>
 
@@ -176,7 +177,7 @@ void VolTableModel::rebuild()
     for (quint32 p = 0; p < catalogue.volumeCount; ++p)
         rowOrder[p] = p;
     if (volumeSortSign != 0)
-        sortVolumes(mainWindow, rowOrder.data(), catalogue.volumeCount);
+        sortVolumes(catalogue, mainWindow, rowOrder.data(), catalogue.volumeCount, currentVolumeOrder());
     hasData = true;
 }
 

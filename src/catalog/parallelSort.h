@@ -1,7 +1,12 @@
 #pragma once
 
+#include "catalog/queryDriver.h"
+#include "platform/availableMemory.h"
+
 #include <QThread>
 
+#include <algorithm>
+#include <new>
 #include <vector>
 
 class QObject;
@@ -9,11 +14,16 @@ class QObject;
 // Negative: the first index sorts first; positive: the second; 0: equal.
 using IndexComparator = int (*)(quint32, quint32);
 
+// The sort is a template on its comparator (a function or an object such as
+// RecordComparator, called as compare(a, b) like an IndexComparator): over
+// millions of records an indirect call per comparison shows.
+
 // Sorts entries 0 .. count-1 of indices in place, stably: a merge sort for
 // small arrays or one thread, else a sample sort over worker threads.
 // forcedThreads 0 lets threadCount choose. Returns true when sorted; when the
 // working memory is missing it says so once and leaves a permutation of the input.
-bool parallelSort(QObject *parent, quint32 *indices, quint32 count, IndexComparator compare, int forcedThreads = 0);
+template <typename Compare>
+bool parallelSort(QObject *parent, quint32 *indices, quint32 count, const Compare &compare, int forcedThreads = 0);
 
 // How the sample sort shares out n items over t threads. Not sampled: one
 // merge sort (one thread, under 1000 items, or too few samples for t bins).
@@ -27,9 +37,11 @@ struct SortPlan
 SortPlan planSort(quint32 count, int threads);
 
 // Stable merge sort in place; false (items untouched) when its buffer cannot be had.
-bool mergeSortIndices(quint32 *items, quint32 count, IndexComparator compare);
+template <typename Compare>
+bool mergeSortIndices(quint32 *items, quint32 count, const Compare &compare);
 
 // Puts each item of a range into the bin of the splitters it falls between.
+template <typename Compare>
 class BinSearchThread : public QThread
 {
 public:
@@ -40,7 +52,7 @@ public:
     const quint32 *splitters;
     qint32 *binOf;
     qint32 *binCounts; // this worker's row of counters
-    IndexComparator compare;
+    const Compare *compare;
 
 protected:
     void run() override;
@@ -61,14 +73,201 @@ protected:
 };
 
 // Sorts one bin.
+template <typename Compare>
 class MergeSortThread : public QThread
 {
 public:
     quint32 *items;
     quint32 itemCount;
-    IndexComparator compare;
+    const Compare *compare;
     bool outOfMemory = false;
 
 protected:
     void run() override;
 };
+
+namespace sortSteps {
+
+// Sizes the array when the memory for it is there; false when not.
+template <typename T>
+bool allocate(std::vector<T> &array, size_t count)
+{
+    if (!memoryAvailableFor(quint64(count) * sizeof(T)))
+        return false;
+    try {
+        array.assign(count, T());
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    return true;
+}
+
+void reportOutOfMemory(QObject *parent);
+
+// Marks the host busy and sets the collator up on this thread, before any
+// worker shares it; finish() clears the busy mark.
+void begin();
+void finish();
+
+template <typename Worker>
+void runAll(std::vector<Worker> &workers)
+{
+    for (Worker &worker : workers)
+        worker.start();
+    for (Worker &worker : workers)
+        worker.wait();
+}
+
+template <typename Compare>
+void mergeRange(quint32 *items, quint32 *buffer, quint32 lo, quint32 hi, const Compare &compare)
+{
+    if (lo >= hi)
+        return;
+    const quint32 mid = lo + (hi - lo) / 2;
+    mergeRange(items, buffer, lo, mid, compare);
+    mergeRange(items, buffer, mid + 1, hi, compare);
+    const quint32 leftCount = mid - lo + 1;
+    std::copy(items + lo, items + mid + 1, buffer);
+    quint32 k = 0;
+    quint32 i = mid + 1;
+    quint32 a = lo;
+    // Taking the left item on a tie keeps equal items in input order.
+    while (i <= hi && k < leftCount)
+        items[a++] = compare(buffer[k], items[i]) <= 0 ? buffer[k++] : items[i++];
+    while (k < leftCount)
+        items[a++] = buffer[k++];
+}
+
+// The sample sort; false when its working arrays cannot be had (nothing changed then).
+template <typename Compare>
+bool sampleSort(QObject *parent, quint32 *indices, quint32 n, const Compare &compare, int t, const SortPlan &plan,
+                bool &sorted)
+{
+    const quint32 sampleCount = plan.sampleCount;
+    std::vector<quint32> sample;
+    std::vector<qint32> binOf;
+    std::vector<qint32> counters;
+    std::vector<quint32> output;
+    std::vector<BinSearchThread<Compare>> binWorkers;
+    std::vector<FillBinThread> fillWorkers;
+    std::vector<MergeSortThread<Compare>> sortWorkers;
+    if (!allocate(sample, sampleCount) || !allocate(binOf, n) || !allocate(counters, size_t(t) * size_t(t))
+        || !allocate(output, n))
+        return false;
+    try {
+        binWorkers = std::vector<BinSearchThread<Compare>>(size_t(t));
+        fillWorkers = std::vector<FillBinThread>(size_t(t));
+        sortWorkers = std::vector<MergeSortThread<Compare>>(size_t(t));
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+
+    for (quint32 i = 0; i < sampleCount; ++i)
+        sample[i] = indices[plan.stride / 2 + i * plan.stride];
+    if (!mergeSortIndices(sample.data(), sampleCount, compare)) {
+        reportOutOfMemory(parent);
+        sorted = false;
+    }
+    for (int j = 0; j < t - 1; ++j)
+        sample[size_t(j)] = sample[size_t(j + 1) * plan.step];
+
+    const quint32 chunk = n / quint32(t);
+    for (int k = 0; k < t; ++k) {
+        BinSearchThread<Compare> &worker = binWorkers[size_t(k)];
+        worker.binCount = t;
+        worker.firstItem = quint32(k) * chunk;
+        worker.endItem = k == t - 1 ? n : quint32(k + 1) * chunk;
+        worker.items = indices;
+        worker.splitters = sample.data();
+        worker.binOf = binOf.data();
+        worker.binCounts = counters.data() + size_t(k) * size_t(t);
+        worker.compare = &compare;
+    }
+    runAll(binWorkers);
+
+    quint32 start = 0;
+    for (int b = 0; b < t; ++b) {
+        quint32 size = 0;
+        for (int k = 0; k < t; ++k)
+            size += quint32(counters[size_t(k) * size_t(t) + size_t(b)]);
+        FillBinThread &fill = fillWorkers[size_t(b)];
+        fill.itemCount = n;
+        fill.bin = b;
+        fill.out = output.data() + start;
+        fill.items = indices;
+        fill.binOf = binOf.data();
+        MergeSortThread<Compare> &sorter = sortWorkers[size_t(b)];
+        sorter.items = output.data() + start;
+        sorter.itemCount = size;
+        sorter.compare = &compare;
+        start += size;
+    }
+    runAll(fillWorkers);
+    runAll(sortWorkers);
+    bool binOutOfMemory = false;
+    for (const MergeSortThread<Compare> &sorter : sortWorkers)
+        binOutOfMemory = binOutOfMemory || sorter.outOfMemory;
+    if (binOutOfMemory) {
+        reportOutOfMemory(parent);
+        sorted = false;
+    }
+    std::copy(output.begin(), output.end(), indices);
+    return true;
+}
+
+} // namespace sortSteps
+
+template <typename Compare>
+bool mergeSortIndices(quint32 *items, quint32 count, const Compare &compare)
+{
+    if (count <= 1)
+        return true;
+    const size_t bufferSize = (size_t(count) + 1) / 2;
+    std::vector<quint32> buffer;
+    if (!sortSteps::allocate(buffer, bufferSize))
+        return false;
+    sortSteps::mergeRange(items, buffer.data(), 0, count - 1, compare);
+    return true;
+}
+
+template <typename Compare>
+void BinSearchThread<Compare>::run()
+{
+    for (quint32 position = firstItem; position < endItem; ++position) {
+        const quint32 item = items[position];
+        int lo = 0;
+        int hi = binCount - 1;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            if ((*compare)(splitters[mid], item) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        binOf[position] = lo;
+        ++binCounts[lo];
+    }
+}
+
+template <typename Compare>
+void MergeSortThread<Compare>::run()
+{
+    outOfMemory = !mergeSortIndices(items, itemCount, *compare);
+}
+
+template <typename Compare>
+bool parallelSort(QObject *parent, quint32 *indices, quint32 count, const Compare &compare, int forcedThreads)
+{
+    sortSteps::begin();
+    const int threads = threadCount(forcedThreads);
+    const SortPlan plan = planSort(count, threads);
+    bool sorted = true;
+    const bool sampled =
+        plan.sampled && sortSteps::sampleSort(parent, indices, count, compare, threads, plan, sorted);
+    if (!sampled && !mergeSortIndices(indices, count, compare)) {
+        sortSteps::reportOutOfMemory(parent);
+        sorted = false;
+    }
+    sortSteps::finish();
+    return sorted;
+}

@@ -1,11 +1,13 @@
 #include "catalog/queryDriver.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/queryProgram.h"
 #include "platform/availableMemory.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -13,24 +15,27 @@ namespace {
 
 constexpr quint32 threadedQueryThreshold = 1000;
 
-void runSerially()
+void runSerially(Catalogue &store, const QueryProgram &program, bool namesPacked)
 {
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        if (recordMatchesQuery(i, 0))
-            catalogue.selectionList[catalogue.selectionCount++] = i;
+    QueryMatcher matcher(store, program, namesPacked);
+    for (quint32 i = 0; i < store.fileRecordCount; ++i) {
+        if (matcher.matches(i))
+            store.selectionList[store.selectionCount++] = i;
     }
 }
 
 // The workers with their result arrays, all allocated before anything
 // changes; none when the memory is not there.
-std::vector<std::unique_ptr<QueryThread>> makeWorkers(const std::vector<RecordRange> &ranges)
+std::vector<std::unique_ptr<QueryThread>> makeWorkers(const Catalogue &store, const QueryProgram &program,
+                                                      bool namesPacked, const std::vector<RecordRange> &ranges)
 {
     std::vector<std::unique_ptr<QueryThread>> workers;
-    if (!memoryAvailableFor(quint64(catalogue.fileRecordCount) * sizeof(quint32)))
+    if (!memoryAvailableFor(quint64(store.fileRecordCount) * sizeof(quint32)))
         return workers;
     try {
-        for (size_t k = 0; k < ranges.size(); ++k)
-            workers.push_back(std::make_unique<QueryThread>(ranges[k].first, ranges[k].end, int(k)));
+        for (const RecordRange &range : ranges)
+            workers.push_back(std::make_unique<QueryThread>(
+                range.first, range.end, std::make_unique<QueryMatcher>(store, program, namesPacked)));
     } catch (const std::bad_alloc &) {
         workers.clear();
     }
@@ -59,42 +64,51 @@ int threadCount(int forced)
     return std::max(1, std::min(idealThreadCount(), Max_threads.value()));
 }
 
-QueryThread::QueryThread(quint32 first, quint32 end, int index)
+QueryThread::QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher)
     : firstRecord(first)
     , endRecord(end)
     , matches(new quint32[end - first])
-    , threadIndex(index)
+    , matcher(std::move(rangeMatcher))
 {
 }
+
+QueryThread::~QueryThread() = default;
 
 void QueryThread::run()
 {
     for (quint32 i = firstRecord; i < endRecord; ++i) {
-        if (recordMatchesQuery(i, threadIndex))
+        if (matcher->matches(i))
             matches[matchCount++] = i;
     }
 }
 
-void runQuery(QObject *)
+bool packNamesFor(const QueryProgram &program)
+{
+    const bool nameTest = std::find(program.codes.begin(), program.codes.end(), FileNameCode) != program.codes.end();
+    return nameTest && nameIndex.update();
+}
+
+void runQuery(Catalogue &store, const QueryProgram &program)
 {
     CatalogHost &host = catalogHost();
     host.setBusy(true);
-    prepareQueryRegExps();
+    const bool namesPacked = packNamesFor(program);
     host.columnsNeedBalancing();
     // Workers and their result arrays come first: without them the query runs
     // serially, and the selection is only emptied once the way is clear.
-    const std::vector<std::unique_ptr<QueryThread>> workers = makeWorkers(queryRanges(catalogue.fileRecordCount, threadCount(0)));
-    catalogue.selectionCount = 0;
+    const std::vector<std::unique_ptr<QueryThread>> workers =
+        makeWorkers(store, program, namesPacked, queryRanges(store.fileRecordCount, threadCount(0)));
+    store.selectionCount = 0;
     if (workers.empty()) {
-        runSerially();
+        runSerially(store, program, namesPacked);
     } else {
         for (auto &worker : workers)
             worker->start();
         for (auto &worker : workers)
             worker->wait();
         for (const auto &worker : workers) {
-            std::copy_n(worker->matches.get(), worker->matchCount, catalogue.selectionList.begin() + catalogue.selectionCount);
-            catalogue.selectionCount += worker->matchCount;
+            std::copy_n(worker->matches.get(), worker->matchCount, store.selectionList.begin() + store.selectionCount);
+            store.selectionCount += worker->matchCount;
         }
     }
     host.setBusy(false);

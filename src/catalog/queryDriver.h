@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
-class QObject;
+struct Catalogue;
+class QueryMatcher;
+struct QueryProgram;
 
 // Worker threads for queries and sorts: `forced` when positive, else the
 // smaller of the processor count and Max_threads.
@@ -23,11 +25,12 @@ struct RecordRange
 // ranges when it runs on the calling thread (one thread, or under 1000 records).
 std::vector<RecordRange> queryRanges(quint32 records, int threads);
 
-// Tests one contiguous range of record numbers against the query.
+// Tests one contiguous range of record numbers with its own matcher.
 class QueryThread : public QThread
 {
 public:
-    QueryThread(quint32 first, quint32 end, int index);
+    QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher);
+    ~QueryThread() override;
 
     quint32 firstRecord;
     quint32 endRecord;
@@ -35,13 +38,17 @@ public:
     // it would touch every page of it, while a query usually keeps few records.
     std::unique_ptr<quint32[]> matches;
     quint32 matchCount = 0;
-    int threadIndex;
+    std::unique_ptr<QueryMatcher> matcher;
 
 protected:
     void run() override;
 };
 
-// Runs the current query program over every record and replaces the
-// selection with the kept record numbers, in record order. Catalogues of 1000
-// records or more are split over worker threads.
-void runQuery(QObject *parent);
+// Whether the packed name index may serve the program's name tests; brings
+// it up to date when the program has one.
+bool packNamesFor(const QueryProgram &program);
+
+// Runs the program over every record of `store` and replaces its selection
+// with the kept record numbers, in record order. Catalogues of 1000 records
+// or more are split over worker threads.
+void runQuery(Catalogue &store, const QueryProgram &program);

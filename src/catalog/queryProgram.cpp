@@ -1,37 +1,11 @@
 #include "catalog/queryProgram.h"
 
+#include "catalog/catalogStore.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 
 #include <algorithm>
-
-std::array<qint32, queryCodeCount> queryOps{};
-qint32 queryOpCount = 0;
-std::array<bool, queryCodeCount> queryOpUsed{};
-QString queryFileNamePattern;
-QString querySubdirPattern;
-QString queryDiskPattern;
-QString queryCommentPattern;
-QString queryCategoryPattern;
-QString queryExtraPattern;
-QString queryAnyTextPattern;
-QString queryArchivePattern;
-quint32 queryDiskNumberFrom = 0;
-quint32 queryDiskNumberTo = 0;
-QDateTime queryEarliest;
-QDateTime queryLatest;
-quint64 queryMinSize = 0;
-quint64 queryMaxSize = 0;
-std::vector<QueryRegExps> queryRegExps;
-
-namespace {
-
-// Set while the packed names are current for the prepared query.
-bool namesPacked = false;
-
-} // namespace
 
 namespace {
 
@@ -94,9 +68,11 @@ bool fieldRule(const QString &pattern, const WildcardPattern &compiled, const QS
     return !field.isEmpty() && matchText(compiled, field, folded);
 }
 
-bool anyTextMatches(const QueryRegExps &patterns, const FileRecord &record, bool folded)
+} // namespace
+
+bool QueryMatcher::anyTextMatches(const FileRecord &record, bool folded) const
 {
-    if (queryAnyTextPattern.isEmpty())
+    if (program.anyTextPattern.isEmpty())
         return false;
     for (const QString *text : {&record.name, &record.comment, &record.category, &record.extraInfo}) {
         if (matchText(patterns.anyText, *text, folded))
@@ -105,20 +81,19 @@ bool anyTextMatches(const QueryRegExps &patterns, const FileRecord &record, bool
     return false;
 }
 
-bool isSelfExtracting(quint32 record)
+bool QueryMatcher::isSelfExtracting(quint32 record) const
 {
-    const FileRecord &subject = catalogue.archiveOrSelf(catalogue.fileRecords[record]);
+    const FileRecord &subject = store.archiveOrSelf(store.fileRecords[record]);
     if (!subject.name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
         return false;
-    if (catalogue.fileRecords[record].isArchiveMember())
+    if (store.fileRecords[record].isArchiveMember())
         return true;
-    return record + 1 < catalogue.fileRecordCount && catalogue.fileRecords[record + 1].isArchiveMember();
+    return record + 1 < store.fileRecordCount && store.fileRecords[record + 1].isArchiveMember();
 }
 
-bool testPasses(int code, quint32 recordNumber, int thread)
+bool QueryMatcher::testPasses(int code, quint32 recordNumber)
 {
-    const QueryRegExps &patterns = queryRegExps[size_t(thread)];
-    const FileRecord &record = catalogue.fileRecords[recordNumber];
+    const FileRecord &record = store.fileRecords[recordNumber];
     const bool folded = code >= FoldedFileNameCode && code <= FoldedAnyTextCode;
     switch (code) {
     case FileNameCode:
@@ -129,134 +104,150 @@ bool testPasses(int code, quint32 recordNumber, int thread)
         return matchText(patterns.name, record.name, true);
     case SubdirCode:
     case FoldedSubdirCode:
-        return matchText(patterns.subdir, catalogue.subdirPathOf(catalogue.archiveOrSelf(record).subdir), folded);
+        return matchText(patterns.subdir, store.subdirPathOf(store.archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
     case FoldedDiskNameCode:
-        return matchText(patterns.disk, catalogue.volumeNameOf(record.volume), folded);
+        return matchText(patterns.disk, store.volumeNameOf(record.volume), folded);
     case DiskNumberFromCode:
-        return quint32(numericLabel(catalogue.volumeNameOf(record.volume))) >= queryDiskNumberFrom;
+        return quint32(numericLabel(store.volumeNameOf(record.volume))) >= program.diskNumberFrom;
     case DiskNumberToCode:
-        return quint32(numericLabel(catalogue.volumeNameOf(record.volume))) <= queryDiskNumberTo;
+        return quint32(numericLabel(store.volumeNameOf(record.volume))) <= program.diskNumberTo;
     case CommentCode:
     case FoldedCommentCode:
-        return fieldRule(queryCommentPattern, patterns.comment, record.comment, folded);
+        return fieldRule(program.commentPattern, patterns.comment, record.comment, folded);
     case CategoryCode:
     case FoldedCategoryCode:
-        return fieldRule(queryCategoryPattern, patterns.category, record.category, folded);
+        return fieldRule(program.categoryPattern, patterns.category, record.category, folded);
     case ExtraInfoCode:
     case FoldedExtraInfoCode:
-        return fieldRule(queryExtraPattern, patterns.extra, record.extraInfo, folded);
+        return fieldRule(program.extraPattern, patterns.extra, record.extraInfo, folded);
     case EarliestDateCode:
-        return record.date.toJulianDay() >= queryEarliest.date().toJulianDay();
+        return record.date.toJulianDay() >= program.earliest.date().toJulianDay();
     case LatestDateCode:
-        return record.date.toJulianDay() <= queryLatest.date().toJulianDay();
+        return record.date.toJulianDay() <= program.latest.date().toJulianDay();
     case MinSizeCode:
-        return record.size >= queryMinSize;
+        return record.size >= program.minSize;
     case MaxSizeCode:
-        return record.size <= queryMaxSize;
+        return record.size <= program.maxSize;
     case AnyTextCode:
     case FoldedAnyTextCode:
-        return anyTextMatches(patterns, record, folded);
+        return anyTextMatches(record, folded);
     case ArchiveFilesCode:
-        return !record.isArchiveMember() && matchesFileTypeCategory(recordNumber, ArchiveCategory, thread);
+        return !record.isArchiveMember() && matchesFileTypeCategory(recordNumber, ArchiveCategory);
     case ArchivesAndContentsCode:
     case ArchivesByNameCode: {
-        const FileRecord &subject = catalogue.archiveOrSelf(record);
+        const FileRecord &subject = store.archiveOrSelf(record);
         const quint32 subjectNumber = &subject == &record ? recordNumber : record.archiveRecord();
         if (code == ArchivesByNameCode && !patterns.archive.matches(subject.name))
             return false;
-        return matchesFileTypeCategory(subjectNumber, ArchiveCategory, thread);
+        return matchesFileTypeCategory(subjectNumber, ArchiveCategory);
     }
     case SelfExtractingCode:
         return isSelfExtracting(recordNumber);
     case FontFilesCode:
-        return matchesFileTypeCategory(recordNumber, FontCategory, thread);
+        return matchesFileTypeCategory(recordNumber, FontCategory);
     case GraphicsFilesCode:
-        return matchesFileTypeCategory(recordNumber, GraphicsCategory, thread);
+        return matchesFileTypeCategory(recordNumber, GraphicsCategory);
     case VideoFilesCode:
-        return matchesFileTypeCategory(recordNumber, VideoCategory, thread);
+        return matchesFileTypeCategory(recordNumber, VideoCategory);
     case SoundFilesCode:
-        return matchesFileTypeCategory(recordNumber, SoundCategory, thread);
+        return matchesFileTypeCategory(recordNumber, SoundCategory);
     default:
         return false;
     }
 }
 
-} // namespace
-
-void clearQueryProgram()
+void QueryProgram::append(int code)
 {
-    queryOpCount = 0;
-    queryOpUsed.fill(false);
-}
-
-void appendQueryCode(int code)
-{
-    if (queryOpCount >= queryCodeCount)
+    if (codes.size() >= size_t(queryCodeCount))
         return;
-    queryOps[size_t(queryOpCount++)] = code;
+    codes.push_back(code);
     if (code >= 0 && code < queryCodeCount)
-        queryOpUsed[size_t(code)] = true;
+        used[size_t(code)] = true;
 }
 
-void prepareQueryRegExps()
+QString searchPattern(const QString &typed)
 {
-    const size_t threads = size_t(std::max(Max_threads.value(), 1));
-    queryRegExps.resize(threads);
-    for (QueryRegExps &patterns : queryRegExps) {
-        patterns.name = WildcardPattern(queryFileNamePattern);
-        patterns.subdir = WildcardPattern(querySubdirPattern);
-        patterns.disk = WildcardPattern(queryDiskPattern);
-        patterns.comment = WildcardPattern(queryCommentPattern);
-        patterns.category = WildcardPattern(queryCategoryPattern);
-        patterns.extra = WildcardPattern(queryExtraPattern);
-        patterns.anyText = WildcardPattern(queryAnyTextPattern);
-        patterns.archive = WildcardPattern(queryArchivePattern);
-        // Each thread compiles its own copies: a pattern keeps match state of its own.
-        patterns.fileTypes.clear();
-        for (const FileTypeEntry &entry : fileTypeTable)
-            patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
-        patterns.categoriesOfExtension.clear();
-    }
-    const bool nameTest = std::find(queryOps.begin(), queryOps.begin() + std::max(queryOpCount, 0), FileNameCode)
-        != queryOps.begin() + std::max(queryOpCount, 0);
-    namesPacked = nameTest && nameIndex.update();
+    if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('?')))
+        return typed;
+    return QLatin1Char('*') + typed + QLatin1Char('*');
 }
 
-bool recordMatchesQuery(quint32 recordNumber, int thread)
+QueryProgram textSearchProgram(const QString &pattern, bool namesOnly, bool folded, int selectionMode,
+                               bool hidePlaceholders)
+{
+    QueryProgram program;
+    program.hidePlaceholders = hidePlaceholders;
+    if (namesOnly) {
+        program.fileNamePattern = pattern;
+        program.append(folded ? FoldedFileNameCode : FileNameCode);
+    } else {
+        program.anyTextPattern = pattern;
+        program.append(folded ? FoldedAnyTextCode : AnyTextCode);
+    }
+    if (selectionMode != 0)
+        program.append(selectionMode);
+    return program;
+}
+
+QueryProgram placeholdersOutOfSelection()
+{
+    QueryProgram program;
+    program.hidePlaceholders = true;
+    program.append(PickFromSelectionCode);
+    return program;
+}
+
+QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames)
+    : store(records)
+    , program(query)
+    , namesPacked(packedNames)
+{
+    patterns.name = WildcardPattern(program.fileNamePattern);
+    patterns.subdir = WildcardPattern(program.subdirPattern);
+    patterns.disk = WildcardPattern(program.diskPattern);
+    patterns.comment = WildcardPattern(program.commentPattern);
+    patterns.category = WildcardPattern(program.categoryPattern);
+    patterns.extra = WildcardPattern(program.extraPattern);
+    patterns.anyText = WildcardPattern(program.anyTextPattern);
+    patterns.archive = WildcardPattern(program.archivePattern);
+    for (const FileTypeEntry &entry : fileTypeTable)
+        patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
+}
+
+bool QueryMatcher::matches(quint32 recordNumber)
 {
     // The record itself is read only when a rule needs it: a plain name query
     // then touches nothing but the packed names.
-    const FileRecord &record = catalogue.fileRecords[recordNumber];
-    const bool exclude = queryOpUsed[ExcludeFromSelectionCode];
-    if (hideVolSubdirRecords && record.isPlaceholder())
+    const FileRecord &record = store.fileRecords[recordNumber];
+    const bool exclude = program.used[ExcludeFromSelectionCode];
+    if (program.hidePlaceholders && record.isPlaceholder())
         return false;
-    if (queryOpUsed[PickFromSelectionCode] || exclude || queryOpUsed[AddToSelectionCode]) {
+    if (program.used[PickFromSelectionCode] || exclude || program.used[AddToSelectionCode]) {
         const bool selected = record.editFlags & FileRecord::inSelection;
-        if ((queryOpUsed[PickFromSelectionCode] || exclude) && !selected)
+        if ((program.used[PickFromSelectionCode] || exclude) && !selected)
             return false;
-        if (queryOpUsed[AddToSelectionCode] && selected)
+        if (program.used[AddToSelectionCode] && selected)
             return true;
     }
 
     bool match = true;
     bool anyOfFailed = false;
     bool decided = false;
-    for (qint32 i = 0; i < queryOpCount && !decided; ++i) {
-        const int code = queryOps[size_t(i)];
-        switch (groupOf(code)) {
+    for (auto code = program.codes.begin(); code != program.codes.end() && !decided; ++code) {
+        switch (groupOf(*code)) {
         case Group::Decisive:
-            match = testPasses(code, recordNumber, thread);
+            match = testPasses(*code, recordNumber);
             decided = true;
             break;
         case Group::MustPass:
-            if (!testPasses(code, recordNumber, thread)) {
+            if (!testPasses(*code, recordNumber)) {
                 match = false;
                 decided = true;
             }
             break;
         case Group::AnyOf:
-            if (testPasses(code, recordNumber, thread)) {
+            if (testPasses(*code, recordNumber)) {
                 match = true;
                 decided = true;
             } else {
@@ -285,23 +276,22 @@ qint32 numericLabel(const QString &text)
     return ok ? value : 0;
 }
 
-bool matchesFileTypeCategory(quint32 recordNumber, int category, int thread)
+bool QueryMatcher::matchesFileTypeCategory(quint32 recordNumber, int category)
 {
-    QueryRegExps &patterns = queryRegExps[size_t(thread)];
-    const FileRecord &record = catalogue.fileRecords[recordNumber];
+    const FileRecord &record = store.fileRecords[recordNumber];
     const int position = record.extensionPos;
     if (position == 0 || position > record.name.size())
         return false;
     // Borrows the record's characters: no copy unless the extension is new to this thread.
     const QString extension = QString::fromRawData(record.name.constData() + position, record.name.size() - position);
-    auto cached = patterns.categoriesOfExtension.constFind(extension);
-    if (cached == patterns.categoriesOfExtension.constEnd()) {
+    auto cached = categoriesOfExtension.constFind(extension);
+    if (cached == categoriesOfExtension.constEnd()) {
         quint8 categories = 0;
         for (size_t row = 0; row < fileTypeTable.size(); ++row) {
             if (patterns.fileTypes[row].match(extension).hasMatch())
                 categories |= quint8(1u << fileTypeTable[row].category);
         }
-        cached = patterns.categoriesOfExtension.insert(QString(extension.constData(), extension.size()), categories);
+        cached = categoriesOfExtension.insert(QString(extension.constData(), extension.size()), categories);
     }
     return *cached & (1u << category);
 }

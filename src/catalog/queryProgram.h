@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/fileRecord.h"
 #include "catalog/wildcardPattern.h"
 
 #include <QDateTime>
@@ -10,8 +11,9 @@
 #include <array>
 #include <vector>
 
-// The current query: codes in evaluation order with their patterns and
-// bounds. A query dialog fills it, then runs the query driver.
+struct Catalogue;
+
+// The codes of a query program.
 constexpr int queryCodeCount = 39;
 
 enum QueryCode {
@@ -48,53 +50,83 @@ enum QueryCode {
     ExcludeFromSelectionCode = 38,
 };
 
-extern std::array<qint32, queryCodeCount> queryOps;
-extern qint32 queryOpCount;
-extern std::array<bool, queryCodeCount> queryOpUsed;
-extern QString queryFileNamePattern;
-extern QString querySubdirPattern;
-extern QString queryDiskPattern;
-extern QString queryCommentPattern;
-extern QString queryCategoryPattern;
-extern QString queryExtraPattern;
-extern QString queryAnyTextPattern;
-extern QString queryArchivePattern;
-extern quint32 queryDiskNumberFrom;
-extern quint32 queryDiskNumberTo;
-extern QDateTime queryEarliest;
-extern QDateTime queryLatest;
-extern quint64 queryMinSize;
-extern quint64 queryMaxSize;
+// A query: codes in evaluation order (selection-mode codes among them) with
+// the patterns and bounds they read. Each query dialog builds one and hands
+// it to the query driver.
+struct QueryProgram
+{
+    std::vector<qint32> codes;
+    std::array<bool, queryCodeCount> used{};
+    QString fileNamePattern;
+    QString subdirPattern;
+    QString diskPattern;
+    QString commentPattern;
+    QString categoryPattern;
+    QString extraPattern;
+    QString anyTextPattern;
+    QString archivePattern;
+    quint32 diskNumberFrom = 0;
+    quint32 diskNumberTo = 0;
+    QDateTime earliest;
+    QDateTime latest;
+    quint64 minSize = 0;
+    quint64 maxSize = 0;
+    bool hidePlaceholders = false; // volume and directory placeholders never kept
 
-// Empties the code list and the used marks, before a dialog fills the program.
-void clearQueryProgram();
-// Appends a code and marks it used.
-void appendQueryCode(int code);
+    // Appends a code and marks it used; beyond queryCodeCount codes nothing is added.
+    void append(int code);
+};
 
-// The compiled patterns, one set per possible worker thread (element t is
-// touched only by worker t).
+// The pattern of a typed search text: "*text*" unless it holds a wildcard.
+QString searchPattern(const QString &typed);
+
+// A search for `pattern` in names only or in names and the three texts,
+// combined with the selection as `selectionMode` says (0 for a new selection,
+// else PickFromSelectionCode, AddToSelectionCode or ExcludeFromSelectionCode).
+QueryProgram textSearchProgram(const QString &pattern, bool namesOnly, bool folded, int selectionMode,
+                               bool hidePlaceholders);
+
+// Keeps the selected records that are not placeholders.
+QueryProgram placeholdersOutOfSelection();
+
+// A program's patterns, compiled.
 struct QueryRegExps
 {
     WildcardPattern name, subdir, disk, comment, category, extra, anyText, archive;
     std::vector<QRegularExpression> fileTypes; // one per row of the file-type table
+};
+
+// A program's patterns compiled for one worker thread, with the test of one
+// record. Each worker has its own: a compiled pattern keeps match state.
+class QueryMatcher
+{
+public:
+    // `packedNames`: the packed name index is current and may serve name tests.
+    QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames);
+
+    // Whether file record `record` belongs to the result of the query.
+    bool matches(quint32 record);
+
+    // Whether the record's own extension is one of a category's file types.
+    bool matchesFileTypeCategory(quint32 record, int category);
+
+    QueryRegExps patterns;
+
+private:
+    bool testPasses(int code, quint32 record);
+    bool anyTextMatches(const FileRecord &record, bool folded) const;
+    bool isSelfExtracting(quint32 record) const;
+
+    const Catalogue &store;
+    const QueryProgram &program;
+    bool namesPacked;
     // Categories per extension already tested: catalogues hold few distinct
     // extensions, and a cache hit costs far less than 49 pattern searches.
     QHash<QString, quint8> categoriesOfExtension;
 };
-extern std::vector<QueryRegExps> queryRegExps;
-
-// Compiles the program's patterns for Max_threads workers.
-void prepareQueryRegExps();
-
-// Whether file record `record` belongs to the result of the current query,
-// using the compiled patterns of worker `thread`.
-bool recordMatchesQuery(quint32 record, int thread);
 
 // The first run of decimal digits in the text, 0 when none fits 32 bits.
 qint32 numericLabel(const QString &text);
-
-// Whether the record's own extension is one of a category's file types.
-bool matchesFileTypeCategory(quint32 record, int category, int thread);
 
 // Compatibility decomposition, combining marks removed, sharp s as "ss".
 QString foldDiacritics(const QString &text);

@@ -1,15 +1,10 @@
 #include "catalog/recordComparison.h"
 
+#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/queryProgram.h"
 
 #include <QCollator>
-
-std::array<qint32, maxSortKeys> sortKeys{};
-std::array<qint32, maxSortKeys> sortSigns{};
-qint32 sortKeyCount = 0;
-quint32 backupVolume = 0;
 
 namespace {
 
@@ -34,17 +29,17 @@ NamePart extension(const FileRecord &record)
     return {record.name.constData() + record.extensionPos, record.name.size() - record.extensionPos};
 }
 
-int compareParts(NamePart first, NamePart second)
+int compareParts(const QCollator &collator, NamePart first, NamePart second)
 {
-    return sortCollator().compare(first.start, first.length, second.start, second.length);
+    return collator.compare(first.start, first.length, second.start, second.length);
 }
 
-int namePart(const FileRecord &first, const FileRecord &second, int part)
+int namePartOf(const QCollator &collator, const FileRecord &first, const FileRecord &second, int part)
 {
     if (part == 1)
-        return compareParts(baseName(first), baseName(second));
+        return compareParts(collator, baseName(first), baseName(second));
     if (part == 2)
-        return compareParts(extension(first), extension(second));
+        return compareParts(collator, extension(first), extension(second));
     return 0;
 }
 
@@ -54,18 +49,18 @@ int sign(bool firstSmaller, int direction)
 }
 
 // Empty texts first; otherwise the collator's order. 0 means "next key".
-int compareTexts(const QString &first, const QString &second, int direction)
+int compareTexts(const QCollator &collator, const QString &first, const QString &second, int direction)
 {
     if (first.isEmpty() || second.isEmpty()) {
         if (first.isEmpty() == second.isEmpty())
             return 0;
         return first.isEmpty() ? -direction : direction;
     }
-    return collatorCompare(first, second) * direction;
+    return collator.compare(first, second) * direction;
 }
 
 // Returns a decision for one key, or 0 to go on with the next key.
-int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &b)
+int compareByKey(const Catalogue &store, const QCollator &collator, int key, int direction, const FileRecord &a, const FileRecord &b)
 {
     switch (key) {
     case BaseNameKey:
@@ -78,27 +73,24 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
         if (a.isPlaceholder())
             return 0;
         if (key == BaseNameKey || key == ExtensionKey)
-            return namePart(a, b, key == BaseNameKey ? 1 : 2) * direction;
+            return namePartOf(collator, a, b, key == BaseNameKey ? 1 : 2) * direction;
         if (!a.isArchiveMember() && !b.isArchiveMember())
             return 0;
         if (a.isArchiveMember() != b.isArchiveMember())
             return b.isArchiveMember() ? -direction : direction;
-        return namePart(catalogue.archiveOrSelf(a), catalogue.archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2)
-            * direction;
+        return namePartOf(collator, store.archiveOrSelf(a), store.archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
     case VolumeNameKey:
-        return collatorCompare(catalogue.volumeNameOf(a.volume), catalogue.volumeNameOf(b.volume)) * direction;
+        return collator.compare(store.volumeNameOf(a.volume), store.volumeNameOf(b.volume)) * direction;
     case NumericLabelKey: {
         // Records of one volume share its label: no need to read it.
         if (a.volume == b.volume)
             return 0;
-        const qint32 first = numericLabel(catalogue.volumeNameOf(a.volume));
-        const qint32 second = numericLabel(catalogue.volumeNameOf(b.volume));
+        const qint32 first = numericLabel(store.volumeNameOf(a.volume));
+        const qint32 second = numericLabel(store.volumeNameOf(b.volume));
         return first == second ? 0 : sign(first < second, direction);
     }
     case SubdirKey:
-        return collatorCompare(catalogue.subdirPathOf(catalogue.archiveOrSelf(a).subdir),
-                               catalogue.subdirPathOf(catalogue.archiveOrSelf(b).subdir))
-            * direction;
+        return collator.compare(store.subdirPathOf(store.archiveOrSelf(a).subdir), store.subdirPathOf(store.archiveOrSelf(b).subdir)) * direction;
     case SizeKey:
         return a.size == b.size ? 0 : sign(a.size < b.size, direction);
     case TimestampKey:
@@ -106,11 +98,11 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
             return sign(a.date.toJulianDay() < b.date.toJulianDay(), direction);
         return a.time == b.time ? 0 : sign(a.time < b.time, direction);
     case CategoryKey:
-        return compareTexts(a.category, b.category, direction);
+        return compareTexts(collator, a.category, b.category, direction);
     case CommentKey:
-        return compareTexts(a.comment, b.comment, direction);
+        return compareTexts(collator, a.comment, b.comment, direction);
     case ExtraInfoKey:
-        return compareTexts(a.extraInfo, b.extraInfo, direction);
+        return compareTexts(collator, a.extraInfo, b.extraInfo, direction);
     default:
         return 0;
     }
@@ -118,30 +110,45 @@ int compareByKey(int key, int direction, const FileRecord &a, const FileRecord &
 
 } // namespace
 
-int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart)
+void SortProgram::append(int key, int sign)
 {
-    if (const int result = namePart(first, second, part))
-        return result;
-    return namePart(first, second, tiePart);
+    if (keyCount >= maxSortKeys)
+        return;
+    keys[size_t(keyCount)] = key;
+    signs[size_t(keyCount++)] = sign;
 }
 
-int compareFiles(quint32 a, quint32 b)
+RecordComparator::RecordComparator(const Catalogue &records, const SortProgram &order, const QCollator &texts)
+    : store(records)
+    , program(order)
+    , collator(texts)
 {
-    const FileRecord &first = catalogue.fileRecords[a];
-    const FileRecord &second = catalogue.fileRecords[b];
-    for (qint32 i = 0; i < sortKeyCount && i < maxSortKeys; ++i) {
-        const int key = sortKeys[size_t(i)];
+}
+
+int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart)
+{
+    if (const int result = namePartOf(sortCollator(), first, second, part))
+        return result;
+    return namePartOf(sortCollator(), first, second, tiePart);
+}
+
+int RecordComparator::operator()(quint32 a, quint32 b) const
+{
+    const FileRecord &first = store.fileRecords[a];
+    const FileRecord &second = store.fileRecords[b];
+    for (qint32 i = 0; i < program.keyCount && i < maxSortKeys; ++i) {
+        const int key = program.keys[size_t(i)];
         if (key == ChosenVolumeFirstKey) {
             // The chosen volume first whatever the direction; two records on it are equal at once.
-            const bool firstOnIt = catalogue.archiveOrSelf(first).volume == backupVolume;
-            const bool secondOnIt = catalogue.archiveOrSelf(second).volume == backupVolume;
+            const bool firstOnIt = store.archiveOrSelf(first).volume == program.backupVolume;
+            const bool secondOnIt = store.archiveOrSelf(second).volume == program.backupVolume;
             if (firstOnIt)
                 return secondOnIt ? 0 : -1;
             if (secondOnIt)
                 return 1;
             continue;
         }
-        if (const int result = compareByKey(key, sortSigns[size_t(i)], first, second))
+        if (const int result = compareByKey(store, collator, key, program.signs[size_t(i)], first, second))
             return result;
     }
     return 0;

@@ -4,10 +4,11 @@
 
 #include <array>
 
+class QCollator;
+struct Catalogue;
 struct FileRecord;
 
-// The current sort program: up to twelve keys in order of importance, each
-// +1 ascending or -1 descending.
+// A sort program holds up to twelve keys in order of importance.
 constexpr int maxSortKeys = 12;
 
 enum SortKey {
@@ -26,14 +27,32 @@ enum SortKey {
     NumericLabelKey = 13, // the number in the volume's name, as the range query reads it
 };
 
-extern std::array<qint32, maxSortKeys> sortKeys;
-extern std::array<qint32, maxSortKeys> sortSigns;
-extern qint32 sortKeyCount;
-extern quint32 backupVolume; // the volume that ChosenVolumeFirstKey puts first
+// The keys of a sort, each +1 ascending or -1 descending.
+struct SortProgram
+{
+    std::array<qint32, maxSortKeys> keys{};
+    std::array<qint32, maxSortKeys> signs{};
+    qint32 keyCount = 0;
+    quint32 backupVolume = 0; // the volume that ChosenVolumeFirstKey puts first
+
+    // Appends a key; beyond maxSortKeys keys nothing is added.
+    void append(int key, int sign);
+};
 
 // Base names (part 1) or extensions (part 2) through the sort collator; when
 // equal, the base names (tiePart 1), the extensions (tiePart 2) or 0.
 int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart);
 
-// Orders file records a and b (record numbers) by the sort program.
-int compareFiles(quint32 a, quint32 b);
+// Orders file records of a catalogue (record numbers) by a sort program.
+class RecordComparator
+{
+public:
+    RecordComparator(const Catalogue &records, const SortProgram &order, const QCollator &texts);
+
+    int operator()(quint32 a, quint32 b) const;
+
+private:
+    const Catalogue &store;
+    SortProgram program;
+    const QCollator &collator;
+};

@@ -1,27 +1,15 @@
 #include "catalog/volumeComparison.h"
 
+#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/parallelSort.h"
-#include "catalog/programCatalogue.h"
+
+#include <QCollator>
 
 qint32 volumeSortType = 0;
 qint32 volumeSortSign = 0;
 
 namespace {
-
-// Same name, then the latest index date, then most files, then the lowest number.
-int comparePurgeOrder(quint32 a, quint32 b)
-{
-    const VolumeRecord &first = catalogue.volumeRecords[a];
-    const VolumeRecord &second = catalogue.volumeRecords[b];
-    if (const int byName = collatorCompare(first.name, second.name))
-        return byName;
-    if (first.dateIndexed != second.dateIndexed)
-        return first.dateIndexed > second.dateIndexed ? -1 : 1;
-    if (first.files != second.files)
-        return first.files > second.files ? -1 : 1;
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
 
 template <typename T>
 int compareValues(const T &first, const T &second, int direction)
@@ -31,17 +19,46 @@ int compareValues(const T &first, const T &second, int direction)
     return first > second ? direction : -direction;
 }
 
-// The volume placeholder's text of a field, when the volume has a placeholder.
-const FileRecord *placeholderOf(quint32 volume)
+} // namespace
+
+VolumeOrder currentVolumeOrder()
 {
-    if (volume >= catalogue.volumePlaceholderIndex.size())
-        return nullptr;
-    const quint32 record = catalogue.volumePlaceholderIndex[volume];
-    return record < catalogue.fileRecordCount ? &catalogue.fileRecords[record] : nullptr;
+    return {volumeSortType, volumeSortSign};
 }
 
-int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileRecord::*field, int direction)
+VolumeComparator::VolumeComparator(const Catalogue &records, VolumeOrder by, const QCollator &texts)
+    : store(records)
+    , order(by)
+    , collator(texts)
 {
+}
+
+// Same name, then the latest index date, then most files, then the lowest number.
+int VolumeComparator::comparePurgeOrder(quint32 a, quint32 b) const
+{
+    const VolumeRecord &first = store.volumeRecords[a];
+    const VolumeRecord &second = store.volumeRecords[b];
+    if (const int byName = collator.compare(first.name, second.name))
+        return byName;
+    if (first.dateIndexed != second.dateIndexed)
+        return first.dateIndexed > second.dateIndexed ? -1 : 1;
+    if (first.files != second.files)
+        return first.files > second.files ? -1 : 1;
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// The volume placeholder's text of a field, when the volume has a placeholder.
+const FileRecord *VolumeComparator::placeholderOf(quint32 volume) const
+{
+    if (volume >= store.volumePlaceholderIndex.size())
+        return nullptr;
+    const quint32 record = store.volumePlaceholderIndex[volume];
+    return record < store.fileRecordCount ? &store.fileRecords[record] : nullptr;
+}
+
+int VolumeComparator::comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileRecord::*field) const
+{
+    const int direction = order.sign;
     const FileRecord *first = placeholderOf(a);
     const FileRecord *second = placeholderOf(b);
     if (!first && !second)
@@ -54,21 +71,19 @@ int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileReco
     const QString &secondText = second->*field;
     if (firstText.isEmpty() || secondText.isEmpty())
         return firstText.isEmpty() == secondText.isEmpty() ? 0 : (firstText.isEmpty() ? -direction : direction);
-    return collatorCompare(firstText, secondText) * direction;
+    return collator.compare(firstText, secondText) * direction;
 }
 
-} // namespace
-
-int compareVolumes(quint32 a, quint32 b)
+int VolumeComparator::operator()(quint32 a, quint32 b) const
 {
-    const VolumeRecord &first = catalogue.volumeRecords[a];
-    const VolumeRecord &second = catalogue.volumeRecords[b];
-    const int s = volumeSortSign;
-    switch (volumeSortType) {
+    const VolumeRecord &first = store.volumeRecords[a];
+    const VolumeRecord &second = store.volumeRecords[b];
+    const int s = order.sign;
+    switch (order.type) {
     case 0:
         return comparePurgeOrder(a, b);
     case 1:
-        return collatorCompare(first.name, second.name) * s;
+        return collator.compare(first.name, second.name) * s;
     case 2:
         return compareValues(first.diskSize, second.diskSize, s);
     case 3:
@@ -80,18 +95,18 @@ int compareVolumes(quint32 a, quint32 b)
     case 6:
         return compareValues(first.dateIndexed.toJulianDay(), second.dateIndexed.toJulianDay(), s);
     case 7:
-        return comparePlaceholderTexts(a, b, FileRecord::hasCategory, &FileRecord::category, s);
+        return comparePlaceholderTexts(a, b, FileRecord::hasCategory, &FileRecord::category);
     case 8:
-        return comparePlaceholderTexts(a, b, FileRecord::hasComment, &FileRecord::comment, s);
+        return comparePlaceholderTexts(a, b, FileRecord::hasComment, &FileRecord::comment);
     case 9:
-        return comparePlaceholderTexts(a, b, FileRecord::hasExtraInfo, &FileRecord::extraInfo, s);
+        return comparePlaceholderTexts(a, b, FileRecord::hasExtraInfo, &FileRecord::extraInfo);
     default:
         return 0;
     }
 }
 
-void sortVolumes(QObject *parent, quint32 *order, quint32 count)
+void sortVolumes(Catalogue &store, QObject *parent, quint32 *order, quint32 count, VolumeOrder by)
 {
-    catalogue.refreshVolumePlaceholderIndex();
-    parallelSort(parent, order, count, compareVolumes);
+    store.refreshVolumePlaceholderIndex();
+    parallelSort(parent, order, count, VolumeComparator(store, by, sortCollator()));
 }

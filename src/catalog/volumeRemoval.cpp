@@ -91,7 +91,7 @@ void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent)
     for (quint32 i = 0; i < catalogue.volumeCount; ++i)
         order[i] = i;
     volumeSortType = 0;
-    sortVolumes(parent, order.data(), quint32(order.size()));
+    sortVolumes(catalogue, parent, order.data(), quint32(order.size()), currentVolumeOrder());
 
     int removals = 0;
     size_t keeper = 0;

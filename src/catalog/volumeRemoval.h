@@ -11,7 +11,5 @@ struct Catalogue;
 [[nodiscard]] bool removeVolume(Catalogue &catalogue, QObject *parent, const QString &name, quint32 firstVolume);
 
 // Keeps one volume of each group of equally named volumes: the most recently
-// indexed, then the one with most files, then the lowest number. The order
-// comes from sortVolumes(), which still reads the program's catalogue: that
-// is the only catalogue to pass here until the volume sort takes one.
+// indexed, then the one with most files, then the lowest number.
 void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent);

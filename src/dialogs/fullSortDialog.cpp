@@ -143,14 +143,13 @@ void FullSortDialog::slot_pushButtonSortClicked()
     QTableWidget *used = ui->tableWidget_use_keys;
     if (catalogue.selectionCount == 0 || used->rowCount() == 0)
         return;
-    sortKeyCount = used->rowCount();
-    for (int i = 0; i < sortKeyCount; ++i) {
+    SortProgram program;
+    for (int i = 0; i < used->rowCount(); ++i) {
         const int code = used->item(i, 0)->data(Qt::UserRole).toInt();
-        sortKeys[size_t(i)] = qAbs(code);
-        sortSigns[size_t(i)] = code < 0 ? -1 : 1;
+        program.append(qAbs(code), code < 0 ? -1 : 1);
     }
     QElapsedTimer timer;
     timer.start();
-    emit signal_sortNeeded();
+    emit signal_sortNeeded(program);
     ui->label_sort_time->setText(tr("Sort time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
 }

@@ -64,38 +64,31 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
     if (catalogue.volumeCount == 0)
         return;
     const QString typed = ui->lineEdit_searchstring->text();
-    QString pattern = typed;
-    if (!pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?')))
-        pattern = QLatin1Char('*') + pattern + QLatin1Char('*');
+    const QString pattern = searchPattern(typed);
     if (!WildcardPattern(pattern).isValid()) {
         catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Invalid search string"),
                                   tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
         return;
     }
     hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
-    clearQueryProgram();
-    const bool folded = ui->checkBox_ignore_diacritical->isChecked();
-    if (ui->checkBox_filenames_only->isChecked()) {
-        queryFileNamePattern = pattern;
-        appendQueryCode(folded ? FoldedFileNameCode : FileNameCode);
-    } else {
-        queryAnyTextPattern = pattern;
-        appendQueryCode(folded ? FoldedAnyTextCode : AnyTextCode);
-    }
+    int selectionMode = 0;
     if (!ui->radioButton_new_query->isChecked()) {
         catalogue.markSelection();
         if (ui->radioButton_add_to->isChecked())
-            appendQueryCode(AddToSelectionCode);
+            selectionMode = AddToSelectionCode;
         else if (ui->radioButton_pick_from->isChecked())
-            appendQueryCode(PickFromSelectionCode);
+            selectionMode = PickFromSelectionCode;
         else
-            appendQueryCode(ExcludeFromSelectionCode);
+            selectionMode = ExcludeFromSelectionCode;
     }
+    const QueryProgram program =
+        textSearchProgram(pattern, ui->checkBox_filenames_only->isChecked(), ui->checkBox_ignore_diacritical->isChecked(),
+                          selectionMode, hideVolSubdirRecords);
     ui->label_debug_time->clear();
     repaint();
     QElapsedTimer timer;
     timer.start();
-    ::runQuery(parentWidget());
+    runQuery(catalogue, program);
     ui->label_debug_time->setText(tr("Query time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
     if (history)
         addSearchHistory(*history, typed);

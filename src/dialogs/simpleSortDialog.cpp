@@ -31,15 +31,10 @@ void SimpleSortDialog::sortBy(std::initializer_list<int> keys)
 {
     if (catalogue.selectionCount == 0)
         return;
-    sortKeyCount = 0;
-    for (int key : keys) {
-        sortKeys[size_t(sortKeyCount)] = key;
-        sortSigns[size_t(sortKeyCount)] = 1;
-        ++sortKeyCount;
-    }
-    if (ui->checkBox_reverse_sort->isChecked())
-        sortSigns[0] = -1;
-    emit signal_sortNeeded();
+    SortProgram program;
+    for (int key : keys)
+        program.append(key, program.keyCount == 0 && ui->checkBox_reverse_sort->isChecked() ? -1 : 1);
+    emit signal_sortNeeded(program);
 }
 
 void SimpleSortDialog::slot_pushButtonSortFnExtClicked()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/fieldTexts.h"
+
 #include <QString>
 
 #include <array>
@@ -17,19 +19,6 @@ struct TableDesignField
 };
 
 // The ten display fields, in field order.
-enum DisplayField {
-    FilenameField,
-    ExtensionField,
-    VolumeField,
-    SubdirectoryField,
-    ArchiveField,
-    SizeField,
-    TimestampField,
-    CategoryField,
-    CommentField,
-    ExtraInfoField,
-    DisplayFieldCount
-};
 
 constexpr int designGridRows = 4;
 constexpr int designGridColumns = 10;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/recordComparison.h"
+
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -38,7 +40,7 @@ signals:
     void signal_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                              Qt::Orientation orientation);
     void signal_updateDisplay(bool fromFirstPage);
-    void signal_sortNeeded();
+    void signal_sortNeeded(const SortProgram &program);
 
 protected slots:
     // The Close button: remembers the geometry, then closes.

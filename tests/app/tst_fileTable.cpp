@@ -13,7 +13,6 @@
 #include "scriptedHost.h"
 #include "ui_mainWindow.h"
 #include "widgets/appearanceOptions.h"
-#include "widgets/sizeFormat.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -149,8 +148,6 @@ private slots:
 
     void modelContract();
 
-    void sizeTexts_data();
-    void sizeTexts();
 
 private:
     QTableView *view() const { return window->form()->tableView; }
@@ -688,51 +685,6 @@ void tst_FileTable::modelContract()
     display(oneFieldPerColumn());
     clearDatabase(catalogue);
     window->slot_updateDisplay(true);
-}
-
-void tst_FileTable::sizeTexts_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<quint64>("bytes");
-    QTest::addColumn<QString>("text");
-
-    const quint64 most = ~quint64(0);
-    const quint64 kib = 1024, mib = kib * kib, gib = mib * kib, tib = gib * kib;
-    QTest::newRow("bytes: 0") << 0 << quint64(0) << "0";
-    QTest::newRow("bytes: 10,000,000") << 0 << quint64(10000000) << "10,000,000";
-    QTest::newRow("bytes: largest") << 0 << most << "18,446,744,073,709,551,615";
-
-    QTest::newRow("decimal: 0") << 1 << quint64(0) << "0";
-    QTest::newRow("decimal: 9,999") << 1 << quint64(9999) << "9,999";
-    QTest::newRow("decimal: 10,000") << 1 << quint64(10000) << "10 KB";
-    QTest::newRow("decimal: 3,999,999") << 1 << quint64(3999999) << "3,999 KB";
-    QTest::newRow("decimal: 4,000,000") << 1 << quint64(4000000) << "4 MB";
-    QTest::newRow("decimal: 9,999,999,999") << 1 << quint64(9999999999) << "9,999 MB";
-    QTest::newRow("decimal: 10^10") << 1 << quint64(10000000000) << "10 GB";
-    QTest::newRow("decimal: 10^13 - 1") << 1 << quint64(9999999999999) << "9,999 GB";
-    QTest::newRow("decimal: 10^13") << 1 << quint64(10000000000000) << "10 TB";
-    QTest::newRow("decimal: largest") << 1 << most << "18,446,744 TB";
-
-    QTest::newRow("binary: 10,239") << 2 << quint64(10239) << "10,239";
-    QTest::newRow("binary: 10,240") << 2 << 10 * kib << "10 KB";
-    QTest::newRow("binary: 10 MiB - 1") << 2 << 10 * mib - 1 << "10,239 KB";
-    QTest::newRow("binary: 10 MiB") << 2 << 10 * mib << "10 MB";
-    QTest::newRow("binary: 10 GiB - 1") << 2 << 10 * gib - 1 << "10,239 MB";
-    QTest::newRow("binary: 10 GiB") << 2 << 10 * gib << "10 GB";
-    QTest::newRow("binary: 10 TiB - 1") << 2 << 10 * tib - 1 << "10,239 GB";
-    QTest::newRow("binary: 10 TiB") << 2 << 10 * tib << "10 TB";
-    QTest::newRow("binary: largest") << 2 << most << "16,777,215 TB";
-
-    QTest::newRow("unknown mode 3") << 3 << quint64(4000000) << "4,000,000";
-    QTest::newRow("unknown mode -1") << -1 << quint64(12345) << "12,345";
-}
-
-void tst_FileTable::sizeTexts()
-{
-    QFETCH(int, mode);
-    QFETCH(quint64, bytes);
-    QFETCH(QString, text);
-    QCOMPARE(formatSize(bytes, mode), text);
 }
 
 QTEST_MAIN(tst_FileTable)

@@ -521,10 +521,10 @@ void tst_RecordEditing::headerSort()
     for (int column : clicks)
         emit view()->horizontalHeader()->sectionClicked(column);
 
-    QCOMPARE(sortKeyCount, keys.size());
+    QCOMPARE(window->sortProgram.keyCount, keys.size());
     for (int i = 0; i < keys.size(); ++i) {
-        QCOMPARE(sortKeys[size_t(i)], keys[i]);
-        QCOMPARE(sortSigns[size_t(i)], sign);
+        QCOMPARE(window->sortProgram.keys[size_t(i)], keys[i]);
+        QCOMPARE(window->sortProgram.signs[size_t(i)], sign);
     }
     QCOMPARE(selectedNames(), order);
     QCOMPARE(model()->firstEntry(), 0u);

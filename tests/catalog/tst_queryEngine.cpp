@@ -136,18 +136,12 @@ std::vector<quint32> recordsOf(const QString &description)
     return std::vector<quint32>(chosen.begin(), chosen.end());
 }
 
+// The program under test, built piece by piece.
+QueryProgram query;
+
 void resetProgram()
 {
-    clearQueryProgram();
-    for (QString *pattern : {&queryFileNamePattern, &querySubdirPattern, &queryDiskPattern, &queryCommentPattern,
-                             &queryCategoryPattern, &queryExtraPattern, &queryAnyTextPattern, &queryArchivePattern})
-        pattern->clear();
-    queryDiskNumberFrom = 0;
-    queryDiskNumberTo = 0;
-    queryEarliest = QDateTime();
-    queryLatest = QDateTime();
-    queryMinSize = 0;
-    queryMaxSize = 0;
+    query = QueryProgram();
 }
 
 // Sets the value a code reads.
@@ -156,52 +150,52 @@ void setCodeValue(int code, const QString &value)
     switch (code) {
     case FileNameCode:
     case FoldedFileNameCode:
-        queryFileNamePattern = value;
+        query.fileNamePattern = value;
         break;
     case SubdirCode:
     case FoldedSubdirCode:
-        querySubdirPattern = value;
+        query.subdirPattern = value;
         break;
     case DiskNameCode:
     case FoldedDiskNameCode:
-        queryDiskPattern = value;
+        query.diskPattern = value;
         break;
     case CommentCode:
     case FoldedCommentCode:
-        queryCommentPattern = value;
+        query.commentPattern = value;
         break;
     case CategoryCode:
     case FoldedCategoryCode:
-        queryCategoryPattern = value;
+        query.categoryPattern = value;
         break;
     case ExtraInfoCode:
     case FoldedExtraInfoCode:
-        queryExtraPattern = value;
+        query.extraPattern = value;
         break;
     case AnyTextCode:
     case FoldedAnyTextCode:
-        queryAnyTextPattern = value;
+        query.anyTextPattern = value;
         break;
     case ArchivesByNameCode:
-        queryArchivePattern = value;
+        query.archivePattern = value;
         break;
     case DiskNumberFromCode:
-        queryDiskNumberFrom = value.toUInt();
+        query.diskNumberFrom = value.toUInt();
         break;
     case DiskNumberToCode:
-        queryDiskNumberTo = value.toUInt();
+        query.diskNumberTo = value.toUInt();
         break;
     case EarliestDateCode:
-        queryEarliest = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(12, 0));
+        query.earliest = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(12, 0));
         break;
     case LatestDateCode:
-        queryLatest = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(12, 0));
+        query.latest = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(12, 0));
         break;
     case MinSizeCode:
-        queryMinSize = value.toULongLong();
+        query.minSize = value.toULongLong();
         break;
     case MaxSizeCode:
-        queryMaxSize = value.toULongLong();
+        query.maxSize = value.toULongLong();
         break;
     default:
         break;
@@ -214,7 +208,7 @@ void appendProgram(const QString &program)
     for (const QString &part : program.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         const int code = part.section(QLatin1Char('='), 0, 0).toInt();
         setCodeValue(code, part.section(QLatin1Char('='), 1));
-        appendQueryCode(code);
+        query.append(code);
     }
 }
 
@@ -222,7 +216,7 @@ std::vector<quint32> newQuery(const QString &program)
 {
     resetProgram();
     appendProgram(program);
-    runQuery(nullptr);
+    runQuery(catalogue, query);
     return currentSelection();
 }
 
@@ -244,10 +238,10 @@ std::vector<quint32> withoutPlaceholders(const std::vector<quint32> &records)
 // The predicate on the calling thread, record by record: the reference for every threaded run.
 std::vector<quint32> serialResult()
 {
-    prepareQueryRegExps();
+    QueryMatcher matcher(catalogue, query, packNamesFor(query));
     std::vector<quint32> out;
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        if (recordMatchesQuery(i, 0))
+        if (matcher.matches(i))
             out.push_back(i);
     return out;
 }
@@ -370,7 +364,12 @@ private slots:
     void numericLabels();
     void folding_data();
     void folding();
-    void compiledCopiesPerThread();
+    void compiledPatterns();
+    void searchPatterns_data();
+    void searchPatterns();
+    void textSearchPrograms_data();
+    void textSearchPrograms();
+    void placeholdersLeaveTheSelection();
 
     void queryCodes_data();
     void queryCodes();
@@ -402,7 +401,6 @@ void TestQueryEngine::init()
 {
     host = std::make_unique<ScriptedHost>();
     catalogBuilder::resetWithSmallCapacities();
-    hideVolSubdirRecords = false;
     resetProgram();
     buildQueryFixture();
     QCOMPARE(consistencyProblem(), QString());
@@ -411,7 +409,6 @@ void TestQueryEngine::init()
 void TestQueryEngine::cleanup()
 {
     setAvailableMemoryOverride(std::nullopt);
-    hideVolSubdirRecords = false;
     clearDatabase(catalogue);
     host.reset();
 }
@@ -596,15 +593,12 @@ void TestQueryEngine::fileTypeCategories()
     const QString extension = catalogue.fileRecords[record].name.mid(catalogue.fileRecords[record].extensionPos);
     const quint32 twin = addFile(QStringLiteral("twin.") + extension.toLower());
     endVolume();
-    Max_threads = 3;
-    prepareQueryRegExps();
-    for (int thread = 0; thread < Max_threads; ++thread) {
-        for (int c = 0; c < FileTypeCategoryCount; ++c) {
-            QVERIFY2(matchesFileTypeCategory(record, c, thread) == (c == category),
-                     qPrintable(QStringLiteral("category %1 thread %2").arg(c).arg(thread)));
-            if (catalogue.fileRecords[record].extensionPos != 0)
-                QCOMPARE(matchesFileTypeCategory(twin, c, thread), c == category);
-        }
+    QueryMatcher matcher(catalogue, query, false);
+    for (int c = 0; c < FileTypeCategoryCount; ++c) {
+        QVERIFY2(matcher.matchesFileTypeCategory(record, c) == (c == category),
+                 qPrintable(QStringLiteral("category %1").arg(c)));
+        if (catalogue.fileRecords[record].extensionPos != 0)
+            QCOMPARE(matcher.matchesFileTypeCategory(twin, c), c == category);
     }
 }
 
@@ -654,21 +648,81 @@ void TestQueryEngine::folding()
     QCOMPARE(foldDiacritics(text), folded);
 }
 
-// One set of compiled patterns per possible worker, each with the 49 file types.
-void TestQueryEngine::compiledCopiesPerThread()
+// A matcher compiles the program's patterns and the 49 file types for itself.
+void TestQueryEngine::compiledPatterns()
 {
-    queryFileNamePattern = QStringLiteral("*.txt");
-    for (int threads : {5, 2}) {
-        Max_threads = threads;
-        prepareQueryRegExps();
-        QCOMPARE(int(queryRegExps.size()), threads);
-        for (const QueryRegExps &copies : queryRegExps) {
-            QVERIFY(copies.name.matches(QStringLiteral("a.TXT")));
-            QCOMPARE(int(copies.fileTypes.size()), fileTypeCount);
-            for (int row = 0; row < fileTypeCount; ++row)
-                QCOMPARE(copies.fileTypes[size_t(row)].pattern(), fileTypeTable[size_t(row)].extensionRegExp.pattern());
-        }
-    }
+    query.fileNamePattern = QStringLiteral("*.txt");
+    const QueryMatcher matcher(catalogue, query, false);
+    QVERIFY(matcher.patterns.name.matches(QStringLiteral("a.TXT")));
+    QCOMPARE(int(matcher.patterns.fileTypes.size()), fileTypeCount);
+    for (int row = 0; row < fileTypeCount; ++row)
+        QCOMPARE(matcher.patterns.fileTypes[size_t(row)].pattern(), fileTypeTable[size_t(row)].extensionRegExp.pattern());
+}
+
+void TestQueryEngine::searchPatterns_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("plain text") << "abc" << "*abc*";
+    QTest::newRow("star") << "*.txt" << "*.txt";
+    QTest::newRow("question mark") << "a?c" << "a?c";
+    QTest::newRow("bracket only") << "[ab]" << "*[ab]*";
+    QTest::newRow("empty") << "" << "**";
+}
+
+void TestQueryEngine::searchPatterns()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pattern);
+    QCOMPARE(searchPattern(typed), pattern);
+}
+
+void TestQueryEngine::textSearchPrograms_data()
+{
+    QTest::addColumn<bool>("namesOnly");
+    QTest::addColumn<bool>("folded");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QList<int>>("codes");
+
+    QTest::newRow("names, new") << true << false << 0 << false << QList<int>{FileNameCode};
+    QTest::newRow("names folded, pick, hidden") << true << true << int(PickFromSelectionCode) << true
+                                               << QList<int>{FoldedFileNameCode, PickFromSelectionCode};
+    QTest::newRow("any text, add") << false << false << int(AddToSelectionCode) << false
+                                   << QList<int>{AnyTextCode, AddToSelectionCode};
+    QTest::newRow("any text folded, exclude") << false << true << int(ExcludeFromSelectionCode) << true
+                                              << QList<int>{FoldedAnyTextCode, ExcludeFromSelectionCode};
+}
+
+// The quick search's program: one text code, its pattern, the mode and the hide flag.
+void TestQueryEngine::textSearchPrograms()
+{
+    QFETCH(bool, namesOnly);
+    QFETCH(bool, folded);
+    QFETCH(int, mode);
+    QFETCH(bool, hide);
+    QFETCH(QList<int>, codes);
+    const QString pattern = QStringLiteral("*a*");
+    const QueryProgram built = textSearchProgram(pattern, namesOnly, folded, mode, hide);
+    QCOMPARE(QList<int>(built.codes.begin(), built.codes.end()), codes);
+    QCOMPARE(built.fileNamePattern, namesOnly ? pattern : QString());
+    QCOMPARE(built.anyTextPattern, namesOnly ? QString() : pattern);
+    QCOMPARE(built.hidePlaceholders, hide);
+    for (int code = 0; code < queryCodeCount; ++code)
+        QCOMPARE(built.used[size_t(code)], codes.contains(code));
+}
+
+// Dropping the placeholders from the selection keeps every other selected record, in order.
+void TestQueryEngine::placeholdersLeaveTheSelection()
+{
+    std::vector<quint32> selected;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; i += 2)
+        selected.push_back(i);
+    setSelection(selected);
+    catalogue.markSelection();
+    runQuery(catalogue, placeholdersOutOfSelection());
+    QCOMPARE(labels(currentSelection()), labels(withoutPlaceholders(selected)));
+    QVERIFY(withoutPlaceholders(selected) != selected);
 }
 
 void TestQueryEngine::queryCodes_data()
@@ -848,23 +902,22 @@ void TestQueryEngine::selectionModes()
     for (const auto &mode : modes) {
         setSelection(r);
         catalogue.markSelection();
-        hideVolSubdirRecords = hide;
         resetProgram();
+        query.hidePlaceholders = hide;
         // The mode code is skipped by the walk wherever it stands.
         if (mode.mode == AddToSelectionCode)
             appendProgram(program);
         if (mode.mode != 0)
-            appendQueryCode(mode.mode);
+            query.append(mode.mode);
         if (mode.mode != AddToSelectionCode)
             appendProgram(program);
-        runQuery(nullptr);
+        runQuery(catalogue, query);
         const std::vector<quint32> expected = hide ? withoutPlaceholders(mode.expected) : mode.expected;
         QVERIFY2(labels(currentSelection()) == labels(expected),
                  qPrintable(QStringLiteral("mode %1: got %2, expected %3")
                                 .arg(mode.mode)
                                 .arg(labels(currentSelection()).join(QLatin1Char(' ')),
                                      labels(expected).join(QLatin1Char(' ')))));
-        hideVolSubdirRecords = false;
     }
 }
 
@@ -933,11 +986,11 @@ void TestQueryEngine::emptyCatalogue()
         catalogBuilder::start();
         catalogue.selectionCount = 0;
         resetProgram();
-        runQuery(nullptr);
+        runQuery(catalogue, query);
         QCOMPARE(catalogue.selectionCount, 0u);
         // Nothing loaded at all.
         clearDatabase(catalogue);
-        runQuery(nullptr);
+        runQuery(catalogue, query);
         QCOMPARE(catalogue.selectionCount, 0u);
     }
 }
@@ -960,29 +1013,28 @@ void TestQueryEngine::threadedMatchesSerial()
                 selected.push_back(i);
         setSelection(selected);
         catalogue.markSelection();
-        hideVolSubdirRecords = hide;
         resetProgram();
+        query.hidePlaceholders = hide;
         if (mode != 0)
-            appendQueryCode(mode);
+            query.append(mode);
         appendProgram(program);
         const QByteArray what = QStringLiteral("program %1 mode %2 hide %3").arg(program).arg(mode).arg(hide).toUtf8();
 
         Max_threads = 1;
         const std::vector<quint32> serial = serialResult();
-        runQuery(nullptr);
+        runQuery(catalogue, query);
         QVERIFY2(currentSelection() == serial, what);
         for (int threads : {2, 3, 8}) {
             Max_threads = threads;
             setSelection(selected);
-            runQuery(nullptr);
+            runQuery(catalogue, query);
             QVERIFY2(currentSelection() == serial, what + " threads " + QByteArray::number(threads));
         }
         // More workers than processors, driven directly.
-        Max_threads = 16;
-        prepareQueryRegExps();
         std::vector<std::unique_ptr<QueryThread>> workers;
         for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 16))
-            workers.push_back(std::make_unique<QueryThread>(range.first, range.end, int(workers.size())));
+            workers.push_back(std::make_unique<QueryThread>(
+                range.first, range.end, std::make_unique<QueryMatcher>(catalogue, query, packNamesFor(query))));
         for (auto &worker : workers)
             worker->start();
         std::vector<quint32> joined;
@@ -1015,7 +1067,7 @@ void TestQueryEngine::workersWithoutMemoryRunSerially()
                 catalogue.noteRecordsChanged();
             catalogue.selectAllRecords();
             setAvailableMemoryOverride(available);
-            runQuery(nullptr);
+            runQuery(catalogue, query);
             setAvailableMemoryOverride(std::nullopt);
             QVERIFY2(currentSelection() == serial,
                      qPrintable(QStringLiteral("available %1, rebuild %2").arg(available).arg(rebuild)));
@@ -1074,7 +1126,7 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
         resetProgram();
         appendProgram(QStringLiteral("1=") + pattern);
         // The worker split needs 1000 records at least: this catalogue has them.
-        runQuery(nullptr);
+        runQuery(catalogue, query);
         QCOMPARE(labels(currentSelection()).join(QLatin1Char('|')), labels(expected).join(QLatin1Char('|')));
     }
 }

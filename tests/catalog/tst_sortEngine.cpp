@@ -98,15 +98,25 @@ QString labelsOf(const std::vector<quint32> &records)
     return out.join(QLatin1Char(' '));
 }
 
-// Keys written "6+ 1- ...": code and direction.
+// The program under test.
+SortProgram sortProgram;
+
+// Keys written "6+ 1- ...": code and direction. The chosen volume stays.
 void setSortProgram(const QString &keys)
 {
-    sortKeyCount = 0;
-    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        sortKeys[size_t(sortKeyCount)] = key.chopped(1).toInt();
-        sortSigns[size_t(sortKeyCount)] = key.endsWith(QLatin1Char('-')) ? -1 : 1;
-        ++sortKeyCount;
-    }
+    sortProgram.keyCount = 0;
+    for (const QString &key : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        sortProgram.append(key.chopped(1).toInt(), key.endsWith(QLatin1Char('-')) ? -1 : 1);
+}
+
+RecordComparator byProgram()
+{
+    return RecordComparator(catalogue, sortProgram, sortCollator());
+}
+
+VolumeComparator byVolumeSort()
+{
+    return VolumeComparator(catalogue, currentVolumeOrder(), sortCollator());
 }
 
 void setCollation(bool natural, bool caseSensitive)
@@ -122,7 +132,8 @@ int sign(int value)
 }
 
 // Antisymmetry, reflexivity and transitivity of a comparator over items 0 .. count-1.
-QString orderingProblem(quint32 count, IndexComparator compare)
+template <typename Compare>
+QString orderingProblem(quint32 count, const Compare &compare)
 {
     std::vector<int> signs(size_t(count) * count);
     for (quint32 a = 0; a < count; ++a)
@@ -202,7 +213,8 @@ std::vector<quint32> shuffled(quint32 count, quint32 seed)
     return items;
 }
 
-std::vector<quint32> stableSorted(std::vector<quint32> items, IndexComparator compare)
+template <typename Compare>
+std::vector<quint32> stableSorted(std::vector<quint32> items, const Compare &compare)
 {
     std::stable_sort(items.begin(), items.end(), [compare](quint32 a, quint32 b) { return compare(a, b) < 0; });
     return items;
@@ -334,8 +346,7 @@ void TestSortEngine::init()
     host = std::make_unique<ScriptedHost>();
     catalogBuilder::resetWithSmallCapacities();
     setCollation(false, false);
-    backupVolume = 0;
-    sortKeyCount = 0;
+    sortProgram = SortProgram();
     volumeSortType = 0;
     volumeSortSign = 1;
     catalogue.volumePlaceholderIndex.clear();
@@ -476,12 +487,12 @@ void TestSortEngine::recordOrder()
     buildSortFixture();
     setCollation(natural, caseSensitive);
     setSortProgram(keys);
-    backupVolume = backup;
+    sortProgram.backupVolume = backup;
     std::vector<quint32> items = recordsNamed(input);
-    QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, 8));
+    QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), byProgram(), 8));
     QCOMPARE(labelsOf(items), expected);
     items = recordsNamed(input);
-    QVERIFY(mergeSortIndices(items.data(), quint32(items.size()), compareFiles));
+    QVERIFY(mergeSortIndices(items.data(), quint32(items.size()), byProgram()));
     QCOMPARE(labelsOf(items), expected);
     QVERIFY(host->messages.isEmpty());
 }
@@ -492,18 +503,18 @@ void TestSortEngine::chosenVolumeDecidesAtOnce()
 {
     buildSortFixture();
     const std::vector<quint32> r = recordsNamed(QStringLiteral("c.txt ABC.txt a.txt b.txt"));
-    backupVolume = 1;
+    sortProgram.backupVolume = 1;
     for (const QString &keys : {QStringLiteral("12+ 1+"), QStringLiteral("12- 1-"), QStringLiteral("12- 5+ 1-")}) {
         setSortProgram(keys);
-        QCOMPARE(compareFiles(r[0], r[1]), 0);
-        QCOMPARE(compareFiles(r[0], r[2]), -1);
-        QCOMPARE(compareFiles(r[3], r[1]), 1);
-        QVERIFY(compareFiles(r[2], r[3]) != 0);
+        QCOMPARE(byProgram()(r[0], r[1]), 0);
+        QCOMPARE(byProgram()(r[0], r[2]), -1);
+        QCOMPARE(byProgram()(r[3], r[1]), 1);
+        QVERIFY(byProgram()(r[2], r[3]) != 0);
     }
     // A volume no record lies on: the key decides nothing.
-    backupVolume = 7;
+    sortProgram.backupVolume = 7;
     setSortProgram(QStringLiteral("12+"));
-    QCOMPARE(compareFiles(r[0], r[2]), 0);
+    QCOMPARE(byProgram()(r[0], r[2]), 0);
 }
 
 void TestSortEngine::recordComparatorIsAnOrdering_data()
@@ -534,8 +545,8 @@ void TestSortEngine::recordComparatorIsAnOrdering()
     buildGeneratedCatalogue(150, 19);
     setCollation(natural, caseSensitive);
     setSortProgram(keys);
-    backupVolume = 1;
-    QCOMPARE(orderingProblem(catalogue.fileRecordCount, compareFiles), QString());
+    sortProgram.backupVolume = 1;
+    QCOMPARE(orderingProblem(catalogue.fileRecordCount, byProgram()), QString());
 }
 
 void TestSortEngine::volumeOrder_data()
@@ -580,7 +591,7 @@ void TestSortEngine::volumeOrder()
     volumeSortSign = sign;
     std::vector<quint32> volumes(catalogue.volumeCount);
     std::iota(volumes.begin(), volumes.end(), 0u);
-    QVERIFY(parallelSort(nullptr, volumes.data(), catalogue.volumeCount, compareVolumes));
+    QVERIFY(parallelSort(nullptr, volumes.data(), catalogue.volumeCount, byVolumeSort()));
     QStringList order;
     for (quint32 v : volumes)
         order << QString::number(v);
@@ -594,21 +605,21 @@ void TestSortEngine::missingPlaceholder()
     buildVolumeFixture();
     volumeSortType = 7;
     volumeSortSign = 1;
-    QVERIFY(compareVolumes(2, 0) > 0);
-    QVERIFY(compareVolumes(0, 2) < 0);
-    QCOMPARE(compareVolumes(2, 1), 0);
-    QCOMPARE(compareVolumes(1, 2), 0);
+    QVERIFY(byVolumeSort()(2, 0) > 0);
+    QVERIFY(byVolumeSort()(0, 2) < 0);
+    QCOMPARE(byVolumeSort()(2, 1), 0);
+    QCOMPARE(byVolumeSort()(1, 2), 0);
     volumeSortSign = -1;
-    QVERIFY(compareVolumes(2, 0) < 0);
-    QCOMPARE(compareVolumes(2, 1), 0);
+    QVERIFY(byVolumeSort()(2, 0) < 0);
+    QCOMPARE(byVolumeSort()(2, 1), 0);
     // Neither has a placeholder; an index shorter than the volumes counts as none.
     catalogue.volumePlaceholderIndex[0] = noPlaceholder;
-    QCOMPARE(compareVolumes(0, 2), 0);
+    QCOMPARE(byVolumeSort()(0, 2), 0);
     catalogue.volumePlaceholderIndex[0] = catalogue.volumeRecords[0].firstFile;
     catalogue.volumePlaceholderIndex.resize(1);
     volumeSortSign = 1;
-    QCOMPARE(compareVolumes(3, 2), 0);
-    QVERIFY(compareVolumes(3, 0) > 0);
+    QCOMPARE(byVolumeSort()(3, 2), 0);
+    QVERIFY(byVolumeSort()(3, 0) > 0);
 }
 
 void TestSortEngine::volumeComparatorIsAnOrdering_data()
@@ -640,7 +651,7 @@ void TestSortEngine::volumeComparatorIsAnOrdering()
     // is not transitive, so the order of such volumes depends on the input.
     if (missing && type >= 7 && type <= 9)
         QEXPECT_FAIL("", "a missing placeholder ranks with empty texts and after set ones", Continue);
-    QCOMPARE(orderingProblem(catalogue.volumeCount, compareVolumes), QString());
+    QCOMPARE(orderingProblem(catalogue.volumeCount, byVolumeSort()), QString());
 }
 
 void TestSortEngine::sortPlan_data()
@@ -749,13 +760,13 @@ void TestSortEngine::recordSortsOnAnyThreadCount()
     buildGeneratedCatalogue(20000, 29);
     setCollation(natural, false);
     setSortProgram(keys);
-    backupVolume = 2;
+    sortProgram.backupVolume = 2;
     const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 77);
-    const std::vector<quint32> expected = stableSorted(input, compareFiles);
+    const std::vector<quint32> expected = stableSorted(input, byProgram());
     Max_threads = 8;
     for (int forced : {threads, 0}) {
         std::vector<quint32> items = input;
-        QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, forced));
+        QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), byProgram(), forced));
         QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(forced)));
     }
     QVERIFY(host->messages.isEmpty());
@@ -808,10 +819,11 @@ void TestSortEngine::binSortWithoutMemory()
 {
     const std::vector<quint32> input = shuffled(300, 9);
     std::vector<quint32> items = input;
-    MergeSortThread worker;
+    MergeSortThread<IndexComparator> worker;
     worker.items = items.data();
     worker.itemCount = quint32(items.size());
-    worker.compare = byValue;
+    const IndexComparator compare = byValue;
+    worker.compare = &compare;
     setAvailableMemoryOverride(0);
     worker.start();
     worker.wait();
@@ -819,10 +831,10 @@ void TestSortEngine::binSortWithoutMemory()
     QVERIFY(worker.outOfMemory);
     QVERIFY(items == input);
 
-    MergeSortThread second;
+    MergeSortThread<IndexComparator> second;
     second.items = items.data();
     second.itemCount = quint32(items.size());
-    second.compare = byValue;
+    second.compare = &compare;
     second.start();
     second.wait();
     QVERIFY(!second.outOfMemory);
@@ -850,13 +862,13 @@ void TestSortEngine::sortRightAfterCollatorChange()
     std::vector<quint32> expected[4];
     for (int config = 0; config < 4; ++config) {
         setCollation(config & 1, config & 2);
-        expected[config] = stableSorted(input, compareFiles);
+        expected[config] = stableSorted(input, byProgram());
     }
     for (int round = 0; round < 300; ++round) {
         const int config = round % 4;
         setCollation(config & 1, config & 2);
         std::vector<quint32> items = input;
-        QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), compareFiles, 8));
+        QVERIFY(parallelSort(nullptr, items.data(), quint32(items.size()), byProgram(), 8));
         QVERIFY2(items == expected[config], qPrintable(QStringLiteral("round %1").arg(round)));
     }
 }

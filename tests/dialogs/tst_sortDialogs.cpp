@@ -48,22 +48,21 @@ QStringList strings(std::initializer_list<const char *> texts)
     return list;
 }
 
-QList<int> programKeys()
+QList<int> programKeys(const SortProgram &program)
 {
-    return QList<int>(sortKeys.begin(), sortKeys.begin() + sortKeyCount);
+    return QList<int>(program.keys.begin(), program.keys.begin() + program.keyCount);
 }
 
-QList<int> programSigns()
+QList<int> programSigns(const SortProgram &program)
 {
-    return QList<int>(sortSigns.begin(), sortSigns.begin() + sortKeyCount);
+    return QList<int>(program.signs.begin(), program.signs.begin() + program.keyCount);
 }
 
 // A program no dialog writes, to see whether one was written.
-void setSentinelProgram()
+void setSentinelProgram(SortProgram &program)
 {
-    sortKeyCount = 1;
-    sortKeys[0] = ChosenVolumeFirstKey;
-    sortSigns[0] = -1;
+    program = SortProgram();
+    program.append(ChosenVolumeFirstKey, -1);
 }
 
 QStringList availableNames(FullSortDialog *dialog)
@@ -253,8 +252,8 @@ void tst_SortDialogs::simpleSorts()
     dialog->form()->checkBox_reverse_sort->setChecked(reverse);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(programKeys(), keys);
-    QCOMPARE(programSigns(), signs);
+    QCOMPARE(programKeys(window->sortProgram), keys);
+    QCOMPARE(programSigns(window->sortProgram), signs);
     QCOMPARE(selectedNames(), order);
 }
 
@@ -271,13 +270,13 @@ void tst_SortDialogs::simpleSortsNeedASelection()
     QFETCH(QString, button);
 
     catalogue.selectionCount = 0;
-    setSentinelProgram();
+    setSentinelProgram(window->sortProgram);
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
     QSignalSpy sorts(dialog, &SimpleSortDialog::signal_sortNeeded);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 0);
-    QCOMPARE(programKeys(), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
 }
 
 void tst_SortDialogs::moreOptionsOpensCustomDialog()
@@ -389,7 +388,7 @@ void tst_SortDialogs::removeThenAddIsAscending()
     QVERIFY(addKey(dialog, "Size"));
     QCOMPARE(usedKeys(dialog), strings({"Size Ascending 5"}));
     dialog->form()->pushButton_sort->click();
-    QCOMPARE(programSigns(), QList<int>{1});
+    QCOMPARE(programSigns(window->sortProgram), QList<int>{1});
 }
 
 void tst_SortDialogs::toggleTwiceRestores()
@@ -495,8 +494,8 @@ void tst_SortDialogs::customSort()
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(programKeys(), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
-    QCOMPARE(programSigns(), (QList<int>{-1, 1, 1}));
+    QCOMPARE(programKeys(window->sortProgram), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
+    QCOMPARE(programSigns(window->sortProgram), (QList<int>{-1, 1, 1}));
     QCOMPARE(selectedNames(), (strings({"c.doc", "a.txt", "a.doc", "b.txt"})));
     const QString label = dialog->form()->label_sort_time->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^Sort time: [0-9.e+-]+ seconds$")).match(label).hasMatch(),
@@ -523,10 +522,10 @@ void tst_SortDialogs::customSortIgnored()
         QVERIFY(addKey(dialog, "Size"));
     if (emptySelection)
         catalogue.selectionCount = 0;
-    setSentinelProgram();
+    setSentinelProgram(window->sortProgram);
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 0);
-    QCOMPARE(programKeys(), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());
 }
 
@@ -554,9 +553,9 @@ void tst_SortDialogs::keys()
     QVERIFY(dialog);
     if (kind == Custom)
         QVERIFY(addKey(static_cast<FullSortDialog *>(dialog.data()), "Size"));
-    setSentinelProgram();
+    setSentinelProgram(window->sortProgram);
     QTest::keyClick(dialog.data(), Qt::Key(key));
-    QCOMPARE(programKeys(), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
     if (closes) {
         QTRY_VERIFY(dialog.isNull());
     } else {
