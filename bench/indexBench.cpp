@@ -1,5 +1,6 @@
 // Indexes a directory into a new catalogue (no information extraction),
-// saves it, and times find over the same tree in the same run.
+// saves it, and times find and, where installed, updatedb.plocate over the
+// same tree in the same run.
 //
 //   bench_index <directory> <output.dir>
 
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 int main(int argc, char *argv[])
@@ -57,5 +60,24 @@ int main(int argc, char *argv[])
         << " ms (" << logged << " log lines); saved in " << saving << " ms\n"
         << "find -printf '%s %T@': " << find << " ms; ratio (indexing / find): "
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
+    const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb.plocate"));
+    if (updatedb.isEmpty()) {
+        out << "updatedb.plocate: not installed (it comes with the plocate package)\n";
+        return 0;
+    }
+    // A fresh private database each time: given an old one, updatedb skips the
+    // directories that did not change. No pruning: the system's list holds /tmp.
+    QTemporaryDir scratch;
+    const QString database = scratch.filePath(QStringLiteral("bench.db"));
+    const QString none;
+    const qint64 locate = timeCommand(updatedb, {QStringLiteral("-U"), root, QStringLiteral("-o"), database,
+                                                 QStringLiteral("--require-visibility"), QStringLiteral("no"),
+                                                 QStringLiteral("--prune-bind-mounts"), QStringLiteral("no"),
+                                                 QStringLiteral("--prunepaths"), none, QStringLiteral("--prunenames"),
+                                                 none, QStringLiteral("--prunefs"), none});
+    QByteArray entries;
+    timeCommand(QStringLiteral("plocate"), {QStringLiteral("-d"), database, QStringLiteral("-c"), root}, {}, &entries);
+    out << "updatedb.plocate (names only, no stat): " << locate << " ms, " << entries.trimmed()
+        << " entries; ratio (indexing / updatedb): " << (locate > 0 ? double(indexing) / locate : 0.0) << '\n';
     return 0;
 }

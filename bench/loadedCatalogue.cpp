@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTextStream>
 
+#include <algorithm>
+
 bool loadCatalogue(const QString &path)
 {
     if (!readCatalog(catalogue, nullptr, path)) {
@@ -40,7 +42,8 @@ void printSelection()
     }
 }
 
-qint64 timeCommand(const QString &program, const QStringList &arguments, const QStringList &environment)
+qint64 timeCommand(const QString &program, const QStringList &arguments, const QStringList &environment,
+                   QByteArray *output)
 {
     QProcess process;
     if (!environment.isEmpty()) {
@@ -49,13 +52,29 @@ qint64 timeCommand(const QString &program, const QStringList &arguments, const Q
             variables.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
         process.setProcessEnvironment(variables);
     }
-    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const int keptBytes = 4096;
+    QByteArray head;
+    const auto drain = [&] {
+        const QByteArray chunk = process.readAllStandardOutput();
+        head.append(chunk.constData(), std::min(chunk.size(), std::max(0, keptBytes - head.size())));
+    };
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForStarted(-1))
         return -1;
-    return timer.elapsed();
+    while (process.waitForReadyRead(-1))
+        drain();
+    if (process.state() != QProcess::NotRunning)
+        process.waitForFinished(-1);
+    const qint64 elapsed = timer.elapsed();
+    drain();
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    if (output)
+        *output = head;
+    return elapsed;
 }
 
 QList<int> threadCounts(const QString &list)

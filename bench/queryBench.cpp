@@ -1,10 +1,13 @@
 // Times a query over a catalogue file at several thread counts. For a name
-// query of the form *text* it also times grep -F -i -c on the same names.
+// query it first builds the name index, timed apart, and then also times
+// grep -i -c on the same names: -F with the text of *text*, otherwise -E with
+// the pattern written as an extended expression.
 //
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
 
+#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
@@ -15,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,18 +42,56 @@ void setPattern(QueryProgram &program, int code, const QString &pattern)
     }
 }
 
-// "*text*" with no other wildcard gives text; anything else has no grep equivalent.
-QString grepLiteral(int code, const QString &pattern)
+// The grep that keeps the same names as a name query: -F and the text for
+// "*text*", else -E and an expression; none for other queries or an unclosed "[".
+struct GrepEquivalent
 {
-    if (code != FileNameCode || pattern.size() < 3 || !pattern.startsWith(QLatin1Char('*'))
-        || !pattern.endsWith(QLatin1Char('*')))
-        return QString();
-    const QString inner = pattern.mid(1, pattern.size() - 2);
-    for (const QChar c : inner) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
-            return QString();
+    QString mode;
+    QString expression;
+};
+
+GrepEquivalent grepEquivalent(int code, const QString &pattern)
+{
+    if (code != FileNameCode)
+        return {};
+    const bool leading = pattern.startsWith(QLatin1Char('*'));
+    const bool trailing = pattern.size() > 1 && pattern.endsWith(QLatin1Char('*'));
+    const QString body = pattern.mid(leading, pattern.size() - leading - trailing);
+    if (body.isEmpty())
+        return {};
+    const QString wildcards = QStringLiteral("*?[");
+    if (leading && trailing && std::none_of(body.begin(), body.end(), [&](QChar c) { return wildcards.contains(c); }))
+        return {QStringLiteral("-F"), body};
+    // The pattern matches the whole name; a star at either end drops that anchor.
+    QString expression = leading ? QString() : QStringLiteral("^");
+    for (int i = 0; i < body.size(); ++i) {
+        const QChar c = body[i];
+        if (c == QLatin1Char('*')) {
+            expression += QLatin1String(".*");
+        } else if (c == QLatin1Char('?')) {
+            expression += QLatin1Char('.');
+        } else if (c == QLatin1Char('[')) {
+            // The set syntax is the bracket expression's, with "!" also for negation.
+            int end = i + 1;
+            if (end < body.size() && (body[end] == QLatin1Char('!') || body[end] == QLatin1Char('^')))
+                ++end;
+            end = body.indexOf(QLatin1Char(']'), end + 1);
+            if (end < 0)
+                return {};
+            QString set = body.mid(i, end - i + 1);
+            if (set[1] == QLatin1Char('!'))
+                set[1] = QLatin1Char('^');
+            expression += set;
+            i = end;
+        } else {
+            if (QStringLiteral("\\.[]{}()+^$|").contains(c))
+                expression += QLatin1Char('\\');
+            expression += c;
+        }
     }
-    return inner;
+    if (!trailing)
+        expression += QLatin1Char('$');
+    return {QStringLiteral("-E"), expression};
 }
 
 } // namespace
@@ -77,6 +120,11 @@ int main(int argc, char *argv[])
     program.append(code);
     setPattern(program, code, pattern);
 
+    if (code == FileNameCode) {
+        timer.restart();
+        nameIndex.update();
+        out << "name index built in " << timer.elapsed() << " ms, apart from the query times below\n";
+    }
     qint64 fullThreads = -1;
     for (const int count : threads) {
         Max_threads = count;
@@ -87,17 +135,22 @@ int main(int argc, char *argv[])
             << catalogue.selectionCount << " records\n";
         fullThreads = elapsed;
     }
-    const QString literal = grepLiteral(code, pattern);
-    if (!literal.isEmpty()) {
+    const GrepEquivalent grep = grepEquivalent(code, pattern);
+    if (!grep.mode.isEmpty()) {
         QTemporaryDir scratch;
         const QString names = scratch.filePath(QStringLiteral("names.txt"));
         const quint32 kept = catalogue.selectionCount;
         catalogue.selectAllFiles();
         writeSelectedNames(names);
-        const qint64 grep = timeCommand(QStringLiteral("grep"), {QStringLiteral("-F"), QStringLiteral("-i"),
-                                                                 QStringLiteral("-c"), literal, names});
-        out << "grep -F -i -c \"" << literal << "\": " << grep << " ms; ratio (query at " << threads.last()
-            << " threads / grep): " << (grep > 0 ? double(fullThreads) / grep : 0.0) << '\n';
+        // Case folding as the query's needs a UTF-8 locale.
+        QByteArray counted;
+        const qint64 grepTime = timeCommand(QStringLiteral("grep"),
+                                            {grep.mode, QStringLiteral("-i"), QStringLiteral("-c"), grep.expression, names},
+                                            {QStringLiteral("LC_ALL=C.UTF-8")}, &counted);
+        out << "grep " << grep.mode << " -i -c \"" << grep.expression << "\": " << grepTime << " ms; ratio (query at "
+            << threads.last() << " threads / grep): " << (grepTime > 0 ? double(fullThreads) / grepTime : 0.0) << '\n'
+            << "grep counted " << counted.trimmed() << " names (the query kept " << kept
+            << "), in C.UTF-8, its output read through a pipe\n";
         catalogue.selectionCount = 0;
         runQuery(catalogue, program);
         Q_ASSERT(catalogue.selectionCount == kept);

@@ -1,5 +1,6 @@
 // Times a sort of all files of a catalogue file at several thread counts. For
-// a name sort (keys 1,2) it also times sort --parallel=N on the same names.
+// a name sort (keys 1,2) it also times sort --parallel=N on the same names,
+// in C.UTF-8 (byte order) and in en_US.UTF-8 (collating, as the program does).
 //
 //   bench_sort <catalogue.dir> <keys, e.g. 1,2 or 6,1,2 or 5> [threads] [--natural] [--case-sensitive] [--print]
 
@@ -9,6 +10,7 @@
 #include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "loadedCatalogue.h"
+#include "peerLocale.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,9 +65,19 @@ int main(int argc, char *argv[])
             sortArguments.prepend(QStringLiteral("-f"));
         const qint64 standard =
             timeCommand(QStringLiteral("sort"), sortArguments, {QStringLiteral("LC_ALL=C.UTF-8")});
-        out << "sort --parallel=" << threads.last() << (caseSensitive ? "" : " -f") << ": " << standard
-            << " ms; ratio (sort at " << threads.last() << " threads / standard sort): "
-            << (standard > 0 ? double(fullThreads) / standard : 0.0) << '\n';
+        const QString command = QStringLiteral("sort --parallel=%1").arg(threads.last())
+            + QLatin1String(caseSensitive ? "" : " -f");
+        out << command << ": " << standard << " ms; ratio (sort at " << threads.last()
+            << " threads / standard sort): " << (standard > 0 ? double(fullThreads) / standard : 0.0) << '\n';
+        QString why;
+        const QStringList english = englishLocaleEnvironment(&why);
+        if (english.isEmpty()) {
+            out << command << " in en_US.UTF-8: unavailable, " << why << '\n';
+        } else {
+            const qint64 collating = timeCommand(QStringLiteral("sort"), sortArguments, english);
+            out << command << " in en_US.UTF-8: " << collating << " ms; ratio (sort at " << threads.last()
+                << " threads / collating sort): " << (collating > 0 ? double(fullThreads) / collating : 0.0) << '\n';
+        }
         std::copy(sorted.begin(), sorted.end(), catalogue.selectionList.begin());
     }
     if (print)

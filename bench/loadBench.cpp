@@ -1,0 +1,86 @@
+// Loads a catalogue file and prints the load time beside the time of reading
+// the same file once, and the memory held per record after the load, with and
+// without the name index.
+//
+//   bench_load <catalogue.dir>
+
+#include "benchArguments.h"
+#include "catalog/catalogFile.h"
+#include "catalog/nameIndex.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Reads the whole file through a small block as cat does (the kernel copies
+// every byte); false when it cannot be read.
+bool readOnce(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    std::vector<char> block(size_t(128) << 10);
+    qint64 got = 0;
+    while ((got = file.read(block.data(), qint64(block.size()))) > 0) {
+    }
+    return got == 0;
+}
+
+double perRecord(quint64 bytes)
+{
+    return double(bytes) / std::max<quint32>(catalogue.fileRecordCount, 1);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments();
+    QTextStream out(stdout);
+    if (arguments.size() < 2) {
+        out << "usage: bench_load <catalogue.dir>\n";
+        return 2;
+    }
+    const QString path = arguments[1];
+    setCoreOptionDefaults();
+
+    // An untimed read first, so that both timed steps find the file in the cache.
+    if (!readOnce(path)) {
+        out << "cannot read " << path << '\n';
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    readOnce(path);
+    const qint64 reading = timer.elapsed();
+    out << "read once: " << reading << " ms, " << QFile(path).size() / (1024 * 1024) << " MiB\n";
+
+    const quint64 before = residentBytes();
+    timer.restart();
+    if (!readCatalog(catalogue, nullptr, path)) {
+        out << "cannot load " << path << '\n';
+        return 1;
+    }
+    const qint64 loading = timer.elapsed();
+    const quint64 loaded = residentBytes();
+    out << "load:      " << loading << " ms, " << catalogue.fileRecordCount << " records; ratio (load / read): "
+        << (reading > 0 ? double(loading) / reading : 0.0) << '\n'
+        << "resident after load: " << perRecord(loaded - before) << " bytes per record (peak "
+        << perRecord(peakResidentBytes() - before) << ")\n";
+
+    timer.restart();
+    nameIndex.update();
+    const qint64 indexing = timer.elapsed();
+    out << "name index built in " << indexing << " ms; resident with it: " << perRecord(residentBytes() - before)
+        << " bytes per record\n";
+    return 0;
+}
