@@ -63,7 +63,7 @@ int main(int argc, char *argv[])
     const quint32 pageSize = numberArgument(arguments, 2, 100000);
     const quint32 rows = numberArgument(arguments, 3, 1);
 
-    MainWindow window;
+    MainWindow window(catalogue);
     Max_bunch = pageSize;
     buildCatalogue(records);
     catalogue.selectAllRecords();

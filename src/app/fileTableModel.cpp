@@ -4,7 +4,6 @@
 #include "catalog/catalogStore.h"
 #include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "widgets/appearanceOptions.h"
 
 #include <QTableView>
@@ -18,8 +17,9 @@ bool isEditableField(int field)
 
 } // namespace
 
-FileTableModel::FileTableModel(QTableView *tableView, QObject *parent)
+FileTableModel::FileTableModel(const Catalogue &shown, QTableView *tableView, QObject *parent)
     : QAbstractTableModel(parent)
+    , catalogue(shown)
     , view(tableView)
 {
     buildCellGrid();

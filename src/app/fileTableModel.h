@@ -7,6 +7,7 @@
 #include <array>
 
 class QTableView;
+struct Catalogue;
 struct FileRecord;
 
 // One page of the selection, each record laid out over designRows table rows
@@ -16,7 +17,7 @@ class FileTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    FileTableModel(QTableView *view, QObject *parent);
+    FileTableModel(const Catalogue &catalogue, QTableView *view, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -45,6 +46,7 @@ private:
     QVariant foreground(const FileRecord &record, int field) const;
     void setSpanOnce(int row, int column, const TableDesignField &field) const;
 
+    const Catalogue &catalogue;
     QTableView *view;
     bool hasData = false;
     quint32 firstSelectionEntry = 0;

@@ -1,6 +1,7 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>
@@ -26,7 +27,7 @@ int main(int argc, char *argv[])
     setCatalogHost(&host);
     int result = 0;
     {
-        auto window = std::make_unique<MainWindow>();
+        auto window = std::make_unique<MainWindow>(catalogue);
         window->show();
         result = application.exec();
     }

@@ -7,9 +7,9 @@
 #include "app/settingsLoader.h"
 #include "app/volComboModel.h"
 #include "app/volTableModel.h"
+#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/sortFieldNames.h"
 #include "options/tableDesign.h"
@@ -61,8 +61,9 @@ const char toolBarSheet[] =
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent)
+MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     : QMainWindow(parent)
+    , catalogue(shown)
     , ui(std::make_unique<Ui::MainWindow>())
 {
     mainWindow = this;
@@ -107,15 +108,15 @@ MainWindow::MainWindow(QWidget *parent)
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
 
-    fileTableModel = new FileTableModel(ui->tableView, this);
+    fileTableModel = new FileTableModel(catalogue, ui->tableView, this);
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
     connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
     ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
-    volComboModel = std::make_unique<VolComboModel>();
+    volComboModel = std::make_unique<VolComboModel>(catalogue);
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
-    volTableModel = new VolTableModel(this);
+    volTableModel = new VolTableModel(catalogue, this);
     setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
 

@@ -31,6 +31,7 @@ class QStringListModel;
 class QStyle;
 class QTimer;
 class helpMenuStyle;
+struct Catalogue;
 struct MenuItem;
 
 namespace Ui {
@@ -42,7 +43,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // The window shows, edits and indexes into `catalogue`, which outlives it.
+    explicit MainWindow(Catalogue &catalogue, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     void showNoDatabaseStatus();
@@ -223,6 +225,7 @@ private:
     void copyDown();
     void showSortIndicator();
 
+    Catalogue &catalogue;
     std::unique_ptr<Ui::MainWindow> ui;
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;

@@ -6,8 +6,8 @@
 
 #include "app/fileTableModel.h"
 #include "app/volTableModel.h"
+#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"

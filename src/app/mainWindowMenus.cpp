@@ -5,8 +5,8 @@
 #include "ui_mainWindow.h"
 
 #include "app/commands.h"
+#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/pinMenuItem.h"

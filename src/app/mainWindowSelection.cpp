@@ -8,7 +8,6 @@
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"

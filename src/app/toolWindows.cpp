@@ -46,7 +46,7 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
         if (isCommandBuilt(command))
             openable.append(query);
     }
-    auto *dialog = new SimpleQueryDialog(this, searchHistoryModel.get(), searchCompleter.get(), openable);
+    auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), openable);
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
             if (other == query)
@@ -66,7 +66,7 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
 
 SimpleSortDialog *MainWindow::openSimpleSort()
 {
-    auto *dialog = new SimpleSortDialog(this);
+    auto *dialog = new SimpleSortDialog(catalogue, this);
     connect(dialog, &SimpleSortDialog::signal_customSortsRequested, this, &MainWindow::slot_pushButtonFullSortClicked);
     openToolWindow(dialog, ToolGroup::Sorts);
     return dialog;
@@ -74,14 +74,14 @@ SimpleSortDialog *MainWindow::openSimpleSort()
 
 FullSortDialog *MainWindow::openFullSort()
 {
-    auto *dialog = new FullSortDialog(this, ui->menuBar->palette().color(QPalette::Highlight));
+    auto *dialog = new FullSortDialog(catalogue, this, ui->menuBar->palette().color(QPalette::Highlight));
     openToolWindow(dialog, ToolGroup::Sorts);
     return dialog;
 }
 
 IndexWindow *MainWindow::openIndexWindow()
 {
-    auto *window = new IndexWindow(this, isCommandBuilt(Command::Settings));
+    auto *window = new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings));
     connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);

@@ -4,11 +4,11 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/parallelSort.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 
-VolComboModel::VolComboModel()
-    : sortedVolumes(1000)
+VolComboModel::VolComboModel(const Catalogue &listed)
+    : catalogue(listed)
+    , sortedVolumes(1000)
 {
 }
 

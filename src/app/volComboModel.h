@@ -4,13 +4,15 @@
 
 #include <vector>
 
+struct Catalogue;
+
 // All volume names in name order, for the volume pickers.
 class VolComboModel : public QAbstractItemModel
 {
     Q_OBJECT
 
 public:
-    VolComboModel();
+    explicit VolComboModel(const Catalogue &catalogue);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
@@ -27,6 +29,7 @@ public:
     qint64 volumeAtRow(int row) const;
 
 private:
+    const Catalogue &catalogue;
     bool listValid = false;
     std::vector<quint32> sortedVolumes;
     quint32 listedVolumes = 0; // how many rows the last rebuild sorted

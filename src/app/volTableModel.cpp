@@ -4,7 +4,6 @@
 #include "catalog/catalogStore.h"
 #include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
 
@@ -22,7 +21,7 @@ bool isEditableColumn(int column)
 
 } // namespace
 
-const FileRecord *volumePlaceholder(quint32 volume)
+const FileRecord *volumePlaceholder(const Catalogue &catalogue, quint32 volume)
 {
     if (volume >= catalogue.volumeCount)
         return nullptr;
@@ -33,8 +32,9 @@ const FileRecord *volumePlaceholder(quint32 volume)
     return record.isPlaceholder() && record.subdir == 0 && record.volume == volume ? &record : nullptr;
 }
 
-VolTableModel::VolTableModel(QObject *parent)
+VolTableModel::VolTableModel(Catalogue &listed, QObject *parent)
     : QAbstractTableModel(parent)
+    , catalogue(listed)
     , rowOrder(1000)
 {
 }
@@ -72,7 +72,7 @@ QVariant VolTableModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: {
-        const FileRecord *placeholder = volumePlaceholder(volume);
+        const FileRecord *placeholder = volumePlaceholder(catalogue, volume);
         switch (column) {
         case 0:
             return record.name;

@@ -6,6 +6,7 @@
 #include <vector>
 
 class QAbstractItemView;
+struct Catalogue;
 struct FileRecord;
 
 // One page of the volume list's nine columns, in the current volume sort order.
@@ -14,7 +15,7 @@ class VolTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    explicit VolTableModel(QObject *parent);
+    VolTableModel(Catalogue &catalogue, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -41,6 +42,7 @@ signals:
 private:
     void rebuild();
 
+    Catalogue &catalogue;
     std::vector<quint32> rowOrder;
     bool hasData = false;
     quint32 firstRow = 0;
@@ -54,4 +56,4 @@ private:
 
 // A volume's placeholder record: its first record when that is the
 // placeholder of this volume, else null.
-const FileRecord *volumePlaceholder(quint32 volume);
+const FileRecord *volumePlaceholder(const Catalogue &catalogue, quint32 volume);

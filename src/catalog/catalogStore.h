@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/fileRecord.h"
+#include "catalog/nameIndex.h"
 #include "catalog/volumeRecord.h"
 
 #include <QString>
@@ -50,6 +51,9 @@ struct Catalogue
     // refreshVolumePlaceholderIndex().
     std::vector<quint32> volumePlaceholderIndex;
     quint64 placeholderIndexGeneration = ~quint64(0);
+
+    // The records' names packed for name queries; see packNamesFor().
+    NameIndex nameIndex;
 
     quint32 fileCapacity() const { return quint32(fileRecords.size()); }
     quint32 volumeCapacity() const { return quint32(volumeRecords.size()); }

@@ -2,7 +2,7 @@
 
 #include "catalog/catalogStore.h"
 
-// The one catalogue of the program, read by the sort comparators on their
-// worker threads as well as by every window. The catalogue routines take the
-// catalogue they work on and never include this.
+// The program's catalogue, which main hands to the main window; tests,
+// benchmarks and tools use it as their own. Everything else takes the
+// catalogue it works on and never includes this.
 inline Catalogue catalogue;

@@ -2,7 +2,6 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
 #include "catalog/queryProgram.h"
 #include "platform/availableMemory.h"
@@ -82,17 +81,17 @@ void QueryThread::run()
     }
 }
 
-bool packNamesFor(const QueryProgram &program)
+bool packNamesFor(Catalogue &store, const QueryProgram &program)
 {
     const bool nameTest = std::find(program.codes.begin(), program.codes.end(), FileNameCode) != program.codes.end();
-    return nameTest && nameIndex.update();
+    return nameTest && store.nameIndex.update(store);
 }
 
 void runQuery(Catalogue &store, const QueryProgram &program)
 {
     CatalogHost &host = catalogHost();
     host.setBusy(true);
-    const bool namesPacked = packNamesFor(program);
+    const bool namesPacked = packNamesFor(store, program);
     host.columnsNeedBalancing();
     // Workers and their result arrays come first: without them the query runs
     // serially, and the selection is only emptied once the way is clear.

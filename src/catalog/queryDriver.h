@@ -44,9 +44,9 @@ protected:
     void run() override;
 };
 
-// Whether the packed name index may serve the program's name tests; brings
-// it up to date when the program has one.
-bool packNamesFor(const QueryProgram &program);
+// Whether the store's packed name index may serve the program's name tests;
+// brings it up to date when the program has one.
+bool packNamesFor(Catalogue &store, const QueryProgram &program);
 
 // Runs the program over every record of `store` and replaces its selection
 // with the kept record numbers, in record order. Catalogues of 1000 records

@@ -2,7 +2,6 @@
 
 #include "catalog/catalogStore.h"
 #include "catalog/fileTypeTable.h"
-#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
 
 #include <algorithm>
@@ -98,7 +97,7 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     switch (code) {
     case FileNameCode:
         if (namesPacked)
-            return patterns.name.matchesFoldedUtf8(nameIndex.name(recordNumber), nameIndex.length(recordNumber));
+            return patterns.name.matchesFoldedUtf8(store.nameIndex.name(recordNumber), store.nameIndex.length(recordNumber));
         return matchText(patterns.name, record.name, false);
     case FoldedFileNameCode:
         return matchText(patterns.name, record.name, true);

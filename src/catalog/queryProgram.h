@@ -101,7 +101,7 @@ struct QueryRegExps
 class QueryMatcher
 {
 public:
-    // `packedNames`: the packed name index is current and may serve name tests.
+    // `packedNames`: the records' packed name index is current and may serve name tests.
     QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames);
 
     // Whether file record `record` belongs to the result of the query.

@@ -2,7 +2,7 @@
 
 #include "ui_fullSortDialog.h"
 
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogStore.h"
 #include "catalog/recordComparison.h"
 #include "dialogs/sortFieldNames.h"
 
@@ -22,9 +22,10 @@ void selectAfterRemoval(QTableWidget *table, int removed)
 
 } // namespace
 
-FullSortDialog::FullSortDialog(QWidget *parent, const QColor &highlight)
+FullSortDialog::FullSortDialog(const Catalogue &sorted, QWidget *parent, const QColor &highlight)
     : DialogFrame(parent, QStringLiteral("FullSort"), QPoint(400, 0),
                   tableDialogKeys(KeyAction::Close, KeyAction::Ignore))
+    , catalogue(sorted)
     , ui(std::make_unique<Ui::FullSortDialog>())
     , ascendingItem(std::make_unique<QTableWidgetItem>(tr("Ascending")))
     , descendingItem(std::make_unique<QTableWidgetItem>(tr("Descending")))

@@ -3,8 +3,8 @@
 #include "ui_simpleQueryDialog.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/searchHistory.h"
@@ -14,10 +14,11 @@
 #include <QElapsedTimer>
 #include <QStringListModel>
 
-SimpleQueryDialog::SimpleQueryDialog(QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
-                                     const QList<OtherQuery> &openable)
+SimpleQueryDialog::SimpleQueryDialog(Catalogue &searched, QWidget *parent, QStringListModel *searchHistory,
+                                     QCompleter *completer, const QList<OtherQuery> &openable)
     : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
+    , catalogue(searched)
     , ui(std::make_unique<Ui::SimpleQueryDialog>())
     , history(searchHistory)
 {

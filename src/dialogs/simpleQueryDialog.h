@@ -8,6 +8,7 @@
 
 class QCompleter;
 class QStringListModel;
+struct Catalogue;
 
 namespace Ui {
 class SimpleQueryDialog;
@@ -25,7 +26,7 @@ public:
 
     // Every query dialog shares one search history and its completer; the
     // buttons of other query dialogs not in `openable` stay disabled.
-    SimpleQueryDialog(QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
+    SimpleQueryDialog(Catalogue &catalogue, QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
                       const QList<OtherQuery> &openable);
     ~SimpleQueryDialog() override;
 
@@ -51,6 +52,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    Catalogue &catalogue;
     std::unique_ptr<Ui::SimpleQueryDialog> ui;
     QStringListModel *history;
 };

@@ -2,12 +2,13 @@
 
 #include "ui_simpleSortDialog.h"
 
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogStore.h"
 #include "catalog/recordComparison.h"
 
-SimpleSortDialog::SimpleSortDialog(QWidget *parent)
+SimpleSortDialog::SimpleSortDialog(const Catalogue &sorted, QWidget *parent)
     : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0),
                   tableDialogKeys(KeyAction::Ignore, KeyAction::Ignore))
+    , catalogue(sorted)
     , ui(std::make_unique<Ui::SimpleSortDialog>())
 {
     ui->setupUi(this);

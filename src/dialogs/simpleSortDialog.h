@@ -4,6 +4,8 @@
 
 #include <memory>
 
+struct Catalogue;
+
 namespace Ui {
 class SimpleSortDialog;
 }
@@ -14,7 +16,7 @@ class SimpleSortDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    explicit SimpleSortDialog(QWidget *parent);
+    SimpleSortDialog(const Catalogue &catalogue, QWidget *parent);
     ~SimpleSortDialog() override;
 
     Ui::SimpleSortDialog *form() const { return ui.get(); }
@@ -32,5 +34,6 @@ private:
     // Writes the keys as the sort program, the first one reversed when asked, and sorts.
     void sortBy(std::initializer_list<int> keys);
 
+    const Catalogue &catalogue;
     std::unique_ptr<Ui::SimpleSortDialog> ui;
 };

@@ -3,9 +3,9 @@
 #include "ui_indexWindow.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
 #include "catalog/volumeRemoval.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/driveComboBox.h"
@@ -73,10 +73,11 @@ QString walkPath(const QString &drive, const QString &startPath)
 
 } // namespace
 
-IndexWindow::IndexWindow(QWidget *parent, bool settingsAvailable)
+IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvailable)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
-    , extraction(catalogue, this)
+    , extraction(indexed, this)
+    , catalogue(indexed)
     , ui(std::make_unique<Ui::IndexWindow>())
 {
     logWindow = new MessageLogWindow(this);

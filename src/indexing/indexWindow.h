@@ -13,6 +13,7 @@ class MessageLogWindow;
 class QButtonGroup;
 class QPushButton;
 class QTimer;
+struct Catalogue;
 
 namespace Ui {
 class IndexWindow;
@@ -27,7 +28,7 @@ class IndexWindow : public DialogFrame
 public:
     // The extraction options open from here through the main window's settings
     // command, when that exists.
-    IndexWindow(QWidget *parent, bool settingsAvailable);
+    IndexWindow(Catalogue &catalogue, QWidget *parent, bool settingsAvailable);
     ~IndexWindow() override;
 
     Ui::IndexWindow *form() const { return ui.get(); }
@@ -75,6 +76,7 @@ private:
     void indexingFinished();
     void log(const QString &message);
 
+    Catalogue &catalogue;
     std::unique_ptr<Ui::IndexWindow> ui;
     MessageLogWindow *logWindow = nullptr;
     DriveComboBox *driveCombo[2] = {};

@@ -284,7 +284,7 @@ void tst_CatalogueCommands::openPath()
     const QString file = writeCatalogueFile(path(name), QStringLiteral("Backup disk"), 3);
     QVERIFY(!file.isEmpty());
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
 
     if (relative)
@@ -367,7 +367,7 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
                            : second == QLatin1String("broken") ? broken
                                                                : path(QStringLiteral("gone.dir"));
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     if (firstLoaded) {
         window.openDatabasePath(first);
         QCOMPARE(window.databaseName, first);
@@ -431,7 +431,7 @@ void tst_CatalogueCommands::openDialog()
     host.messages.clear();
     if (!lastDir.isEmpty())
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), dir->path());
-    MainWindow window;
+    MainWindow window(catalogue);
     window.recentDirs.add(otherDir);
 
     DialogDriver driver(accept ? DialogDriver::choose(file) : DialogDriver::Answer(DialogDriver::reject));
@@ -481,7 +481,7 @@ void tst_CatalogueCommands::openFromRecentMenu()
     for (const char *name : {"a.dir", "b.dir", "c.dir", "d.dir"})
         files.append(writeCatalogueFile(path(QLatin1String(name)), QLatin1String(name).left(1)));
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     for (const QString &file : files) {
         host.answers.enqueue(DiscardCurrent);
         window.openDatabasePath(file);
@@ -547,7 +547,7 @@ void tst_CatalogueCommands::dragAndDrop()
     QVERIFY(!writeCatalogueFile(path(QStringLiteral("a.dir")), QStringLiteral("A")).isEmpty());
     QVERIFY(!writeCatalogueFile(path(QStringLiteral("b.dir")), QStringLiteral("B")).isEmpty());
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
 
     QList<QUrl> urls;
     for (const QString &name : dropped)
@@ -587,7 +587,7 @@ void tst_CatalogueCommands::saveEmptyCatalogue()
     QFETCH(bool, toRecentDir);
 
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     window.recentDirs.add(dir->path());
     DialogDriver driver;
     bool saved = true;
@@ -631,7 +631,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     WindowHost host;
     const QString original = writeCatalogueFile(path(QStringLiteral("original.dir")), QStringLiteral("Orig"));
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     window.openDatabasePath(original);
     window.recentDirs.add(saveDir);
     if (start == QLatin1String("last folder elsewhere"))
@@ -711,7 +711,7 @@ void tst_CatalogueCommands::closeDatabase()
     const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
     const QString savedCopy = path(QStringLiteral("kept.dir"));
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     window.openDatabasePath(file);
     setModified(catalogue, modified);
     window.slot_updateDisplay(false);
@@ -782,7 +782,7 @@ void tst_CatalogueCommands::closeWindow()
     ScriptedHost host;
     const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     window.openDatabasePath(file);
     setModified(catalogue, modified);
     window.show();
@@ -848,7 +848,7 @@ void tst_CatalogueCommands::enabledStates()
     QFETCH(bool, hide);
 
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     if (state != QLatin1String("none")) {
         buildCatalogue(4);
         window.slot_updateDisplay(true);
@@ -897,7 +897,7 @@ void tst_CatalogueCommands::enabledStates()
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     buildCatalogue(4);
     window.slot_updateDisplay(true);
     for (int i = 0; i < int(Command::Count); ++i) {
@@ -922,7 +922,7 @@ void tst_CatalogueCommands::commandCopies()
 void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
 {
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     buildCatalogue(4);
     window.slot_updateDisplay(true);
     window.actionsOf(Command::SimpleSorts).constFirst()->trigger();
@@ -938,7 +938,7 @@ void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
 void tst_CatalogueCommands::pagingActions()
 {
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     const auto states = [&window] {
         QString on;
         for (QAction *action : {window.navigation.first, window.navigation.previous, window.navigation.next,
@@ -1001,7 +1001,7 @@ void tst_CatalogueCommands::connectionTypes()
     QFETCH(bool, queued);
 
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.stateLabel()->setText(QStringLiteral("Ready"));

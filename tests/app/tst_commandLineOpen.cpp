@@ -45,7 +45,7 @@ void tst_CommandLineOpen::opensTheLastArgument()
 {
     ScriptedHost &host = static_cast<ScriptedHost &>(catalogHost());
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
 
     // The first path names no file: opening it would have given an error.
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));

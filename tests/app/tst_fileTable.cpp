@@ -170,7 +170,7 @@ void tst_FileTable::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>();
+    window = std::make_unique<MainWindow>(catalogue);
     // Options come after the window, whose start-up installs the defaults.
     dateFormat = QStringLiteral("yyyy-MM-dd");
     FileRowColor[0] = evenRow;

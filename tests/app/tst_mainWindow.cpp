@@ -89,7 +89,7 @@ void tst_MainWindow::formObjects()
     QFETCH(QString, className);
 
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrava Disk Cataloger"));
     QCOMPARE(mainWindow, &window);
     const QObject *object = window.findChild<QObject *>(name);
@@ -106,7 +106,7 @@ void tst_MainWindow::formObjects()
 void tst_MainWindow::tableViewSettings()
 {
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     const auto *grid = window.findChild<QGridLayout *>(QStringLiteral("gridLayout_2"));
     const auto *table = window.findChild<QTableView *>(QStringLiteral("tableView"));
     QVERIFY(grid && table);
@@ -133,7 +133,7 @@ void tst_MainWindow::tableViewSettings()
 void tst_MainWindow::noCatalogueStatus()
 {
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     // Left to right in the status bar, the state first.
     const QList<QLabel *> labels{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
                                  window.selectionCountsLabel()};
@@ -179,7 +179,7 @@ void tst_MainWindow::modifiedState()
     }
     ScriptedHost host;
     catalogue.databaseModified = true; // left over from an earlier window
-    MainWindow window;
+    MainWindow window(catalogue);
     QVERIFY(!catalogue.databaseModified);
     window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
     window.showModifiedState(modified);
@@ -219,7 +219,7 @@ void tst_MainWindow::statusTextsKeepWindowWidth()
     QFETCH(bool, shortened);
 
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     window.resize(745, 400);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLabel *shown = QList<QLabel *>{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
@@ -259,7 +259,7 @@ void tst_MainWindow::welcomeNotStoredUntilShown()
     if (stored.isValid())
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), stored);
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     // There is no welcome text to show yet: the flag stays as it was, and its command is off.
     ScopedSettings settings(SettingsScope::Application);
     QCOMPARE(settings.value(QStringLiteral("welcomeShown")), stored);
@@ -292,7 +292,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     indexingInProgress = true;
     catalogue.fileGrowth = 4;
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
 
     // The options are read before the recent lists, whose length they set.
     QCOMPARE(window.recentFiles.maximum(), 2);
@@ -312,7 +312,7 @@ void tst_MainWindow::noCommandLineCatalogue()
     // The test runs with its program path only, so nothing is to be opened.
     QCOMPARE(QCoreApplication::arguments().size(), 1);
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     QVERIFY(window.databaseName.isEmpty());
     QCOMPARE(catalogue.volumeCount, 0u);
 }
@@ -320,7 +320,7 @@ void tst_MainWindow::noCommandLineCatalogue()
 void tst_MainWindow::resizeBurstRebalancesOnce()
 {
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QList<QTimer *> timers = window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(timers.size(), 1);

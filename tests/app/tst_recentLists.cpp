@@ -355,7 +355,7 @@ void tst_RecentLists::menuRowsFollowCounts()
             recent.setValue(QStringLiteral("recent_files[%1]").arg(i), QStringLiteral("/d/%1.dir").arg(i));
         recent.setValue(QStringLiteral("recent_files_pinned[4]"), true);
     }
-    MainWindow window;
+    MainWindow window(catalogue);
     const QStringList all{QStringLiteral("*/d/4.dir"), QStringLiteral("/d/0.dir"), QStringLiteral("/d/1.dir"),
                           QStringLiteral("/d/2.dir"), QStringLiteral("/d/3.dir"), QStringLiteral("/d/5.dir")};
     for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar}) {
@@ -425,7 +425,7 @@ void tst_RecentLists::menuRowKeys()
     const QString older = writeCatalogueFile(dir.filePath(QStringLiteral("older.dir")), QStringLiteral("Older"));
     const QString newer = writeCatalogueFile(dir.filePath(QStringLiteral("newer.dir")), QStringLiteral("Newer"));
     host.messages.clear();
-    MainWindow window;
+    MainWindow window(catalogue);
     window.recentFiles.add(older);
     window.recentFiles.add(newer);
     window.rebuildRecentMenus();

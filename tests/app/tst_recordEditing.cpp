@@ -109,7 +109,7 @@ void tst_RecordEditing::init()
 {
     removeSettingsFile();
     host = std::make_unique<WindowHost>();
-    window = std::make_unique<MainWindow>();
+    window = std::make_unique<MainWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;

@@ -5,6 +5,7 @@
 #include "app/recentList.h"
 #include "app/settingsLoader.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
 #include "options/optionControls.h"
 #include "privateSettings.h"
@@ -448,7 +449,7 @@ void tst_Settings::blackRowColourResetsBoth()
 
     // At start the reset is told once, and only then.
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     QCOMPARE(host.messages.size(), reset ? 1 : 0);
     if (reset)
         QCOMPARE(host.messages.first().title, QStringLiteral("Bad saved colors"));

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QCompleter>
+#include <QLabel>
 #include <QStringListModel>
 #include <QtTest>
 
@@ -78,6 +79,7 @@ private slots:
     void showAll_data();
     void showAll();
     void hideBoxes();
+    void searchesTheWindowsCatalogue();
 
 private:
     SimpleQueryDialog *openDialog();
@@ -96,7 +98,7 @@ void tst_SimpleQuery::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>();
+    window = std::make_unique<MainWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
     hideVolSubdirRecords = false;
 }
@@ -416,6 +418,24 @@ void tst_SimpleQuery::hideBoxes()
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeQueries"));
     QTRY_VERIFY(guard.isNull());
     QTRY_COMPARE(window->findChildren<SimpleQueryDialog *>().size(), 0);
+}
+
+// A window given another catalogue shows that one, and its query dialog
+// searches it; the catalogue the program keeps is left as it was.
+void tst_SimpleQuery::searchesTheWindowsCatalogue()
+{
+    const QHash<QString, quint32> at = buildCatalogue();
+    Catalogue own = catalogue;
+    clearDatabase(catalogue);
+    MainWindow ownWindow(own);
+    search(ownWindow.openSimpleQuery(), QStringLiteral("abc"), true);
+
+    QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
+    QCOMPARE(QList<quint32>(own.selectionList.begin(), own.selectionList.begin() + own.selectionCount),
+             (QList<quint32>{at[QStringLiteral("abc.txt")], at[QStringLiteral("xabcx.doc")]}));
+    QCOMPARE(ownWindow.databaseCountsLabel()->text(), QStringLiteral("  8 files, 1 directories, 1 disks  "));
+    QCOMPARE(catalogue.volumeCount, 0u);
+    QCOMPARE(catalogue.selectionCount, 0u);
 }
 
 QTEST_MAIN(tst_SimpleQuery)

@@ -147,7 +147,7 @@ void tst_VolumeModels::staleUntilFirstPage()
 {
     ScriptedHost host;
     buildNumberedVolumes(3);
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
 
@@ -188,7 +188,7 @@ void tst_VolumeModels::unsortedKeepsNumberOrder()
                   {"Bravo", QDate(2020, 1, 1), 1}});
     volumeSortType = sortType;
     volumeSortSign = 0;
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{0, 1, 2, 3}));
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Alpha"));
@@ -213,7 +213,7 @@ void tst_VolumeModels::purgeOrderIgnoresSign()
                   {"Alpha", QDate(2019, 1, 1), 9}});
     volumeSortType = 0;
     volumeSortSign = sign;
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{3, 1, 2, 0}));
 }
@@ -261,7 +261,7 @@ void tst_VolumeModels::cells()
     placeholder.extraInfo = QStringLiteral("sealed");
     disksize_unit = unit;
 
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(1, 10, 0);
     const QModelIndex index = model.index(0, column);
     QCOMPARE(model.data(index, Qt::DisplayRole).toString(), text);
@@ -321,12 +321,12 @@ void tst_VolumeModels::placeholderConditions()
         break;
     }
 
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(2, 9, 0);
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk 1"));
     for (int column = 6; column <= 8; ++column)
         QCOMPARE(model.data(model.index(1, column), Qt::DisplayRole).toString(), category);
-    QCOMPARE(volumePlaceholder(1) != nullptr, damage == 0);
+    QCOMPARE(volumePlaceholder(catalogue, 1) != nullptr, damage == 0);
 }
 
 void tst_VolumeModels::arrayCapacity_data()
@@ -342,7 +342,7 @@ void tst_VolumeModels::arrayCapacity()
 
     ScriptedHost host;
     buildNumberedVolumes(volumes);
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(100, 9, quint32(volumes) - 100);
     const quint32 last = quint32(volumes) - 1;
     QCOMPARE(model.data(model.index(99, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk %1").arg(last));
@@ -373,7 +373,7 @@ void tst_VolumeModels::rowColours()
     ScriptedHost host;
     buildNumberedVolumes(6);
     VolUseAltColors = alternate;
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(3, 9, first);
     for (int column = 0; column < 9; ++column)
         QCOMPARE(model.data(model.index(row, column), Qt::BackgroundRole).value<QColor>(), colour);
@@ -383,7 +383,7 @@ void tst_VolumeModels::highlight()
 {
     ScriptedHost host;
     buildNumberedVolumes(6);
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(3, 9, 3);
     const auto background = [&](int row) {
         return model.data(model.index(row, 4), Qt::BackgroundRole).value<QColor>();
@@ -417,7 +417,7 @@ void tst_VolumeModels::setDataRoles()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    VolTableModel model(nullptr);
+    VolTableModel model(catalogue, nullptr);
     model.setPage(2, 9, 0);
     QSignalSpy edits(&model, &VolTableModel::signal_volEditCompleted);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
@@ -435,7 +435,7 @@ void tst_VolumeModels::setDataRoles()
 void tst_VolumeModels::pickerWithoutVolumes()
 {
     ScriptedHost host;
-    VolComboModel model;
+    VolComboModel model(catalogue);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
@@ -452,7 +452,7 @@ void tst_VolumeModels::pickerRows()
 {
     ScriptedHost host;
     buildVolumes({{"Gamma", QDate(2020, 1, 1), 1}, {"alpha", QDate(2020, 1, 1), 1}, {"Beta", QDate(2020, 1, 1), 1}});
-    VolComboModel model;
+    VolComboModel model(catalogue);
     // Until the first popup the rows are there but empty.
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 1);
@@ -491,7 +491,7 @@ void tst_VolumeModels::pickerRowsBeyondRebuild()
         beginVolume(QString::fromLatin1(name));
         endVolume();
     }
-    VolComboModel model;
+    VolComboModel model(catalogue);
     model.rebuildList();
 
     // Two more volumes while the list still counts as valid.
@@ -519,7 +519,7 @@ void tst_VolumeModels::pickerGrows()
 {
     ScriptedHost host;
     buildNumberedVolumes(1001);
-    VolComboModel model;
+    VolComboModel model(catalogue);
     model.rebuildList();
     QStringList names = pickerNames(model);
     QStringList expected = allVolumeNames();
@@ -532,7 +532,7 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
 {
     removeSettingsFile();
     ScriptedHost host;
-    MainWindow window;
+    MainWindow window(catalogue);
     buildNumberedVolumes(2);
     DiskBox box;
     box.setModel(window.volComboModel.get());
@@ -556,8 +556,8 @@ void tst_VolumeModels::modelContracts()
 {
     ScriptedHost host;
     buildNumberedVolumes(5);
-    VolTableModel table(nullptr);
-    VolComboModel picker;
+    VolTableModel table(catalogue, nullptr);
+    VolComboModel picker(catalogue);
     QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester pickerTester(&picker, QAbstractItemModelTester::FailureReportingMode::QtTest);
 

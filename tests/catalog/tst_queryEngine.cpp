@@ -238,7 +238,7 @@ std::vector<quint32> withoutPlaceholders(const std::vector<quint32> &records)
 // The predicate on the calling thread, record by record: the reference for every threaded run.
 std::vector<quint32> serialResult()
 {
-    QueryMatcher matcher(catalogue, query, packNamesFor(query));
+    QueryMatcher matcher(catalogue, query, packNamesFor(catalogue, query));
     std::vector<quint32> out;
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
         if (matcher.matches(i))
@@ -386,6 +386,7 @@ private slots:
     void nameQueriesMatchTheirPattern_data();
     void nameQueriesMatchTheirPattern();
     void renamedRecordsAreQueriedByNewName();
+    void eachCatalogueQueriesItsOwnNames();
     void namesAllEmpty();
 
 private:
@@ -1034,7 +1035,8 @@ void TestQueryEngine::threadedMatchesSerial()
         std::vector<std::unique_ptr<QueryThread>> workers;
         for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 16))
             workers.push_back(std::make_unique<QueryThread>(
-                range.first, range.end, std::make_unique<QueryMatcher>(catalogue, query, packNamesFor(query))));
+                range.first, range.end,
+                std::make_unique<QueryMatcher>(catalogue, query, packNamesFor(catalogue, query))));
         for (auto &worker : workers)
             worker->start();
         std::vector<quint32> joined;
@@ -1142,12 +1144,27 @@ void TestQueryEngine::renamedRecordsAreQueriedByNewName()
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("old.md")});
 }
 
+// Another catalogue's name query reads that catalogue's names, not those of
+// the catalogue queried before it.
+void TestQueryEngine::eachCatalogueQueriesItsOwnNames()
+{
+    QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("notes.md")});
+    Catalogue renamed = catalogue;
+    renamed.fileRecords[5].name = QStringLiteral("notes.txt");
+    renamed.fileRecords[25].name = QStringLiteral("old.md");
+    renamed.noteRecordsChanged();
+    runQuery(renamed, query);
+    QCOMPARE(std::vector<quint32>(renamed.selectionList.begin(), renamed.selectionList.begin() + renamed.selectionCount),
+             std::vector<quint32>{25});
+    QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("notes.md")});
+}
+
 // A catalogue of empty volumes: every name is empty, so the packed names
 // hold no byte at all (as on the first query after start-up).
 void TestQueryEngine::namesAllEmpty()
 {
     using namespace catalogBuilder;
-    nameIndex = NameIndex();
+    catalogue.nameIndex = NameIndex();
     start();
     for (const char *name : {"A", "B"}) {
         beginVolume(QString::fromLatin1(name));

@@ -184,7 +184,7 @@ void tst_SortDialogs::init()
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>();
+    window = std::make_unique<MainWindow>(catalogue);
     buildSample();
 }
 

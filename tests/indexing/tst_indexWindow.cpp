@@ -107,7 +107,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Holiday"), DriveKind::Removable);
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Holiday"));
@@ -133,7 +133,7 @@ private slots:
         StandInDisk disk{QString()};
         fillDisk(disk.folder.path());
         EjectAfterIndexing = true;
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(catalogue.fileRecordCount, 0u);
@@ -150,7 +150,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Stopped"));
         fillDisk(disk.folder.path());
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         // As the Stop button would, from the event loop once the walk has begun.
         QTimer::singleShot(0, &window, [&] { window.stopToken.request(); });
         window.slot_indexButtonClicked(0);
@@ -169,7 +169,7 @@ private slots:
         const QString otherRoot = QDir::cleanPath(other.path());
         disk.volumes.add(otherRoot, QStringLiteral("Other"), DriveKind::Removable);
         EjectAfterIndexing = true;
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         QComboBox *combo = window.form()->comboBox_drive1;
         // The user picks another drive while the walk runs.
         QTimer::singleShot(0, combo, [&] { combo->setCurrentIndex(combo->findText(otherRoot)); });
@@ -226,7 +226,7 @@ private slots:
         writeFile(disk.folder.path() + QStringLiteral("/Photos/2020/Raw/d.raw"), 40);
         Store_relative_path = relative;
         indexStartDir = typed;
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(host.messages.size(), 0);
         QCOMPARE(window.form()->lineEdit_startdir->text(), field);
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(QDir(base).mkpath(QStringLiteral("usb2/x")));
         holder.volumes.add(base + QStringLiteral("/usb"), QStringLiteral("Key"), DriveKind::Removable);
         Indexing_drive[0] = base + QStringLiteral("/usb");
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         const QString chosen = base + QLatin1Char('/') + folder;
         answerFolderChooser(&window, chosen);
         window.form()->pushButton_browseDir->click();
@@ -279,7 +279,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
         const QString chosen = Indexing_drive[0];
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         QComboBox *lists[] = {window.form()->comboBox_drive1, window.form()->comboBox_drive2};
         const QString secondChoice = lists[1]->currentText();
         const auto listAgain = [&] {
@@ -332,7 +332,7 @@ private slots:
         Serialization_format = QStringLiteral("Disk %1");
         Next_serial_number = 5;
         EjectAfterIndexing = true;
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         holder.volumes.remove(drive);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
@@ -360,7 +360,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         Ui::IndexWindow *form = window.form();
         QWidget *settingsButtons[] = {form->pushButton_configExclusions, form->pushButton_extractConfigure};
         for (QWidget *button : settingsButtons)
@@ -388,8 +388,8 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        MainWindow main;
-        IndexWindow window(&main, false);
+        MainWindow main(catalogue);
+        IndexWindow window(catalogue, &main, false);
         QVERIFY(window.isVisible());
         QRect buttons;
         for (QWidget *button : {window.form()->pushButton_index1, window.form()->pushButton_index2,
@@ -413,7 +413,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         indexStartDir = QStringLiteral("nowhere");
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
@@ -436,7 +436,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Same"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         host.answers.enqueue(answer);
         window.slot_indexButtonClicked(1);
@@ -452,7 +452,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Once"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.show();
         QTest::keyClick(&window, Qt::Key_Return);
         QTest::keyClick(&window, Qt::Key_Return);
@@ -478,7 +478,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         ScriptedHost host;
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         window.show();
         const QList<DialogFrame *> frames{&window, window.messageLog()};
         for (DialogFrame *frame : frames) {
@@ -509,7 +509,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Filtered"));
         fillDisk(disk.folder.path());
         IndexTimeFiltering = true;
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         host.window = &window;
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
@@ -527,7 +527,7 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        IndexWindow window(nullptr, false);
+        IndexWindow window(catalogue, nullptr, false);
         indexingInProgress = true;
         QCloseEvent refused;
         QCoreApplication::sendEvent(&window, &refused);
@@ -543,7 +543,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         {
-            IndexWindow window(nullptr, false);
+            IndexWindow window(catalogue, nullptr, false);
             window.form()->lineEdit_serString->setText(QStringLiteral("Disk %1"));
             window.form()->spinBox_serNum->setValue(7);
             window.form()->radioButton_serialLabel->setChecked(true);

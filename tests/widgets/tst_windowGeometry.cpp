@@ -2,6 +2,7 @@
 // centred read-only combo box.
 
 #include "app/mainWindow.h"
+#include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/comboBoxes.h"
@@ -259,7 +260,7 @@ void tst_WindowGeometry::restoreStoredParts()
 void tst_WindowGeometry::restoreWithoutPositionCentres()
 {
     ScriptedHost host;
-    MainWindow owner;
+    MainWindow owner(catalogue);
     QWidget window(&owner, Qt::Window);
     window.resize(200, 100);
     restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), QPoint(0, 200));
