@@ -6,7 +6,6 @@
 
 #include "benchArguments.h"
 #include "catalog/catalogFile.h"
-#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 
@@ -78,7 +77,7 @@ int main(int argc, char *argv[])
         << perRecord(peakResidentBytes() - before) << ")\n";
 
     timer.restart();
-    nameIndex.update();
+    catalogue.nameIndex.update(catalogue);
     const qint64 indexing = timer.elapsed();
     out << "name index built in " << indexing << " ms; resident with it: " << perRecord(residentBytes() - before)
         << " bytes per record\n";

@@ -7,7 +7,6 @@
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
 
-#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
@@ -122,7 +121,7 @@ int main(int argc, char *argv[])
 
     if (code == FileNameCode) {
         timer.restart();
-        nameIndex.update();
+        catalogue.nameIndex.update(catalogue);
         out << "name index built in " << timer.elapsed() << " ms, apart from the query times below\n";
     }
     qint64 fullThreads = -1;
