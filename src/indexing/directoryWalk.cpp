@@ -4,53 +4,35 @@
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/stopToken.h"
+#include "indexing/directoryPrefetch.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-// Modification time in local time, converted once per file.
-void setTimestamp(FileRecord &record, const struct timespec &modified)
+// As for queries and sorts; with Max_threads 1 the walk keeps to its own thread.
+int workersInForce()
 {
-    struct tm local {};
-    const time_t seconds = modified.tv_sec;
-    if (!localtime_r(&seconds, &local))
-        return;
-    record.date = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    record.time = ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000
-        + int(modified.tv_nsec / 1000000);
+    const int threads = std::min(idealThreadCount(), Max_threads.value());
+    return threads > 1 ? threads : 0;
 }
-
-// Closes a directory descriptor however the reading ends.
-struct DirectoryHandle
-{
-    DIR *stream = nullptr;
-    ~DirectoryHandle()
-    {
-        if (stream)
-            closedir(stream);
-    }
-};
 
 } // namespace
 
 DirectoryWalk::DirectoryWalk(Catalogue &catalogue, QObject *messageParent, StopToken &stopToken, int volumeRootLength)
-    : parent(messageParent)
+    : workerThreads(workersInForce())
+    , parent(messageParent)
     , stop(stopToken)
     , appender(catalogue, messageParent)
     , rootLength(volumeRootLength)
 {
 }
+
+DirectoryWalk::~DirectoryWalk() = default;
 
 void DirectoryWalk::say(const QString &line) const
 {
@@ -60,34 +42,11 @@ void DirectoryWalk::say(const QString &line) const
 
 // Names are bytes here; one that is not UTF-8 keeps its place, with
 // replacement characters, and is mentioned in the log.
-QString DirectoryWalk::decodedName(const QString &path, const QByteArray &name) const
+const QString &DirectoryWalk::shownName(const QString &path, const ListedEntry &entry) const
 {
-    const QString decoded = QString::fromUtf8(name);
-    if (decoded.contains(QChar::ReplacementCharacter) && decoded.toUtf8() != name)
-        say(coreText("%1%2 is not a valid UTF-8 name; it is recorded with replacement characters.").arg(path, decoded));
-    return decoded;
-}
-
-bool DirectoryWalk::readDirectory(const QString &path, int directory, std::vector<Entry> &entries)
-{
-    DirectoryHandle handle;
-    const int listing = dup(directory);
-    handle.stream = listing >= 0 ? fdopendir(listing) : nullptr;
-    if (!handle.stream && listing >= 0)
-        close(listing);
-    if (!handle.stream) {
-        say(coreText("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        return false;
-    }
-    while (const dirent *entry = readdir(handle.stream)) {
-        const char *name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        if (!indexHidden && name[0] == '.')
-            continue;
-        entries.push_back({QByteArray(name), entry->d_type});
-    }
-    return true;
+    if (entry.badName)
+        say(coreText("%1%2 is not a valid UTF-8 name; it is recorded with replacement characters.").arg(path, entry.name));
+    return entry.name;
 }
 
 // A catalogue that cannot grow could not take the next directory either: the
@@ -99,19 +58,17 @@ void DirectoryWalk::stopForFullCatalogue(const QString &path)
 }
 
 // Records a regular file, or a link to one (with the size of what it leads to).
-void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &entry)
+void DirectoryWalk::recordFile(const QString &path, int directory, const ListedEntry &entry)
 {
-    if (entry.type != DT_REG && entry.type != DT_LNK && entry.type != DT_UNKNOWN)
+    if (entry.kind != ListedEntry::Kind::File)
         return;
-    struct stat status {};
-    if (fstatat(directory, entry.name.constData(), &status, 0) != 0 || !S_ISREG(status.st_mode))
-        return;
-    const QString name = decodedName(path, entry.name);
+    const QString &name = shownName(path, entry);
     if (skipFile && skipFile(name))
         return;
     FileRecord record;
-    record.size = quint64(status.st_size);
-    setTimestamp(record, status.st_mtim);
+    record.size = entry.size;
+    record.date = entry.date;
+    record.time = entry.time;
     record.subdir = currentSubdir;
     record.flags = FileRecord::longName;
     record.name = name;
@@ -123,25 +80,28 @@ void DirectoryWalk::recordFile(const QString &path, int directory, const Entry &
     }
     appender.openVolume().files += 1;
     if (extract)
-        extract(FileLocation{directory, entry.name, path}, *number);
+        extract(FileLocation{directory, entry.rawName, path}, *number);
 }
 
 void DirectoryWalk::walk(const QString &path, bool indexFiles)
 {
-    walkDirectory(path, AT_FDCWD, QFile::encodeName(path).constData(), indexFiles);
+    if (stop.requested())
+        return;
+    prefetch = std::make_unique<DirectoryPrefetch>(workerThreads, indexHidden, skipMounted);
+    std::shared_ptr<ListedDirectory> top = prefetch->start(QFile::encodeName(path));
+    walkDirectory(path, *top, indexFiles);
+    prefetch.reset();
 }
 
-void DirectoryWalk::walkDirectory(const QString &path, int parentDirectory, const char *name, bool indexFiles)
+void DirectoryWalk::walkDirectory(const QString &path, ListedDirectory &directory, bool indexFiles)
 {
     if (stop.requested())
         return;
-    // A subdirectory that became a link since it was listed is not followed;
-    // the start path ends in "/", so a link given there still is.
-    const int directory = openat(parentDirectory, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat self {};
+    prefetch->enter(directory);
+    const int openError = directory.openError;
     // Not a directory, or gone: a read error of the disk, and the walk stops.
     // A directory that may not be read is only logged.
-    if (directory < 0 && (errno == ENOTDIR || errno == ENOENT || errno == ELOOP)) {
+    if (openError == ENOTDIR || openError == ENOENT || openError == ELOOP) {
         catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
                                   coreText("index_disk was called with non-directory argument\n%1\n\nThis probably means "
                                      "there was a disk read error of some sort.  Indexing will stop.")
@@ -149,58 +109,45 @@ void DirectoryWalk::walkDirectory(const QString &path, int parentDirectory, cons
         stop.request();
         return;
     }
-    if (directory < 0 || fstat(directory, &self) != 0) {
-        say(coreText("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-        if (directory >= 0)
-            close(directory);
+    if (openError != 0 || directory.readError != 0) {
+        const int error = openError != 0 ? openError : directory.readError;
+        say(coreText("%1 could not be read: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
         return;
     }
-    std::vector<Entry> entries;
-    const bool readable = readDirectory(path, directory, entries);
-    if (readable) {
-        openDirectories.emplace_back(self.st_dev, self.st_ino);
-        if (indexFiles) {
-            for (const Entry &entry : entries) {
-                if (stop.requested())
-                    break;
-                recordFile(path, directory, entry);
-            }
+    if (indexFiles) {
+        const int descriptor = directory.descriptor->descriptor;
+        for (size_t index = 0; index < directory.entries.size(); ++index) {
+            if (stop.requested())
+                break;
+            recordFile(path, descriptor, prefetch->entry(directory, index));
         }
-        if (!stop.requested())
-            enterSubdirectories(path, directory, entries, self.st_dev);
-        openDirectories.pop_back();
     }
-    close(directory);
+    if (!stop.requested())
+        enterSubdirectories(path, directory);
 }
 
-void DirectoryWalk::enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
-                                        unsigned long long device)
+void DirectoryWalk::enterSubdirectories(const QString &path, ListedDirectory &directory)
 {
-    for (const Entry &entry : entries) {
+    for (size_t index = 0; index < directory.entries.size(); ++index) {
         if (processEvents)
             processEvents();
         if (stop.requested())
             return;
-        if (entry.type != DT_DIR && entry.type != DT_UNKNOWN)
-            continue;
-        struct stat status {};
-        // Symbolic links are never entered.
-        if (fstatat(directory, entry.name.constData(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(status.st_mode))
-            continue;
-        if (skipMounted && status.st_dev != device)
-            continue;
-        // A directory already on the way down (a bind mount of an ancestor) would never end.
-        const std::pair<unsigned long long, unsigned long long> identity(status.st_dev, status.st_ino);
-        if (std::find(openDirectories.begin(), openDirectories.end(), identity) != openDirectories.end()) {
+        ListedEntry &entry = prefetch->entry(directory, index);
+        if (entry.kind == ListedEntry::Kind::LoopsBack) {
             say(coreText("%1%2 leads back into a directory being indexed; it is not entered again.")
-                    .arg(path, decodedName(path, entry.name)));
+                    .arg(path, shownName(path, entry)));
             continue;
         }
-        const QString name = decodedName(path, entry.name);
+        if (entry.kind != ListedEntry::Kind::Subdirectory)
+            continue;
+        const QString &name = shownName(path, entry);
         const QString relative = path.mid(rootLength) + name + QLatin1Char('/');
         const int verdict = directoryFilter ? directoryFilter(relative) : 2;
         if (verdict == 0) {
             ++dirsSkipped;
+            prefetch->leave(*entry.subdirectory);
+            entry.subdirectory.reset();
             continue;
         }
         const std::optional<quint32> number = appender.appendSubdir(path.mid(rootLength + pathCutLength) + name);
@@ -209,7 +156,9 @@ void DirectoryWalk::enterSubdirectories(const QString &path, int directory, cons
             return;
         }
         currentSubdir = *number;
-        walkDirectory(path + name + QLatin1Char('/'), directory, entry.name.constData(), verdict == 2);
+        walkDirectory(path + name + QLatin1Char('/'), *entry.subdirectory, verdict == 2);
         appender.openVolume().subdirs += 1;
+        prefetch->leave(*entry.subdirectory);
+        entry.subdirectory.reset();
     }
 }

@@ -7,16 +7,20 @@
 #include <QString>
 
 #include <functional>
-#include <utility>
-#include <vector>
+#include <memory>
 
+class DirectoryPrefetch;
 class QObject;
 class StopToken;
+struct ListedDirectory;
+struct ListedEntry;
 
 // Walks one directory tree of the disk being indexed and appends its contents
 // to `catalogue` as volume `volumeCount`: in each directory all files
 // first, then each subdirectory as a placeholder record and a subdirectory
-// entry followed by its own contents. One stat-family call per entry.
+// entry followed by its own contents. Worker threads open, list and stat
+// the directories ahead of it; the records, log lines and calls out are
+// made on the calling thread, in the same order as without them.
 class DirectoryWalk
 {
 public:
@@ -24,6 +28,7 @@ public:
     // paths leave out ("/media/key" gives 10, "/" gives 0).
     // stop: asked before every entry; the walk asks it too when it cannot go on.
     DirectoryWalk(Catalogue &catalogue, QObject *parent, StopToken &stop, int volumeRootLength);
+    ~DirectoryWalk();
 
     // Walks `path` (absolute, ending in "/"); records its files only when `indexFiles`.
     void walk(const QString &path, bool indexFiles);
@@ -34,6 +39,7 @@ public:
     int pathCutLength = 0;          // in relative mode, the start directory cut from stored paths
     quint32 currentSubdir = 0;      // the subdirectory number of the files being recorded
     quint32 dirsSkipped = 0;
+    int workerThreads;              // from Max_threads; 0: the calling thread reads and stats everything itself
 
     // What the window adds to the walk; each may be left empty.
     std::function<bool(const QString &name)> skipFile;       // index-time file filter
@@ -43,26 +49,16 @@ public:
     std::function<void(const QString &line)> log;
 
 private:
-    struct Entry
-    {
-        QByteArray name;
-        unsigned char type; // from the directory listing; DT_UNKNOWN when it does not say
-    };
-
-    // Opens `name` below `parentDirectory` (a descriptor, or AT_FDCWD for
-    // an absolute name): a path may grow longer than the system lets one open.
-    void walkDirectory(const QString &path, int parentDirectory, const char *name, bool indexFiles);
-    bool readDirectory(const QString &path, int directory, std::vector<Entry> &entries);
-    void recordFile(const QString &path, int directory, const Entry &entry);
-    void enterSubdirectories(const QString &path, int directory, const std::vector<Entry> &entries,
-                             unsigned long long device);
+    void walkDirectory(const QString &path, ListedDirectory &directory, bool indexFiles);
+    void recordFile(const QString &path, int directory, const ListedEntry &entry);
+    void enterSubdirectories(const QString &path, ListedDirectory &directory);
     void stopForFullCatalogue(const QString &path);
     void say(const QString &line) const;
-    QString decodedName(const QString &path, const QByteArray &name) const;
+    const QString &shownName(const QString &path, const ListedEntry &entry) const;
 
     QObject *parent;
     StopToken &stop;
     CatalogueAppender appender;
     int rootLength;
-    std::vector<std::pair<unsigned long long, unsigned long long>> openDirectories; // device, inode
+    std::unique_ptr<DirectoryPrefetch> prefetch; // while a walk runs
 };
