@@ -1,4 +1,5 @@
 #include "catalog/byteStreams.h"
+#include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/programCatalogue.h"
@@ -298,6 +299,145 @@ struct ReaderForEveryFile
     }
 };
 
+// Creates a file of `bytes` bytes by its raw path, modified at `seconds`.
+void putFile(const QByteArray &path, int bytes, qint64 seconds)
+{
+    const int descriptor = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    QVERIFY2(descriptor >= 0, path.constData());
+    QCOMPARE(::write(descriptor, QByteArray(bytes, 'o').constData(), size_t(bytes)), ssize_t(bytes));
+    ::close(descriptor);
+    setModified(path, seconds, long(seconds % 1000) * 1000000);
+}
+
+// A tree with what a walk must keep in order whoever reads it: files and
+// directories mixed in one listing, a directory of more entries than a
+// worker stats at once with subdirectories among them, more directories than
+// are read ahead, hidden entries, names that are not UTF-8, links to files and
+// directories, a FIFO, empty and unreadable directories, deep nesting.
+void makeOddTree(const QByteArray &root)
+{
+    qint64 stamp = 1600000000;
+    const auto file = [&](const QByteArray &relative) {
+        stamp += 7777;
+        putFile(root + relative, int(stamp % 50), stamp);
+    };
+    const auto directory = [&](const QByteArray &relative) {
+        QVERIFY2(mkdir((root + relative).constData(), 0755) == 0, relative.constData());
+    };
+    for (int k = 0; k < 12; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        file("/f" + n + ".txt");
+        directory("/d" + n);
+        file("/d" + n + "/inner" + n);
+    }
+    directory("/many");
+    for (int k = 0; k < 1100; ++k) {
+        const QByteArray n = QByteArray::number(k);
+        if (k % 97 != 5) {
+            file("/many/m" + n + ".txt");
+            continue;
+        }
+        directory("/many/sub" + n);
+        file("/many/sub" + n + "/x.txt");
+    }
+    directory("/many/empty");
+    directory("/wide");
+    for (int k = 0; k < 300; ++k) {
+        const QByteArray n = "/wide/w" + QByteArray::number(k);
+        directory(n);
+        file(n + "/a");
+        if (k % 3 == 0) {
+            directory(n + "/below");
+            file(n + "/below/b");
+        }
+    }
+    directory("/empty");
+    file("/.hidden.txt");
+    directory("/.hiddir");
+    file("/.hiddir/in.txt");
+    file("/d1/.dot");
+    file("/bad\xff\xfe.txt");
+    directory("/d\xe9j\xe0");
+    file("/d\xe9j\xe0/in.txt");
+    QVERIFY(symlink("f0.txt", (root + "/linkfile").constData()) == 0);
+    QVERIFY(symlink("d0", (root + "/linkdir").constData()) == 0);
+    QVERIFY(symlink("nowhere", (root + "/dangling").constData()) == 0);
+    QVERIFY(symlink("../many", (root + "/d2/up").constData()) == 0);
+    QVERIFY(mkfifo((root + "/fifo").constData(), 0600) == 0);
+    directory("/locked");
+    file("/locked/secret");
+    QVERIFY(chmod((root + "/locked").constData(), 0) == 0);
+    QByteArray deep = "/deep";
+    directory(deep);
+    for (int level = 0; level < 40; ++level) {
+        deep += "/l" + QByteArray::number(level);
+        directory(deep);
+    }
+    file(deep + "/bottom.txt");
+}
+
+// The walk's order, read independently: a directory's files in listing
+// order, then each subdirectory (not a link) followed by what it holds.
+void listInWalkOrder(const QByteArray &path, const QString &stored, bool hidden, QStringList &lines)
+{
+    DIR *stream = opendir(path.constData());
+    if (!stream)
+        return;
+    std::vector<QByteArray> names;
+    while (const dirent *entry = readdir(stream)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != ".." && (hidden || !name.startsWith('.')))
+            names.push_back(name);
+    }
+    closedir(stream);
+    std::vector<QByteArray> subdirectories;
+    for (const QByteArray &name : names) {
+        struct stat status {};
+        if (lstat((path + '/' + name).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+            subdirectories.push_back(name);
+        else if (stat((path + '/' + name).constData(), &status) == 0 && S_ISREG(status.st_mode))
+            lines << stored + QStringLiteral(" | ") + QString::fromUtf8(name);
+    }
+    for (const QByteArray &name : subdirectories) {
+        const QString subdirectory = stored + QLatin1Char('/') + QString::fromUtf8(name);
+        lines << subdirectory;
+        listInWalkOrder(path + '/' + name, subdirectory, hidden, lines);
+    }
+}
+
+// The walked volume's records in catalogue order: subdirectories by name, files after their directory.
+QStringList recordsInOrder()
+{
+    QStringList lines;
+    for (quint32 i = catalogue.volumeRecords[1].firstFile + 1; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
+        lines << (record.isPlaceholder() ? storedDir(record.subdir)
+                                         : storedDir(record.subdir) + QStringLiteral(" | ") + record.name);
+    }
+    return lines;
+}
+
+// Everything a walk leaves behind or hands out, to compare one walk with another.
+struct WalkTrace
+{
+    QByteArray saved; // the catalogue file
+    QStringList logged;
+    QStringList handedOut; // extraction calls and filter questions, in order
+    QStringList shown;     // message boxes
+    quint32 dirsSkipped = 0;
+    bool stopped = false;
+};
+
+// How a walk of the odd tree is made and where it is stopped.
+struct WalkSetup
+{
+    bool hidden = false;
+    bool filtered = false;   // rejects some directories, walks others without their files
+    bool extracting = false;
+    QString stopFrom;        // "extract" (files pass) or "events" (subdirectory pass), or none
+    int stopAfter = 0;
+};
+
 } // namespace
 
 class DirectoryWalkTest : public QObject
@@ -308,6 +448,7 @@ class DirectoryWalkTest : public QObject
     QString root; // the volume root, without a trailing "/"
     QByteArray badFile;
     QByteArray badDir;
+    QByteArray oddRoot; // the tree of makeOddTree, without a trailing "/"
     bool asRoot = geteuid() == 0;
 
     QString at(const QString &relative) const { return root + relative; }
@@ -332,6 +473,75 @@ class DirectoryWalkTest : public QObject
         walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, QString(), true);
         return logged;
+    }
+
+
+    // Walks the odd tree with `workers` reading ahead, as set up.
+    WalkTrace traceWalk(ScriptedHost &host, int workers, const WalkSetup &setup)
+    {
+        WalkTrace trace;
+        beginVolume();
+        StopToken stop;
+        const QString start = QFile::decodeName(oddRoot);
+        DirectoryWalk walk(catalogue, nullptr, stop, start.size());
+        walk.workerThreads = workers;
+        walk.indexHidden = setup.hidden;
+        walk.log = [&](const QString &line) { trace.logged << line; };
+        int calls = 0;
+        const auto tick = [&](const QString &from) {
+            if (from == setup.stopFrom && ++calls == setup.stopAfter)
+                stop.request();
+        };
+        if (setup.filtered) {
+            walk.directoryFilter = [&](const QString &path) {
+                trace.handedOut << QStringLiteral("filter ") + path;
+                const QStringList rejected{QStringLiteral("/wide/w7/"), QStringLiteral("/many/sub5/"),
+                                           QStringLiteral("/deep/l0/l1/")};
+                const QStringList walkOnly{QStringLiteral("/many/"), QStringLiteral("/wide/w9/")};
+                return rejected.contains(path) ? 0 : walkOnly.contains(path) ? 1 : 2;
+            };
+        }
+        if (setup.extracting || setup.stopFrom == QLatin1String("extract")) {
+            walk.extract = [&](const FileLocation &file, quint32 record) {
+                // The descriptor still leads to the file while it is handed over.
+                struct stat status {};
+                QVERIFY(fstatat(file.directory, file.name.constData(), &status, 0) == 0);
+                QCOMPARE(quint64(status.st_size), catalogue.fileRecords[record].size);
+                trace.handedOut << QStringLiteral("%1 | %2 | %3").arg(file.shownDirectory, QString::fromUtf8(file.name)).arg(record);
+                tick(QStringLiteral("extract"));
+            };
+        }
+        walk.processEvents = [&] { tick(QStringLiteral("events")); };
+        walk.walk(start + QLatin1Char('/'), true);
+        ++catalogue.volumeCount;
+        trace.dirsSkipped = walk.dirsSkipped;
+        trace.stopped = stop.requested();
+        verifyConsistent();
+        for (const ShownMessage &message : host.messages)
+            trace.shown << message.title + QStringLiteral(": ") + message.text;
+
+        for (quint32 volume = 0; volume < catalogue.volumeCount; ++volume)
+            catalogue.volumeRecords[volume].dateIndexed = QDate(2024, 1, 2);
+        Makebak = false;
+        QString path = temporary.filePath(QStringLiteral("walked.dir"));
+        QFile::remove(path);
+        if (!writeCatalog(catalogue, nullptr, path))
+            return trace;
+        QFile saved(path);
+        if (saved.open(QIODevice::ReadOnly))
+            trace.saved = saved.readAll();
+        return trace;
+    }
+
+    void compareWalks(const WalkTrace &parallel, const WalkTrace &serial)
+    {
+        QVERIFY(!serial.saved.isEmpty());
+        QVERIFY2(parallel.saved == serial.saved, "the catalogues differ");
+        QCOMPARE(parallel.logged, serial.logged);
+        QCOMPARE(parallel.handedOut, serial.handedOut);
+        QCOMPARE(parallel.dirsSkipped, serial.dirsSkipped);
+        QCOMPARE(parallel.stopped, serial.stopped);
+        QCOMPARE(parallel.shown, serial.shown);
     }
 
 private slots:
@@ -402,6 +612,10 @@ private slots:
 
         if (!asRoot)
             QVERIFY(chmod(raw("/locked").constData(), 0) == 0);
+
+        oddRoot = QFile::encodeName(temporary.path()) + "/odd";
+        QVERIFY(mkdir(oddRoot.constData(), 0755) == 0);
+        makeOddTree(oddRoot);
     }
 
     void cleanupTestCase()
@@ -411,6 +625,8 @@ private slots:
         unlink(raw("/" + badFile).constData());
         unlink(raw("/" + badDir + "/in.txt").constData());
         rmdir(raw("/" + badDir).constData());
+        chmod((oddRoot + "/locked").constData(), 0755);
+        const TreeRemover remover{oddRoot};
     }
 
     void walkMatchesFileSystem_data()
@@ -873,6 +1089,83 @@ private slots:
         });
         QCOMPARE(loopLogged, bind);
         QVERIFY(host.messages.isEmpty());
+    }
+
+    void workersKeepTheWalkOrder_data()
+    {
+        QTest::addColumn<int>("workers");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<bool>("extracting");
+
+        QTest::newRow("one worker") << 1 << false << false << false;
+        QTest::newRow("three workers") << 3 << false << false << false;
+        QTest::newRow("eight workers") << 8 << false << false << false;
+        QTest::newRow("hidden entries") << 8 << true << false << false;
+        QTest::newRow("filtered") << 8 << false << true << false;
+        QTest::newRow("extraction") << 8 << true << false << true;
+        QTest::newRow("filtered, extraction") << 3 << false << true << true;
+    }
+
+    // Reading ahead on worker threads changes nothing the walk leaves behind:
+    // the same catalogue to the byte, log lines, extraction calls and filter
+    // questions as the walk that reads everything itself, in the order the
+    // file system lists the entries.
+    void workersKeepTheWalkOrder()
+    {
+        QFETCH(int, workers);
+        QFETCH(bool, hidden);
+        QFETCH(bool, filtered);
+        QFETCH(bool, extracting);
+        ScriptedHost host;
+        const WalkSetup setup{hidden, filtered, extracting, QString(), 0};
+        const WalkTrace serial = traceWalk(host, 0, setup);
+        const QStringList serialRecords = recordsInOrder();
+        if (!filtered) {
+            QStringList expected;
+            listInWalkOrder(oddRoot, QString(), hidden, expected);
+            QCOMPARE(serialRecords, expected);
+            QVERIFY2(serialRecords.size() > 1700, qPrintable(QString::number(serialRecords.size())));
+        }
+        host.messages.clear();
+        const WalkTrace parallel = traceWalk(host, workers, setup);
+        compareWalks(parallel, serial);
+        QCOMPARE(recordsInOrder(), serialRecords);
+        QVERIFY(!parallel.stopped);
+        QVERIFY(serial.shown.isEmpty());
+        QCOMPARE(serial.logged.filter(QStringLiteral("not a valid UTF-8 name")).size(), 2);
+        QCOMPARE(serial.logged.filter(QStringLiteral("could not be read")).size(), asRoot ? 0 : 1);
+    }
+
+    void stopWithWorkersLeavesTheSameCatalogue_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("after");
+
+        QTest::newRow("files pass, first file") << QStringLiteral("extract") << 1;
+        QTest::newRow("files pass, top directory") << QStringLiteral("extract") << 7;
+        QTest::newRow("files pass, a subdirectory") << QStringLiteral("extract") << 40;
+        QTest::newRow("files pass, the big directory") << QStringLiteral("extract") << 600;
+        QTest::newRow("files pass, late") << QStringLiteral("extract") << 1500;
+        QTest::newRow("subdirectory pass, first entry") << QStringLiteral("events") << 1;
+        QTest::newRow("subdirectory pass, top directory") << QStringLiteral("events") << 20;
+        QTest::newRow("subdirectory pass, deeper") << QStringLiteral("events") << 300;
+        QTest::newRow("subdirectory pass, late") << QStringLiteral("events") << 2000;
+    }
+
+    // A stop in either pass leaves what the walk without workers leaves.
+    void stopWithWorkersLeavesTheSameCatalogue()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, after);
+        ScriptedHost host;
+        const WalkSetup setup{false, false, false, from, after};
+        const WalkTrace serial = traceWalk(host, 0, setup);
+        QVERIFY(serial.stopped);
+        host.messages.clear();
+        const WalkTrace parallel = traceWalk(host, 8, setup);
+        compareWalks(parallel, serial);
+        QVERIFY(serial.shown.isEmpty());
     }
 };
 
