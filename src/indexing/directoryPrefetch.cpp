@@ -226,13 +226,12 @@ void DirectoryPrefetch::leave(const ListedDirectory &subdirectory)
     std::lock_guard<std::mutex> hold(mutex);
     frontier = subdirectory.position;
     ++frontier.back();
-    bool freed = false;
     while (!readAhead.empty() && readAhead.begin()->first < frontier) {
         entriesAhead -= readAhead.begin()->second;
         readAhead.erase(readAhead.begin());
-        freed = true;
     }
-    if (freed && idleWorkers > 0)
+    // Room to read ahead, or a task no longer held up behind one that is not needed.
+    if (idleWorkers > 0)
         workAvailable.notify_all();
 }
 
