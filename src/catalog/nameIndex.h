@@ -20,6 +20,12 @@ public:
 
     const char *name(quint32 record) const { return bytes.data() + starts[record]; }
     int length(quint32 record) const { return int(starts[record + 1] - starts[record]); }
+    // All names as one text, and where each one starts in it.
+    const char *data() const { return bytes.data(); }
+    quint64 byteCount() const { return bytes.size(); }
+    quint32 start(quint32 record) const { return starts[record]; }
+    // The record at or after `from` whose name holds byte `offset`.
+    quint32 recordAt(quint64 offset, quint32 from) const;
 
 private:
     std::vector<char> bytes;
