@@ -72,7 +72,7 @@ bool NameIndex::update(const Catalogue &store)
         // Each range folds into a buffer of its own with offsets from its start...
         forEachRange(ranges, [this, &store](FoldRange &range) {
             try {
-                range.bytes.reserve(size_t(range.units + range.units / 4));
+                range.bytes.reserve(size_t(range.units + range.units / 4) + 4096);
                 for (quint32 i = range.first; i < range.end; ++i) {
                     starts[i] = quint32(range.bytes.size());
                     appendFoldedUtf8(store.fileRecords[i].name, range.bytes);

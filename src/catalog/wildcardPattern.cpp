@@ -326,31 +326,37 @@ void appendFoldedUtf8(const QString &text, std::vector<char> &out)
 {
     const QChar *data = text.constData();
     const int length = text.size();
+    // Room for the longest folding first, written through a pointer: far
+    // faster than growing the vector byte by byte on millions of names.
+    const size_t oldSize = out.size();
+    out.resize(oldSize + size_t(length) * 3);
+    char *at = out.data() + oldSize;
     for (int position = 0; position < length;) {
         const ushort unit = data[position].unicode();
         if (unit < 0x80) {
-            out.push_back(char(asciiFolded(unit)));
+            *at++ = char(asciiFolded(unit));
             ++position;
             continue;
         }
         const char32_t code = foldedCodePoint(data, length, position);
         // Some letters fold to ASCII (the Kelvin sign to k, the long s to s).
         if (code < 0x80) {
-            out.push_back(char(code));
+            *at++ = char(code);
             continue;
         }
         if (code < 0x800) {
-            out.push_back(char(0xC0 | (code >> 6)));
+            *at++ = char(0xC0 | (code >> 6));
         } else if (code < 0x10000) {
-            out.push_back(char(0xE0 | (code >> 12)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            *at++ = char(0xE0 | (code >> 12));
+            *at++ = char(0x80 | ((code >> 6) & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (code >> 18)));
-            out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            *at++ = char(0xF0 | (code >> 18));
+            *at++ = char(0x80 | ((code >> 12) & 0x3F));
+            *at++ = char(0x80 | ((code >> 6) & 0x3F));
         }
-        out.push_back(char(0x80 | (code & 0x3F)));
+        *at++ = char(0x80 | (code & 0x3F));
     }
+    out.resize(size_t(at - out.data()));
 }
 
 WildcardPattern::WildcardPattern(const QString &pattern)
