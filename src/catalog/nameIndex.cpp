@@ -15,7 +15,7 @@
 namespace {
 
 // Below this many records per thread, starting a thread costs more than the folding it takes over.
-constexpr quint32 leastRecordsPerThread = 1u << 16;
+constexpr quint32 leastRecordsPerThread = 1u << 12;
 
 struct FoldRange
 {
@@ -68,6 +68,8 @@ bool NameIndex::update(const Catalogue &store)
         || !memoryAvailableFor(units * 3 + (quint64(count) + 1) * sizeof(quint32)))
         return false;
     try {
+        // The old names go first: the ranges' buffers and the new index are two copies already.
+        decltype(bytes)().swap(bytes);
         starts.resize(size_t(count) + 1);
         // Each range folds into a buffer of its own with offsets from its start...
         forEachRange(ranges, [this, &store](FoldRange &range) {
@@ -87,7 +89,6 @@ bool NameIndex::update(const Catalogue &store)
                 throw std::bad_alloc();
             total += range.bytes.size();
         }
-        bytes.clear();
         bytes.resize(size_t(total));
         // ...and then moves to its place in the index.
         std::vector<quint32> offsets(threadCount, 0);
@@ -102,7 +103,7 @@ bool NameIndex::update(const Catalogue &store)
         });
         starts[count] = quint32(total);
     } catch (const std::bad_alloc &) {
-        std::vector<char>().swap(bytes);
+        decltype(bytes)().swap(bytes);
         std::vector<quint32>().swap(starts);
         return false;
     }

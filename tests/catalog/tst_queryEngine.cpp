@@ -388,6 +388,7 @@ private slots:
     void renamedRecordsAreQueriedByNewName();
     void eachCatalogueQueriesItsOwnNames();
     void namesAllEmpty();
+    void nameIndexHoldsEveryFoldedName();
     void runsAcrossNamesDoNotCount_data();
     void runsAcrossNamesDoNotCount();
 
@@ -1176,6 +1177,31 @@ void TestQueryEngine::namesAllEmpty()
         const std::vector<quint32> kept = newQuery(QStringLiteral("1=") + pattern);
         QCOMPARE(kept.size(), pattern == QStringLiteral("*") || pattern.isEmpty() ? size_t(2) : size_t(0));
     }
+}
+
+// The index of a catalogue large enough to be folded on several threads
+// holds each name, folded, at its own place; a rebuild after a change too.
+void TestQueryEngine::nameIndexHoldsEveryFoldedName()
+{
+    buildGeneratedCatalogue(40000, 7);
+    const auto compareAll = [] {
+        const NameIndex &index = catalogue.nameIndex;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            std::vector<char> folded;
+            appendFoldedUtf8(catalogue.fileRecords[i].name, folded);
+            const QByteArray indexed(index.name(i), index.length(i));
+            if (indexed != QByteArray(folded.data(), int(folded.size())))
+                return QStringLiteral("record %1: %2").arg(i).arg(QString::fromUtf8(indexed));
+        }
+        return QString();
+    };
+    QVERIFY(catalogue.nameIndex.update(catalogue));
+    QCOMPARE(compareAll(), QString());
+    catalogue.fileRecords[30000].name = utf8("ÅNGSTRÖM.TXT");
+    catalogue.fileRecords[5].name.clear();
+    catalogue.noteRecordsChanged();
+    QVERIFY(catalogue.nameIndex.update(catalogue));
+    QCOMPARE(compareAll(), QString());
 }
 
 void TestQueryEngine::runsAcrossNamesDoNotCount_data()
