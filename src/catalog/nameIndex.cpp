@@ -49,7 +49,7 @@ bool NameIndex::update(const Catalogue &store)
     built = false;
     const quint32 count = store.fileRecordCount;
     const quint32 threadCount =
-        std::max(1u, std::min(quint32(idealThreadCount()), count / leastRecordsPerThread));
+        std::max(1u, std::min(quint32(Max_threads.value()), count / leastRecordsPerThread));
     std::vector<FoldRange> ranges(threadCount);
     for (quint32 i = 0; i < threadCount; ++i) {
         ranges[i].first = quint32(quint64(count) * i / threadCount);

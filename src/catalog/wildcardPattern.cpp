@@ -292,6 +292,54 @@ bool findSegment(const Text &text, const WildcardPattern::Segment &segment, int 
     return false;
 }
 
+// Finds the segment's run, its least length and, lacking a run, the bytes it can start at.
+void prepareSearch(WildcardPattern::Segment &segment)
+{
+    const auto considerRun = [&segment](const QByteArray &run, int firstToken) {
+        const int key = rarestByte(run);
+        const int commonness = byteCommonness(uchar(run[key]));
+        const int bestCommonness = segment.run.isEmpty() ? 0 : byteCommonness(uchar(segment.run[segment.runKey]));
+        if (segment.run.isEmpty() || commonness < bestCommonness
+            || (commonness == bestCommonness && run.size() > segment.run.size())) {
+            segment.run = run;
+            segment.runToken = firstToken;
+            segment.runKey = key;
+        }
+    };
+    QByteArray run;
+    int runStart = 0;
+    const int count = int(segment.tokens.size());
+    for (int i = 0; i <= count; ++i) {
+        const WildcardPattern::Token *token = i < count ? &segment.tokens[size_t(i)] : nullptr;
+        if (token && token->kind == WildcardPattern::Kind::Literal) {
+            QByteArray character;
+            appendUtf8(token->character, character);
+            segment.minimumBytes += character.size();
+            // A lone surrogate breaks a run: its bytes are not those of the folded text.
+            if (token->character >= 0x10000 || !QChar::isSurrogate(token->character)) {
+                if (run.isEmpty())
+                    runStart = i;
+                run += character;
+                continue;
+            }
+        } else if (token) {
+            ++segment.minimumBytes;
+        }
+        if (!run.isEmpty())
+            considerRun(run, runStart);
+        run.clear();
+    }
+    const WildcardPattern::Token &first = segment.tokens.front();
+    if (segment.run.isEmpty() && first.kind == WildcardPattern::Kind::Set && !first.negated && !first.ranges.empty()
+        && first.ranges.back().second < 0x80) {
+        segment.scanFirstBytes = true;
+        for (const auto &range : first.ranges) {
+            for (char32_t code = range.first; code <= range.second; ++code)
+                segment.firstBytes.set(code);
+        }
+    }
+}
+
 } // namespace
 
 const char *findFoldedRun(const char *from, const char *end, const QByteArray &run, int key)
@@ -457,53 +505,6 @@ WildcardPattern::WildcardPattern(const QString &pattern)
         if (required.run.isEmpty() || commonness < requiredCommonness
             || (commonness == requiredCommonness && segment.run.size() > required.run.size()))
             required = {segment.run, segment.runKey, int(i)};
-    }
-}
-
-void WildcardPattern::prepareSearch(Segment &segment) const
-{
-    const auto considerRun = [&segment](const QByteArray &run, int firstToken) {
-        const int key = rarestByte(run);
-        const int commonness = byteCommonness(uchar(run[key]));
-        const int bestCommonness = segment.run.isEmpty() ? 0 : byteCommonness(uchar(segment.run[segment.runKey]));
-        if (segment.run.isEmpty() || commonness < bestCommonness
-            || (commonness == bestCommonness && run.size() > segment.run.size())) {
-            segment.run = run;
-            segment.runToken = firstToken;
-            segment.runKey = key;
-        }
-    };
-    QByteArray run;
-    int runStart = 0;
-    const int count = int(segment.tokens.size());
-    for (int i = 0; i <= count; ++i) {
-        const Token *token = i < count ? &segment.tokens[size_t(i)] : nullptr;
-        if (token && token->kind == Kind::Literal) {
-            QByteArray character;
-            appendUtf8(token->character, character);
-            segment.minimumBytes += character.size();
-            // A lone surrogate breaks a run: its bytes are not those of the folded text.
-            if (token->character >= 0x10000 || !QChar::isSurrogate(token->character)) {
-                if (run.isEmpty())
-                    runStart = i;
-                run += character;
-                continue;
-            }
-        } else if (token) {
-            ++segment.minimumBytes;
-        }
-        if (!run.isEmpty())
-            considerRun(run, runStart);
-        run.clear();
-    }
-    const Token &first = segment.tokens.front();
-    if (segment.run.isEmpty() && first.kind == Kind::Set && !first.negated && !first.ranges.empty()
-        && first.ranges.back().second < 0x80) {
-        segment.scanFirstBytes = true;
-        for (const auto &range : first.ranges) {
-            for (char32_t code = range.first; code <= range.second; ++code)
-                segment.firstBytes.set(code);
-        }
     }
 }
 

@@ -65,9 +65,10 @@ public:
         QByteArray literalUtf8;
         std::vector<ushort> literal;
         bool isLiteral = false;
-        // The longest run of literal tokens as folded UTF-8, the index of its
-        // first token and the offset of its rarest byte: a search keyed on
-        // that byte finds the places worth matching the whole segment at.
+        // The run of literal tokens with the rarest byte (the longest of
+        // equals) as folded UTF-8, the index of its first token and the
+        // offset of that byte: a search keyed on the byte finds the few
+        // places worth matching the whole segment at.
         QByteArray run;
         int runToken = 0;
         int runKey = 0;
@@ -81,8 +82,6 @@ public:
 private:
     template <typename Text>
     bool matchText(const Text &text) const;
-
-    void prepareSearch(Segment &segment) const;
 
     std::vector<Segment> segments;
     struct RequiredRun

@@ -1184,6 +1184,7 @@ void TestQueryEngine::namesAllEmpty()
 void TestQueryEngine::nameIndexHoldsEveryFoldedName()
 {
     buildGeneratedCatalogue(40000, 7);
+    Max_threads = 8;
     const auto compareAll = [] {
         const NameIndex &index = catalogue.nameIndex;
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
