@@ -18,17 +18,18 @@ bool NameCandidates::mayMatch(const WildcardPattern &pattern, quint32 record)
     const QByteArray &run = pattern.requiredRun();
     if (run.isEmpty())
         return true;
-    const quint64 begin = names.start(record);
-    const quint64 end = names.start(record + 1);
     if (qint64(record) <= lastAsked) {
-        searchedTo = begin;
+        searchedTo = names.start(record);
         candidate = -1;
     }
     lastAsked = record;
+    // Most records lie before a hit found already, or in a stretch searched without one.
     if (candidate >= qint64(record))
         return candidate == qint64(record);
+    const quint64 end = names.start(record + 1);
     if (end <= searchedTo)
         return false;
+    const quint64 begin = names.start(record);
     const char *data = names.data();
     const quint64 total = names.byteCount();
     const quint64 runSize = quint64(run.size());
