@@ -97,7 +97,8 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     switch (code) {
     case FileNameCode:
         if (namesPacked)
-            return patterns.name.matchesFoldedUtf8(store.nameIndex.name(recordNumber), store.nameIndex.length(recordNumber));
+            return nameCandidates.mayMatch(patterns.name, recordNumber)
+                && patterns.name.matchesFoldedUtf8(store.nameIndex.name(recordNumber), store.nameIndex.length(recordNumber));
         return matchText(patterns.name, record.name, false);
     case FoldedFileNameCode:
         return matchText(patterns.name, record.name, true);
@@ -201,6 +202,7 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query, 
     : store(records)
     , program(query)
     , namesPacked(packedNames)
+    , nameCandidates(records.nameIndex)
 {
     patterns.name = WildcardPattern(program.fileNamePattern);
     patterns.subdir = WildcardPattern(program.subdirPattern);

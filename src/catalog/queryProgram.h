@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/fileRecord.h"
+#include "catalog/nameCandidates.h"
 #include "catalog/wildcardPattern.h"
 
 #include <QDateTime>
@@ -120,6 +121,7 @@ private:
     const Catalogue &store;
     const QueryProgram &program;
     bool namesPacked;
+    NameCandidates nameCandidates;
     // Categories per extension already tested: catalogues hold few distinct
     // extensions, and a cache hit costs far less than 49 pattern searches.
     QHash<QString, quint8> categoriesOfExtension;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -9,6 +10,43 @@ namespace {
 inline char32_t asciiFolded(ushort code)
 {
     return code >= 'A' && code <= 'Z' ? code + ('a' - 'A') : code;
+}
+
+// How common a byte is in folded file names, from a count over a system's
+// names; bytes not listed are rarer than all that are.
+int byteCommonness(uchar byte)
+{
+    static const char mostCommonFirst[] = "e.tcopsia_nlrgydm-uh1bfz23vkxwjq0685497+:@ ()=,[~\\&";
+    const size_t count = sizeof(mostCommonFirst) - 1;
+    const void *at = std::memchr(mostCommonFirst, byte, count);
+    if (at)
+        return int(count - size_t(static_cast<const char *>(at) - mostCommonFirst)) + 1;
+    return byte >= 0x80 ? 1 : 0;
+}
+
+// The offset of the run's rarest byte.
+int rarestByte(const QByteArray &run)
+{
+    int key = 0;
+    for (int i = 1; i < run.size(); ++i) {
+        if (byteCommonness(uchar(run[i])) < byteCommonness(uchar(run[key])))
+            key = i;
+    }
+    return key;
+}
+
+// The start of the character `characters` characters before `position` in
+// UTF-8 text, not before `floor`; -1 when there are not that many.
+int charactersBefore(const char *data, int floor, int position, int characters)
+{
+    for (; characters > 0; --characters) {
+        if (position <= floor)
+            return -1;
+        --position;
+        while (position > floor && (uchar(data[position]) & 0xC0) == 0x80)
+            --position;
+    }
+    return position;
 }
 
 bool tokenMatches(const WildcardPattern::Token &token, char32_t folded)
@@ -173,22 +211,13 @@ struct FoldedUtf8Text
 
     int findLiteral(const WildcardPattern::Segment &segment, int from) const
     {
-        const char first = segment.literalUtf8.front();
-        const int count = segment.literalUtf8.size();
-        if (length - from < count)
-            return -1;
-        const char *end = data + length - count + 1;
-        for (const char *at = data + from; at < end;) {
-            const void *hit = std::memchr(at, first, size_t(end - at));
-            if (!hit)
-                return -1;
-            at = static_cast<const char *>(hit);
-            if (std::memcmp(at, segment.literalUtf8.constData(), size_t(count)) == 0)
-                return int(at - data);
-            ++at;
-        }
-        return -1;
+        const char *hit = findFoldedRun(data + from, data + length, segment.run, segment.runKey);
+        return hit ? int(hit - data) : -1;
     }
+
+    // The leftmost match at or after `position` of a segment that is not a
+    // plain literal, looked for at its run's places or its first bytes only.
+    bool findSegment(const WildcardPattern::Segment &segment, int &position) const;
 };
 
 template <typename Text>
@@ -204,6 +233,44 @@ bool segmentAt(const Text &text, const WildcardPattern::Segment &segment, int po
     return true;
 }
 
+bool FoldedUtf8Text::findSegment(const WildcardPattern::Segment &segment, int &position) const
+{
+    if (!segment.run.isEmpty()) {
+        // Every match holds the run a fixed number of characters after its
+        // start, so the run's places, in order, give the match starts in order.
+        for (int from = position + segment.runToken; from < length;) {
+            const char *hit = findFoldedRun(data + from, data + length, segment.run, segment.runKey);
+            if (!hit)
+                return false;
+            const int runAt = int(hit - data);
+            const int start = charactersBefore(data, position, runAt, segment.runToken);
+            int end = 0;
+            if (start >= 0 && segmentAt(*this, segment, start, end)) {
+                position = end;
+                return true;
+            }
+            from = runAt + 1;
+        }
+        return false;
+    }
+    for (int start = position; start < length;) {
+        if (segment.scanFirstBytes) {
+            // The set's bytes are ASCII, so each one found starts a character.
+            while (start < length && !segment.firstBytes[uchar(data[start])])
+                ++start;
+            if (start == length)
+                return false;
+        }
+        int end = 0;
+        if (segmentAt(*this, segment, start, end)) {
+            position = end;
+            return true;
+        }
+        next(start);
+    }
+    return false;
+}
+
 // The leftmost place at or after `position` where the segment matches; `position` then follows it.
 template <typename Text>
 bool findSegment(const Text &text, const WildcardPattern::Segment &segment, int &position)
@@ -212,6 +279,8 @@ bool findSegment(const Text &text, const WildcardPattern::Segment &segment, int 
         const int start = text.findLiteral(segment, position);
         return start >= 0 && segmentAt(text, segment, start, position);
     }
+    if constexpr (std::is_same_v<Text, FoldedUtf8Text>)
+        return text.findSegment(segment, position);
     for (int start = position; start < text.length;) {
         int end = 0;
         if (segmentAt(text, segment, start, end)) {
@@ -223,7 +292,73 @@ bool findSegment(const Text &text, const WildcardPattern::Segment &segment, int 
     return false;
 }
 
+// Finds the segment's run, its least length and, lacking a run, the bytes it can start at.
+void prepareSearch(WildcardPattern::Segment &segment)
+{
+    const auto considerRun = [&segment](const QByteArray &run, int firstToken) {
+        const int key = rarestByte(run);
+        const int commonness = byteCommonness(uchar(run[key]));
+        const int bestCommonness = segment.run.isEmpty() ? 0 : byteCommonness(uchar(segment.run[segment.runKey]));
+        if (segment.run.isEmpty() || commonness < bestCommonness
+            || (commonness == bestCommonness && run.size() > segment.run.size())) {
+            segment.run = run;
+            segment.runToken = firstToken;
+            segment.runKey = key;
+        }
+    };
+    QByteArray run;
+    int runStart = 0;
+    const int count = int(segment.tokens.size());
+    for (int i = 0; i <= count; ++i) {
+        const WildcardPattern::Token *token = i < count ? &segment.tokens[size_t(i)] : nullptr;
+        if (token && token->kind == WildcardPattern::Kind::Literal) {
+            QByteArray character;
+            appendUtf8(token->character, character);
+            segment.minimumBytes += character.size();
+            // A lone surrogate breaks a run: its bytes are not those of the folded text.
+            if (token->character >= 0x10000 || !QChar::isSurrogate(token->character)) {
+                if (run.isEmpty())
+                    runStart = i;
+                run += character;
+                continue;
+            }
+        } else if (token) {
+            ++segment.minimumBytes;
+        }
+        if (!run.isEmpty())
+            considerRun(run, runStart);
+        run.clear();
+    }
+    const WildcardPattern::Token &first = segment.tokens.front();
+    if (segment.run.isEmpty() && first.kind == WildcardPattern::Kind::Set && !first.negated && !first.ranges.empty()
+        && first.ranges.back().second < 0x80) {
+        segment.scanFirstBytes = true;
+        for (const auto &range : first.ranges) {
+            for (char32_t code = range.first; code <= range.second; ++code)
+                segment.firstBytes.set(code);
+        }
+    }
+}
+
 } // namespace
+
+const char *findFoldedRun(const char *from, const char *end, const QByteArray &run, int key)
+{
+    const size_t count = size_t(run.size());
+    if (end - from < qint64(count))
+        return nullptr;
+    const char keyByte = run[key];
+    const char *keyEnd = end - count + size_t(key) + 1;
+    for (const char *at = from + key; at < keyEnd;) {
+        at = static_cast<const char *>(std::memchr(at, keyByte, size_t(keyEnd - at)));
+        if (!at)
+            return nullptr;
+        if (std::memcmp(at - key, run.constData(), count) == 0)
+            return at - key;
+        ++at;
+    }
+    return nullptr;
+}
 
 char32_t foldedCodePoint(const QChar *text, int length, int &position)
 {
@@ -239,31 +374,37 @@ void appendFoldedUtf8(const QString &text, std::vector<char> &out)
 {
     const QChar *data = text.constData();
     const int length = text.size();
+    // Room for the longest folding first, written through a pointer: far
+    // faster than growing the vector byte by byte on millions of names.
+    const size_t oldSize = out.size();
+    out.resize(oldSize + size_t(length) * 3);
+    char *at = out.data() + oldSize;
     for (int position = 0; position < length;) {
         const ushort unit = data[position].unicode();
         if (unit < 0x80) {
-            out.push_back(char(asciiFolded(unit)));
+            *at++ = char(asciiFolded(unit));
             ++position;
             continue;
         }
         const char32_t code = foldedCodePoint(data, length, position);
         // Some letters fold to ASCII (the Kelvin sign to k, the long s to s).
         if (code < 0x80) {
-            out.push_back(char(code));
+            *at++ = char(code);
             continue;
         }
         if (code < 0x800) {
-            out.push_back(char(0xC0 | (code >> 6)));
+            *at++ = char(0xC0 | (code >> 6));
         } else if (code < 0x10000) {
-            out.push_back(char(0xE0 | (code >> 12)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            *at++ = char(0xE0 | (code >> 12));
+            *at++ = char(0x80 | ((code >> 6) & 0x3F));
         } else {
-            out.push_back(char(0xF0 | (code >> 18)));
-            out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+            *at++ = char(0xF0 | (code >> 18));
+            *at++ = char(0x80 | ((code >> 12) & 0x3F));
+            *at++ = char(0x80 | ((code >> 6) & 0x3F));
         }
-        out.push_back(char(0x80 | (code & 0x3F)));
+        *at++ = char(0x80 | (code & 0x3F));
     }
+    out.resize(size_t(at - out.data()));
 }
 
 WildcardPattern::WildcardPattern(const QString &pattern)
@@ -295,6 +436,7 @@ WildcardPattern::WildcardPattern(const QString &pattern)
             if (!basicPlane)
                 segment.literal.clear();
         }
+        prepareSearch(segment);
         segments.push_back(std::move(segment));
     };
     while (position < length) {
@@ -353,6 +495,25 @@ WildcardPattern::WildcardPattern(const QString &pattern)
     if (!current.empty())
         closeSegment();
     trailingStar = sawStar;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        const Segment &segment = segments[i];
+        minimumBytes += segment.minimumBytes;
+        if (segment.run.isEmpty())
+            continue;
+        const int commonness = byteCommonness(uchar(segment.run[segment.runKey]));
+        const int requiredCommonness = required.run.isEmpty() ? 0 : byteCommonness(uchar(required.run[required.key]));
+        if (required.run.isEmpty() || commonness < requiredCommonness
+            || (commonness == requiredCommonness && segment.run.size() > required.run.size()))
+            required = {segment.run, segment.runKey, int(i)};
+    }
+}
+
+bool WildcardPattern::requiredSegmentAt(const char *text, int length, int runPosition) const
+{
+    const Segment &segment = segments[size_t(required.segment)];
+    const int start = charactersBefore(text, 0, runPosition, segment.runToken);
+    int end = 0;
+    return start >= 0 && segmentAt(FoldedUtf8Text{text, length}, segment, start, end);
 }
 
 bool WildcardPattern::matches(const QChar *text, int length) const
@@ -372,6 +533,10 @@ bool WildcardPattern::matchText(const Text &text) const
         return false;
     if (segments.empty())
         return leadingStar || text.length == 0;
+    if constexpr (std::is_same_v<Text, FoldedUtf8Text>) {
+        if (text.length < minimumBytes)
+            return false;
+    }
     const size_t count = segments.size();
     int position = 0;
     size_t next = 0;
@@ -391,6 +556,13 @@ bool WildcardPattern::matchText(const Text &text) const
         return true;
     // The last segment must end exactly at the end of the text.
     const Segment &last = segments[count - 1];
+    if constexpr (std::is_same_v<Text, FoldedUtf8Text>) {
+        if (last.isLiteral) {
+            const int start = text.length - last.literalUtf8.size();
+            int end = 0;
+            return start >= position && segmentAt(text, last, start, end);
+        }
+    }
     for (int start = position; start < text.length;) {
         int end = 0;
         if (segmentAt(text, last, start, end) && end == text.length)

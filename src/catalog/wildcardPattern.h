@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bitset>
 #include <vector>
 
 // A wildcard pattern matched against a whole text, ignoring case: "*" any run
@@ -33,6 +34,16 @@ public:
     // the same result as for the original text, reading half the bytes.
     bool matchesFoldedUtf8(const char *text, int length) const;
 
+    // A run of folded UTF-8 bytes that every matching text holds, from the
+    // segment whose run has the rarest byte: a search over many packed names
+    // for it skips most names before any matching. Empty when no segment has
+    // a literal character.
+    const QByteArray &requiredRun() const { return required.run; }
+    int requiredRunKey() const { return required.key; }
+    // Whether the segment of the required run matches in the folded UTF-8
+    // text with that run at `runPosition`.
+    bool requiredSegmentAt(const char *text, int length, int runPosition) const;
+
     enum class Kind { Literal, AnyOne, Set };
     struct Token
     {
@@ -54,6 +65,18 @@ public:
         QByteArray literalUtf8;
         std::vector<ushort> literal;
         bool isLiteral = false;
+        // The run of literal tokens with the rarest byte (the longest of
+        // equals) as folded UTF-8, the index of its first token and the
+        // offset of that byte: a search keyed on the byte finds the few
+        // places worth matching the whole segment at.
+        QByteArray run;
+        int runToken = 0;
+        int runKey = 0;
+        // For a segment without literals that starts with a set of ASCII
+        // characters only: the bytes it can start at.
+        std::bitset<256> firstBytes;
+        bool scanFirstBytes = false;
+        int minimumBytes = 0;
     };
 
 private:
@@ -61,6 +84,13 @@ private:
     bool matchText(const Text &text) const;
 
     std::vector<Segment> segments;
+    struct RequiredRun
+    {
+        QByteArray run;
+        int key = 0;
+        int segment = -1;
+    } required;
+    int minimumBytes = 0; // of folded UTF-8 text that can match
     bool leadingStar = false;
     bool trailingStar = false;
     bool valid = true;
@@ -68,6 +98,10 @@ private:
 
 // The case-folded code point at `position`, which moves past it.
 char32_t foldedCodePoint(const QChar *text, int length, int &position);
+
+// The first place in [from, end) where `run` starts and ends by `end`, found
+// through its byte at `key`; null when there is none.
+const char *findFoldedRun(const char *from, const char *end, const QByteArray &run, int key);
 
 // The text case-folded character by character and encoded as UTF-8.
 void appendFoldedUtf8(const QString &text, std::vector<char> &out);

@@ -388,6 +388,9 @@ private slots:
     void renamedRecordsAreQueriedByNewName();
     void eachCatalogueQueriesItsOwnNames();
     void namesAllEmpty();
+    void nameIndexHoldsEveryFoldedName();
+    void runsAcrossNamesDoNotCount_data();
+    void runsAcrossNamesDoNotCount();
 
 private:
     std::unique_ptr<ScriptedHost> host;
@@ -1173,6 +1176,73 @@ void TestQueryEngine::namesAllEmpty()
     for (const QString &pattern : {QStringLiteral("*ab*"), QStringLiteral("*"), QStringLiteral("ab"), QString()}) {
         const std::vector<quint32> kept = newQuery(QStringLiteral("1=") + pattern);
         QCOMPARE(kept.size(), pattern == QStringLiteral("*") || pattern.isEmpty() ? size_t(2) : size_t(0));
+    }
+}
+
+// The index of a catalogue large enough to be folded on several threads
+// holds each name, folded, at its own place; a rebuild after a change too.
+void TestQueryEngine::nameIndexHoldsEveryFoldedName()
+{
+    buildGeneratedCatalogue(40000, 7);
+    Max_threads = 8;
+    const auto compareAll = [] {
+        const NameIndex &index = catalogue.nameIndex;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            std::vector<char> folded;
+            appendFoldedUtf8(catalogue.fileRecords[i].name, folded);
+            const QByteArray indexed(index.name(i), index.length(i));
+            if (indexed != QByteArray(folded.data(), int(folded.size())))
+                return QStringLiteral("record %1: %2").arg(i).arg(QString::fromUtf8(indexed));
+        }
+        return QString();
+    };
+    QVERIFY(catalogue.nameIndex.update(catalogue));
+    QCOMPARE(compareAll(), QString());
+    catalogue.fileRecords[30000].name = utf8("ÅNGSTRÖM.TXT");
+    catalogue.fileRecords[5].name.clear();
+    catalogue.noteRecordsChanged();
+    QVERIFY(catalogue.nameIndex.update(catalogue));
+    QCOMPARE(compareAll(), QString());
+}
+
+void TestQueryEngine::runsAcrossNamesDoNotCount_data()
+{
+    QTest::addColumn<QString>("pattern");
+    for (const char *pattern : {"*qz*", "*q?z*", "*[0-9]q[!a]z*", "*qz", "qz*", "*q*z*", "*7?q*"})
+        QTest::newRow(pattern) << QString::fromLatin1(pattern);
+}
+
+// The packed names are searched as one text for a pattern's required run: a
+// run that starts in one name and ends in the next is no hit, and hits far
+// apart, beyond what is searched ahead at a time, are all found.
+void TestQueryEngine::runsAcrossNamesDoNotCount()
+{
+    QFETCH(QString, pattern);
+    using namespace catalogBuilder;
+    start(8000, 10, 10);
+    beginVolume(QStringLiteral("V"));
+    for (int i = 0; i < 6000; ++i) {
+        QString name = QStringLiteral("filler-%1.dat").arg(i);
+        if (i % 500 == 1)
+            name = QStringLiteral("end7q");
+        else if (i % 500 == 2)
+            name = QStringLiteral("zstart");
+        else if (i % 1000 == 3)
+            name = QStringLiteral("17QbZ");
+        else if (i == 5999)
+            name = QStringLiteral("qz");
+        addFile(name);
+    }
+    endVolume();
+    std::vector<quint32> expected;
+    const WildcardPattern compiled(pattern);
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        if (compiled.matches(catalogue.fileRecords[i].name))
+            expected.push_back(i);
+    for (int threads : {1, 8}) {
+        Max_threads = threads;
+        QCOMPARE(labels(newQuery(QStringLiteral("1=") + pattern)).join(QLatin1Char('|')),
+                 labels(expected).join(QLatin1Char('|')));
     }
 }
 

@@ -127,6 +127,25 @@ bool matchesPacked(const WildcardPattern &pattern, const QString &text)
     return pattern.matchesFoldedUtf8(bytes.data(), int(bytes.size()) - 1);
 }
 
+// The quick check of packed names: a place where the pattern's required run
+// stands with its segment matching around it.
+bool passesRequiredRun(const WildcardPattern &pattern, const QString &text)
+{
+    if (pattern.requiredRun().isEmpty())
+        return true;
+    std::vector<char> bytes;
+    appendFoldedUtf8(text, bytes);
+    const char *end = bytes.data() + bytes.size();
+    for (const char *at = bytes.data(); at < end; ++at) {
+        at = findFoldedRun(at, end, pattern.requiredRun(), pattern.requiredRunKey());
+        if (!at)
+            return false;
+        if (pattern.requiredSegmentAt(bytes.data(), int(bytes.size()), int(at - bytes.data())))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TestWildcardPattern : public QObject
@@ -303,7 +322,8 @@ void TestWildcardPattern::manyStarsStayLinear()
 // folding is special (Kelvin sign, long s, sharp s, dotted and dotless i),
 // accents, a surrogate pair, lone surrogates and ranges whose ends differ in
 // case or are reversed: the text and the packed form both give the plain
-// matcher's answer.
+// matcher's answer, and the quick check of packed names never turns away a
+// text that matches.
 void TestWildcardPattern::agreesWithPlainMatcher()
 {
     const QStringList letters = {QStringLiteral("a"),      QStringLiteral("b"),      QStringLiteral("A"),
@@ -312,16 +332,18 @@ void TestWildcardPattern::agreesWithPlainMatcher()
                                  QString(QChar(0x212A)),   QString(QChar(0x017F)),   QString::fromUcs4(U"\U0001F600"),
                                  QString(QChar(0xD800)),   QString(QChar(0xDC00)),   utf8("\xef\xac\x81"),
                                  QStringLiteral("Z"),      QStringLiteral("_"),      QStringLiteral("I"),
-                                 QString(QChar(0x0130)),   QString(QChar(0x0131))};
+                                 QString(QChar(0x0130)),   QString(QChar(0x0131)),   QStringLiteral("7")};
     QStringList pieces = letters;
     pieces << QStringLiteral("*") << QStringLiteral("*") << QStringLiteral("?") << QStringLiteral("[ab]")
            << QStringLiteral("[!a]") << QStringLiteral("[a-k]") << QStringLiteral("[^/]") << utf8("[é]")
            << QStringLiteral("[") + QChar(0x212A) + QStringLiteral("]") << QStringLiteral("[s-z]")
            << QStringLiteral("[Z-a]") << QStringLiteral("[a-Z]") << QStringLiteral("[h-j]")
-           << QStringLiteral("[I-") + QChar(0x0131) + QStringLiteral("]");
+           << QStringLiteral("[I-") + QChar(0x0131) + QStringLiteral("]") << QStringLiteral("[0-9]")
+           << QStringLiteral("ab") << QStringLiteral("a?b") << utf8("é?[0-9]") << QStringLiteral("[a-c][0-9]");
     std::mt19937 random(2024);
     const auto below = [&](int n) { return int(random() % quint32(n)); };
     int matched = 0;
+    int turnedAway = 0;
     for (int round = 0; round < 40000; ++round) {
         QString pattern;
         for (int i = below(7); i > 0; --i)
@@ -336,9 +358,14 @@ void TestWildcardPattern::agreesWithPlainMatcher()
             + text.toUtf8().toPercentEncoding();
         QVERIFY2(compiled.matches(text) == expected, what);
         QVERIFY2(matchesPacked(compiled, text) == expected, what + " (packed)");
+        const bool passes = passesRequiredRun(compiled, text);
+        QVERIFY2(passes || !expected, what + " (quick check)");
+        turnedAway += !passes;
     }
-    // The alphabet is small enough that many pairs match.
+    // The alphabet is small enough that many pairs match, and the quick check
+    // still turns many texts away.
     QVERIFY(matched > 1000);
+    QVERIFY(turnedAway > 10000);
 }
 
 void TestWildcardPattern::packedEmptyText_data()
