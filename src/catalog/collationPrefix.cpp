@@ -4,6 +4,8 @@
 
 #include <unicode/ucol.h>
 
+#include <algorithm>
+
 CollationPrefix::CollationPrefix(const QCollator &collator)
 {
     const QLocale locale = collator.locale();
@@ -37,24 +39,19 @@ CollationPrefix::~CollationPrefix()
         ucol_close(icu);
 }
 
-CollationPrefix::Prefix CollationPrefix::of(const QChar *text, int length) const
+int CollationPrefix::write(const QChar *text, int length, quint8 *bytes, int capacity) const
 {
     if (!icu)
-        return {};
-    // Only the first bytes of the key are made. A shorter key leaves zeros,
-    // which sort before any key byte, so the order holds.
+        return 0;
     UCharIterator characters;
     uiter_setString(&characters, reinterpret_cast<const UChar *>(text), length);
     uint32_t state[2] = {};
-    uint8_t bytes[16] = {};
+    // ICU may add a terminating zero after the bytes it counts.
+    uint8_t part[maxBytes + 1];
     UErrorCode status = U_ZERO_ERROR;
-    ucol_nextSortKeyPart(icu, &characters, state, bytes, sizeof bytes, &status);
+    const int written = ucol_nextSortKeyPart(icu, &characters, state, part, std::min(capacity, maxBytes), &status);
     if (U_FAILURE(status))
-        return {};
-    Prefix prefix;
-    for (int i = 0; i < 8; ++i) {
-        prefix.high = prefix.high << 8 | bytes[i];
-        prefix.low = prefix.low << 8 | bytes[i + 8];
-    }
-    return prefix;
+        return 0;
+    std::copy(part, part + written, bytes);
+    return written;
 }

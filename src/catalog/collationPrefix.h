@@ -6,28 +6,28 @@ class QChar;
 class QCollator;
 struct UCollator;
 
-// The first sixteen bytes of a text's collation sort key, as two numbers:
-// two texts whose prefixes differ compare the same way through the collator,
-// two with equal prefixes need the collator itself. It opens the collator's own
-// ICU collation with the same options, since QCollator keeps its keys hidden.
+// The first bytes of texts' collation sort keys: byte strings that order two
+// texts as the collator does, one being shorter only where its key ends.
+// Key bytes are never zero. It opens the collator's own ICU collation with the
+// same options, since QCollator keeps its keys hidden.
 class CollationPrefix
 {
 public:
+    // The most bytes write() gives.
+    static constexpr int maxBytes = 16;
+
     explicit CollationPrefix(const QCollator &collator);
     ~CollationPrefix();
     CollationPrefix(const CollationPrefix &) = delete;
     CollationPrefix &operator=(const CollationPrefix &) = delete;
 
     // False when the collator compares code units (the C locale) or ICU
-    // refused it: every prefix is then zero.
+    // refused it: write() then gives nothing.
     bool isValid() const { return icu != nullptr; }
 
-    struct Prefix
-    {
-        quint64 high = 0;
-        quint64 low = 0;
-    };
-    Prefix of(const QChar *text, int length) const;
+    // Writes up to capacity (at most maxBytes) first bytes of the text's key
+    // and returns their number: fewer than capacity when the key ends there.
+    int write(const QChar *text, int length, quint8 *bytes, int capacity) const;
 
 private:
     UCollator *icu = nullptr;

@@ -11,13 +11,17 @@
 
 namespace {
 
-// A record number with the position of its record under the first sort key:
-// rank first, then prefix; equal ranks and prefixes decide nothing.
+// A record number with the position of its record under the first sort key
+// (or the first two, base name and extension): rank first, then the prefix
+// bytes. Equal ranks and prefixes tie on the program's first keysDecided
+// keys; the full comparison goes on from there.
 struct KeyedRecord
 {
-    CollationPrefix::Prefix prefix;
-    quint32 rank;
-    quint32 record;
+    quint64 high = 0;
+    quint64 low = 0;
+    quint32 record = 0;
+    quint16 rank = 0;
+    quint16 keysDecided = 0;
 };
 
 class KeyedComparator
@@ -32,11 +36,11 @@ public:
     {
         if (a.rank != b.rank)
             return a.rank < b.rank ? -1 : 1;
-        if (a.prefix.high != b.prefix.high)
-            return a.prefix.high < b.prefix.high ? -1 : 1;
-        if (a.prefix.low != b.prefix.low)
-            return a.prefix.low < b.prefix.low ? -1 : 1;
-        return full(a.record, b.record);
+        if (a.high != b.high)
+            return a.high < b.high ? -1 : 1;
+        if (a.low != b.low)
+            return a.low < b.low ? -1 : 1;
+        return full.compareFrom(std::min(a.keysDecided, b.keysDecided), a.record, b.record);
     }
 
 private:
@@ -45,27 +49,59 @@ private:
 
 // Rank 0 is for records that lead whatever the direction (placeholders on the
 // name keys, the chosen volume); ranks 1 and 2 swap in descending order.
-constexpr quint32 leading = 0;
-constexpr quint32 lowRank = 1;
-constexpr quint32 highRank = 2;
+constexpr quint16 leading = 0;
+constexpr quint16 lowRank = 1;
+constexpr quint16 highRank = 2;
+
+constexpr int prefixBytes = CollationPrefix::maxBytes;
+
+// Collation key bytes, zero padded: a key that ends inside them leaves a zero.
+struct KeyBytes
+{
+    quint8 bytes[prefixBytes] = {};
+    int used = 0;
+
+    // Appends a text's key; true when all of it fits.
+    bool append(const CollationPrefix &texts, const QChar *text, int length)
+    {
+        if (!texts.isValid())
+            return false;
+        const int room = prefixBytes - used;
+        const int written = texts.write(text, length, bytes + used, room);
+        used += written;
+        return written < room;
+    }
+
+    void store(KeyedRecord &keyed) const
+    {
+        keyed.high = 0;
+        keyed.low = 0;
+        for (int i = 0; i < 8; ++i) {
+            keyed.high = keyed.high << 8 | bytes[i];
+            keyed.low = keyed.low << 8 | bytes[i + 8];
+        }
+    }
+};
 
 // Dates and times as one number: the Julian day in the high 36 bits, the time
 // plus one in the low 28. Both are clamped, which keeps the order but lets
-// clamped values tie; days beyond the range all tie, whatever their times.
-quint64 timestampPrefix(const FileRecord &record)
+// clamped values tie: only unclamped ones decide the key.
+quint64 timestampPrefix(const FileRecord &record, bool &exact)
 {
     constexpr qint64 dayBias = qint64(1) << 35;
     constexpr qint64 timeLimit = (qint64(1) << 28) - 1;
     const qint64 day = record.date.toJulianDay();
+    exact = false;
     if (day <= -dayBias)
         return 0;
     if (day >= dayBias - 1)
         return ~quint64(0) << 28;
-    const quint64 dayPart = quint64(day + dayBias) << 28;
-    return dayPart | quint64(qBound(qint64(0), qint64(record.time) + 1, timeLimit));
+    const qint64 time = qint64(record.time) + 1;
+    exact = time >= 0 && time < timeLimit;
+    return quint64(day + dayBias) << 28 | quint64(qBound(qint64(0), time, timeLimit));
 }
 
-// Builds the first key's rank and prefix of each record.
+// Builds the rank and prefix of each record.
 class FirstKeyPrefix
 {
 public:
@@ -76,16 +112,24 @@ public:
         , descending(program.keyCount > 0 && program.signs[0] < 0)
         , backupVolume(program.backupVolume)
     {
+        // The usual name sort: both name parts in one prefix.
+        bothNameParts = program.keyCount > 1 && key == BaseNameKey && program.keys[1] == ExtensionKey
+            && (program.signs[0] < 0) == (program.signs[1] < 0);
         // Every record of a volume shares its name: one prefix per volume,
         // and a last one for the empty name of a volume number out of range.
         if (key == VolumeNameKey || key == NumericLabelKey) {
             volumePrefixes.resize(size_t(store.volumeCount) + 1);
             for (quint32 volume = 0; volume <= store.volumeCount; ++volume) {
                 const QString &name = store.volumeNameOf(volume);
-                if (key == VolumeNameKey)
-                    volumePrefixes[volume] = texts.of(name.constData(), name.size());
-                else
-                    volumePrefixes[volume].high = quint64(qint64(numericLabel(name)) - std::numeric_limits<qint32>::min());
+                KeyedRecord &keyed = volumePrefixes[volume];
+                keyed.keysDecided = 1;
+                if (key == NumericLabelKey) {
+                    keyed.high = quint64(qint64(numericLabel(name)) - std::numeric_limits<qint32>::min());
+                    continue;
+                }
+                KeyBytes bytes;
+                keyed.keysDecided = bytes.append(texts, name.constData(), name.size()) ? 1 : 0;
+                bytes.store(keyed);
             }
         }
     }
@@ -93,91 +137,139 @@ public:
     KeyedRecord of(quint32 number) const
     {
         const FileRecord &record = store.fileRecords[number];
-        KeyedRecord keyed{{}, lowRank, number};
+        KeyedRecord keyed;
+        keyed.record = number;
+        keyed.rank = lowRank;
+        keyed.keysDecided = 1;
+        KeyBytes bytes;
         switch (key) {
         case BaseNameKey:
         case ExtensionKey:
             if (record.isPlaceholder())
-                return {{}, leading, number};
-            keyed.prefix = namePart(record);
+                return leadingRecord(number, bothNameParts ? 2 : 1);
+            keyed.keysDecided = nameKeys(record, bytes);
             break;
         case ArchiveBaseNameKey:
         case ArchiveExtensionKey:
             if (record.isPlaceholder())
-                return {{}, leading, number};
+                return leadingRecord(number, 1);
             if (record.isArchiveMember()) {
                 keyed.rank = highRank;
-                keyed.prefix = namePart(store.archiveOrSelf(record));
+                const NamePart part = namePart(store.archiveOrSelf(record), key == ArchiveBaseNameKey);
+                keyed.keysDecided = bytes.append(texts, part.start, part.length) ? 1 : 0;
             }
             break;
         case VolumeNameKey:
-        case NumericLabelKey:
-            keyed.prefix = volumePrefixes[std::min<size_t>(record.volume, store.volumeCount)];
+        case NumericLabelKey: {
+            const KeyedRecord &volume = volumePrefixes[std::min<size_t>(record.volume, store.volumeCount)];
+            keyed.high = volume.high;
+            keyed.low = volume.low;
+            keyed.keysDecided = volume.keysDecided;
             break;
+        }
         case SubdirKey: {
             const QString &path = store.subdirPathOf(store.archiveOrSelf(record).subdir);
-            keyed.prefix = texts.of(path.constData(), path.size());
+            keyed.keysDecided = bytes.append(texts, path.constData(), path.size()) ? 1 : 0;
             break;
         }
         case SizeKey:
-            keyed.prefix.high = record.size;
+            keyed.high = record.size;
             break;
-        case TimestampKey:
-            keyed.prefix.high = timestampPrefix(record);
+        case TimestampKey: {
+            bool exact = false;
+            keyed.high = timestampPrefix(record, exact);
+            keyed.keysDecided = exact ? 1 : 0;
             break;
+        }
         case CategoryKey:
-            textKey(record.category, keyed);
+            keyed.keysDecided = textKey(record.category, keyed, bytes);
             break;
         case CommentKey:
-            textKey(record.comment, keyed);
+            keyed.keysDecided = textKey(record.comment, keyed, bytes);
             break;
         case ExtraInfoKey:
-            textKey(record.extraInfo, keyed);
+            keyed.keysDecided = textKey(record.extraInfo, keyed, bytes);
             break;
         case ChosenVolumeFirstKey:
-            // Not a direction: the chosen volume leads, the rest tie.
-            return {{}, store.archiveOrSelf(record).volume == backupVolume ? leading : lowRank, number};
+            // Not a direction: the chosen volume leads and two records on it
+            // are equal at once, which the full comparison says.
+            if (store.archiveOrSelf(record).volume == backupVolume)
+                return leadingRecord(number, 0);
+            return keyed;
         default:
             return keyed;
         }
+        if (bytes.used > 0)
+            bytes.store(keyed);
         if (descending) {
             keyed.rank = lowRank + highRank - keyed.rank;
-            keyed.prefix = {~keyed.prefix.high, ~keyed.prefix.low};
+            keyed.high = ~keyed.high;
+            keyed.low = ~keyed.low;
         }
         return keyed;
     }
 
 private:
-    // The base name for the base name keys, else the extension, as the full comparison cuts them.
-    CollationPrefix::Prefix namePart(const FileRecord &record) const
+    struct NamePart
     {
-        const bool base = key == BaseNameKey || key == ArchiveBaseNameKey;
+        const QChar *start;
+        int length;
+    };
+
+    static KeyedRecord leadingRecord(quint32 number, quint16 keysDecided)
+    {
+        KeyedRecord keyed;
+        keyed.record = number;
+        keyed.rank = leading;
+        keyed.keysDecided = keysDecided;
+        return keyed;
+    }
+
+    // The base name or the extension, cut as the full comparison cuts them.
+    static NamePart namePart(const FileRecord &record, bool base)
+    {
         const int nameLength = record.name.size();
         const int position = record.extensionPos;
         if (base) {
             const int length = position == 0 ? nameLength : std::min(position - 1, nameLength);
-            return texts.of(record.name.constData(), std::max(length, 0));
+            return {record.name.constData(), std::max(length, 0)};
         }
         if (position == 0 || position > nameLength)
-            return texts.of(record.name.constData(), 0);
-        return texts.of(record.name.constData() + position, nameLength - position);
+            return {record.name.constData(), 0};
+        return {record.name.constData() + position, nameLength - position};
+    }
+
+    // The first name key's bytes, then, for the usual name sort, a zero and
+    // the extension's: key bytes are never zero, so this orders by base name
+    // and then by extension. Returns the keys the bytes decide.
+    quint16 nameKeys(const FileRecord &record, KeyBytes &bytes) const
+    {
+        const NamePart first = namePart(record, key == BaseNameKey);
+        if (!bytes.append(texts, first.start, first.length))
+            return 0;
+        if (!bothNameParts || bytes.used + 1 >= prefixBytes)
+            return 1;
+        ++bytes.used;
+        const NamePart extension = namePart(record, false);
+        return bytes.append(texts, extension.start, extension.length) ? 2 : 1;
     }
 
     // Empty texts before all others.
-    void textKey(const QString &text, KeyedRecord &keyed) const
+    quint16 textKey(const QString &text, KeyedRecord &keyed, KeyBytes &bytes) const
     {
         if (text.isEmpty())
-            return;
+            return 1;
         keyed.rank = highRank;
-        keyed.prefix = texts.of(text.constData(), text.size());
+        return bytes.append(texts, text.constData(), text.size()) ? 1 : 0;
     }
 
     const Catalogue &store;
     CollationPrefix texts;
     int key;
     bool descending;
+    bool bothNameParts = false;
     quint32 backupVolume;
-    std::vector<CollationPrefix::Prefix> volumePrefixes;
+    std::vector<KeyedRecord> volumePrefixes;
 };
 
 // Fills keyed[i] for records[i], one slice per thread.

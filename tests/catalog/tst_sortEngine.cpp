@@ -307,7 +307,9 @@ void addAwkwardRecords()
     const QStringList names = {common + QStringLiteral("9.jpg"), common + QStringLiteral("10.jpg"),
                                common + QStringLiteral("010.jpg"), common.toUpper() + QStringLiteral("9.JPG"),
                                utf8("Holiday pictures from the summer of 2019 pärt 9.jpg"), QString(),
-                               QStringLiteral(".hidden"), QStringLiteral("x."), common + QStringLiteral("9.jpg.")};
+                               QStringLiteral(".hidden"), QStringLiteral("x."), common + QStringLiteral("9.jpg."),
+                               QStringLiteral("ab.compressed-archive-part-9"), QStringLiteral("ab.compressed-archive-part-10"),
+                               QStringLiteral("ab.Compressed-archive-part-9")};
     const QStringList texts = {common + QStringLiteral("a"), common + QStringLiteral("A"), utf8("Holiday pictures é"),
                                common + QStringLiteral("2")};
     const QDate dates[] = {QDate(), QDate::fromJulianDay(-(qint64(1) << 36)), QDate::fromJulianDay(qint64(1) << 36),
@@ -816,10 +818,12 @@ void TestSortEngine::keyedSortEqualsFullComparison_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<bool>("natural");
     QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("codeUnits"); // a collator of the C locale, which has no sort keys
     QStringList lists;
     for (int key = 1; key <= 13; ++key)
         lists << QStringLiteral("%1+").arg(key) << QStringLiteral("%1-").arg(key);
-    lists << QStringLiteral("1+ 2+") << QStringLiteral("1- 2-") << QStringLiteral("7+ 1-") << QString();
+    lists << QStringLiteral("1+ 2+") << QStringLiteral("1- 2-") << QStringLiteral("1+ 2-") << QStringLiteral("2+ 1+")
+          << QStringLiteral("7+ 1-") << QString();
     for (const QString &keys : lists)
         for (const bool natural : {false, true})
             for (const bool caseSensitive : {false, true})
@@ -827,7 +831,10 @@ void TestSortEngine::keyedSortEqualsFullComparison_data()
                                              .arg(keys.isEmpty() ? QStringLiteral("no keys") : keys)
                                              .arg(QLatin1String(natural ? " natural" : ""))
                                              .arg(QLatin1String(caseSensitive ? " case" : ""))))
-                    << keys << natural << caseSensitive;
+                    << keys << natural << caseSensitive << false;
+    for (const char *keys : {"1+ 2+", "3-", "4+", "8+"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 code units").arg(QLatin1String(keys))))
+            << QString::fromLatin1(keys) << false << true << true;
 }
 
 // The sort through key prefixes gives the stable order of the full comparison,
@@ -837,17 +844,19 @@ void TestSortEngine::keyedSortEqualsFullComparison()
     QFETCH(QString, keys);
     QFETCH(bool, natural);
     QFETCH(bool, caseSensitive);
+    QFETCH(bool, codeUnits);
     buildGeneratedCatalogue(6000, 41);
     addAwkwardRecords();
     setCollation(natural, caseSensitive);
+    const QCollator plain(QLocale::c());
+    const QCollator &collator = codeUnits ? plain : sortCollator();
     setSortProgram(keys);
     sortProgram.backupVolume = 3;
     const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 15);
-    const std::vector<quint32> expected = stableSorted(input, byProgram());
+    const std::vector<quint32> expected = stableSorted(input, RecordComparator(catalogue, sortProgram, collator));
     for (const int threads : {1, 8}) {
         std::vector<quint32> items = input;
-        QVERIFY(sortRecords(nullptr, catalogue, sortProgram, sortCollator(), items.data(), quint32(items.size()),
-                            threads));
+        QVERIFY(sortRecords(nullptr, catalogue, sortProgram, collator, items.data(), quint32(items.size()), threads));
         QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
     }
     QVERIFY(host->messages.isEmpty());
