@@ -272,9 +272,14 @@ private:
     std::vector<KeyedRecord> volumePrefixes;
 };
 
-// Fills keyed[i] for records[i], one slice per thread.
+// Fills keyed[i] for records[i], one slice per thread; small sorts on this one.
 void buildKeys(const FirstKeyPrefix &prefixes, const quint32 *records, KeyedRecord *keyed, quint32 count, int threads)
 {
+    if (threads <= 1 || count < 4096) {
+        for (quint32 i = 0; i < count; ++i)
+            keyed[i] = prefixes.of(records[i]);
+        return;
+    }
     const quint32 slice = count / quint32(threads) + 1;
     std::vector<std::unique_ptr<QThread>> workers;
     for (quint32 first = 0; first < count; first += slice) {

@@ -364,6 +364,8 @@ private slots:
     void recordSortsOnAnyThreadCount();
     void keyedSortEqualsFullComparison_data();
     void keyedSortEqualsFullComparison();
+    void keyedSortWithoutMemory_data();
+    void keyedSortWithoutMemory();
     void sortWithoutMemory_data();
     void sortWithoutMemory();
     void binSortWithoutMemory();
@@ -860,6 +862,39 @@ void TestSortEngine::keyedSortEqualsFullComparison()
         QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
     }
     QVERIFY(host->messages.isEmpty());
+}
+
+void TestSortEngine::keyedSortWithoutMemory_data()
+{
+    QTest::addColumn<qint64>("available"); // bytes per record
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("room for record numbers only") << qint64(sizeof(quint32)) << true;
+    QTest::newRow("no memory") << qint64(0) << false;
+}
+
+// Without the memory for the keys the record numbers are sorted directly, in
+// the same order; without any, one message and a permutation of the input.
+void TestSortEngine::keyedSortWithoutMemory()
+{
+    QFETCH(qint64, available);
+    QFETCH(bool, sorted);
+    buildGeneratedCatalogue(3000, 8);
+    setSortProgram(QStringLiteral("1+ 2+"));
+    const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 3);
+    const std::vector<quint32> expected = stableSorted(input, byProgram());
+    std::vector<quint32> items = input;
+    setAvailableMemoryOverride(quint64(available) * catalogue.fileRecordCount);
+    const bool result =
+        sortRecords(nullptr, catalogue, sortProgram, sortCollator(), items.data(), quint32(items.size()), 4);
+    setAvailableMemoryOverride(std::nullopt);
+    QCOMPARE(result, sorted);
+    if (sorted) {
+        QVERIFY(items == expected);
+        QVERIFY(host->messages.isEmpty());
+    } else {
+        QVERIFY(std::is_permutation(items.begin(), items.end(), input.begin()));
+        QCOMPARE(host->messages.size(), 1);
+    }
 }
 
 void TestSortEngine::sortWithoutMemory_data()
