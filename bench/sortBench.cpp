@@ -6,7 +6,7 @@
 
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
-#include "catalog/parallelSort.h"
+#include "catalog/keyedRecordSort.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/recordComparison.h"
 #include "loadedCatalogue.h"
@@ -44,13 +44,13 @@ int main(int argc, char *argv[])
     SortProgram program;
     for (const QString &key : keys)
         program.append(key.toInt(), 1);
-    const RecordComparator compare(catalogue, program, sortCollator());
     const QList<int> threads = threadCounts(arguments.value(3));
     qint64 fullThreads = -1;
     for (const int count : threads) {
         catalogue.selectAllFiles();
         timer.restart();
-        parallelSort(nullptr, catalogue.selectionList.data(), catalogue.selectionCount, compare, count);
+        sortRecords(nullptr, catalogue, program, sortCollator(), catalogue.selectionList.data(),
+                    catalogue.selectionCount, count);
         fullThreads = timer.elapsed();
         out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms\n";
     }

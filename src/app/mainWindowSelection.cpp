@@ -7,7 +7,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
-#include "catalog/parallelSort.h"
+#include "catalog/keyedRecordSort.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
@@ -106,8 +106,8 @@ void MainWindow::slot_sortdatabase(const SortProgram &program)
 
 void MainWindow::slot_sortforcedatabase(int threads)
 {
-    parallelSort(this, catalogue.selectionList.data(), catalogue.selectionCount,
-                 RecordComparator(catalogue, sortProgram, sortCollator()), threads);
+    sortRecords(this, catalogue, sortProgram, sortCollator(), catalogue.selectionList.data(), catalogue.selectionCount,
+                threads);
 }
 
 void MainWindow::slot_pushButtonInvertClicked()

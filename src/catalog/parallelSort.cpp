@@ -51,12 +51,3 @@ SortPlan planSort(quint32 count, int threads)
     plan.step = plan.sampleCount / quint32(threads);
     return plan;
 }
-
-void FillBinThread::run()
-{
-    quint32 *next = out;
-    for (quint32 position = 0; position < itemCount; ++position) {
-        if (binOf[position] == bin)
-            *next++ = items[position];
-    }
-}

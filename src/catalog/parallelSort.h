@@ -16,14 +16,15 @@ using IndexComparator = int (*)(quint32, quint32);
 
 // The sort is a template on its comparator (a function or an object such as
 // RecordComparator, called as compare(a, b) like an IndexComparator): over
-// millions of records an indirect call per comparison shows.
+// millions of records an indirect call per comparison shows. Items are record
+// numbers, or small values that carry a record number with a key beside it.
 
-// Sorts entries 0 .. count-1 of indices in place, stably: a merge sort for
+// Sorts entries 0 .. count-1 of items in place, stably: a merge sort for
 // small arrays or one thread, else a sample sort over worker threads.
 // forcedThreads 0 lets threadCount choose. Returns true when sorted; when the
 // working memory is missing it says so once and leaves a permutation of the input.
-template <typename Compare>
-bool parallelSort(QObject *parent, quint32 *indices, quint32 count, const Compare &compare, int forcedThreads = 0);
+template <typename Item, typename Compare>
+bool parallelSort(QObject *parent, Item *items, quint32 count, const Compare &compare, int forcedThreads = 0);
 
 // How the sample sort shares out n items over t threads. Not sampled: one
 // merge sort (one thread, under 1000 items, or too few samples for t bins).
@@ -37,19 +38,19 @@ struct SortPlan
 SortPlan planSort(quint32 count, int threads);
 
 // Stable merge sort in place; false (items untouched) when its buffer cannot be had.
-template <typename Compare>
-bool mergeSortIndices(quint32 *items, quint32 count, const Compare &compare);
+template <typename Item, typename Compare>
+bool mergeSortIndices(Item *items, quint32 count, const Compare &compare);
 
 // Puts each item of a range into the bin of the splitters it falls between.
-template <typename Compare>
+template <typename Item, typename Compare>
 class BinSearchThread : public QThread
 {
 public:
     int binCount;
     quint32 firstItem;
     quint32 endItem;
-    const quint32 *items;
-    const quint32 *splitters;
+    const Item *items;
+    const Item *splitters;
     qint32 *binOf;
     qint32 *binCounts; // this worker's row of counters
     const Compare *compare;
@@ -59,13 +60,14 @@ protected:
 };
 
 // Gathers one bin's items, in input order, into its slice of the output.
+template <typename Item>
 class FillBinThread : public QThread
 {
 public:
     quint32 itemCount;
     qint32 bin;
-    quint32 *out;
-    const quint32 *items;
+    Item *out;
+    const Item *items;
     const qint32 *binOf;
 
 protected:
@@ -73,11 +75,11 @@ protected:
 };
 
 // Sorts one bin.
-template <typename Compare>
+template <typename Item, typename Compare>
 class MergeSortThread : public QThread
 {
 public:
-    quint32 *items;
+    Item *items;
     quint32 itemCount;
     const Compare *compare;
     bool outOfMemory = false;
@@ -118,8 +120,8 @@ void runAll(std::vector<Worker> &workers)
         worker.wait();
 }
 
-template <typename Compare>
-void mergeRange(quint32 *items, quint32 *buffer, quint32 lo, quint32 hi, const Compare &compare)
+template <typename Item, typename Compare>
+void mergeRange(Item *items, Item *buffer, quint32 lo, quint32 hi, const Compare &compare)
 {
     if (lo >= hi)
         return;
@@ -139,25 +141,25 @@ void mergeRange(quint32 *items, quint32 *buffer, quint32 lo, quint32 hi, const C
 }
 
 // The sample sort; false when its working arrays cannot be had (nothing changed then).
-template <typename Compare>
-bool sampleSort(QObject *parent, quint32 *indices, quint32 n, const Compare &compare, int t, const SortPlan &plan,
+template <typename Item, typename Compare>
+bool sampleSort(QObject *parent, Item *indices, quint32 n, const Compare &compare, int t, const SortPlan &plan,
                 bool &sorted)
 {
     const quint32 sampleCount = plan.sampleCount;
-    std::vector<quint32> sample;
+    std::vector<Item> sample;
     std::vector<qint32> binOf;
     std::vector<qint32> counters;
-    std::vector<quint32> output;
-    std::vector<BinSearchThread<Compare>> binWorkers;
-    std::vector<FillBinThread> fillWorkers;
-    std::vector<MergeSortThread<Compare>> sortWorkers;
+    std::vector<Item> output;
+    std::vector<BinSearchThread<Item, Compare>> binWorkers;
+    std::vector<FillBinThread<Item>> fillWorkers;
+    std::vector<MergeSortThread<Item, Compare>> sortWorkers;
     if (!allocate(sample, sampleCount) || !allocate(binOf, n) || !allocate(counters, size_t(t) * size_t(t))
         || !allocate(output, n))
         return false;
     try {
-        binWorkers = std::vector<BinSearchThread<Compare>>(size_t(t));
-        fillWorkers = std::vector<FillBinThread>(size_t(t));
-        sortWorkers = std::vector<MergeSortThread<Compare>>(size_t(t));
+        binWorkers = std::vector<BinSearchThread<Item, Compare>>(size_t(t));
+        fillWorkers = std::vector<FillBinThread<Item>>(size_t(t));
+        sortWorkers = std::vector<MergeSortThread<Item, Compare>>(size_t(t));
     } catch (const std::bad_alloc &) {
         return false;
     }
@@ -173,7 +175,7 @@ bool sampleSort(QObject *parent, quint32 *indices, quint32 n, const Compare &com
 
     const quint32 chunk = n / quint32(t);
     for (int k = 0; k < t; ++k) {
-        BinSearchThread<Compare> &worker = binWorkers[size_t(k)];
+        BinSearchThread<Item, Compare> &worker = binWorkers[size_t(k)];
         worker.binCount = t;
         worker.firstItem = quint32(k) * chunk;
         worker.endItem = k == t - 1 ? n : quint32(k + 1) * chunk;
@@ -190,13 +192,13 @@ bool sampleSort(QObject *parent, quint32 *indices, quint32 n, const Compare &com
         quint32 size = 0;
         for (int k = 0; k < t; ++k)
             size += quint32(counters[size_t(k) * size_t(t) + size_t(b)]);
-        FillBinThread &fill = fillWorkers[size_t(b)];
+        FillBinThread<Item> &fill = fillWorkers[size_t(b)];
         fill.itemCount = n;
         fill.bin = b;
         fill.out = output.data() + start;
         fill.items = indices;
         fill.binOf = binOf.data();
-        MergeSortThread<Compare> &sorter = sortWorkers[size_t(b)];
+        MergeSortThread<Item, Compare> &sorter = sortWorkers[size_t(b)];
         sorter.items = output.data() + start;
         sorter.itemCount = size;
         sorter.compare = &compare;
@@ -205,7 +207,7 @@ bool sampleSort(QObject *parent, quint32 *indices, quint32 n, const Compare &com
     runAll(fillWorkers);
     runAll(sortWorkers);
     bool binOutOfMemory = false;
-    for (const MergeSortThread<Compare> &sorter : sortWorkers)
+    for (const MergeSortThread<Item, Compare> &sorter : sortWorkers)
         binOutOfMemory = binOutOfMemory || sorter.outOfMemory;
     if (binOutOfMemory) {
         reportOutOfMemory(parent);
@@ -217,24 +219,24 @@ bool sampleSort(QObject *parent, quint32 *indices, quint32 n, const Compare &com
 
 } // namespace sortSteps
 
-template <typename Compare>
-bool mergeSortIndices(quint32 *items, quint32 count, const Compare &compare)
+template <typename Item, typename Compare>
+bool mergeSortIndices(Item *items, quint32 count, const Compare &compare)
 {
     if (count <= 1)
         return true;
     const size_t bufferSize = (size_t(count) + 1) / 2;
-    std::vector<quint32> buffer;
+    std::vector<Item> buffer;
     if (!sortSteps::allocate(buffer, bufferSize))
         return false;
     sortSteps::mergeRange(items, buffer.data(), 0, count - 1, compare);
     return true;
 }
 
-template <typename Compare>
-void BinSearchThread<Compare>::run()
+template <typename Item, typename Compare>
+void BinSearchThread<Item, Compare>::run()
 {
     for (quint32 position = firstItem; position < endItem; ++position) {
-        const quint32 item = items[position];
+        const Item &item = items[position];
         int lo = 0;
         int hi = binCount - 1;
         while (lo < hi) {
@@ -249,14 +251,24 @@ void BinSearchThread<Compare>::run()
     }
 }
 
-template <typename Compare>
-void MergeSortThread<Compare>::run()
+template <typename Item>
+void FillBinThread<Item>::run()
+{
+    Item *next = out;
+    for (quint32 position = 0; position < itemCount; ++position) {
+        if (binOf[position] == bin)
+            *next++ = items[position];
+    }
+}
+
+template <typename Item, typename Compare>
+void MergeSortThread<Item, Compare>::run()
 {
     outOfMemory = !mergeSortIndices(items, itemCount, *compare);
 }
 
-template <typename Compare>
-bool parallelSort(QObject *parent, quint32 *indices, quint32 count, const Compare &compare, int forcedThreads)
+template <typename Item, typename Compare>
+bool parallelSort(QObject *parent, Item *indices, quint32 count, const Compare &compare, int forcedThreads)
 {
     sortSteps::begin();
     const int threads = threadCount(forcedThreads);

@@ -134,9 +134,16 @@ int compareNameParts(const FileRecord &first, const FileRecord &second, int part
 
 int RecordComparator::operator()(quint32 a, quint32 b) const
 {
+    return compareFrom(0, a, b);
+}
+
+int RecordComparator::compareFrom(qint32 firstKey, quint32 a, quint32 b) const
+{
+    if (firstKey >= program.keyCount)
+        return 0;
     const FileRecord &first = store.fileRecords[a];
     const FileRecord &second = store.fileRecords[b];
-    for (qint32 i = 0; i < program.keyCount && i < maxSortKeys; ++i) {
+    for (qint32 i = firstKey; i < program.keyCount && i < maxSortKeys; ++i) {
         const int key = program.keys[size_t(i)];
         if (key == ChosenVolumeFirstKey) {
             // The chosen volume first whatever the direction; two records on it are equal at once.

@@ -50,6 +50,8 @@ public:
     RecordComparator(const Catalogue &records, const SortProgram &order, const QCollator &texts);
 
     int operator()(quint32 a, quint32 b) const;
+    // The same, from the program's key firstKey on: the keys before it tie.
+    int compareFrom(qint32 firstKey, quint32 a, quint32 b) const;
 
 private:
     const Catalogue &store;

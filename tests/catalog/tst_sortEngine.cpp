@@ -1,7 +1,10 @@
 // Sorting: the record and volume comparators, the sort plan and the parallel
-// sort, which must equal a stable sort for any thread count.
+// sort, which must equal a stable sort for any thread count, and the sort
+// through key prefixes, which must equal the full comparison.
 
+#include "catalog/catalogStore.h"
 #include "catalog/collators.h"
+#include "catalog/keyedRecordSort.h"
 #include "catalog/optionValues.h"
 #include "catalog/parallelSort.h"
 #include "catalog/programCatalogue.h"
@@ -15,6 +18,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -293,6 +298,40 @@ void buildManyVolumes(int count, quint32 seed, bool missing)
             catalogue.volumePlaceholderIndex[v] = catalogue.volumeRecords[v].firstFile;
 }
 
+// Overwrites some generated records with texts that share more than a key
+// prefix holds, differ only in case, accents or numbers far in, or are empty,
+// and with dates and times outside the usual range.
+void addAwkwardRecords()
+{
+    const QString common = QStringLiteral("Holiday pictures from the summer of 2019 part ");
+    const QStringList names = {common + QStringLiteral("9.jpg"), common + QStringLiteral("10.jpg"),
+                               common + QStringLiteral("010.jpg"), common.toUpper() + QStringLiteral("9.JPG"),
+                               utf8("Holiday pictures from the summer of 2019 pärt 9.jpg"), QString(),
+                               QStringLiteral(".hidden"), QStringLiteral("x."), common + QStringLiteral("9.jpg."),
+                               QStringLiteral("ab.compressed-archive-part-9"), QStringLiteral("ab.compressed-archive-part-10"),
+                               QStringLiteral("ab.Compressed-archive-part-9")};
+    const QStringList texts = {common + QStringLiteral("a"), common + QStringLiteral("A"), utf8("Holiday pictures é"),
+                               common + QStringLiteral("2")};
+    const QDate dates[] = {QDate(), QDate::fromJulianDay(-(qint64(1) << 36)), QDate::fromJulianDay(qint64(1) << 36),
+                           QDate::fromJulianDay((qint64(1) << 35) - 1), QDate(2019, 1, 3)};
+    const qint32 times[] = {-1, -7, 86399999, std::numeric_limits<qint32>::max(), (1 << 28) - 2, 0};
+    for (quint32 i = 0; i < catalogue.fileRecordCount; i += 3) {
+        FileRecord &record = catalogue.fileRecords[i];
+        if (!record.isPlaceholder()) {
+            record.name = names[int(i / 3 % quint32(names.size()))];
+            record.extensionPos = extensionPosition(record.name);
+        }
+        record.date = dates[i / 5 % std::size(dates)];
+        record.time = times[i / 7 % std::size(times)];
+        if (i % 2 == 0)
+            setText(i, &FileRecord::comment, FileRecord::hasComment, texts[int(i / 11 % quint32(texts.size()))]);
+        if (i % 4 == 0)
+            setText(i, &FileRecord::category, FileRecord::hasCategory, texts[int(i / 13 % quint32(texts.size()))]);
+        if (i % 6 == 0)
+            setText(i, &FileRecord::extraInfo, FileRecord::hasExtraInfo, texts[int(i / 17 % quint32(texts.size()))]);
+    }
+}
+
 } // namespace
 
 class TestSortEngine : public QObject
@@ -323,6 +362,10 @@ private slots:
     void parallelEqualsStableSort();
     void recordSortsOnAnyThreadCount_data();
     void recordSortsOnAnyThreadCount();
+    void keyedSortEqualsFullComparison_data();
+    void keyedSortEqualsFullComparison();
+    void keyedSortWithoutMemory_data();
+    void keyedSortWithoutMemory();
     void sortWithoutMemory_data();
     void sortWithoutMemory();
     void binSortWithoutMemory();
@@ -772,6 +815,88 @@ void TestSortEngine::recordSortsOnAnyThreadCount()
     QVERIFY(host->messages.isEmpty());
 }
 
+void TestSortEngine::keyedSortEqualsFullComparison_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("natural");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("codeUnits"); // a collator of the C locale, which has no sort keys
+    QStringList lists;
+    for (int key = 1; key <= 13; ++key)
+        lists << QStringLiteral("%1+").arg(key) << QStringLiteral("%1-").arg(key);
+    lists << QStringLiteral("1+ 2+") << QStringLiteral("1- 2-") << QStringLiteral("1+ 2-") << QStringLiteral("2+ 1+")
+          << QStringLiteral("7+ 1-") << QString();
+    for (const QString &keys : lists)
+        for (const bool natural : {false, true})
+            for (const bool caseSensitive : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1%2%3")
+                                             .arg(keys.isEmpty() ? QStringLiteral("no keys") : keys)
+                                             .arg(QLatin1String(natural ? " natural" : ""))
+                                             .arg(QLatin1String(caseSensitive ? " case" : ""))))
+                    << keys << natural << caseSensitive << false;
+    for (const char *keys : {"1+ 2+", "3-", "4+", "8+"})
+        QTest::newRow(qPrintable(QStringLiteral("%1 code units").arg(QLatin1String(keys))))
+            << QString::fromLatin1(keys) << false << true << true;
+}
+
+// The sort through key prefixes gives the stable order of the full comparison,
+// ties in input order, on a catalogue of awkward records, sampled and not.
+void TestSortEngine::keyedSortEqualsFullComparison()
+{
+    QFETCH(QString, keys);
+    QFETCH(bool, natural);
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, codeUnits);
+    buildGeneratedCatalogue(6000, 41);
+    addAwkwardRecords();
+    setCollation(natural, caseSensitive);
+    const QCollator plain(QLocale::c());
+    const QCollator &collator = codeUnits ? plain : sortCollator();
+    setSortProgram(keys);
+    sortProgram.backupVolume = 3;
+    const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 15);
+    const std::vector<quint32> expected = stableSorted(input, RecordComparator(catalogue, sortProgram, collator));
+    for (const int threads : {1, 8}) {
+        std::vector<quint32> items = input;
+        QVERIFY(sortRecords(nullptr, catalogue, sortProgram, collator, items.data(), quint32(items.size()), threads));
+        QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+    QVERIFY(host->messages.isEmpty());
+}
+
+void TestSortEngine::keyedSortWithoutMemory_data()
+{
+    QTest::addColumn<qint64>("available"); // bytes per record
+    QTest::addColumn<bool>("sorted");
+    QTest::newRow("room for record numbers only") << qint64(sizeof(quint32)) << true;
+    QTest::newRow("no memory") << qint64(0) << false;
+}
+
+// Without the memory for the keys the record numbers are sorted directly, in
+// the same order; without any, one message and a permutation of the input.
+void TestSortEngine::keyedSortWithoutMemory()
+{
+    QFETCH(qint64, available);
+    QFETCH(bool, sorted);
+    buildGeneratedCatalogue(3000, 8);
+    setSortProgram(QStringLiteral("1+ 2+"));
+    const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 3);
+    const std::vector<quint32> expected = stableSorted(input, byProgram());
+    std::vector<quint32> items = input;
+    setAvailableMemoryOverride(quint64(available) * catalogue.fileRecordCount);
+    const bool result =
+        sortRecords(nullptr, catalogue, sortProgram, sortCollator(), items.data(), quint32(items.size()), 4);
+    setAvailableMemoryOverride(std::nullopt);
+    QCOMPARE(result, sorted);
+    if (sorted) {
+        QVERIFY(items == expected);
+        QVERIFY(host->messages.isEmpty());
+    } else {
+        QVERIFY(std::is_permutation(items.begin(), items.end(), input.begin()));
+        QCOMPARE(host->messages.size(), 1);
+    }
+}
+
 void TestSortEngine::sortWithoutMemory_data()
 {
     QTest::addColumn<quint32>("count");
@@ -819,7 +944,7 @@ void TestSortEngine::binSortWithoutMemory()
 {
     const std::vector<quint32> input = shuffled(300, 9);
     std::vector<quint32> items = input;
-    MergeSortThread<IndexComparator> worker;
+    MergeSortThread<quint32, IndexComparator> worker;
     worker.items = items.data();
     worker.itemCount = quint32(items.size());
     const IndexComparator compare = byValue;
@@ -831,7 +956,7 @@ void TestSortEngine::binSortWithoutMemory()
     QVERIFY(worker.outOfMemory);
     QVERIFY(items == input);
 
-    MergeSortThread<IndexComparator> second;
+    MergeSortThread<quint32, IndexComparator> second;
     second.items = items.data();
     second.itemCount = quint32(items.size());
     second.compare = &compare;

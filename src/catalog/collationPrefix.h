@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QChar;
+class QCollator;
+struct UCollator;
+
+// The first bytes of texts' collation sort keys: byte strings that order two
+// texts as the collator does, one being shorter only where its key ends.
+// Key bytes are never zero. It opens the collator's own ICU collation with the
+// same options, since QCollator keeps its keys hidden.
+class CollationPrefix
+{
+public:
+    // The most bytes write() gives.
+    static constexpr int maxBytes = 16;
+
+    explicit CollationPrefix(const QCollator &collator);
+    ~CollationPrefix();
+    CollationPrefix(const CollationPrefix &) = delete;
+    CollationPrefix &operator=(const CollationPrefix &) = delete;
+
+    // False when the collator compares code units (the C locale) or ICU
+    // refused it: write() then gives nothing.
+    bool isValid() const { return icu != nullptr; }
+
+    // Writes up to capacity (at most maxBytes) first bytes of the text's key
+    // and returns their number: fewer than capacity when the key ends there.
+    int write(const QChar *text, int length, quint8 *bytes, int capacity) const;
+
+private:
+    UCollator *icu = nullptr;
+};
