@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <new>
 
 CollationPrefix::CollationPrefix(const QCollator &collator)
 {
@@ -54,4 +55,28 @@ int CollationPrefix::write(const QChar *text, int length, quint8 *bytes, int cap
         return 0;
     std::copy(part, part + written, bytes);
     return written;
+}
+
+bool CollationPrefix::appendWhole(const QChar *text, int length, std::vector<quint8> &bytes) const
+{
+    if (!icu)
+        return false;
+    UCharIterator characters;
+    uiter_setString(&characters, reinterpret_cast<const UChar *>(text), length);
+    uint32_t state[2] = {};
+    constexpr int chunk = 64;
+    uint8_t part[chunk + 1];
+    for (;;) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int written = ucol_nextSortKeyPart(icu, &characters, state, part, chunk, &status);
+        if (U_FAILURE(status))
+            return false;
+        try {
+            bytes.insert(bytes.end(), part, part + written);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        if (written < chunk)
+            return true;
+    }
 }

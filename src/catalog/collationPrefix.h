@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <vector>
+
 class QChar;
 class QCollator;
 struct UCollator;
@@ -28,6 +30,9 @@ public:
     // Writes up to capacity (at most maxBytes) first bytes of the text's key
     // and returns their number: fewer than capacity when the key ends there.
     int write(const QChar *text, int length, quint8 *bytes, int capacity) const;
+
+    // Appends the text's whole key; false when ICU failed or memory ran out.
+    bool appendWhole(const QChar *text, int length, std::vector<quint8> &bytes) const;
 
 private:
     UCollator *icu = nullptr;

@@ -6,29 +6,134 @@
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
 
+#include <cstring>
 #include <limits>
 #include <memory>
 
 namespace {
 
-// A record number with the position of its record under the first sort key
+// An input position with the place of its record under the first sort key
 // (or the first two, base name and extension): rank first, then the prefix
 // bytes. Equal ranks and prefixes tie on the program's first keysDecided
-// keys; the full comparison goes on from there.
+// keys; the whole keys, where both are kept, or the full comparison go on
+// from there.
 struct KeyedRecord
 {
     quint64 high = 0;
     quint64 low = 0;
-    quint32 record = 0;
+    quint32 position = 0;
     quint16 rank = 0;
     quint16 keysDecided = 0;
+};
+
+// Where a record's whole key lies in its slice's buffer; length 0 when none
+// is kept.
+struct TailPlace
+{
+    quint32 offset = 0;
+    quint32 length = 0;
+};
+
+struct TextPart
+{
+    const QChar *start = nullptr;
+    int length = 0;
+};
+
+// Whole collation keys of the records whose key outruns the prefix, so that
+// equal prefixes are ordered by bytes instead of by collating the records'
+// texts. Each slice of positions has its own buffer, filled by its own thread.
+class KeyTails
+{
+public:
+    // Enough for the long names of real trees; records beyond it go to the
+    // full comparison.
+    static constexpr quint64 bytesPerRecord = 48;
+
+    // Keeps no whole keys when the memory for them is not there.
+    void prepare(quint32 count, quint32 sliceSize)
+    {
+        slice = std::max<quint32>(sliceSize, 1);
+        if (!memoryAvailableFor(quint64(count) * (sizeof(TailPlace) + bytesPerRecord))
+            || !sortSteps::allocate(places, count))
+            return;
+        try {
+            buffers.resize(count / slice + 1);
+        } catch (const std::bad_alloc &) {
+            places.clear();
+        }
+    }
+
+    bool isKept() const { return !places.empty(); }
+
+    // Appends the parts' whole keys, a zero between them, for the record at
+    // position; nothing when the slice's buffer is full or ICU fails.
+    void keep(quint32 position, const CollationPrefix &texts, const TextPart *parts, int partCount)
+    {
+        std::vector<quint8> &bytes = buffers[position / slice];
+        const quint64 limit = std::min<quint64>(bytesPerRecord * slice, std::numeric_limits<quint32>::max());
+        const size_t start = bytes.size();
+        bool whole = start < limit;
+        for (int i = 0; i < partCount && whole; ++i) {
+            if (i > 0 && !appendZero(bytes))
+                whole = false;
+            else
+                whole = texts.appendWhole(parts[i].start, parts[i].length, bytes);
+        }
+        if (!whole || bytes.size() > limit) {
+            bytes.resize(start);
+            return;
+        }
+        places[position] = {quint32(start), quint32(bytes.size() - start)};
+    }
+
+    // Compares two whole keys when both are kept; false when one is missing.
+    bool compare(quint32 a, quint32 b, int &order) const
+    {
+        const TailPlace &first = places[a];
+        const TailPlace &second = places[b];
+        if (first.length == 0 || second.length == 0)
+            return false;
+        const int common = int(std::min(first.length, second.length));
+        order = std::memcmp(bytesAt(a, first), bytesAt(b, second), size_t(common));
+        if (order == 0)
+            order = first.length == second.length ? 0 : (first.length < second.length ? -1 : 1);
+        return true;
+    }
+
+private:
+    static bool appendZero(std::vector<quint8> &bytes)
+    {
+        try {
+            bytes.push_back(0);
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        return true;
+    }
+
+    const quint8 *bytesAt(quint32 position, const TailPlace &place) const
+    {
+        return buffers[position / slice].data() + place.offset;
+    }
+
+    quint32 slice = 1;
+    std::vector<TailPlace> places;
+    std::vector<std::vector<quint8>> buffers;
 };
 
 class KeyedComparator
 {
 public:
-    explicit KeyedComparator(const RecordComparator &records)
+    // Whole keys, when kept, settle tailKeys keys; descending ones order
+    // backwards.
+    KeyedComparator(const RecordComparator &records, const quint32 *recordNumbers, const KeyTails &wholeKeys,
+                    int wholeKeysSettle, bool descending)
         : full(records)
+        , numbers(recordNumbers)
+        , tails(wholeKeys)
+        , tailKeys(wholeKeysSettle)
+        , sign(descending ? -1 : 1)
     {
     }
 
@@ -40,11 +145,21 @@ public:
             return a.high < b.high ? -1 : 1;
         if (a.low != b.low)
             return a.low < b.low ? -1 : 1;
-        return full.compareFrom(std::min(a.keysDecided, b.keysDecided), a.record, b.record);
+        int order = 0;
+        if (tails.isKept() && tails.compare(a.position, b.position, order)) {
+            if (order != 0)
+                return order < 0 ? -sign : sign;
+            return full.compareFrom(tailKeys, numbers[a.position], numbers[b.position]);
+        }
+        return full.compareFrom(std::min(a.keysDecided, b.keysDecided), numbers[a.position], numbers[b.position]);
     }
 
 private:
     const RecordComparator &full;
+    const quint32 *numbers;
+    const KeyTails &tails;
+    int tailKeys;
+    int sign;
 };
 
 // Rank 0 is for records that lead whatever the direction (placeholders on the
@@ -134,29 +249,41 @@ public:
         }
     }
 
-    KeyedRecord of(quint32 number) const
+    // Whole keys settle this many keys.
+    int tailKeys() const { return bothNameParts ? 2 : 1; }
+    bool isDescending() const { return descending; }
+
+    // The entry of the record at position; its whole key goes to tails when
+    // the prefix leaves keys unsettled and tails are kept.
+    KeyedRecord of(quint32 position, quint32 number, KeyTails &tails) const
     {
         const FileRecord &record = store.fileRecords[number];
         KeyedRecord keyed;
-        keyed.record = number;
+        keyed.position = position;
         keyed.rank = lowRank;
         keyed.keysDecided = 1;
         KeyBytes bytes;
+        TextPart whole[2];
+        int wholeParts = 0;
         switch (key) {
         case BaseNameKey:
         case ExtensionKey:
             if (record.isPlaceholder())
-                return leadingRecord(number, bothNameParts ? 2 : 1);
+                return leadingRecord(position, bothNameParts ? 2 : 1);
             keyed.keysDecided = nameKeys(record, bytes);
+            whole[0] = namePart(record, key == BaseNameKey);
+            whole[1] = namePart(record, false);
+            wholeParts = bothNameParts ? 2 : 1;
             break;
         case ArchiveBaseNameKey:
         case ArchiveExtensionKey:
             if (record.isPlaceholder())
-                return leadingRecord(number, 1);
+                return leadingRecord(position, 1);
             if (record.isArchiveMember()) {
                 keyed.rank = highRank;
-                const NamePart part = namePart(store.archiveOrSelf(record), key == ArchiveBaseNameKey);
-                keyed.keysDecided = bytes.append(texts, part.start, part.length) ? 1 : 0;
+                whole[0] = namePart(store.archiveOrSelf(record), key == ArchiveBaseNameKey);
+                wholeParts = 1;
+                keyed.keysDecided = bytes.append(texts, whole[0].start, whole[0].length) ? 1 : 0;
             }
             break;
         case VolumeNameKey:
@@ -170,6 +297,8 @@ public:
         case SubdirKey: {
             const QString &path = store.subdirPathOf(store.archiveOrSelf(record).subdir);
             keyed.keysDecided = bytes.append(texts, path.constData(), path.size()) ? 1 : 0;
+            whole[0] = {path.constData(), path.size()};
+            wholeParts = 1;
             break;
         }
         case SizeKey:
@@ -183,24 +312,32 @@ public:
         }
         case CategoryKey:
             keyed.keysDecided = textKey(record.category, keyed, bytes);
+            whole[0] = {record.category.constData(), record.category.size()};
+            wholeParts = record.category.isEmpty() ? 0 : 1;
             break;
         case CommentKey:
             keyed.keysDecided = textKey(record.comment, keyed, bytes);
+            whole[0] = {record.comment.constData(), record.comment.size()};
+            wholeParts = record.comment.isEmpty() ? 0 : 1;
             break;
         case ExtraInfoKey:
             keyed.keysDecided = textKey(record.extraInfo, keyed, bytes);
+            whole[0] = {record.extraInfo.constData(), record.extraInfo.size()};
+            wholeParts = record.extraInfo.isEmpty() ? 0 : 1;
             break;
         case ChosenVolumeFirstKey:
             // Not a direction: the chosen volume leads and two records on it
             // are equal at once, which the full comparison says.
             if (store.archiveOrSelf(record).volume == backupVolume)
-                return leadingRecord(number, 0);
+                return leadingRecord(position, 0);
             return keyed;
         default:
             return keyed;
         }
         if (bytes.used > 0)
             bytes.store(keyed);
+        if (keyed.keysDecided < tailKeys() && wholeParts > 0 && tails.isKept())
+            tails.keep(position, texts, whole, wholeParts);
         if (descending) {
             keyed.rank = lowRank + highRank - keyed.rank;
             keyed.high = ~keyed.high;
@@ -210,23 +347,17 @@ public:
     }
 
 private:
-    struct NamePart
-    {
-        const QChar *start;
-        int length;
-    };
-
-    static KeyedRecord leadingRecord(quint32 number, quint16 keysDecided)
+    static KeyedRecord leadingRecord(quint32 position, quint16 keysDecided)
     {
         KeyedRecord keyed;
-        keyed.record = number;
+        keyed.position = position;
         keyed.rank = leading;
         keyed.keysDecided = keysDecided;
         return keyed;
     }
 
     // The base name or the extension, cut as the full comparison cuts them.
-    static NamePart namePart(const FileRecord &record, bool base)
+    static TextPart namePart(const FileRecord &record, bool base)
     {
         const int nameLength = record.name.size();
         const int position = record.extensionPos;
@@ -244,13 +375,13 @@ private:
     // and then by extension. Returns the keys the bytes decide.
     quint16 nameKeys(const FileRecord &record, KeyBytes &bytes) const
     {
-        const NamePart first = namePart(record, key == BaseNameKey);
+        const TextPart first = namePart(record, key == BaseNameKey);
         if (!bytes.append(texts, first.start, first.length))
             return 0;
         if (!bothNameParts || bytes.used + 1 >= prefixBytes)
             return 1;
         ++bytes.used;
-        const NamePart extension = namePart(record, false);
+        const TextPart extension = namePart(record, false);
         return bytes.append(texts, extension.start, extension.length) ? 2 : 1;
     }
 
@@ -272,21 +403,27 @@ private:
     std::vector<KeyedRecord> volumePrefixes;
 };
 
-// Fills keyed[i] for records[i], one slice per thread; small sorts on this one.
-void buildKeys(const FirstKeyPrefix &prefixes, const quint32 *records, KeyedRecord *keyed, quint32 count, int threads)
+// The slice of positions each thread fills; small sorts are one slice.
+quint32 sliceSize(quint32 count, int threads)
 {
-    if (threads <= 1 || count < 4096) {
+    return threads <= 1 || count < 4096 ? count : count / quint32(threads) + 1;
+}
+
+// Fills keyed[i] for records[i], one slice per thread.
+void buildKeys(const FirstKeyPrefix &prefixes, const quint32 *records, KeyedRecord *keyed, KeyTails &tails,
+               quint32 count, quint32 slice)
+{
+    if (slice >= count) {
         for (quint32 i = 0; i < count; ++i)
-            keyed[i] = prefixes.of(records[i]);
+            keyed[i] = prefixes.of(i, records[i], tails);
         return;
     }
-    const quint32 slice = count / quint32(threads) + 1;
     std::vector<std::unique_ptr<QThread>> workers;
     for (quint32 first = 0; first < count; first += slice) {
         const quint32 end = std::min(count, first + slice);
-        workers.emplace_back(QThread::create([&prefixes, records, keyed, first, end] {
+        workers.emplace_back(QThread::create([&prefixes, records, keyed, &tails, first, end] {
             for (quint32 i = first; i < end; ++i)
-                keyed[i] = prefixes.of(records[i]);
+                keyed[i] = prefixes.of(i, records[i], tails);
         }));
     }
     for (const std::unique_ptr<QThread> &worker : workers)
@@ -304,9 +441,17 @@ bool sortRecords(QObject *parent, const Catalogue &store, const SortProgram &pro
     std::vector<KeyedRecord> keyed;
     if (!sortSteps::allocate(keyed, count))
         return parallelSort(parent, records, count, full, forcedThreads);
-    buildKeys(FirstKeyPrefix(store, program, collator), records, keyed.data(), count, threadCount(forcedThreads));
-    const bool sorted = parallelSort(parent, keyed.data(), count, KeyedComparator(full), forcedThreads);
+    const FirstKeyPrefix prefixes(store, program, collator);
+    const quint32 slice = sliceSize(count, threadCount(forcedThreads));
+    KeyTails tails;
+    tails.prepare(count, slice);
+    buildKeys(prefixes, records, keyed.data(), tails, count, slice);
+    const KeyedComparator compare(full, records, tails, prefixes.tailKeys(), prefixes.isDescending());
+    const bool sorted = parallelSort(parent, keyed.data(), count, compare, forcedThreads);
+    // Positions to record numbers in the entries first: records is read until then.
     for (quint32 i = 0; i < count; ++i)
-        records[i] = keyed[i].record;
+        keyed[i].position = records[keyed[i].position];
+    for (quint32 i = 0; i < count; ++i)
+        records[i] = keyed[i].position;
     return sorted;
 }

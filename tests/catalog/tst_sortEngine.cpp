@@ -299,19 +299,25 @@ void buildManyVolumes(int count, quint32 seed, bool missing)
 }
 
 // Overwrites some generated records with texts that share more than a key
-// prefix holds, differ only in case, accents or numbers far in, or are empty,
-// and with dates and times outside the usual range.
+// prefix holds, differ only in case, accents or numbers far in, are empty,
+// end about where a prefix does, or are long enough to fill the memory kept
+// for whole keys; and with dates and times outside the usual range.
 void addAwkwardRecords()
 {
     const QString common = QStringLiteral("Holiday pictures from the summer of 2019 part ");
-    const QStringList names = {common + QStringLiteral("9.jpg"), common + QStringLiteral("10.jpg"),
-                               common + QStringLiteral("010.jpg"), common.toUpper() + QStringLiteral("9.JPG"),
-                               utf8("Holiday pictures from the summer of 2019 pärt 9.jpg"), QString(),
-                               QStringLiteral(".hidden"), QStringLiteral("x."), common + QStringLiteral("9.jpg."),
-                               QStringLiteral("ab.compressed-archive-part-9"), QStringLiteral("ab.compressed-archive-part-10"),
-                               QStringLiteral("ab.Compressed-archive-part-9")};
+    const QString longName = common.repeated(20);
+    QStringList names = {common + QStringLiteral("9.jpg"), common + QStringLiteral("10.jpg"),
+                         common + QStringLiteral("010.jpg"), common.toUpper() + QStringLiteral("9.JPG"),
+                         utf8("Holiday pictures from the summer of 2019 pärt 9.jpg"), QString(),
+                         QStringLiteral(".hidden"), QStringLiteral("x."), common + QStringLiteral("9.jpg."),
+                         QStringLiteral("ab.compressed-archive-part-9"), QStringLiteral("ab.compressed-archive-part-10"),
+                         QStringLiteral("ab.Compressed-archive-part-9"), longName + QStringLiteral("1.txt"),
+                         longName + QStringLiteral("1.TXT"), longName.toUpper() + QStringLiteral("2.txt")};
+    for (int length = 4; length <= 9; ++length)
+        names << QString(length, QLatin1Char('k')) + QStringLiteral(".txt") << QString(length, QLatin1Char('K'))
+              << QString(length, QLatin1Char('k')) + QStringLiteral("0.t") << QString(length, QLatin1Char('k')) + QStringLiteral(".Txt");
     const QStringList texts = {common + QStringLiteral("a"), common + QStringLiteral("A"), utf8("Holiday pictures é"),
-                               common + QStringLiteral("2")};
+                               common + QStringLiteral("2"), longName + QStringLiteral("a"), longName.toUpper()};
     const QDate dates[] = {QDate(), QDate::fromJulianDay(-(qint64(1) << 36)), QDate::fromJulianDay(qint64(1) << 36),
                            QDate::fromJulianDay((qint64(1) << 35) - 1), QDate(2019, 1, 3)};
     const qint32 times[] = {-1, -7, 86399999, std::numeric_limits<qint32>::max(), (1 << 28) - 2, 0};
