@@ -6,6 +6,7 @@
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -67,9 +68,12 @@ public:
     bool isKept() const { return !places.empty(); }
 
     // Appends the parts' whole keys, a zero between them, for the record at
-    // position; nothing when the slice's buffer is full or ICU fails.
-    void keep(quint32 position, const CollationPrefix &texts, const TextPart *parts, int partCount)
+    // position; false when none are kept, the slice's buffer is full or ICU
+    // fails.
+    bool keep(quint32 position, const CollationPrefix &texts, const TextPart *parts, int partCount)
     {
+        if (!isKept())
+            return false;
         std::vector<quint8> &bytes = buffers[position / slice];
         const quint64 limit = std::min<quint64>(bytesPerRecord * slice, std::numeric_limits<quint32>::max());
         const size_t start = bytes.size();
@@ -82,9 +86,29 @@ public:
         }
         if (!whole || bytes.size() > limit) {
             bytes.resize(start);
-            return;
+            return false;
         }
         places[position] = {quint32(start), quint32(bytes.size() - start)};
+        return true;
+    }
+
+    struct Bytes
+    {
+        const quint8 *start;
+        int length;
+    };
+
+    Bytes at(quint32 position) const
+    {
+        const TailPlace &place = places[position];
+        return {bytesAt(position, place), int(place.length)};
+    }
+
+    // Forgets the last key kept in the position's slice.
+    void drop(quint32 position)
+    {
+        buffers[position / slice].resize(places[position].offset);
+        places[position] = {};
     }
 
     // Compares two whole keys when both are kept; false when one is missing.
@@ -270,7 +294,6 @@ public:
         case ExtensionKey:
             if (record.isPlaceholder())
                 return leadingRecord(position, bothNameParts ? 2 : 1);
-            keyed.keysDecided = nameKeys(record, bytes);
             whole[0] = namePart(record, key == BaseNameKey);
             whole[1] = namePart(record, false);
             wholeParts = bothNameParts ? 2 : 1;
@@ -283,7 +306,6 @@ public:
                 keyed.rank = highRank;
                 whole[0] = namePart(store.archiveOrSelf(record), key == ArchiveBaseNameKey);
                 wholeParts = 1;
-                keyed.keysDecided = bytes.append(texts, whole[0].start, whole[0].length) ? 1 : 0;
             }
             break;
         case VolumeNameKey:
@@ -296,7 +318,6 @@ public:
         }
         case SubdirKey: {
             const QString &path = store.subdirPathOf(store.archiveOrSelf(record).subdir);
-            keyed.keysDecided = bytes.append(texts, path.constData(), path.size()) ? 1 : 0;
             whole[0] = {path.constData(), path.size()};
             wholeParts = 1;
             break;
@@ -311,19 +332,13 @@ public:
             break;
         }
         case CategoryKey:
-            keyed.keysDecided = textKey(record.category, keyed, bytes);
-            whole[0] = {record.category.constData(), record.category.size()};
-            wholeParts = record.category.isEmpty() ? 0 : 1;
+            wholeParts = textPart(record.category, keyed, whole[0]);
             break;
         case CommentKey:
-            keyed.keysDecided = textKey(record.comment, keyed, bytes);
-            whole[0] = {record.comment.constData(), record.comment.size()};
-            wholeParts = record.comment.isEmpty() ? 0 : 1;
+            wholeParts = textPart(record.comment, keyed, whole[0]);
             break;
         case ExtraInfoKey:
-            keyed.keysDecided = textKey(record.extraInfo, keyed, bytes);
-            whole[0] = {record.extraInfo.constData(), record.extraInfo.size()};
-            wholeParts = record.extraInfo.isEmpty() ? 0 : 1;
+            wholeParts = textPart(record.extraInfo, keyed, whole[0]);
             break;
         case ChosenVolumeFirstKey:
             // Not a direction: the chosen volume leads and two records on it
@@ -334,10 +349,10 @@ public:
         default:
             return keyed;
         }
+        if (wholeParts > 0)
+            keyed.keysDecided = textKeys(position, whole, wholeParts, bytes, tails);
         if (bytes.used > 0)
             bytes.store(keyed);
-        if (keyed.keysDecided < tailKeys() && wholeParts > 0 && tails.isKept())
-            tails.keep(position, texts, whole, wholeParts);
         if (descending) {
             keyed.rank = lowRank + highRank - keyed.rank;
             keyed.high = ~keyed.high;
@@ -370,28 +385,38 @@ private:
         return {record.name.constData() + position, nameLength - position};
     }
 
-    // The first name key's bytes, then, for the usual name sort, a zero and
+    // The first part's key bytes, then, for the usual name sort, a zero and
     // the extension's: key bytes are never zero, so this orders by base name
-    // and then by extension. Returns the keys the bytes decide.
-    quint16 nameKeys(const FileRecord &record, KeyBytes &bytes) const
+    // and then by extension. The whole key is kept when the prefix cannot
+    // hold it; returns the keys the prefix decides.
+    quint16 textKeys(quint32 position, const TextPart *parts, int partCount, KeyBytes &bytes, KeyTails &tails) const
     {
-        const TextPart first = namePart(record, key == BaseNameKey);
-        if (!bytes.append(texts, first.start, first.length))
+        if (tails.keep(position, texts, parts, partCount)) {
+            const KeyTails::Bytes whole = tails.at(position);
+            bytes.used = std::min(whole.length, prefixBytes);
+            std::copy(whole.start, whole.start + bytes.used, bytes.bytes);
+            if (whole.length < prefixBytes) {
+                tails.drop(position);
+                return quint16(partCount);
+            }
+            return std::find(bytes.bytes, bytes.bytes + prefixBytes, 0) != bytes.bytes + prefixBytes ? 1 : 0;
+        }
+        if (!bytes.append(texts, parts[0].start, parts[0].length))
             return 0;
-        if (!bothNameParts || bytes.used + 1 >= prefixBytes)
+        if (partCount == 1 || bytes.used + 1 >= prefixBytes)
             return 1;
         ++bytes.used;
-        const TextPart extension = namePart(record, false);
-        return bytes.append(texts, extension.start, extension.length) ? 2 : 1;
+        return bytes.append(texts, parts[1].start, parts[1].length) ? 2 : 1;
     }
 
-    // Empty texts before all others.
-    quint16 textKey(const QString &text, KeyedRecord &keyed, KeyBytes &bytes) const
+    // Empty texts before all others; returns the parts to collate.
+    static int textPart(const QString &text, KeyedRecord &keyed, TextPart &part)
     {
         if (text.isEmpty())
-            return 1;
+            return 0;
         keyed.rank = highRank;
-        return bytes.append(texts, text.constData(), text.size()) ? 1 : 0;
+        part = {text.constData(), text.size()};
+        return 1;
     }
 
     const Catalogue &store;
