@@ -6,6 +6,8 @@
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -103,6 +105,15 @@ public:
         const TailPlace &place = places[position];
         return {bytesAt(position, place), int(place.length)};
     }
+
+    // Points position at a whole key already kept in its slice.
+    void share(quint32 position, TailPlace place)
+    {
+        if (isKept())
+            places[position] = place;
+    }
+
+    TailPlace placeOf(quint32 position) const { return isKept() ? places[position] : TailPlace(); }
 
     // Forgets the last key kept in the position's slice.
     void drop(quint32 position)
@@ -222,6 +233,66 @@ struct KeyBytes
     }
 };
 
+// The texts a record's key is built from, compared by their characters.
+struct KeyTexts
+{
+    TextPart parts[2];
+    int count = 0;
+
+    bool operator==(const KeyTexts &other) const
+    {
+        if (count != other.count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (QStringView(parts[i].start, parts[i].length) != QStringView(other.parts[i].start, other.parts[i].length))
+                return false;
+        return true;
+    }
+};
+
+uint qHash(const KeyTexts &texts, uint seed)
+{
+    for (int i = 0; i < texts.count; ++i)
+        seed = ::qHash(QStringView(texts.parts[i].start, texts.parts[i].length), seed) ^ uint(texts.parts[i].length);
+    return seed;
+}
+
+struct CachedKey
+{
+    KeyBytes bytes;
+    TailPlace tail;
+    quint16 keysDecided = 0;
+};
+
+// One thread's keys of the texts it collated, so that a text repeated over
+// many records (the same name in many folders) goes through ICU once.
+class CollatedTexts
+{
+public:
+    // Bounds the memory: texts beyond it are collated each time.
+    static constexpr int maxTexts = 1 << 17;
+
+    const CachedKey *find(const KeyTexts &texts) const
+    {
+        const auto found = keys.constFind(texts);
+        return found == keys.constEnd() ? nullptr : &found.value();
+    }
+
+    void add(const KeyTexts &texts, const CachedKey &key)
+    {
+        if (keys.size() >= maxTexts)
+            return;
+        try {
+            keys.insert(texts, key);
+        } catch (const std::bad_alloc &) {
+            keys.clear();
+        }
+    }
+
+private:
+    QHash<KeyTexts, CachedKey> keys;
+};
+
 // Dates and times as one number: the Julian day in the high 36 bits, the time
 // plus one in the low 28. Both are clamped, which keeps the order but lets
 // clamped values tie: only unclamped ones decide the key.
@@ -279,7 +350,7 @@ public:
 
     // The entry of the record at position; its whole key goes to tails when
     // the prefix leaves keys unsettled and tails are kept.
-    KeyedRecord of(quint32 position, quint32 number, KeyTails &tails) const
+    KeyedRecord of(quint32 position, quint32 number, KeyTails &tails, CollatedTexts &collated) const
     {
         const FileRecord &record = store.fileRecords[number];
         KeyedRecord keyed;
@@ -350,7 +421,7 @@ public:
             return keyed;
         }
         if (wholeParts > 0)
-            keyed.keysDecided = textKeys(position, whole, wholeParts, bytes, tails);
+            keyed.keysDecided = cachedTextKeys(position, whole, wholeParts, bytes, tails, collated);
         if (bytes.used > 0)
             bytes.store(keyed);
         if (descending) {
@@ -383,6 +454,26 @@ private:
         if (position == 0 || position > nameLength)
             return {record.name.constData(), 0};
         return {record.name.constData() + position, nameLength - position};
+    }
+
+    // textKeys() through the thread's keys of texts it has seen.
+    quint16 cachedTextKeys(quint32 position, const TextPart *parts, int partCount, KeyBytes &bytes, KeyTails &tails,
+                           CollatedTexts &collated) const
+    {
+        KeyTexts seen;
+        seen.count = partCount;
+        std::copy(parts, parts + partCount, seen.parts);
+        if (const CachedKey *known = collated.find(seen)) {
+            bytes = known->bytes;
+            tails.share(position, known->tail);
+            return known->keysDecided;
+        }
+        CachedKey built;
+        built.keysDecided = textKeys(position, parts, partCount, bytes, tails);
+        built.bytes = bytes;
+        built.tail = tails.placeOf(position);
+        collated.add(seen, built);
+        return built.keysDecided;
     }
 
     // The first part's key bytes, then, for the usual name sort, a zero and
@@ -439,16 +530,18 @@ void buildKeys(const FirstKeyPrefix &prefixes, const quint32 *records, KeyedReco
                quint32 count, quint32 slice)
 {
     if (slice >= count) {
+        CollatedTexts collated;
         for (quint32 i = 0; i < count; ++i)
-            keyed[i] = prefixes.of(i, records[i], tails);
+            keyed[i] = prefixes.of(i, records[i], tails, collated);
         return;
     }
     std::vector<std::unique_ptr<QThread>> workers;
     for (quint32 first = 0; first < count; first += slice) {
         const quint32 end = std::min(count, first + slice);
         workers.emplace_back(QThread::create([&prefixes, records, keyed, &tails, first, end] {
+            CollatedTexts collated;
             for (quint32 i = first; i < end; ++i)
-                keyed[i] = prefixes.of(i, records[i], tails);
+                keyed[i] = prefixes.of(i, records[i], tails, collated);
         }));
     }
     for (const std::unique_ptr<QThread> &worker : workers)

@@ -827,6 +827,7 @@ void TestSortEngine::keyedSortEqualsFullComparison_data()
     QTest::addColumn<bool>("natural");
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<bool>("codeUnits"); // a collator of the C locale, which has no sort keys
+    QTest::addColumn<bool>("separateCopies"); // repeated names in storage of their own, as loaded
     QStringList lists;
     for (int key = 1; key <= 13; ++key)
         lists << QStringLiteral("%1+").arg(key) << QStringLiteral("%1-").arg(key);
@@ -839,10 +840,15 @@ void TestSortEngine::keyedSortEqualsFullComparison_data()
                                              .arg(keys.isEmpty() ? QStringLiteral("no keys") : keys)
                                              .arg(QLatin1String(natural ? " natural" : ""))
                                              .arg(QLatin1String(caseSensitive ? " case" : ""))))
-                    << keys << natural << caseSensitive << false;
+                    << keys << natural << caseSensitive << false << false;
     for (const char *keys : {"1+ 2+", "3-", "4+", "8+"})
         QTest::newRow(qPrintable(QStringLiteral("%1 code units").arg(QLatin1String(keys))))
-            << QString::fromLatin1(keys) << false << true << true;
+            << QString::fromLatin1(keys) << false << true << true << false;
+    for (const char *keys : {"1+ 2+", "1- 2-", "2+ 1+", "10+"})
+        for (const bool caseSensitive : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1 natural%2 separate copies")
+                                         .arg(QLatin1String(keys), QLatin1String(caseSensitive ? " case" : ""))))
+                << QString::fromLatin1(keys) << true << caseSensitive << false << true;
 }
 
 // The sort through key prefixes gives the stable order of the full comparison,
@@ -853,8 +859,15 @@ void TestSortEngine::keyedSortEqualsFullComparison()
     QFETCH(bool, natural);
     QFETCH(bool, caseSensitive);
     QFETCH(bool, codeUnits);
+    QFETCH(bool, separateCopies);
     buildGeneratedCatalogue(6000, 41);
     addAwkwardRecords();
+    if (separateCopies)
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            QString &name = catalogue.fileRecords[i].name;
+            if (!name.isEmpty())
+                name = QString(name.constData(), name.size());
+        }
     setCollation(natural, caseSensitive);
     const QCollator plain(QLocale::c());
     const QCollator &collator = codeUnits ? plain : sortCollator();
