@@ -9,7 +9,6 @@
 
 void applyStyle(MainWindow &window)
 {
-    // Hook: with UseModernStyle the modern style is installed here once it exists.
     QApplication::setStyle(createPlatformStyle(QStringLiteral("WindowsVista")));
     const QString borderColour = UseModernStyle ? QStringLiteral("#999999") : QStringLiteral("#BBBBBB");
     qApp->setStyleSheet(window.appStyleSheetTemplate.arg(borderColour).arg(ToolTipFontSize).arg(StatusBarFontSize));

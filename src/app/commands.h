@@ -31,7 +31,7 @@ struct CommandEntry
     const char *slotName;
     const char *menuText;    // menu bar, with its mnemonic
     const char *toolBarText; // tool-bar button or drop-down entry
-    // Null while the command is not built yet: its entries stay visible and disabled.
+    // Null for a command without a handler: its entries stay visible and disabled.
     Handler handler;
     const char *image = nullptr; // plain tool-bar buttons only
     bool needsCatalogue = false;

@@ -98,7 +98,6 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     createStatusLabels();
     showNoDatabaseStatus();
 
-    // Hook: the "slotCaller" link handler is registered here with the help texts.
     createNavigationActions();
     buildMenuBar();
     buildToolBar();
@@ -132,7 +131,6 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     if (arguments.size() > 1)
         openDatabasePath(arguments.last());
 
-    // Hook: without "welcomeShown" the welcome text opens here, and stores the flag once it has been shown.
 }
 
 MainWindow::~MainWindow()

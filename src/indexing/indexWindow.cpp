@@ -122,7 +122,7 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
             &IndexWindow::slot_buttonSaveTheseSettings);
     connect(ui->pushButton_done, &QPushButton::clicked, this, &IndexWindow::slot_buttonDoneClicked);
     connect(ui->pushButton_saveAndDone, &QPushButton::clicked, this, &IndexWindow::slot_buttonsaveAndDoneClicked);
-    // Hook: the filter window and the options dialog open from here once they exist.
+    // The exclusion lists have no window to edit them in: their button stays off.
     ui->pushButton_configExclusions->setEnabled(false);
     ui->pushButton_extractConfigure->setEnabled(settingsAvailable);
     connect(ui->pushButton_extractConfigure, &QPushButton::clicked, this, &IndexWindow::signal_settingsClicked);
@@ -311,7 +311,7 @@ std::optional<QString> IndexWindow::settleLabel(const QString &trueLabel)
     return label;
 }
 
-// Hook: "Replace and copy comments" joins the answers once copying comments exists.
+// Asks what to do with a label the catalogue holds already: replace that volume or do not index.
 int IndexWindow::labelExistsDialog(const QString &label)
 {
     enum { Replace, DontIndex };
@@ -465,7 +465,6 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
             extractFileInfo(extraction, file, record);
         };
     }
-    // Hook: the index-time filters decide about files and directories here once they exist.
     if (!startPath.isEmpty()) {
         if (relative) {
             // From the drive's root the stored paths are already relative to it.
@@ -483,7 +482,6 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
             driveKind = 5;
         }
     }
-    // Hook: the progress window with its drive animation opens here.
     walk.walk(walkPath(drive, startPath), true);
     dirsSkipped += walk.dirsSkipped;
     stopToken.request();

@@ -91,7 +91,7 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
             continue;
         const FileInfoReader reader = fileInfoReaders()[size_t(entry.typeId)];
         if (!reader) {
-            // A probe not built yet leaves the file to the next one.
+            // A probe without a reader leaves the file to the next one.
             if (isSelfExtractingProbe(entry.typeId))
                 continue;
             break;

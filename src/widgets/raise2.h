@@ -22,7 +22,7 @@ public:
     QToolButton *mainButton() const { return main; }
     QToolButton *dropDownButton() const { return dropDown; }
     QMenu *menu() const { return dropDownMenu; }
-    // A button without a command (not built yet) stays disabled.
+    // A button without a command stays disabled.
     void setEnabled(bool enabled);
 
 protected:
