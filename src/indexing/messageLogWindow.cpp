@@ -55,6 +55,15 @@ void MessageLogWindow::placeBeside(const QWidget *window, const QRect &keepVisib
         return;
     const QRect screen = window->screen()->availableGeometry();
     const QRect beside = window->frameGeometry();
+    // Too wide for either side, the log narrows to the wider side's room while
+    // it stays readable, rather than covering the indexing window.
+    const int roomRight = screen.right() - beside.right();
+    const int roomLeft = beside.left() - screen.left();
+    const int room = std::max(roomRight, roomLeft);
+    const int frameExtra = frameGeometry().width() - width();
+    const int narrowest = std::max(minimumSizeHint().width(), 360) + frameExtra;
+    if (frameGeometry().width() > room && room >= narrowest)
+        resize(room - frameExtra, height());
     const QSize size = frameGeometry().size();
     const auto onScreen = [&](int x, int y) {
         x = std::max(screen.left(), std::min(x, screen.right() + 1 - size.width()));
