@@ -47,7 +47,7 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
         return;
     }
     if (const EditableText *field = editableTextAt(designRow, column)) {
-        if (storeText(record, *field, text))
+        if (storeText(catalogue, record, *field, text))
             setModified(catalogue, true);
     } else if (volumeCell.matches(designRow, column)) {
         if (text.isEmpty()) {

@@ -87,11 +87,11 @@ QVariant VolTableModel::data(const QModelIndex &index, int role) const
         case 5:
             return record.dateIndexed.toString(dateFormat);
         case 6:
-            return placeholder ? placeholder->category : QString();
+            return placeholder ? catalogue.texts.text(*placeholder, RecordText::category) : QString();
         case 7:
-            return placeholder ? placeholder->comment : QString();
+            return placeholder ? catalogue.texts.text(*placeholder, RecordText::comment) : QString();
         case 8:
-            return placeholder ? placeholder->extraInfo : QString();
+            return placeholder ? catalogue.texts.text(*placeholder, RecordText::extraInfo) : QString();
         default:
             return QVariant();
         }

@@ -62,6 +62,39 @@ bool InputStream::readLine(QByteArray &line)
     }
 }
 
+bool InputStream::readLineView(std::string_view &line)
+{
+    if (next < filled) {
+        const char *start = buffer.data() + next;
+        if (const void *feed = std::memchr(start, '\n', size_t(filled - next))) {
+            const qint64 length = static_cast<const char *>(feed) - start;
+            line = std::string_view(start, size_t(length));
+            next += length + 1;
+            return true;
+        }
+    }
+    spill.clear();
+    for (;;) {
+        if (next == filled && !refill())
+            return false;
+        const char *start = buffer.data() + next;
+        const qint64 available = filled - next;
+        if (const void *feed = std::memchr(start, '\n', size_t(available))) {
+            const qint64 length = static_cast<const char *>(feed) - start;
+            spill.append(start, size_t(length));
+            next += length + 1;
+            line = spill;
+            return true;
+        }
+        if (qint64(spill.size()) + available > maxLineLength) {
+            streamFailed = true;
+            return false;
+        }
+        spill.append(start, size_t(available));
+        next = filled;
+    }
+}
+
 OutputStream::OutputStream(QIODevice *target, int bufferSize)
     : device(target)
     , buffer(size_t(bufferSize))

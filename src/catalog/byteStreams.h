@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -38,6 +40,9 @@ public:
     // No text is anywhere near maxLineLength: a longer line means damaged data.
     [[nodiscard]] bool readLine(QByteArray &line);
     static constexpr qint64 maxLineLength = qint64(1) << 24;
+    // The same without a copy where the line lies in the buffer; the view
+    // lasts until the next read.
+    [[nodiscard]] bool readLineView(std::string_view &line);
 
     bool failed() const { return streamFailed; }
 
@@ -46,6 +51,7 @@ private:
 
     QIODevice *device;
     std::vector<char> buffer;
+    std::string spill; // a line that runs over the end of the buffer
     qint64 next = 0;
     qint64 filled = 0;
     bool streamFailed = false;

@@ -13,23 +13,28 @@ quint32 readNumber(InputStream &in, const CatalogLayout &layout)
 }
 
 // A text announced by a flag; an empty line clears the flag unless keepEmpty.
-bool readFlaggedText(InputStream &in, quint16 &flags, quint16 flag, QString &text, bool keepEmpty)
+bool readFlaggedText(InputStream &in, quint16 &flags, quint16 flag, RecordText kind, bool keepEmpty, EntryTexts &texts)
 {
     if (!(flags & flag))
         return true;
-    QByteArray line;
-    if (!readCatalogLine(in, line))
+    std::string_view line;
+    if (!in.readLineView(line))
         return false;
-    if (line.isEmpty() && !keepEmpty)
+    if (line.empty() && !keepEmpty) {
         flags &= quint16(~flag);
-    else
-        text = QString::fromUtf8(line);
+        return true;
+    }
+    QByteArray &text = texts.lines[int(kind)];
+    const std::string_view canonical = canonicalUtf8(line, texts.scratch);
+    text.resize(int(canonical.size()));
+    std::copy(canonical.begin(), canonical.end(), text.data());
+    texts.present |= 1u << int(kind);
     return true;
 }
 
 // A text announced by a marker byte: "C" means a line follows; 0xFF or the end
 // of the data is damage; anything else means no text.
-bool readMarkedText(InputStream &in, quint16 &flags, quint16 flag, QString &text)
+bool readMarkedText(InputStream &in, quint16 &flags, quint16 flag, RecordText kind, EntryTexts &texts)
 {
     const int marker = in.getByte();
     if (marker < 0 || marker == 0xFF)
@@ -37,28 +42,50 @@ bool readMarkedText(InputStream &in, quint16 &flags, quint16 flag, QString &text
     if (marker != 'C')
         return true;
     flags |= flag;
-    return readFlaggedText(in, flags, flag, text, false);
+    return readFlaggedText(in, flags, flag, kind, false, texts);
 }
 
-bool readTexts(InputStream &in, const CatalogLayout &layout, bool versionOne, quint16 &flags, FileRecord &record)
+bool readTexts(InputStream &in, const CatalogLayout &layout, bool versionOne, quint16 &flags, EntryTexts &texts)
 {
     if (layout.markers) {
-        return readMarkedText(in, flags, FileRecord::hasComment, record.comment)
-            && (versionOne || readMarkedText(in, flags, FileRecord::hasCategory, record.category));
+        return readMarkedText(in, flags, FileRecord::hasComment, RecordText::comment, texts)
+            && (versionOne || readMarkedText(in, flags, FileRecord::hasCategory, RecordText::category, texts));
     }
-    return readFlaggedText(in, flags, FileRecord::hasComment, record.comment, false)
+    return readFlaggedText(in, flags, FileRecord::hasComment, RecordText::comment, false, texts)
         && (versionOne
-            || (readFlaggedText(in, flags, FileRecord::hasCategory, record.category, false)
-                && readFlaggedText(in, flags, FileRecord::hasExtraInfo, record.extraInfo, true)));
+            || (readFlaggedText(in, flags, FileRecord::hasCategory, RecordText::category, false, texts)
+                && readFlaggedText(in, flags, FileRecord::hasExtraInfo, RecordText::extraInfo, true, texts)));
 }
 
 // The short name of the older layouts: base name in bytes 0-7 and extension in
 // bytes 9-12, each ended by a zero byte when shorter.
-QString nameFromField83(const char *field)
+QByteArray nameFromField83(const char *field)
 {
     const QByteArray base(field, int(qstrnlen(field, 8)));
     const QByteArray extension(field + 9, int(qstrnlen(field + 9, 4)));
-    return QString::fromUtf8((base + '.' + extension).left(12));
+    return QString::fromUtf8((base + '.' + extension).left(12)).toUtf8();
+}
+
+quint32 littleEndian32(const uchar *bytes)
+{
+    return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
+}
+
+// The fixed fields of the current layout in one read: flags, size, day,
+// time, volume and subdirectory.
+bool readCurrentFields(InputStream &in, quint16 &flags, FileRecord &record)
+{
+    uchar fields[26];
+    if (!in.readBytes(reinterpret_cast<char *>(fields), sizeof fields))
+        return false;
+    flags = quint16(fields[0] | fields[1] << 8);
+    record.size = littleEndian32(fields + 2) | quint64(littleEndian32(fields + 6)) << 32;
+    record.date = QDate::fromJulianDay(qint32(littleEndian32(fields + 10)));
+    const qint32 time = qint32(littleEndian32(fields + 14));
+    record.time = time >= 0 && time < 86400000 ? time : -1;
+    record.volume = littleEndian32(fields + 18);
+    record.subdir = littleEndian32(fields + 22);
+    return true;
 }
 
 } // namespace
@@ -120,35 +147,32 @@ bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volu
     return true;
 }
 
-bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record)
+bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record, TextStore &store,
+                   EntryTexts &texts)
 {
     record = FileRecord();
+    texts.present = 0;
     quint16 flags = 0;
-    if (layout.current)
-        flags = readWordLE(in);
-    else if (!layout.markers)
-        flags = quint16(std::max(in.getByte(), 0));
     char field83[13] = {};
-    if (!layout.current && !in.readBytes(field83, sizeof field83))
-        return false;
-
     if (layout.current) {
-        record.size = readInt64LE(in);
-        record.date = QDate::fromJulianDay(qint32(readCatalogInt(in, false)));
-        const qint32 time = qint32(readCatalogInt(in, false));
-        record.time = time >= 0 && time < 86400000 ? time : -1;
+        if (!readCurrentFields(in, flags, record))
+            return false;
     } else {
+        if (!layout.markers)
+            flags = quint16(std::max(in.getByte(), 0));
+        if (!in.readBytes(field83, sizeof field83))
+            return false;
         if (layout.sizeBeforeDate)
             record.size = readInt64LE(in);
         record.date = dosDateToDate(readWordLE(in));
         record.time = dosTimeToTime(readWordLE(in));
         if (!layout.sizeBeforeDate)
             record.size = readCatalogInt(in, false);
+        record.volume = readNumber(in, layout);
+        record.subdir = readNumber(in, layout);
+        if (in.failed())
+            return false;
     }
-    record.volume = readNumber(in, layout);
-    record.subdir = readNumber(in, layout);
-    if (in.failed())
-        return false;
     if (record.volume & memberBit) {
         record.volume &= ~memberBit;
         flags |= FileRecord::archiveMember;
@@ -156,22 +180,29 @@ bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne
     if (layout.markers && !(flags & FileRecord::archiveMember) && field83[0] == 0)
         flags |= FileRecord::placeholder;
 
-    if (!readTexts(in, layout, versionOne, flags, record))
+    if (!readTexts(in, layout, versionOne, flags, texts))
         return false;
     if (versionOne)
         flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
 
+    std::string_view name;
     if ((flags & FileRecord::longName) && !layout.markers) {
-        QByteArray line;
-        if (!readCatalogLine(in, line))
+        std::string_view line;
+        if (!in.readLineView(line))
             return false;
-        record.name = QString::fromUtf8(line);
+        name = canonicalUtf8(line, texts.scratch);
     } else if (!layout.current) {
-        record.name = nameFromField83(field83);
+        texts.scratch = nameFromField83(field83);
+        name = std::string_view(texts.scratch.constData(), size_t(texts.scratch.size()));
         flags |= FileRecord::longName;
     }
+    const std::string_view lines[3] = {
+        {texts.lines[0].constData(), size_t(texts.lines[0].size())},
+        {texts.lines[1].constData(), size_t(texts.lines[1].size())},
+        {texts.lines[2].constData(), size_t(texts.lines[2].size())},
+    };
+    store.setAllUtf8(record, name, lines, texts.present);
     record.flags = flags;
-    record.extensionPos = extensionPosition(record.name);
     if (record.isPlaceholder()) {
         record.date = QDate();
         record.time = -1;

@@ -3,6 +3,7 @@
 #include "catalog/byteStreams.h"
 #include "catalog/catalogLayouts.h"
 #include "catalog/fileRecord.h"
+#include "catalog/textStore.h"
 #include "catalog/volumeRecord.h"
 
 // Decoders of the entries of a catalogue file in any layout. Each returns
@@ -16,6 +17,16 @@ constexpr quint32 memberBit = 0x80000000u;
 [[nodiscard]] bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord &volume);
 [[nodiscard]] bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path);
 
-// A whole file entry with its texts; a version-1 catalogue has no categories
-// or extra information. The member bit becomes the archiveMember flag.
-[[nodiscard]] bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record);
+// Lines of one entry, kept from entry to entry so reading one allocates nothing.
+struct EntryTexts
+{
+    QByteArray lines[3]; // indexed by RecordText
+    unsigned present = 0;
+    QByteArray scratch;
+};
+
+// A whole file entry with its texts, which go to `store`; a version-1
+// catalogue has no categories or extra information. The member bit becomes
+// the archiveMember flag.
+[[nodiscard]] bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne, FileRecord &record,
+                                 TextStore &store, EntryTexts &texts);

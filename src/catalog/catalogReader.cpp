@@ -93,6 +93,7 @@ private:
     bool invalidMemberVolumeShown = false;
     QString lastReindexVolume;
     bool reindexNoteShown = false;
+    EntryTexts entryTexts;
 };
 
 Outcome CatalogLoader::load()
@@ -223,6 +224,9 @@ QString CatalogLoader::volumeName(quint32 volume) const
 
 bool CatalogLoader::readRecords()
 {
+    // The names and texts are fewer bytes than the rest of the file: one
+    // chunk holds them all, and pages no name reaches are never touched.
+    catalogue.texts.reserve(quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize);
     currentVolume = V0;
     for (quint32 i = F0; i < F; ++i) {
         nf = i;
@@ -276,7 +280,7 @@ void CatalogLoader::repairMember(FileRecord &record, quint32 index)
 bool CatalogLoader::readRecord(quint32 index)
 {
     FileRecord &record = catalogue.fileRecords[index];
-    if (!readFileEntry(in, *layout, versionOne, record))
+    if (!readFileEntry(in, *layout, versionOne, record, catalogue.texts, entryTexts))
         return false;
     if (merging) {
         record.volume += V0;
@@ -304,6 +308,9 @@ bool CatalogLoader::readRecord(quint32 index)
 
 void CatalogLoader::restoreCounts()
 {
+    // The records read so far hold texts; the one that failed holds none.
+    for (qint64 i = F0; i <= nf; ++i)
+        catalogue.texts.release(catalogue.fileRecords[quint32(i)]);
     catalogue.volumeCount = V0;
     catalogue.subdirCount = S0;
     catalogue.fileRecordCount = F0;
@@ -356,14 +363,20 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
     }
 
     CatalogLoader loader(catalogue, parent, file, *in, merging);
-    const Outcome outcome = loader.load();
+    Outcome outcome = Outcome::Failed;
+    try {
+        outcome = loader.load();
+    } catch (const std::bad_alloc &) {
+        showError(parent, coreText("Out of memory in routine getkst"));
+    }
     if (outcome != Outcome::Loaded) {
         if (outcome == Outcome::ReadError)
             showError(parent, loader.readErrorText());
         // Without merging the old catalogue is gone already: leave none.
-        if (merging)
+        if (merging) {
             loader.restoreCounts();
-        else
+            catalogue.reclaimTextSpace();
+        } else
             clearDatabase(catalogue);
         host.requestRedisplay(true);
         return false;

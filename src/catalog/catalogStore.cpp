@@ -58,6 +58,22 @@ bool growPair(std::vector<A> &first, std::vector<B> &second, quint32 capacity)
     return true;
 }
 
+// Records and the selection grow in place, so neither holds two copies;
+// either both grow or neither does.
+template <typename A, typename B>
+bool growPair(RecordArray<A> &first, RecordArray<B> &second, quint32 capacity)
+{
+    if (!memoryAvailableFor(quint64(capacity) * (sizeof(A) + sizeof(B))))
+        return false;
+    const quint32 before = first.size();
+    if (!first.resize(capacity))
+        return false;
+    if (second.resize(capacity))
+        return true;
+    [[maybe_unused]] const bool shrunk = first.resize(before);
+    return false;
+}
+
 template <typename A>
 bool growOne(std::vector<A> &array, quint32 capacity)
 {
@@ -105,8 +121,9 @@ bool roomAfterCounting(quint32 count, quint32 capacity, quint64 &growth, quint32
 void clearDatabase(Catalogue &catalogue)
 {
     catalogue.noteRecordsChanged();
-    std::vector<FileRecord>().swap(catalogue.fileRecords);
-    std::vector<quint32>().swap(catalogue.selectionList);
+    catalogue.fileRecords.clear();
+    catalogue.selectionList.clear();
+    catalogue.texts.clear();
     std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
     std::vector<QString>().swap(catalogue.subdirNames);
     std::vector<quint32>().swap(catalogue.subdirVolumes);
@@ -126,6 +143,7 @@ bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 
     catalogue.noteRecordsChanged();
     catalogue.fileRecords.clear();
     catalogue.selectionList.clear();
+    catalogue.texts.clear();
     catalogue.volumeRecords.clear();
     catalogue.subdirNames.clear();
     catalogue.subdirVolumes.clear();
@@ -218,6 +236,18 @@ bool addSubdir(Catalogue &catalogue, QObject *parent)
     return true;
 }
 
+bool setRecordName(Catalogue &catalogue, QObject *parent, FileRecord &record, const QString &name)
+{
+    try {
+        catalogue.texts.setName(record, name);
+    } catch (const std::bad_alloc &) {
+        reportGrowthFailure(parent, "Not enough memory to set maximum number of files to %L1, using %L2",
+                            catalogue.fileRecordCount + 1, catalogue.fileCapacity());
+        return false;
+    }
+    return true;
+}
+
 void Catalogue::refreshVolumePlaceholderIndex()
 {
     if (placeholderIndexGeneration == recordsGeneration && volumePlaceholderIndex.size() == volumeCount)
@@ -283,10 +313,8 @@ const FileRecord &Catalogue::archiveOrSelf(const FileRecord &record) const
     return record;
 }
 
-quint16 extensionPosition(const QString &name)
+int extensionPosition(std::string_view name)
 {
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0 || dot + 1 > 0xFFFF)
-        return 0;
-    return quint16(dot + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? 0 : int(dot + 1);
 }

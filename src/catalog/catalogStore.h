@@ -1,11 +1,13 @@
 #pragma once
 
 #include "catalog/fileRecord.h"
-#include "catalog/nameIndex.h"
+#include "catalog/recordArray.h"
+#include "catalog/textStore.h"
 #include "catalog/volumeRecord.h"
 
 #include <QString>
 
+#include <string_view>
 #include <vector>
 
 class QObject;
@@ -21,8 +23,9 @@ constexpr quint32 maxCapacity = 2147483647u;
 // write the new entry there first and count it afterwards.
 struct Catalogue
 {
-    std::vector<FileRecord> fileRecords;
-    std::vector<quint32> selectionList; // always as long as fileRecords
+    RecordArray<FileRecord> fileRecords;
+    RecordArray<quint32> selectionList; // always as long as fileRecords
+    TextStore texts;                    // the records' names and texts
     std::vector<VolumeRecord> volumeRecords;
     std::vector<QString> subdirNames;
     std::vector<quint32> subdirVolumes;
@@ -52,9 +55,6 @@ struct Catalogue
     std::vector<quint32> volumePlaceholderIndex;
     quint64 placeholderIndexGeneration = ~quint64(0);
 
-    // The records' names packed for name queries; see packNamesFor().
-    NameIndex nameIndex;
-
     quint32 fileCapacity() const { return quint32(fileRecords.size()); }
     quint32 volumeCapacity() const { return quint32(volumeRecords.size()); }
     quint32 subdirCapacity() const { return quint32(subdirNames.size()); }
@@ -79,6 +79,10 @@ struct Catalogue
     const QString &subdirPathOf(quint32 subdir) const;
     // A member's archive record, or the record itself (also for a broken link).
     const FileRecord &archiveOrSelf(const FileRecord &record) const;
+
+    // Gives back the room of texts no record uses any more, when that is
+    // much; after records were taken away or texts replaced.
+    void reclaimTextSpace() { texts.compactIfWasteful(fileRecords.data(), fileRecordCount); }
 };
 
 // The routines that may have to tell the user something (through the catalog
@@ -94,5 +98,9 @@ void clearDatabase(Catalogue &catalogue);
 [[nodiscard]] bool reserveVolume(Catalogue &catalogue, QObject *parent);
 [[nodiscard]] bool addFileRecord(Catalogue &catalogue, QObject *parent, bool isPlaceholder);
 [[nodiscard]] bool addSubdir(Catalogue &catalogue, QObject *parent);
+// Gives `record` (not yet counted) its name in the catalogue's texts.
+[[nodiscard]] bool setRecordName(Catalogue &catalogue, QObject *parent, FileRecord &record, const QString &name);
 
-quint16 extensionPosition(const QString &name);
+// Where the extension starts in a name's bytes (after its last dot); 0 when
+// there is none.
+int extensionPosition(std::string_view name);

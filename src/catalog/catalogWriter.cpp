@@ -13,6 +13,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 void showError(QObject *parent, const QString &text)
@@ -27,6 +30,17 @@ QByteArray textLine(const QString &text)
     return oneLine(text).toUtf8();
 }
 
+// The same for text kept as UTF-8: control characters are single bytes there.
+bool writeTextLine(OutputStream &out, std::string_view text)
+{
+    const auto isControl = [](char c) { return uchar(c) < 0x20 || c == 0x7F; };
+    if (std::none_of(text.begin(), text.end(), isControl))
+        return out.write(text.data(), qint64(text.size())) && out.write("\n", 1);
+    std::string line(text);
+    std::replace_if(line.begin(), line.end(), isControl, ' ');
+    return out.write(line.data(), qint64(line.size())) && out.write("\n", 1);
+}
+
 // A time without a valid value counts each of its four parts as -1.
 constexpr qint32 invalidStoredTime = ((-1 * 60 - 1) * 60 - 1) * 1000 - 1;
 
@@ -37,7 +51,7 @@ bool writeVolume(OutputStream &out, const VolumeRecord &volume)
         && writeInt32(out, quint32(volume.dateIndexed.toJulianDay()));
 }
 
-bool writeRecord(OutputStream &out, const FileRecord &record)
+bool writeRecord(OutputStream &out, const FileRecord &record, const TextStore &texts)
 {
     // The name line is always written, so the flag that announces it is too.
     const quint16 flags = record.flags | FileRecord::longName;
@@ -54,13 +68,13 @@ bool writeRecord(OutputStream &out, const FileRecord &record)
     }
     if (!writeInt32(out, record.volume) || !writeInt32(out, record.subdir))
         return false;
-    if ((flags & FileRecord::hasComment) && !writeCatalogLine(out, textLine(record.comment)))
+    if ((flags & FileRecord::hasComment) && !writeTextLine(out, texts.textUtf8(record, RecordText::comment)))
         return false;
-    if ((flags & FileRecord::hasCategory) && !writeCatalogLine(out, textLine(record.category)))
+    if ((flags & FileRecord::hasCategory) && !writeTextLine(out, texts.textUtf8(record, RecordText::category)))
         return false;
-    if ((flags & FileRecord::hasExtraInfo) && !writeCatalogLine(out, textLine(record.extraInfo)))
+    if ((flags & FileRecord::hasExtraInfo) && !writeTextLine(out, texts.textUtf8(record, RecordText::extraInfo)))
         return false;
-    return writeCatalogLine(out, textLine(record.name));
+    return writeTextLine(out, texts.nameUtf8(record));
 }
 
 bool writeContents(const Catalogue &catalogue, OutputStream &out)
@@ -77,7 +91,7 @@ bool writeContents(const Catalogue &catalogue, OutputStream &out)
             return false;
     }
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        if (!writeRecord(out, catalogue.fileRecords[i]))
+        if (!writeRecord(out, catalogue.fileRecords[i], catalogue.texts))
             return false;
     }
     return out.flush();

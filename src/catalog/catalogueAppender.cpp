@@ -23,7 +23,7 @@ bool CatalogueAppender::beginVolume(const VolumeRecord &volume)
     slot.firstFile = catalogue.fileRecordCount;
     FileRecord placeholder;
     placeholder.subdir = 0;
-    return append(std::move(placeholder), true).has_value();
+    return append(placeholder, QString(), true).has_value();
 }
 
 VolumeRecord &CatalogueAppender::openVolume()
@@ -43,32 +43,34 @@ std::optional<quint32> CatalogueAppender::appendSubdir(const QString &path)
         return std::nullopt;
     FileRecord placeholder;
     placeholder.subdir = number;
-    if (!append(std::move(placeholder), true)) {
+    if (!append(placeholder, QString(), true)) {
         --catalogue.subdirCount;
         return std::nullopt;
     }
     return number;
 }
 
-std::optional<quint32> CatalogueAppender::appendFile(FileRecord record)
+std::optional<quint32> CatalogueAppender::appendFile(FileRecord record, const QString &name)
 {
-    return append(std::move(record), false);
+    return append(record, name, false);
 }
 
-std::optional<quint32> CatalogueAppender::appendMember(FileRecord record, quint32 archive)
+std::optional<quint32> CatalogueAppender::appendMember(FileRecord record, const QString &name, quint32 archive)
 {
     record.subdir = archive;
     record.flags |= FileRecord::archiveMember;
-    return append(std::move(record), false);
+    return append(record, name, false);
 }
 
-std::optional<quint32> CatalogueAppender::append(FileRecord &&record, bool isPlaceholder)
+std::optional<quint32> CatalogueAppender::append(FileRecord record, const QString &name, bool isPlaceholder)
 {
     const quint32 number = catalogue.fileRecordCount;
     record.volume = catalogue.volumeCount;
     if (isPlaceholder)
         record.flags = FileRecord::placeholder | FileRecord::longName;
-    catalogue.fileRecords[number] = std::move(record);
+    if (!setRecordName(catalogue, parent, record, name))
+        return std::nullopt;
+    catalogue.fileRecords[number] = record;
     if (!addFileRecord(catalogue, parent, isPlaceholder))
         return std::nullopt;
     return number;
@@ -81,9 +83,11 @@ void CatalogueAppender::dropMembersAfter(quint32 archive)
     for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i) {
         if (!catalogue.fileRecords[i].isPlaceholder())
             --catalogue.realFileCount;
+        catalogue.texts.release(catalogue.fileRecords[i]);
     }
     catalogue.fileRecordCount = archive + 1;
     catalogue.noteRecordsChanged();
+    catalogue.reclaimTextSpace();
 }
 
 void CatalogueAppender::endVolume()
@@ -93,8 +97,11 @@ void CatalogueAppender::endVolume()
 
 void CatalogueAppender::abandonVolume()
 {
+    for (quint32 i = recordsAtBegin; i < catalogue.fileRecordCount; ++i)
+        catalogue.texts.release(catalogue.fileRecords[i]);
     catalogue.fileRecordCount = recordsAtBegin;
     catalogue.realFileCount = realFilesAtBegin;
     catalogue.subdirCount = subdirsAtBegin;
     catalogue.noteRecordsChanged();
+    catalogue.reclaimTextSpace();
 }

@@ -26,9 +26,9 @@ public:
     // Appends subdirectory `path` of the open volume and its placeholder; its number.
     [[nodiscard]] std::optional<quint32> appendSubdir(const QString &path);
     // Appends a file of the open volume; its record number.
-    [[nodiscard]] std::optional<quint32> appendFile(FileRecord record);
+    [[nodiscard]] std::optional<quint32> appendFile(FileRecord record, const QString &name);
     // Appends a member of the archive at record `archive`.
-    [[nodiscard]] std::optional<quint32> appendMember(FileRecord record, quint32 archive);
+    [[nodiscard]] std::optional<quint32> appendMember(FileRecord record, const QString &name, quint32 archive);
     // Takes back every record after `archive`: the members of a reader that gave up.
     void dropMembersAfter(quint32 archive);
     // Counts the open volume.
@@ -37,7 +37,7 @@ public:
     void abandonVolume();
 
 private:
-    std::optional<quint32> append(FileRecord &&record, bool isPlaceholder);
+    std::optional<quint32> append(FileRecord record, const QString &name, bool isPlaceholder);
 
     Catalogue &catalogue;
     QObject *parent;

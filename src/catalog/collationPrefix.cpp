@@ -40,12 +40,24 @@ CollationPrefix::~CollationPrefix()
         ucol_close(icu);
 }
 
-int CollationPrefix::write(const QChar *text, int length, quint8 *bytes, int capacity) const
+namespace {
+
+void setIterator(UCharIterator &characters, TextPiece text)
+{
+    if (text.utf8)
+        uiter_setUTF8(&characters, static_cast<const char *>(text.start), text.length);
+    else
+        uiter_setString(&characters, static_cast<const UChar *>(text.start), text.length);
+}
+
+} // namespace
+
+int CollationPrefix::write(TextPiece text, quint8 *bytes, int capacity) const
 {
     if (!icu)
         return 0;
     UCharIterator characters;
-    uiter_setString(&characters, reinterpret_cast<const UChar *>(text), length);
+    setIterator(characters, text);
     uint32_t state[2] = {};
     // ICU may add a terminating zero after the bytes it counts.
     uint8_t part[maxBytes + 1];
@@ -57,12 +69,12 @@ int CollationPrefix::write(const QChar *text, int length, quint8 *bytes, int cap
     return written;
 }
 
-bool CollationPrefix::appendWhole(const QChar *text, int length, std::vector<quint8> &bytes) const
+bool CollationPrefix::appendWhole(TextPiece text, std::vector<quint8> &bytes) const
 {
     if (!icu)
         return false;
     UCharIterator characters;
-    uiter_setString(&characters, reinterpret_cast<const UChar *>(text), length);
+    setIterator(characters, text);
     uint32_t state[2] = {};
     constexpr int chunk = 64;
     uint8_t part[chunk + 1];

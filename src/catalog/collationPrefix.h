@@ -1,12 +1,25 @@
 #pragma once
 
+#include <QStringView>
 #include <QtGlobal>
 
+#include <string_view>
 #include <vector>
 
-class QChar;
 class QCollator;
 struct UCollator;
+
+// A text to collate, borrowed: UTF-16 code units or UTF-8 bytes.
+struct TextPiece
+{
+    const void *start = nullptr;
+    int length = 0; // in code units
+    bool utf8 = false;
+
+    static TextPiece of(QStringView text) { return {text.data(), int(text.size()), false}; }
+    static TextPiece of(std::string_view text) { return {text.data(), int(text.size()), true}; }
+    int byteCount() const { return utf8 ? length : length * 2; }
+};
 
 // The first bytes of texts' collation sort keys: byte strings that order two
 // texts as the collator does, one being shorter only where its key ends.
@@ -29,10 +42,10 @@ public:
 
     // Writes up to capacity (at most maxBytes) first bytes of the text's key
     // and returns their number: fewer than capacity when the key ends there.
-    int write(const QChar *text, int length, quint8 *bytes, int capacity) const;
+    int write(TextPiece text, quint8 *bytes, int capacity) const;
 
     // Appends the text's whole key; false when ICU failed or memory ran out.
-    bool appendWhole(const QChar *text, int length, std::vector<quint8> &bytes) const;
+    bool appendWhole(TextPiece text, std::vector<quint8> &bytes) const;
 
 private:
     UCollator *icu = nullptr;

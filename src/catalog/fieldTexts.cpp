@@ -91,10 +91,10 @@ QString fieldText(const Catalogue &store, const FileRecord &record, int field, c
         if (record.isPlaceholder())
             return record.subdir == 0 ? coreText("<Volume>") : coreText("<Subdir>");
         if (record.isArchiveMember() && format.memberIndent > 0)
-            return QString(format.memberIndent, QLatin1Char(' ')) + record.name;
-        return record.name;
+            return QString(format.memberIndent, QLatin1Char(' ')) + store.texts.name(record);
+        return store.texts.name(record);
     case ExtensionField:
-        return record.extensionPos != 0 && !record.isPlaceholder() ? record.name.mid(record.extensionPos) : QString();
+        return record.isPlaceholder() ? QString() : store.texts.extension(record);
     case VolumeField:
         return store.volumeNameOf(record.volume);
     case SubdirectoryField:
@@ -104,17 +104,17 @@ QString fieldText(const Catalogue &store, const FileRecord &record, int field, c
             return archive ? QDir::toNativeSeparators(store.subdirPathOf(archive->subdir)) : QString();
         return QDir::toNativeSeparators(store.subdirPathOf(record.subdir));
     case ArchiveField:
-        return archive ? archive->name : QString();
+        return archive ? store.texts.name(*archive) : QString();
     case SizeField:
         return record.isPlaceholder() ? QString() : formatSize(record.size, format.sizeUnit);
     case TimestampField:
         return timestampText(record, format.dateFormat, format.dateOnly);
     case CategoryField:
-        return editedText(record, FileRecord::categoryEdited, record.category);
+        return editedText(record, FileRecord::categoryEdited, store.texts.text(record, RecordText::category));
     case CommentField:
-        return editedText(record, FileRecord::commentEdited, record.comment);
+        return editedText(record, FileRecord::commentEdited, store.texts.text(record, RecordText::comment));
     case ExtraInfoField:
-        return editedText(record, FileRecord::extraInfoEdited, record.extraInfo);
+        return editedText(record, FileRecord::extraInfoEdited, store.texts.text(record, RecordText::extraInfo));
     default:
         return QString();
     }

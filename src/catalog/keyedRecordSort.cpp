@@ -37,11 +37,7 @@ struct TailPlace
     quint32 length = 0;
 };
 
-struct TextPart
-{
-    const QChar *start = nullptr;
-    int length = 0;
-};
+using TextPart = TextPiece;
 
 // Whole collation keys of the records whose key outruns the prefix, so that
 // equal prefixes are ordered by bytes instead of by collating the records'
@@ -84,7 +80,7 @@ public:
             if (i > 0 && !appendZero(bytes))
                 whole = false;
             else
-                whole = texts.appendWhole(parts[i].start, parts[i].length, bytes);
+                whole = texts.appendWhole(parts[i], bytes);
         }
         if (!whole || bytes.size() > limit) {
             bytes.resize(start);
@@ -212,12 +208,12 @@ struct KeyBytes
     int used = 0;
 
     // Appends a text's key; true when all of it fits.
-    bool append(const CollationPrefix &texts, const QChar *text, int length)
+    bool append(const CollationPrefix &texts, TextPart text)
     {
         if (!texts.isValid())
             return false;
         const int room = prefixBytes - used;
-        const int written = texts.write(text, length, bytes + used, room);
+        const int written = texts.write(text, bytes + used, room);
         used += written;
         return written < room;
     }
@@ -243,9 +239,13 @@ struct KeyTexts
     {
         if (count != other.count)
             return false;
-        for (int i = 0; i < count; ++i)
-            if (QStringView(parts[i].start, parts[i].length) != QStringView(other.parts[i].start, other.parts[i].length))
+        for (int i = 0; i < count; ++i) {
+            const TextPart &mine = parts[i];
+            const TextPart &theirs = other.parts[i];
+            if (mine.utf8 != theirs.utf8 || mine.length != theirs.length
+                || std::memcmp(mine.start, theirs.start, size_t(mine.byteCount())) != 0)
                 return false;
+        }
         return true;
     }
 };
@@ -253,7 +253,7 @@ struct KeyTexts
 uint qHash(const KeyTexts &texts, uint seed)
 {
     for (int i = 0; i < texts.count; ++i)
-        seed = ::qHash(QStringView(texts.parts[i].start, texts.parts[i].length), seed) ^ uint(texts.parts[i].length);
+        seed = qHashBits(texts.parts[i].start, size_t(texts.parts[i].byteCount()), seed) ^ uint(texts.parts[i].length);
     return seed;
 }
 
@@ -338,7 +338,7 @@ public:
                     continue;
                 }
                 KeyBytes bytes;
-                keyed.keysDecided = bytes.append(texts, name.constData(), name.size()) ? 1 : 0;
+                keyed.keysDecided = bytes.append(texts, TextPart::of(name)) ? 1 : 0;
                 bytes.store(keyed);
             }
         }
@@ -365,8 +365,8 @@ public:
         case ExtensionKey:
             if (record.isPlaceholder())
                 return leadingRecord(position, bothNameParts ? 2 : 1);
-            whole[0] = namePart(record, key == BaseNameKey);
-            whole[1] = namePart(record, false);
+            whole[0] = namePart(store.texts.nameUtf8(record), key == BaseNameKey);
+            whole[1] = namePart(store.texts.nameUtf8(record), false);
             wholeParts = bothNameParts ? 2 : 1;
             break;
         case ArchiveBaseNameKey:
@@ -375,7 +375,7 @@ public:
                 return leadingRecord(position, 1);
             if (record.isArchiveMember()) {
                 keyed.rank = highRank;
-                whole[0] = namePart(store.archiveOrSelf(record), key == ArchiveBaseNameKey);
+                whole[0] = namePart(store.texts.nameUtf8(store.archiveOrSelf(record)), key == ArchiveBaseNameKey);
                 wholeParts = 1;
             }
             break;
@@ -389,7 +389,7 @@ public:
         }
         case SubdirKey: {
             const QString &path = store.subdirPathOf(store.archiveOrSelf(record).subdir);
-            whole[0] = {path.constData(), path.size()};
+            whole[0] = TextPart::of(path);
             wholeParts = 1;
             break;
         }
@@ -403,13 +403,13 @@ public:
             break;
         }
         case CategoryKey:
-            wholeParts = textPart(record.category, keyed, whole[0]);
+            wholeParts = textPart(store.texts.textUtf8(record, RecordText::category), keyed, whole[0]);
             break;
         case CommentKey:
-            wholeParts = textPart(record.comment, keyed, whole[0]);
+            wholeParts = textPart(store.texts.textUtf8(record, RecordText::comment), keyed, whole[0]);
             break;
         case ExtraInfoKey:
-            wholeParts = textPart(record.extraInfo, keyed, whole[0]);
+            wholeParts = textPart(store.texts.textUtf8(record, RecordText::extraInfo), keyed, whole[0]);
             break;
         case ChosenVolumeFirstKey:
             // Not a direction: the chosen volume leads and two records on it
@@ -443,17 +443,10 @@ private:
     }
 
     // The base name or the extension, cut as the full comparison cuts them.
-    static TextPart namePart(const FileRecord &record, bool base)
+    static TextPart namePart(std::string_view name, bool base)
     {
-        const int nameLength = record.name.size();
-        const int position = record.extensionPos;
-        if (base) {
-            const int length = position == 0 ? nameLength : std::min(position - 1, nameLength);
-            return {record.name.constData(), std::max(length, 0)};
-        }
-        if (position == 0 || position > nameLength)
-            return {record.name.constData(), 0};
-        return {record.name.constData() + position, nameLength - position};
+        const NameParts parts = splitName(name);
+        return TextPart::of(base ? parts.base : parts.extension);
     }
 
     // textKeys() through the thread's keys of texts it has seen.
@@ -492,21 +485,21 @@ private:
             }
             return std::find(bytes.bytes, bytes.bytes + prefixBytes, 0) != bytes.bytes + prefixBytes ? 1 : 0;
         }
-        if (!bytes.append(texts, parts[0].start, parts[0].length))
+        if (!bytes.append(texts, parts[0]))
             return 0;
         if (partCount == 1 || bytes.used + 1 >= prefixBytes)
             return 1;
         ++bytes.used;
-        return bytes.append(texts, parts[1].start, parts[1].length) ? 2 : 1;
+        return bytes.append(texts, parts[1]) ? 2 : 1;
     }
 
     // Empty texts before all others; returns the parts to collate.
-    static int textPart(const QString &text, KeyedRecord &keyed, TextPart &part)
+    static int textPart(std::string_view text, KeyedRecord &keyed, TextPart &part)
     {
-        if (text.isEmpty())
+        if (text.empty())
             return 0;
         keyed.rank = highRank;
-        part = {text.constData(), text.size()};
+        part = TextPart::of(text);
         return 1;
     }
 

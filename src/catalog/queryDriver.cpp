@@ -14,9 +14,9 @@ namespace {
 
 constexpr quint32 threadedQueryThreshold = 1000;
 
-void runSerially(Catalogue &store, const QueryProgram &program, bool namesPacked)
+void runSerially(Catalogue &store, const QueryProgram &program)
 {
-    QueryMatcher matcher(store, program, namesPacked);
+    QueryMatcher matcher(store, program);
     for (quint32 i = 0; i < store.fileRecordCount; ++i) {
         if (matcher.matches(i))
             store.selectionList[store.selectionCount++] = i;
@@ -26,7 +26,7 @@ void runSerially(Catalogue &store, const QueryProgram &program, bool namesPacked
 // The workers with their result arrays, all allocated before anything
 // changes; none when the memory is not there.
 std::vector<std::unique_ptr<QueryThread>> makeWorkers(const Catalogue &store, const QueryProgram &program,
-                                                      bool namesPacked, const std::vector<RecordRange> &ranges)
+                                                      const std::vector<RecordRange> &ranges)
 {
     std::vector<std::unique_ptr<QueryThread>> workers;
     if (!memoryAvailableFor(quint64(store.fileRecordCount) * sizeof(quint32)))
@@ -34,7 +34,7 @@ std::vector<std::unique_ptr<QueryThread>> makeWorkers(const Catalogue &store, co
     try {
         for (const RecordRange &range : ranges)
             workers.push_back(std::make_unique<QueryThread>(
-                range.first, range.end, std::make_unique<QueryMatcher>(store, program, namesPacked)));
+                range.first, range.end, std::make_unique<QueryMatcher>(store, program)));
     } catch (const std::bad_alloc &) {
         workers.clear();
     }
@@ -81,25 +81,18 @@ void QueryThread::run()
     }
 }
 
-bool packNamesFor(Catalogue &store, const QueryProgram &program)
-{
-    const bool nameTest = std::find(program.codes.begin(), program.codes.end(), FileNameCode) != program.codes.end();
-    return nameTest && store.nameIndex.update(store);
-}
-
 void runQuery(Catalogue &store, const QueryProgram &program)
 {
     CatalogHost &host = catalogHost();
     host.setBusy(true);
-    const bool namesPacked = packNamesFor(store, program);
     host.columnsNeedBalancing();
     // Workers and their result arrays come first: without them the query runs
     // serially, and the selection is only emptied once the way is clear.
     const std::vector<std::unique_ptr<QueryThread>> workers =
-        makeWorkers(store, program, namesPacked, queryRanges(store.fileRecordCount, threadCount(0)));
+        makeWorkers(store, program, queryRanges(store.fileRecordCount, threadCount(0)));
     store.selectionCount = 0;
     if (workers.empty()) {
-        runSerially(store, program, namesPacked);
+        runSerially(store, program);
     } else {
         for (auto &worker : workers)
             worker->start();

@@ -44,10 +44,6 @@ protected:
     void run() override;
 };
 
-// Whether the store's packed name index may serve the program's name tests;
-// brings it up to date when the program has one.
-bool packNamesFor(Catalogue &store, const QueryProgram &program);
-
 // Runs the program over every record of `store` and replaces its selection
 // with the kept record numbers, in record order. Catalogues of 1000 records
 // or more are split over worker threads.

@@ -51,39 +51,66 @@ Group groupOf(int code)
 
 // Unfolded texts are read in place: a copy would touch the string's shared
 // reference count, which every worker thread would then fight over.
-bool matchText(const WildcardPattern &pattern, const QString &text, bool folded)
+bool matchQString(const WildcardPattern &pattern, const QString &text, bool folded)
 {
     if (folded)
         return pattern.matches(foldDiacritics(text));
     return pattern.matches(text);
 }
 
-// Empty pattern: passes exactly the records whose field is empty. Otherwise an
-// empty field fails and a set one passes when the pattern matches it.
-bool fieldRule(const QString &pattern, const WildcardPattern &compiled, const QString &field, bool folded)
+bool isAscii(std::string_view text)
 {
-    if (pattern.isEmpty())
-        return field.isEmpty();
-    return !field.isEmpty() && matchText(compiled, field, folded);
+    return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+// The text case-folded into `folded`, as the patterns compare it; ASCII, the
+// usual case, without going through UTF-16.
+void foldUtf8(std::string_view text, std::vector<char> &folded)
+{
+    folded.clear();
+    if (!isAscii(text)) {
+        appendFoldedUtf8(QString::fromUtf8(text.data(), int(text.size())), folded);
+        return;
+    }
+    folded.resize(text.size());
+    std::transform(text.begin(), text.end(), folded.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; });
 }
 
 } // namespace
 
-bool QueryMatcher::anyTextMatches(const FileRecord &record, bool folded) const
+bool QueryMatcher::matchText(const WildcardPattern &pattern, std::string_view text, bool folded)
+{
+    if (folded)
+        return pattern.matches(foldDiacritics(QString::fromUtf8(text.data(), int(text.size()))));
+    foldUtf8(text, foldedText);
+    return pattern.matchesFoldedUtf8(foldedText.data(), int(foldedText.size()));
+}
+
+bool QueryMatcher::fieldRule(const QString &pattern, const WildcardPattern &compiled, std::string_view field,
+                             bool folded)
+{
+    if (pattern.isEmpty())
+        return field.empty();
+    return !field.empty() && matchText(compiled, field, folded);
+}
+
+
+bool QueryMatcher::anyTextMatches(const FileRecord &record, bool folded)
 {
     if (program.anyTextPattern.isEmpty())
         return false;
-    for (const QString *text : {&record.name, &record.comment, &record.category, &record.extraInfo}) {
-        if (matchText(patterns.anyText, *text, folded))
-            return true;
-    }
-    return false;
+    const TextStore &texts = store.texts;
+    return matchText(patterns.anyText, texts.nameUtf8(record), folded)
+        || matchText(patterns.anyText, texts.textUtf8(record, RecordText::comment), folded)
+        || matchText(patterns.anyText, texts.textUtf8(record, RecordText::category), folded)
+        || matchText(patterns.anyText, texts.textUtf8(record, RecordText::extraInfo), folded);
 }
 
 bool QueryMatcher::isSelfExtracting(quint32 record) const
 {
-    const FileRecord &subject = store.archiveOrSelf(store.fileRecords[record]);
-    if (!subject.name.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive))
+    const std::string_view name = store.texts.nameUtf8(store.archiveOrSelf(store.fileRecords[record]));
+    if (name.size() < 4 || qstrnicmp(name.data() + name.size() - 4, ".exe", 4) != 0)
         return false;
     if (store.fileRecords[record].isArchiveMember())
         return true;
@@ -96,31 +123,27 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     const bool folded = code >= FoldedFileNameCode && code <= FoldedAnyTextCode;
     switch (code) {
     case FileNameCode:
-        if (namesPacked)
-            return nameCandidates.mayMatch(patterns.name, recordNumber)
-                && patterns.name.matchesFoldedUtf8(store.nameIndex.name(recordNumber), store.nameIndex.length(recordNumber));
-        return matchText(patterns.name, record.name, false);
     case FoldedFileNameCode:
-        return matchText(patterns.name, record.name, true);
+        return matchText(patterns.name, store.texts.nameUtf8(record), folded);
     case SubdirCode:
     case FoldedSubdirCode:
-        return matchText(patterns.subdir, store.subdirPathOf(store.archiveOrSelf(record).subdir), folded);
+        return matchQString(patterns.subdir, store.subdirPathOf(store.archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
     case FoldedDiskNameCode:
-        return matchText(patterns.disk, store.volumeNameOf(record.volume), folded);
+        return matchQString(patterns.disk, store.volumeNameOf(record.volume), folded);
     case DiskNumberFromCode:
         return quint32(numericLabel(store.volumeNameOf(record.volume))) >= program.diskNumberFrom;
     case DiskNumberToCode:
         return quint32(numericLabel(store.volumeNameOf(record.volume))) <= program.diskNumberTo;
     case CommentCode:
     case FoldedCommentCode:
-        return fieldRule(program.commentPattern, patterns.comment, record.comment, folded);
+        return fieldRule(program.commentPattern, patterns.comment, store.texts.textUtf8(record, RecordText::comment), folded);
     case CategoryCode:
     case FoldedCategoryCode:
-        return fieldRule(program.categoryPattern, patterns.category, record.category, folded);
+        return fieldRule(program.categoryPattern, patterns.category, store.texts.textUtf8(record, RecordText::category), folded);
     case ExtraInfoCode:
     case FoldedExtraInfoCode:
-        return fieldRule(program.extraPattern, patterns.extra, record.extraInfo, folded);
+        return fieldRule(program.extraPattern, patterns.extra, store.texts.textUtf8(record, RecordText::extraInfo), folded);
     case EarliestDateCode:
         return record.date.toJulianDay() >= program.earliest.date().toJulianDay();
     case LatestDateCode:
@@ -138,7 +161,7 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     case ArchivesByNameCode: {
         const FileRecord &subject = store.archiveOrSelf(record);
         const quint32 subjectNumber = &subject == &record ? recordNumber : record.archiveRecord();
-        if (code == ArchivesByNameCode && !patterns.archive.matches(subject.name))
+        if (code == ArchivesByNameCode && !matchText(patterns.archive, store.texts.nameUtf8(subject), false))
             return false;
         return matchesFileTypeCategory(subjectNumber, ArchiveCategory);
     }
@@ -198,11 +221,9 @@ QueryProgram placeholdersOutOfSelection()
     return program;
 }
 
-QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames)
+QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
     : store(records)
     , program(query)
-    , namesPacked(packedNames)
-    , nameCandidates(records.nameIndex)
 {
     patterns.name = WildcardPattern(program.fileNamePattern);
     patterns.subdir = WildcardPattern(program.subdirPattern);
@@ -218,8 +239,6 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query, 
 
 bool QueryMatcher::matches(quint32 recordNumber)
 {
-    // The record itself is read only when a rule needs it: a plain name query
-    // then touches nothing but the packed names.
     const FileRecord &record = store.fileRecords[recordNumber];
     const bool exclude = program.used[ExcludeFromSelectionCode];
     if (program.hidePlaceholders && record.isPlaceholder())
@@ -279,20 +298,21 @@ qint32 numericLabel(const QString &text)
 
 bool QueryMatcher::matchesFileTypeCategory(quint32 recordNumber, int category)
 {
-    const FileRecord &record = store.fileRecords[recordNumber];
-    const int position = record.extensionPos;
-    if (position == 0 || position > record.name.size())
+    const std::string_view name = store.texts.nameUtf8(store.fileRecords[recordNumber]);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
         return false;
-    // Borrows the record's characters: no copy unless the extension is new to this thread.
-    const QString extension = QString::fromRawData(record.name.constData() + position, record.name.size() - position);
+    // Borrows the record's bytes: no copy unless the extension is new to this thread.
+    const QByteArray extension = QByteArray::fromRawData(name.data() + dot + 1, int(name.size() - dot - 1));
     auto cached = categoriesOfExtension.constFind(extension);
     if (cached == categoriesOfExtension.constEnd()) {
+        const QString text = QString::fromUtf8(extension);
         quint8 categories = 0;
         for (size_t row = 0; row < fileTypeTable.size(); ++row) {
-            if (patterns.fileTypes[row].match(extension).hasMatch())
+            if (patterns.fileTypes[row].match(text).hasMatch())
                 categories |= quint8(1u << fileTypeTable[row].category);
         }
-        cached = categoriesOfExtension.insert(QString(extension.constData(), extension.size()), categories);
+        cached = categoriesOfExtension.insert(QByteArray(extension.constData(), extension.size()), categories);
     }
     return *cached & (1u << category);
 }

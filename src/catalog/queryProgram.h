@@ -1,7 +1,6 @@
 #pragma once
 
 #include "catalog/fileRecord.h"
-#include "catalog/nameCandidates.h"
 #include "catalog/wildcardPattern.h"
 
 #include <QDateTime>
@@ -10,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 struct Catalogue;
@@ -102,8 +102,7 @@ struct QueryRegExps
 class QueryMatcher
 {
 public:
-    // `packedNames`: the records' packed name index is current and may serve name tests.
-    QueryMatcher(const Catalogue &records, const QueryProgram &query, bool packedNames);
+    QueryMatcher(const Catalogue &records, const QueryProgram &query);
 
     // Whether file record `record` belongs to the result of the query.
     bool matches(quint32 record);
@@ -115,16 +114,22 @@ public:
 
 private:
     bool testPasses(int code, quint32 record);
-    bool anyTextMatches(const FileRecord &record, bool folded) const;
+    bool matchText(const WildcardPattern &pattern, std::string_view text, bool folded);
+    // Empty pattern: passes exactly the records whose field is empty.
+    // Otherwise an empty field fails and a set one passes when the pattern
+    // matches it.
+    bool fieldRule(const QString &pattern, const WildcardPattern &compiled, std::string_view field, bool folded);
+    bool anyTextMatches(const FileRecord &record, bool folded);
     bool isSelfExtracting(quint32 record) const;
 
     const Catalogue &store;
     const QueryProgram &program;
-    bool namesPacked;
-    NameCandidates nameCandidates;
-    // Categories per extension already tested: catalogues hold few distinct
-    // extensions, and a cache hit costs far less than 49 pattern searches.
-    QHash<QString, quint8> categoriesOfExtension;
+    // The text being matched, case-folded; kept to spare an allocation per record.
+    std::vector<char> foldedText;
+    // Categories per extension (UTF-8) already tested: catalogues hold few
+    // distinct extensions, and a cache hit costs far less than 49 pattern
+    // searches.
+    QHash<QByteArray, quint8> categoriesOfExtension;
 };
 
 // The first run of decimal digits in the text, 0 when none fits 32 bits.

@@ -8,39 +8,19 @@
 
 namespace {
 
-// A part of a record's name, borrowed from the record without copying.
-struct NamePart
+QString namePart(const Catalogue &store, const FileRecord &record, int part)
 {
-    const QChar *start;
-    int length;
-};
-
-NamePart baseName(const FileRecord &record)
-{
-    const int length = record.extensionPos == 0 ? record.name.size()
-                                                : std::min<int>(record.extensionPos - 1, record.name.size());
-    return {record.name.constData(), std::max(length, 0)};
+    const NameParts parts = splitName(store.texts.nameUtf8(record));
+    const std::string_view text = part == 1 ? parts.base : parts.extension;
+    return QString::fromUtf8(text.data(), int(text.size()));
 }
 
-NamePart extension(const FileRecord &record)
+int namePartOf(const Catalogue &store, const QCollator &collator, const FileRecord &first, const FileRecord &second,
+               int part)
 {
-    if (record.extensionPos == 0 || record.extensionPos > record.name.size())
-        return {record.name.constData(), 0};
-    return {record.name.constData() + record.extensionPos, record.name.size() - record.extensionPos};
-}
-
-int compareParts(const QCollator &collator, NamePart first, NamePart second)
-{
-    return collator.compare(first.start, first.length, second.start, second.length);
-}
-
-int namePartOf(const QCollator &collator, const FileRecord &first, const FileRecord &second, int part)
-{
-    if (part == 1)
-        return compareParts(collator, baseName(first), baseName(second));
-    if (part == 2)
-        return compareParts(collator, extension(first), extension(second));
-    return 0;
+    if (part != 1 && part != 2)
+        return 0;
+    return collator.compare(namePart(store, first, part), namePart(store, second, part));
 }
 
 int sign(bool firstSmaller, int direction)
@@ -73,12 +53,13 @@ int compareByKey(const Catalogue &store, const QCollator &collator, int key, int
         if (a.isPlaceholder())
             return 0;
         if (key == BaseNameKey || key == ExtensionKey)
-            return namePartOf(collator, a, b, key == BaseNameKey ? 1 : 2) * direction;
+            return namePartOf(store, collator, a, b, key == BaseNameKey ? 1 : 2) * direction;
         if (!a.isArchiveMember() && !b.isArchiveMember())
             return 0;
         if (a.isArchiveMember() != b.isArchiveMember())
             return b.isArchiveMember() ? -direction : direction;
-        return namePartOf(collator, store.archiveOrSelf(a), store.archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2) * direction;
+        return namePartOf(store, collator, store.archiveOrSelf(a), store.archiveOrSelf(b), key == ArchiveBaseNameKey ? 1 : 2)
+            * direction;
     case VolumeNameKey:
         return collator.compare(store.volumeNameOf(a.volume), store.volumeNameOf(b.volume)) * direction;
     case NumericLabelKey: {
@@ -98,11 +79,11 @@ int compareByKey(const Catalogue &store, const QCollator &collator, int key, int
             return sign(a.date.toJulianDay() < b.date.toJulianDay(), direction);
         return a.time == b.time ? 0 : sign(a.time < b.time, direction);
     case CategoryKey:
-        return compareTexts(collator, a.category, b.category, direction);
+        return compareTexts(collator, store.texts.text(a, RecordText::category), store.texts.text(b, RecordText::category), direction);
     case CommentKey:
-        return compareTexts(collator, a.comment, b.comment, direction);
+        return compareTexts(collator, store.texts.text(a, RecordText::comment), store.texts.text(b, RecordText::comment), direction);
     case ExtraInfoKey:
-        return compareTexts(collator, a.extraInfo, b.extraInfo, direction);
+        return compareTexts(collator, store.texts.text(a, RecordText::extraInfo), store.texts.text(b, RecordText::extraInfo), direction);
     default:
         return 0;
     }
@@ -125,11 +106,19 @@ RecordComparator::RecordComparator(const Catalogue &records, const SortProgram &
 {
 }
 
-int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart)
+NameParts splitName(std::string_view name)
 {
-    if (const int result = namePartOf(sortCollator(), first, second, part))
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {name, {}};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+int compareNameParts(const Catalogue &store, const FileRecord &first, const FileRecord &second, int part, int tiePart)
+{
+    if (const int result = namePartOf(store, sortCollator(), first, second, part))
         return result;
-    return namePartOf(sortCollator(), first, second, tiePart);
+    return namePartOf(store, sortCollator(), first, second, tiePart);
 }
 
 int RecordComparator::operator()(quint32 a, quint32 b) const

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <string_view>
 
 class QCollator;
 struct Catalogue;
@@ -39,9 +40,17 @@ struct SortProgram
     void append(int key, int sign);
 };
 
+// A name before its last dot, and after it (empty without a dot).
+struct NameParts
+{
+    std::string_view base;
+    std::string_view extension;
+};
+NameParts splitName(std::string_view name);
+
 // Base names (part 1) or extensions (part 2) through the sort collator; when
 // equal, the base names (tiePart 1), the extensions (tiePart 2) or 0.
-int compareNameParts(const FileRecord &first, const FileRecord &second, int part, int tiePart);
+int compareNameParts(const Catalogue &store, const FileRecord &first, const FileRecord &second, int part, int tiePart);
 
 // Orders file records of a catalogue (record numbers) by a sort program.
 class RecordComparator

@@ -4,15 +4,15 @@
 
 #include <algorithm>
 
-const EditableText categoryText{&FileRecord::category, FileRecord::hasCategory, FileRecord::categoryEdited};
-const EditableText commentText{&FileRecord::comment, FileRecord::hasComment, FileRecord::commentEdited};
-const EditableText extraInfoText{&FileRecord::extraInfo, FileRecord::hasExtraInfo, FileRecord::extraInfoEdited};
+const EditableText categoryText{RecordText::category, FileRecord::hasCategory, FileRecord::categoryEdited};
+const EditableText commentText{RecordText::comment, FileRecord::hasComment, FileRecord::commentEdited};
+const EditableText extraInfoText{RecordText::extraInfo, FileRecord::hasExtraInfo, FileRecord::extraInfoEdited};
 
-bool storeText(FileRecord &record, const EditableText &field, const QString &text)
+bool storeText(Catalogue &store, FileRecord &record, const EditableText &field, const QString &text)
 {
-    if (record.*field.text == text)
+    if (store.texts.text(record, field.text) == text)
         return false;
-    record.*field.text = text;
+    store.texts.setText(record, field.text, text);
     record.editFlags |= field.editFlag;
     if (text.isEmpty())
         record.flags &= quint16(~field.hasFlag);
@@ -43,7 +43,7 @@ bool copyTextDown(Catalogue &store, const EditableText &field, qint64 position, 
         const quint32 number = store.selectionList[quint32(earlier)];
         if (number >= store.fileRecordCount || !(store.fileRecords[number].flags & field.hasFlag))
             continue;
-        target.*field.text = store.fileRecords[number].*field.text;
+        store.texts.setText(target, field.text, store.texts.text(store.fileRecords[number], field.text));
         target.flags |= field.hasFlag;
         target.editFlags |= field.editFlag;
         return true;

@@ -9,7 +9,7 @@ struct Catalogue;
 // A text a user may edit in a file record, with its data flag and edit bit.
 struct EditableText
 {
-    QString FileRecord::*text;
+    RecordText text;
     quint16 hasFlag;
     quint16 editFlag;
 };
@@ -23,7 +23,7 @@ extern const EditableText extraInfoText;
 
 // Stores a text with its data flag and edit bit; false when it was the same
 // already.
-bool storeText(FileRecord &record, const EditableText &field, const QString &text);
+bool storeText(Catalogue &store, FileRecord &record, const EditableText &field, const QString &text);
 
 // Renames a volume and marks every record of it renamed; false when the
 // volume does not exist or already has that name.

@@ -56,7 +56,7 @@ const FileRecord *VolumeComparator::placeholderOf(quint32 volume) const
     return record < store.fileRecordCount ? &store.fileRecords[record] : nullptr;
 }
 
-int VolumeComparator::comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileRecord::*field) const
+int VolumeComparator::comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, RecordText field) const
 {
     const int direction = order.sign;
     const FileRecord *first = placeholderOf(a);
@@ -67,8 +67,8 @@ int VolumeComparator::comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag
         return (second->flags & flag) ? direction : 0;
     if (!second)
         return (first->flags & flag) ? -direction : 0;
-    const QString &firstText = first->*field;
-    const QString &secondText = second->*field;
+    const QString firstText = store.texts.text(*first, field);
+    const QString secondText = store.texts.text(*second, field);
     if (firstText.isEmpty() || secondText.isEmpty())
         return firstText.isEmpty() == secondText.isEmpty() ? 0 : (firstText.isEmpty() ? -direction : direction);
     return collator.compare(firstText, secondText) * direction;
@@ -95,11 +95,11 @@ int VolumeComparator::operator()(quint32 a, quint32 b) const
     case 6:
         return compareValues(first.dateIndexed.toJulianDay(), second.dateIndexed.toJulianDay(), s);
     case 7:
-        return comparePlaceholderTexts(a, b, FileRecord::hasCategory, &FileRecord::category);
+        return comparePlaceholderTexts(a, b, FileRecord::hasCategory, RecordText::category);
     case 8:
-        return comparePlaceholderTexts(a, b, FileRecord::hasComment, &FileRecord::comment);
+        return comparePlaceholderTexts(a, b, FileRecord::hasComment, RecordText::comment);
     case 9:
-        return comparePlaceholderTexts(a, b, FileRecord::hasExtraInfo, &FileRecord::extraInfo);
+        return comparePlaceholderTexts(a, b, FileRecord::hasExtraInfo, RecordText::extraInfo);
     default:
         return 0;
     }

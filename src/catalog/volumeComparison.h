@@ -34,7 +34,7 @@ public:
 
 private:
     int comparePurgeOrder(quint32 a, quint32 b) const;
-    int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, QString FileRecord::*field) const;
+    int comparePlaceholderTexts(quint32 a, quint32 b, quint16 flag, RecordText field) const;
     const FileRecord *placeholderOf(quint32 volume) const;
 
     const Catalogue &store;

@@ -29,6 +29,7 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
         if (record.volume == v) {
             ++removed;
             removedPlaceholders += record.isPlaceholder();
+            catalogue.texts.release(record);
             continue;
         }
         if (record.volume > v) {
@@ -37,9 +38,10 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
                 record.subdir -= removed;
         }
         if (removed > 0)
-            catalogue.fileRecords[i - removed] = std::move(record);
+            catalogue.fileRecords[i - removed] = record;
     }
     catalogue.fileRecordCount -= removed;
+    catalogue.reclaimTextSpace();
 
     for (quint32 w = v; w < catalogue.volumeCount; ++w) {
         catalogue.volumeRecords[w] = std::move(catalogue.volumeRecords[w + 1]);

@@ -71,9 +71,7 @@ void DirectoryWalk::recordFile(const QString &path, int directory, const ListedE
     record.time = entry.time;
     record.subdir = currentSubdir;
     record.flags = FileRecord::longName;
-    record.name = name;
-    record.extensionPos = extensionPosition(name);
-    const std::optional<quint32> number = appender.appendFile(std::move(record));
+    const std::optional<quint32> number = appender.appendFile(record, name);
     if (!number) {
         stopForFullCatalogue(path);
         return;

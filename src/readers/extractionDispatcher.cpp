@@ -74,12 +74,12 @@ std::unique_ptr<QFile> openForExtraction(ExtractionContext &context, const FileL
 void extractFileInfo(ExtractionContext &context, const FileLocation &location, quint32 recordNumber)
 {
     const FileRecord &record = context.catalogue.fileRecords[recordNumber];
-    if (context.mode == 0 || record.size == 0 || record.extensionPos == 0)
+    if (context.mode == 0 || record.size == 0 || context.catalogue.texts.nameUtf8(record).find('.') == std::string_view::npos)
         return;
     QElapsedTimer timer;
     timer.start();
-    const QString extension = record.name.mid(record.extensionPos).toUpper();
-    const QString name = record.name;
+    const QString extension = context.catalogue.texts.extension(record).toUpper();
+    const QString name = context.catalogue.texts.name(record);
     bool readerRan = false;
     for (const FileTypeEntry &entry : fileTypeTable) {
         int flags = entry.options;

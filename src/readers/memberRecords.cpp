@@ -47,9 +47,7 @@ bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32
     record.date = date;
     record.time = time;
     record.flags = FileRecord::longName;
-    record.name = text;
-    record.extensionPos = extensionPosition(text);
-    if (!context.appender.appendMember(std::move(record), archive)) {
+    if (!context.appender.appendMember(record, text, archive)) {
         catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
                                   coreText("Out of memory in ") + QLatin1String(listerName));
         context.stop();

@@ -1,6 +1,7 @@
 #include "readers/recordTexts.h"
 
 #include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
@@ -21,17 +22,20 @@ enum Answer { UseExisting, UseNew, DiscardBoth, StopAsking, StopIndexing };
 
 void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRecord &record)
 {
+    TextStore &texts = context.catalogue.texts;
     const QString comment = cleanedText(text, Max_comment_length);
-    if (comment.isEmpty() || record.comment == comment)
+    const QString existing = texts.text(record, RecordText::comment);
+    if (comment.isEmpty() || existing == comment)
         return;
     int answer = UseNew;
-    if (!record.comment.isEmpty() && !Always_diz_contents) {
-        QString question = coreText("There are two possible comments for %1").arg(record.name);
+    if (!existing.isEmpty() && !Always_diz_contents) {
+        const QString name = texts.name(record);
+        QString question = coreText("There are two possible comments for %1").arg(name);
         if (record.isArchiveMember())
             question = coreText("There are two possible comments for %1 in %2")
-                           .arg(record.name, context.catalogue.archiveOrSelf(record).name);
+                           .arg(name, texts.name(context.catalogue.archiveOrSelf(record)));
         question += QStringLiteral("\n\n")
-            + coreText("1. %1\n2. %2").arg(record.comment.left(75), QString::fromLatin1(text.left(75)));
+            + coreText("1. %1\n2. %2").arg(existing.left(75), QString::fromLatin1(text.left(75)));
         const QStringList buttons{coreText("Use 1"), coreText("Use 2"), coreText("Discard both"), coreText("Stop asking"),
                                   coreText("Stop indexing")};
         answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, QString(),
@@ -42,14 +46,14 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
         Always_diz_contents = true;
         Q_FALLTHROUGH();
     case UseNew:
-        record.comment = comment;
+        texts.setText(record, RecordText::comment, comment);
         record.flags |= FileRecord::hasComment;
         break;
     case StopIndexing:
         context.stop();
         Q_FALLTHROUGH();
     case DiscardBoth:
-        record.comment.clear();
+        texts.setText(record, RecordText::comment, QString());
         record.flags &= quint16(~FileRecord::hasComment);
         break;
     default:
@@ -57,20 +61,20 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
     }
 }
 
-void setRecordExtraInfo(const QByteArray &text, FileRecord &record)
+void setRecordExtraInfo(TextStore &texts, const QByteArray &text, FileRecord &record)
 {
     const QString info = cleanedText(text, Max_extra_length);
     if (info.isEmpty())
         return;
-    record.extraInfo = info;
+    texts.setText(record, RecordText::extraInfo, info);
     record.flags |= FileRecord::hasExtraInfo;
 }
 
-void setRecordExtraInfo(const QString &text, FileRecord &record)
+void setRecordExtraInfo(TextStore &texts, const QString &text, FileRecord &record)
 {
     const QString info = oneLine(text.left(std::max(Max_extra_length.value(), 0))).simplified();
     if (info.isEmpty())
         return;
-    record.extraInfo = info;
+    texts.setText(record, RecordText::extraInfo, info);
     record.flags |= FileRecord::hasExtraInfo;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+class TextStore;
 struct ExtractionContext;
 struct FileRecord;
 
@@ -14,5 +15,5 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
 // A description in bytes (squeezed, cut to Max_extra_length bytes) or as text
 // (control characters and runs of white space made single spaces). It replaces
 // what was there; an empty one changes nothing.
-void setRecordExtraInfo(const QByteArray &text, FileRecord &record);
-void setRecordExtraInfo(const QString &text, FileRecord &record);
+void setRecordExtraInfo(TextStore &texts, const QByteArray &text, FileRecord &record);
+void setRecordExtraInfo(TextStore &texts, const QString &text, FileRecord &record);

@@ -1,0 +1,325 @@
+#include "catalog/textStore.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// A reference: bits 0-31 the offset in its chunk, bits 32-46 the chunk's
+// number plus one (0: no block), bit 47 set when texts follow the name, bits
+// 48-63 the name's length, or longName when a 32-bit length precedes it.
+constexpr int chunkShift = 32;
+constexpr quint64 chunkMask = 0x7FFF;
+constexpr quint64 tailBit = quint64(1) << 47;
+constexpr int lengthShift = 48;
+constexpr quint64 longName = 0xFFFF;
+constexpr quint64 mostChunks = chunkMask;
+
+constexpr quint64 usualChunkSize = quint64(16) << 20;
+constexpr quint64 largestChunkSize = 0xFFFFFFFFu;
+
+quint32 readLength(const char *at)
+{
+    quint32 length;
+    std::memcpy(&length, at, sizeof length);
+    return length;
+}
+
+char *writeLength(char *at, quint32 length)
+{
+    std::memcpy(at, &length, sizeof length);
+    return at + sizeof length;
+}
+
+char *writeBytes(char *at, std::string_view bytes)
+{
+    if (!bytes.empty())
+        std::memcpy(at, bytes.data(), bytes.size());
+    return at + bytes.size();
+}
+
+// Texts longer than a length field can say are cut; none comes near.
+std::string_view fitted(std::string_view bytes)
+{
+    return bytes.substr(0, std::min<size_t>(bytes.size(), 0x7FFFFFFFu));
+}
+
+} // namespace
+
+TextStore::TextStore(const TextStore &other)
+    : writtenBytes(other.writtenBytes)
+    , wastedBytes(other.wastedBytes)
+{
+    chunks.reserve(other.chunks.size());
+    for (const Chunk &chunk : other.chunks) {
+        Chunk copy;
+        copy.size = chunk.size;
+        copy.used = chunk.used;
+        copy.bytes.reset(new char[chunk.size]);
+        std::memcpy(copy.bytes.get(), chunk.bytes.get(), chunk.used);
+        chunks.push_back(std::move(copy));
+    }
+}
+
+TextStore &TextStore::operator=(const TextStore &other)
+{
+    TextStore copy(other);
+    *this = std::move(copy);
+    return *this;
+}
+
+const char *TextStore::blockStart(quint64 reference) const
+{
+    const quint64 chunk = (reference >> chunkShift) & chunkMask;
+    return chunks[chunk - 1].bytes.get() + quint32(reference);
+}
+
+std::string_view TextStore::nameUtf8(const FileRecord &record) const
+{
+    return nameAt(record.texts);
+}
+
+std::string_view TextStore::nameAt(quint64 reference) const
+{
+    if (reference == 0)
+        return {};
+    const char *start = blockStart(reference);
+    const quint64 length = reference >> lengthShift;
+    if (length != longName)
+        return {start, size_t(length)};
+    return {start + sizeof(quint32), readLength(start)};
+}
+
+QString TextStore::name(const FileRecord &record) const
+{
+    const std::string_view bytes = nameUtf8(record);
+    return QString::fromUtf8(bytes.data(), int(bytes.size()));
+}
+
+QString TextStore::extension(const FileRecord &record) const
+{
+    const std::string_view name = nameUtf8(record);
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return QString();
+    return QString::fromUtf8(name.data() + dot + 1, int(name.size() - dot - 1));
+}
+
+const char *TextStore::tailStart(quint64 reference) const
+{
+    if (!(reference & tailBit))
+        return nullptr;
+    const char *start = blockStart(reference);
+    quint64 length = reference >> lengthShift;
+    if (length == longName) {
+        length = readLength(start);
+        start += sizeof(quint32);
+    }
+    return start + length;
+}
+
+std::string_view TextStore::textUtf8(const FileRecord &record, RecordText kind) const
+{
+    const char *at = tailStart(record.texts);
+    if (!at)
+        return {};
+    const unsigned present = uchar(*at++);
+    for (int i = 0; i < 3; ++i) {
+        if (!(present & (1u << i)))
+            continue;
+        const quint32 length = readLength(at);
+        at += sizeof length;
+        if (i == int(kind))
+            return {at, length};
+        at += length;
+    }
+    return {};
+}
+
+QString TextStore::text(const FileRecord &record, RecordText kind) const
+{
+    const std::string_view bytes = textUtf8(record, kind);
+    return QString::fromUtf8(bytes.data(), int(bytes.size()));
+}
+
+quint64 TextStore::blockSize(quint64 reference) const
+{
+    if (reference == 0)
+        return 0;
+    const std::string_view name = nameAt(reference);
+    const char *start = blockStart(reference);
+    const char *end = name.data() + name.size();
+    if (const char *at = tailStart(reference)) {
+        const unsigned present = uchar(*at++);
+        for (int i = 0; i < 3; ++i) {
+            if (present & (1u << i))
+                at += sizeof(quint32) + readLength(at);
+        }
+        end = at;
+    }
+    return quint64(end - start);
+}
+
+char *TextStore::allocate(quint64 bytes, quint64 &reference)
+{
+    if (chunks.empty() || chunks.back().size - chunks.back().used < bytes) {
+        if (chunks.size() >= mostChunks || bytes > largestChunkSize)
+            throw std::bad_alloc();
+        Chunk chunk;
+        chunk.size = quint32(std::min(std::max(bytes, usualChunkSize), largestChunkSize));
+        // Left unset: the pages are touched only as blocks fill them.
+        chunk.bytes.reset(new char[chunk.size]);
+        chunks.push_back(std::move(chunk));
+    }
+    Chunk &chunk = chunks.back();
+    reference = (quint64(chunks.size()) << chunkShift) | chunk.used;
+    char *at = chunk.bytes.get() + chunk.used;
+    chunk.used += quint32(bytes);
+    writtenBytes += bytes;
+    return at;
+}
+
+quint64 TextStore::writeBlock(std::string_view name, const std::string_view *texts, unsigned present)
+{
+    name = fitted(name);
+    present &= 7u;
+    const bool isLong = name.size() >= longName;
+    if (name.empty() && present == 0)
+        return 0;
+    quint64 bytes = name.size() + (isLong ? sizeof(quint32) : 0);
+    if (present) {
+        bytes += 1;
+        for (int i = 0; i < 3; ++i) {
+            if (present & (1u << i))
+                bytes += sizeof(quint32) + fitted(texts[i]).size();
+        }
+    }
+    quint64 reference = 0;
+    char *at = allocate(bytes, reference);
+    if (isLong)
+        at = writeLength(at, quint32(name.size()));
+    at = writeBytes(at, name);
+    if (present) {
+        reference |= tailBit;
+        *at++ = char(present);
+        for (int i = 0; i < 3; ++i) {
+            if (!(present & (1u << i)))
+                continue;
+            const std::string_view text = fitted(texts[i]);
+            at = writeBytes(writeLength(at, quint32(text.size())), text);
+        }
+    }
+    return reference | (quint64(isLong ? longName : name.size()) << lengthShift);
+}
+
+void TextStore::setAllUtf8(FileRecord &record, std::string_view name, const std::string_view *texts, unsigned present)
+{
+    record.texts = writeBlock(name, texts, present);
+}
+
+void TextStore::replaceTexts(FileRecord &record, std::string_view name, RecordText kind, const QByteArray *text)
+{
+    std::string_view texts[3];
+    unsigned present = 0;
+    if (const char *at = tailStart(record.texts))
+        present = uchar(*at);
+    for (int i = 0; i < 3; ++i) {
+        if (present & (1u << i))
+            texts[i] = textUtf8(record, RecordText(i));
+    }
+    if (text) {
+        const int i = int(kind);
+        texts[i] = std::string_view(text->constData(), size_t(text->size()));
+        present |= 1u << i;
+    }
+    // The old block stays readable until the new one is complete: the views point into it.
+    const quint64 replaced = record.texts;
+    record.texts = writeBlock(name, texts, present);
+    wastedBytes += blockSize(replaced);
+}
+
+void TextStore::setName(FileRecord &record, const QString &name)
+{
+    const QByteArray bytes = name.toUtf8();
+    const std::string_view view(bytes.constData(), size_t(bytes.size()));
+    // A block without texts is the name alone: no need to read the old one.
+    if (!(record.texts & tailBit)) {
+        const quint64 replaced = record.texts;
+        record.texts = writeBlock(view, nullptr, 0);
+        wastedBytes += blockSize(replaced);
+        return;
+    }
+    replaceTexts(record, view, RecordText::comment, nullptr);
+}
+
+void TextStore::setText(FileRecord &record, RecordText kind, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    replaceTexts(record, nameUtf8(record), kind, &bytes);
+}
+
+void TextStore::reserve(quint64 bytes)
+{
+    if (!chunks.empty() && chunks.back().size - chunks.back().used >= bytes)
+        return;
+    quint64 reference = 0;
+    allocate(std::min(bytes, largestChunkSize), reference);
+    // Only the room was wanted: the chunk starts empty.
+    chunks.back().used = 0;
+    writtenBytes -= std::min(bytes, largestChunkSize);
+}
+
+void TextStore::compactIfWasteful(FileRecord *records, quint32 count)
+{
+    if (wastedBytes <= writtenBytes / 2)
+        return;
+    const quint64 live = writtenBytes - std::min(wastedBytes, writtenBytes);
+    TextStore compacted;
+    std::vector<quint64> moved;
+    try {
+        moved.resize(count);
+        if (live > 0)
+            compacted.reserve(live);
+        for (quint32 i = 0; i < count; ++i) {
+            const quint64 reference = records[i].texts;
+            const quint64 size = blockSize(reference);
+            if (size == 0)
+                continue;
+            std::memcpy(compacted.allocate(size, moved[i]), blockStart(reference), size);
+            // The same block at a new place: only the offset and the chunk change.
+            moved[i] |= reference & ~((chunkMask << chunkShift) | 0xFFFFFFFFu);
+        }
+    } catch (const std::bad_alloc &) {
+        return;
+    }
+    for (quint32 i = 0; i < count; ++i)
+        records[i].texts = moved[i];
+    chunks.swap(compacted.chunks);
+    writtenBytes = compacted.writtenBytes;
+    wastedBytes = 0;
+}
+
+void TextStore::clear()
+{
+    std::vector<Chunk>().swap(chunks);
+    writtenBytes = 0;
+    wastedBytes = 0;
+}
+
+quint64 TextStore::heldBytes() const
+{
+    quint64 bytes = 0;
+    for (const Chunk &chunk : chunks)
+        bytes += chunk.size;
+    return bytes;
+}
+
+std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch)
+{
+    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
+    if (plain)
+        return bytes;
+    scratch = QString::fromUtf8(QByteArray::fromRawData(bytes.data(), int(bytes.size()))).toUtf8();
+    return {scratch.constData(), size_t(scratch.size())};
+}

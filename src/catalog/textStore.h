@@ -1,0 +1,80 @@
+#pragma once
+
+#include "catalog/fileRecord.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+// The names and the rarely set texts of the file records, as UTF-8 packed one
+// after another in large chunks: no record costs a heap block of its own.
+// A record's `texts` field says where its block lies: the name, then, when
+// the record has any, its comment, category and extra information. Changing a
+// text writes a new block; compact() gives the space of old blocks back.
+// Readers may run on many threads at once; changes run on one.
+//
+// Setters throw std::bad_alloc when a chunk cannot be had.
+class TextStore
+{
+public:
+    TextStore() = default;
+    TextStore(const TextStore &other);
+    TextStore &operator=(const TextStore &other);
+    TextStore(TextStore &&) noexcept = default;
+    TextStore &operator=(TextStore &&) noexcept = default;
+
+    std::string_view nameUtf8(const FileRecord &record) const;
+    QString name(const FileRecord &record) const;
+    // The name after its last dot; empty when it has no dot.
+    QString extension(const FileRecord &record) const;
+    std::string_view textUtf8(const FileRecord &record, RecordText kind) const;
+    QString text(const FileRecord &record, RecordText kind) const;
+
+    void setName(FileRecord &record, const QString &name);
+    void setText(FileRecord &record, RecordText kind, const QString &text);
+    // Bytes in the form setName() stores (see canonicalUtf8()); `texts` holds
+    // a comment, category and extra information, each present when its bit
+    // (1 << kind) is set in `present`.
+    void setAllUtf8(FileRecord &record, std::string_view name, const std::string_view *texts, unsigned present);
+
+    // The record goes away: its block becomes room to give back.
+    void release(const FileRecord &record) { wastedBytes += blockSize(record.texts); }
+    // Makes room for at least `bytes` more in one chunk.
+    void reserve(quint64 bytes);
+    // Keeps only the blocks of records [0, count), in record order, when
+    // replaced and released blocks take more room than the rest; a failure to
+    // get the memory keeps everything as it is.
+    void compactIfWasteful(FileRecord *records, quint32 count);
+    void clear();
+    // Bytes held in chunks; for measuring.
+    quint64 heldBytes() const;
+
+private:
+    struct Chunk
+    {
+        std::unique_ptr<char[]> bytes;
+        quint32 size = 0;
+        quint32 used = 0;
+    };
+
+    const char *blockStart(quint64 reference) const;
+    std::string_view nameAt(quint64 reference) const;
+    // Where the texts after the name begin, or null when the block has none.
+    const char *tailStart(quint64 reference) const;
+    quint64 blockSize(quint64 reference) const;
+    quint64 writeBlock(std::string_view name, const std::string_view *texts, unsigned present);
+    char *allocate(quint64 bytes, quint64 &reference);
+    void replaceTexts(FileRecord &record, std::string_view name, RecordText kind, const QByteArray *text);
+
+    std::vector<Chunk> chunks;
+    quint64 writtenBytes = 0;
+    quint64 wastedBytes = 0;
+};
+
+// `bytes` in the form the program keeps text in (what a QString made from the
+// UTF-8 bytes gives back: invalid sequences replaced, cut at a zero byte);
+// uses `scratch` only when the bytes change.
+std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch);
