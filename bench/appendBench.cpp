@@ -38,10 +38,8 @@ int main(int argc, char *argv[])
         record.date = QDate(2024, 1, 1);
         record.time = qint32(i % 86400000);
         record.subdir = i % 1000;
-        record.name = name;
         record.flags = FileRecord::longName;
-        record.extensionPos = extensionPosition(record.name);
-        if (!appender.appendFile(std::move(record)))
+        if (!appender.appendFile(record, name))
             return 1;
         reallocations += catalogue.fileCapacity() != capacityBefore;
     }

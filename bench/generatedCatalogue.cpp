@@ -31,14 +31,12 @@ void buildCatalogue(quint32 records)
         record.date = day;
         record.time = qint32(i % 86400000);
         record.subdir = subdir;
-        record.name = QStringLiteral("IMG_%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
-        record.extensionPos = extensionPosition(record.name);
         record.flags = FileRecord::longName;
         if (i % 10 == 0) {
-            record.comment = QStringLiteral("Holiday by the sea");
+            catalogue.texts.setText(record, RecordText::comment, QStringLiteral("Holiday by the sea"));
             record.flags |= FileRecord::hasComment;
         }
-        if (!appender.appendFile(std::move(record)))
+        if (!appender.appendFile(record, QStringLiteral("IMG_%1.JPG").arg(i, 6, 10, QLatin1Char('0'))))
             return;
     }
     if (catalogue.fileRecordCount > 0)

@@ -1,6 +1,6 @@
 // Loads a catalogue file and prints the load time beside the time of reading
-// the same file once, and the memory held per record after the load, with and
-// without the name index.
+// the same file once, the memory held per record after the load and the bytes
+// the names and texts take.
 //
 //   bench_load <catalogue.dir>
 
@@ -74,12 +74,8 @@ int main(int argc, char *argv[])
     out << "load:      " << loading << " ms, " << catalogue.fileRecordCount << " records; ratio (load / read): "
         << (reading > 0 ? double(loading) / reading : 0.0) << '\n'
         << "resident after load: " << perRecord(loaded - before) << " bytes per record (peak "
-        << perRecord(peakResidentBytes() - before) << ")\n";
-
-    timer.restart();
-    catalogue.nameIndex.update(catalogue);
-    const qint64 indexing = timer.elapsed();
-    out << "name index built in " << indexing << " ms; resident with it: " << perRecord(residentBytes() - before)
-        << " bytes per record\n";
+        << perRecord(peakResidentBytes() - before) << ")\n"
+        << "names and texts: " << catalogue.texts.usedBytes() << " bytes ("
+        << perRecord(catalogue.texts.usedBytes()) << " per record)\n";
     return 0;
 }

@@ -28,7 +28,7 @@ bool writeSelectedNames(const QString &path)
     QTextStream out(&file);
     out.setCodec("UTF-8");
     for (quint32 i = 0; i < catalogue.selectionCount; ++i)
-        out << catalogue.fileRecords[catalogue.selectionList[i]].name << '\n';
+        out << catalogue.texts.name(catalogue.fileRecords[catalogue.selectionList[i]]) << '\n';
     return out.status() == QTextStream::Ok;
 }
 
@@ -38,7 +38,8 @@ void printSelection()
     out.setCodec("UTF-8");
     for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[catalogue.selectionList[i]];
-        out << catalogue.volumeRecords[record.volume].name << '\t' << catalogue.subdirNames[record.subdir] << '\t' << record.name << '\n';
+        out << catalogue.volumeRecords[record.volume].name << '\t' << catalogue.subdirNames[record.subdir] << '\t'
+            << catalogue.texts.name(record) << '\n';
     }
 }
 

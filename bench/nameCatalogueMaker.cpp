@@ -89,18 +89,16 @@ int main(int argc, char *argv[])
                     break;
                 FileRecord record;
                 ++serial;
-                record.name = name;
-                record.extensionPos = extensionPosition(name);
                 record.size = (quint64(serial) * 2654435761u) % 50000000;
                 record.date = first.addDays(qint64(serial % 8000));
                 record.time = qint32((quint64(serial) * 7919) % 86400000);
                 record.subdir = *subdir;
                 record.flags = FileRecord::longName;
                 if (serial % 20 == 0) {
-                    record.comment = QStringLiteral("Checked %1").arg(serial % 97);
+                    catalogue.texts.setText(record, RecordText::comment, QStringLiteral("Checked %1").arg(serial % 97));
                     record.flags |= FileRecord::hasComment;
                 }
-                if (!appender.appendFile(std::move(record)))
+                if (!appender.appendFile(record, name))
                     return 1;
             }
         }

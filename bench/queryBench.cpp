@@ -1,7 +1,6 @@
 // Times a query over a catalogue file at several thread counts. For a name
-// query it first builds the name index, timed apart, and then also times
-// grep -i -c on the same names: -F with the text of *text*, otherwise -E with
-// the pattern written as an extended expression.
+// query it then also times grep -i -c on the same names: -F with the text of
+// *text*, otherwise -E with the pattern written as an extended expression.
 //
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
 //
@@ -119,11 +118,6 @@ int main(int argc, char *argv[])
     program.append(code);
     setPattern(program, code, pattern);
 
-    if (code == FileNameCode) {
-        timer.restart();
-        catalogue.nameIndex.update(catalogue);
-        out << "name index built in " << timer.elapsed() << " ms, apart from the query times below\n";
-    }
     qint64 fullThreads = -1;
     for (const int count : threads) {
         Max_threads = count;

@@ -27,26 +27,24 @@ void addFile(const QString &name, quint64 size, const QDateTime &stamp, const QS
              const QString &extra = QString(), quint32 archive = 0)
 {
     FileRecord record;
-    record.name = name;
     record.size = size;
     record.date = stamp.date();
     record.time = stamp.time().msecsSinceStartOfDay();
     record.subdir = currentSubdir;
     record.flags = FileRecord::longName;
-    record.extensionPos = extensionPosition(name);
     if (!comment.isEmpty()) {
-        record.comment = comment;
+        catalogue.texts.setText(record, RecordText::comment, comment);
         record.flags |= FileRecord::hasComment;
     }
     if (!extra.isEmpty()) {
-        record.extraInfo = extra;
+        catalogue.texts.setText(record, RecordText::extraInfo, extra);
         record.flags |= FileRecord::hasExtraInfo;
     }
     if (archive) {
-        require(appender.appendMember(std::move(record), archive).has_value());
+        require(appender.appendMember(record, name, archive).has_value());
         return;
     }
-    require(appender.appendFile(std::move(record)).has_value());
+    require(appender.appendFile(record, name).has_value());
     appender.openVolume().files += 1;
 }
 

@@ -24,7 +24,7 @@ bool InputStream::refill()
     return true;
 }
 
-bool InputStream::readBytes(char *out, qint64 count)
+bool InputStream::readBytesAcross(char *out, qint64 count)
 {
     while (count > 0) {
         if (next == filled && !refill())

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <cstring>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +35,14 @@ public:
     }
 
     // Reads exactly count bytes; false on failure.
-    [[nodiscard]] bool readBytes(char *out, qint64 count);
+    [[nodiscard]] bool readBytes(char *out, qint64 count)
+    {
+        if (filled - next < count)
+            return readBytesAcross(out, count);
+        std::memcpy(out, buffer.data() + next, size_t(count));
+        next += count;
+        return true;
+    }
 
     // Reads up to and including the next line feed and returns the bytes
     // before it; false on failure (also when the data ends before a line feed).
@@ -48,6 +57,7 @@ public:
 
 private:
     bool refill();
+    bool readBytesAcross(char *out, qint64 count);
 
     QIODevice *device;
     std::vector<char> buffer;

@@ -138,10 +138,11 @@ bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord
 bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path)
 {
     volume = readNumber(in, layout);
-    QByteArray line;
-    if (!readCatalogLine(in, line))
+    std::string_view line;
+    if (!in.readLineView(line))
         return false;
-    path = QString::fromUtf8(line);
+    // As a text made from the whole line: cut at a zero byte.
+    path = QString::fromUtf8(line.data(), int(qstrnlen(line.data(), uint(line.size()))));
     if (!layout.current)
         path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return true;
@@ -196,12 +197,16 @@ bool readFileEntry(InputStream &in, const CatalogLayout &layout, bool versionOne
         name = std::string_view(texts.scratch.constData(), size_t(texts.scratch.size()));
         flags |= FileRecord::longName;
     }
-    const std::string_view lines[3] = {
-        {texts.lines[0].constData(), size_t(texts.lines[0].size())},
-        {texts.lines[1].constData(), size_t(texts.lines[1].size())},
-        {texts.lines[2].constData(), size_t(texts.lines[2].size())},
-    };
-    store.setAllUtf8(record, name, lines, texts.present);
+    if (texts.present == 0) {
+        store.setAllUtf8(record, name, nullptr, 0);
+    } else {
+        const std::string_view lines[3] = {
+            {texts.lines[0].constData(), size_t(texts.lines[0].size())},
+            {texts.lines[1].constData(), size_t(texts.lines[1].size())},
+            {texts.lines[2].constData(), size_t(texts.lines[2].size())},
+        };
+        store.setAllUtf8(record, name, lines, texts.present);
+    }
     record.flags = flags;
     if (record.isPlaceholder()) {
         record.date = QDate();

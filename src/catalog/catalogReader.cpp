@@ -7,9 +7,11 @@
 #include "catalog/coreText.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
+#include "platform/pagePopulation.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +30,7 @@ constexpr quint64 smallestVolumeEntry = 12;
 constexpr quint64 smallestSubdirEntry = 3;
 constexpr quint64 smallestFileEntry = 26;
 
-constexpr int readBufferSize = 32768;
+constexpr int readBufferSize = 256 << 10;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -226,7 +228,16 @@ bool CatalogLoader::readRecords()
 {
     // The names and texts are fewer bytes than the rest of the file: one
     // chunk holds them all, and pages no name reaches are never touched.
-    catalogue.texts.reserve(quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize);
+    const quint64 remaining = quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize;
+    catalogue.texts.reserve(remaining);
+    // Every entry has its fixed fields and a line feed that are not kept:
+    // what is left is at most the names and texts.
+    const quint64 fixedBytes = quint64(F - F0) * (smallestFileEntry + 1);
+    const TextStore::Room room = catalogue.texts.roomAhead();
+    const PagePopulation population(
+        {{catalogue.fileRecords.data() + F0, quint64(F - F0) * sizeof(FileRecord)},
+         {room.start, std::min(room.bytes, remaining > fixedBytes ? remaining - fixedBytes : 0)}},
+        QThread::idealThreadCount() - 1);
     currentVolume = V0;
     for (quint32 i = F0; i < F; ++i) {
         nf = i;

@@ -270,6 +270,14 @@ void TextStore::reserve(quint64 bytes)
     writtenBytes -= std::min(bytes, largestChunkSize);
 }
 
+TextStore::Room TextStore::roomAhead() const
+{
+    if (chunks.empty())
+        return {};
+    const Chunk &chunk = chunks.back();
+    return {chunk.bytes.get() + chunk.used, chunk.size - chunk.used};
+}
+
 void TextStore::compactIfWasteful(FileRecord *records, quint32 count)
 {
     if (wastedBytes <= writtenBytes / 2)
@@ -307,18 +315,33 @@ void TextStore::clear()
     wastedBytes = 0;
 }
 
-quint64 TextStore::heldBytes() const
+namespace {
+
+// Whether every byte is ASCII and none is zero, eight bytes at a time.
+bool isPlainAscii(std::string_view bytes)
 {
-    quint64 bytes = 0;
-    for (const Chunk &chunk : chunks)
-        bytes += chunk.size;
-    return bytes;
+    constexpr quint64 ones = 0x0101010101010101u;
+    constexpr quint64 highBits = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        // A high bit set, or a zero byte (which borrows into its high bit).
+        if ((word | ((word - ones) & ~word)) & highBits)
+            return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (bytes[i] <= 0)
+            return false;
+    }
+    return true;
 }
+
+} // namespace
 
 std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch)
 {
-    const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c > 0; });
-    if (plain)
+    if (isPlainAscii(bytes))
         return bytes;
     scratch = QString::fromUtf8(QByteArray::fromRawData(bytes.data(), int(bytes.size()))).toUtf8();
     return {scratch.constData(), size_t(scratch.size())};

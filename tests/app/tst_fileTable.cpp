@@ -58,12 +58,15 @@ QHash<QString, quint32> buildSampleCatalogue()
         return index;
     };
     edited("category deleted", FileRecord::categoryEdited);
-    catalogue.fileRecords[edited("category edited", FileRecord::categoryEdited)].category = QStringLiteral("Work");
-    catalogue.fileRecords[edited("category kept", 0)].category = QStringLiteral("Old");
+    catalogue.texts.setText(catalogue.fileRecords[edited("category edited", FileRecord::categoryEdited)],
+                            RecordText::category, QStringLiteral("Work"));
+    catalogue.texts.setText(catalogue.fileRecords[edited("category kept", 0)], RecordText::category,
+                            QStringLiteral("Old"));
     edited("category never set", 0);
     edited("comment deleted", FileRecord::commentEdited);
     edited("extra deleted", FileRecord::extraInfoEdited);
-    catalogue.fileRecords[edited("comment kept", 0)].comment = QStringLiteral("note");
+    catalogue.texts.setText(catalogue.fileRecords[edited("comment kept", 0)], RecordText::comment,
+                            QStringLiteral("note"));
     edited("volume renamed", FileRecord::volumeRenamed);
 
     // Numbers that point nowhere, as a damaged file could hold them.
@@ -551,7 +554,7 @@ void tst_FileTable::editsAndRefresh()
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);
-    const QString before = catalogue.fileRecords[4].comment;
+    const QString before = catalogue.texts.text(catalogue.fileRecords[4], RecordText::comment);
 
     QVERIFY(model()->setData(cell, QStringLiteral("shown"), Qt::DisplayRole));
     QCOMPARE(edits.count(), 0);
@@ -559,7 +562,7 @@ void tst_FileTable::editsAndRefresh()
     QCOMPARE(edits.count(), 1);
     QCOMPARE(edits[0][0].value<QModelIndex>(), cell);
     QCOMPARE(edits[0][1].toString(), QStringLiteral("typed"));
-    QCOMPARE(catalogue.fileRecords[4].comment, before);
+    QCOMPARE(catalogue.texts.text(catalogue.fileRecords[4], RecordText::comment), before);
     QCOMPARE(changes.count(), 0);
 
     model()->refreshAllCells();

@@ -179,20 +179,20 @@ void tst_RecordEditing::editText()
 
     struct Access
     {
-        QString FileRecord::*text;
+        RecordText text;
         quint16 hasFlag;
         quint16 editFlag;
     };
-    const Access access = field == CommentField  ? Access{&FileRecord::comment, FileRecord::hasComment,
+    const Access access = field == CommentField  ? Access{RecordText::comment, FileRecord::hasComment,
                                                          FileRecord::commentEdited}
-                          : field == CategoryField ? Access{&FileRecord::category, FileRecord::hasCategory,
+                          : field == CategoryField ? Access{RecordText::category, FileRecord::hasCategory,
                                                             FileRecord::categoryEdited}
-                                                   : Access{&FileRecord::extraInfo, FileRecord::hasExtraInfo,
+                                                   : Access{RecordText::extraInfo, FileRecord::hasExtraInfo,
                                                             FileRecord::extraInfoEdited};
     buildTwoVolumes();
     const quint32 target = 3;
     FileRecord &record = catalogue.fileRecords[target];
-    record.*access.text = before;
+    catalogue.texts.setText(record, access.text, before);
     if (!before.isEmpty())
         record.flags |= access.hasFlag;
     display(oneFieldPerColumn());
@@ -202,7 +202,7 @@ void tst_RecordEditing::editText()
     QVERIFY(model()->setData(cell, typed, Qt::EditRole));
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(record.*access.text, stored);
+    QCOMPARE(catalogue.texts.text(record, access.text), stored);
     QCOMPARE(bool(record.editFlags & access.editFlag), changed);
     QCOMPARE(bool(record.flags & access.hasFlag), !stored.isEmpty());
     QCOMPARE(catalogue.databaseModified, changed);
@@ -230,7 +230,7 @@ void tst_RecordEditing::editTooLong()
     QVERIFY(hasMessage(host->messages, QStringLiteral("Text too long"),
                        QStringLiteral("This text is longer than a catalogue file can hold; it was not stored.")));
     QCOMPARE(host->messages.size(), 1);
-    QVERIFY(catalogue.fileRecords[2].comment.isEmpty());
+    QVERIFY(catalogue.texts.text(catalogue.fileRecords[2], RecordText::comment).isEmpty());
     QCOMPARE(catalogue.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
     QVERIFY(!catalogue.databaseModified);
 
@@ -238,7 +238,7 @@ void tst_RecordEditing::editTooLong()
     const QString longest(int(limit - 1), QLatin1Char('x'));
     QVERIFY(model()->setData(cell, longest, Qt::EditRole));
     QVERIFY(host->messages.isEmpty());
-    QCOMPARE(catalogue.fileRecords[2].comment.size(), longest.size());
+    QCOMPARE(catalogue.texts.text(catalogue.fileRecords[2], RecordText::comment).size(), longest.size());
     QVERIFY(catalogue.databaseModified);
 }
 
@@ -342,12 +342,12 @@ void tst_RecordEditing::copyDown()
     endVolume();
     setSelection(files);
     FileRecord &first = catalogue.fileRecords[files[0]];
-    first.category = QStringLiteral("Cat");
-    first.comment = QStringLiteral("note");
-    first.extraInfo = QStringLiteral("more");
+    catalogue.texts.setText(first, RecordText::category, QStringLiteral("Cat"));
+    catalogue.texts.setText(first, RecordText::comment, QStringLiteral("note"));
+    catalogue.texts.setText(first, RecordText::extraInfo, QStringLiteral("more"));
     first.flags |= FileRecord::hasCategory | FileRecord::hasComment | FileRecord::hasExtraInfo;
     if (categoryOnPage) {
-        catalogue.fileRecords[files[3]].category = QStringLiteral("Mine");
+        catalogue.texts.setText(catalogue.fileRecords[files[3]], RecordText::category, QStringLiteral("Mine"));
         catalogue.fileRecords[files[3]].flags |= FileRecord::hasCategory;
     }
     setModified(catalogue, false);
@@ -367,7 +367,9 @@ void tst_RecordEditing::copyDown()
     }
     const bool isCategory = column == 0;
     const bool isComment = column == 1 && row % 2 == 0;
-    const QString text = isCategory ? target.category : isComment ? target.comment : target.extraInfo;
+    const QString text = catalogue.texts.text(target, isCategory  ? RecordText::category
+                                                      : isComment ? RecordText::comment
+                                                                  : RecordText::extraInfo);
     QCOMPARE(text, copied);
     const quint16 has = isCategory ? FileRecord::hasCategory : isComment ? FileRecord::hasComment
                                                                           : FileRecord::hasExtraInfo;
@@ -509,8 +511,8 @@ void tst_RecordEditing::headerSort()
     for (const Sample &sample : {Sample{"b.txt", 300, "3", 2001}, Sample{"a.doc", 100, "2", 2003},
                                  Sample{"c.bin", 200, "1", 2002}}) {
         FileRecord &record = catalogue.fileRecords[addFile(QString::fromLatin1(sample.name), 0, sample.size)];
-        record.comment = QString::fromLatin1(sample.text);
-        record.category = QStringLiteral("z") + QString::fromLatin1(sample.text);
+        catalogue.texts.setText(record, RecordText::comment, QString::fromLatin1(sample.text));
+        catalogue.texts.setText(record, RecordText::category, QStringLiteral("z") + QString::fromLatin1(sample.text));
         record.flags |= FileRecord::hasComment | FileRecord::hasCategory;
         record.date = QDate(sample.year, 1, 1);
     }

@@ -36,11 +36,11 @@ QHash<QString, quint32> buildCatalogue()
         at[QString::fromLatin1(name)] = addFile(QString::fromLatin1(name), dir);
     endVolume();
     FileRecord &commented = catalogue.fileRecords[at[QStringLiteral("zzz.bin")]];
-    commented.comment = QStringLiteral("has abc inside");
+    catalogue.texts.setText(commented, RecordText::comment, QStringLiteral("has abc inside"));
     commented.flags |= FileRecord::hasComment;
     FileRecord &categorised = catalogue.fileRecords[at[QStringLiteral("readme")]];
-    categorised.category = QStringLiteral("ABC");
-    categorised.extraInfo = QStringLiteral("the abc");
+    catalogue.texts.setText(categorised, RecordText::category, QStringLiteral("ABC"));
+    catalogue.texts.setText(categorised, RecordText::extraInfo, QStringLiteral("the abc"));
     categorised.flags |= FileRecord::hasCategory | FileRecord::hasExtraInfo;
     catalogue.selectAllRecords();
     return at;

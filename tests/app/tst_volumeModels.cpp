@@ -256,9 +256,9 @@ void tst_VolumeModels::cells()
     volume.subdirs = 56;
     volume.dateIndexed = QDate(2021, 3, 4);
     FileRecord &placeholder = catalogue.fileRecords[volume.firstFile];
-    placeholder.category = QStringLiteral("Photos");
-    placeholder.comment = QStringLiteral("Shelf 3");
-    placeholder.extraInfo = QStringLiteral("sealed");
+    catalogue.texts.setText(placeholder, RecordText::category, QStringLiteral("Photos"));
+    catalogue.texts.setText(placeholder, RecordText::comment, QStringLiteral("Shelf 3"));
+    catalogue.texts.setText(placeholder, RecordText::extraInfo, QStringLiteral("sealed"));
     disksize_unit = unit;
 
     VolTableModel model(catalogue, nullptr);
@@ -301,11 +301,11 @@ void tst_VolumeModels::placeholderConditions()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    catalogue.fileRecords[catalogue.volumeRecords[0].firstFile].category = QStringLiteral("Other");
+    catalogue.texts.setText(catalogue.fileRecords[catalogue.volumeRecords[0].firstFile], RecordText::category,
+                            QStringLiteral("Other"));
     FileRecord &own = catalogue.fileRecords[catalogue.volumeRecords[1].firstFile];
-    own.category = QStringLiteral("Mine");
-    own.comment = QStringLiteral("Mine");
-    own.extraInfo = QStringLiteral("Mine");
+    for (const RecordText kind : {RecordText::category, RecordText::comment, RecordText::extraInfo})
+        catalogue.texts.setText(own, kind, QStringLiteral("Mine"));
     switch (damage) {
     case 1:
         own.flags &= ~quint16(FileRecord::placeholder);

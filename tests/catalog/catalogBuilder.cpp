@@ -71,16 +71,14 @@ quint32 addDirectory(const QString &path)
 
 namespace {
 
-FileRecord fileRecord(const QString &name, quint32 subdir, quint64 size)
+FileRecord fileRecord(quint32 subdir, quint64 size)
 {
     FileRecord record;
     record.size = size;
     record.date = QDate(2019, 5, 6);
     record.time = ((10 * 60 + 20) * 60 + 30) * 1000;
     record.subdir = subdir;
-    record.name = name;
     record.flags = FileRecord::longName;
-    record.extensionPos = extensionPosition(name);
     return record;
 }
 
@@ -88,7 +86,7 @@ FileRecord fileRecord(const QString &name, quint32 subdir, quint64 size)
 
 quint32 addFile(const QString &name, quint32 subdir, quint64 size)
 {
-    const quint32 index = appended(appender.appendFile(fileRecord(name, subdir, size)));
+    const quint32 index = appended(appender.appendFile(fileRecord(subdir, size), name));
     appender.openVolume().files += 1;
     return index;
 }
@@ -96,7 +94,7 @@ quint32 addFile(const QString &name, quint32 subdir, quint64 size)
 // Members are not counted as the volume's files, as by the walk.
 quint32 addMember(const QString &name, quint32 archiveRecord)
 {
-    return appended(appender.appendMember(fileRecord(name, archiveRecord, 100), archiveRecord));
+    return appended(appender.appendMember(fileRecord(archiveRecord, 100), name, archiveRecord));
 }
 
 void endVolume()
@@ -186,7 +184,7 @@ QString describeRecord(quint32 index)
 {
     const FileRecord &r = catalogue.fileRecords[index];
     return QStringLiteral("#%1 flags=%2 edit=%3 size=%4 date=%5 time=%6 vol=%7 sub=%8 name=%9 comment=%10 "
-                          "category=%11 extra=%12 ext=%13")
+                          "category=%11 extra=%12")
         .arg(index)
         .arg(r.flags, 0, 16)
         .arg(r.editFlags, 0, 16)
@@ -195,8 +193,9 @@ QString describeRecord(quint32 index)
         .arg(r.time)
         .arg(r.volume)
         .arg(r.subdir)
-        .arg(shortText(r.name), shortText(r.comment), shortText(r.category), shortText(r.extraInfo))
-        .arg(r.extensionPos);
+        .arg(shortText(catalogue.texts.name(r)), shortText(catalogue.texts.text(r, RecordText::comment)),
+             shortText(catalogue.texts.text(r, RecordText::category)),
+             shortText(catalogue.texts.text(r, RecordText::extraInfo)));
 }
 
 QStringList describeCatalogue()
@@ -257,7 +256,7 @@ QStringList selectedNames()
 {
     QStringList names;
     for (quint32 entry : selection())
-        names << catalogue.fileRecords[entry].name;
+        names << catalogue.texts.name(catalogue.fileRecords[entry]);
     return names;
 }
 

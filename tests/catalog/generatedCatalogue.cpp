@@ -22,12 +22,12 @@ public:
     void describe(quint32 index)
     {
         FileRecord &record = catalogue.fileRecords[index];
-        setText(record, &FileRecord::comment, FileRecord::hasComment,
+        setText(record, RecordText::comment, FileRecord::hasComment,
                 pick({QString(), QString(), QString(), QStringLiteral("CV"), utf8("première"),
                       QStringLiteral("zip comment"), QStringLiteral("Tax")}));
-        setText(record, &FileRecord::category, FileRecord::hasCategory,
+        setText(record, RecordText::category, FileRecord::hasCategory,
                 pick({QString(), QString(), QStringLiteral("tax"), utf8("Études"), QStringLiteral("beta")}));
-        setText(record, &FileRecord::extraInfo, FileRecord::hasExtraInfo,
+        setText(record, RecordText::extraInfo, FileRecord::hasExtraInfo,
                 pick({QString(), QString(), QString(), QStringLiteral("Canon 350D"), utf8("Crème brûlée")}));
     }
 
@@ -54,9 +54,9 @@ public:
     }
 
 private:
-    static void setText(FileRecord &record, QString FileRecord::*field, FileRecord::Flag flag, const QString &text)
+    static void setText(FileRecord &record, RecordText field, FileRecord::Flag flag, const QString &text)
     {
-        record.*field = text;
+        catalogue.texts.setText(record, field, text);
         if (text.isEmpty())
             record.flags &= quint16(~flag);
         else
@@ -91,7 +91,7 @@ void buildGeneratedCatalogue(quint32 records, quint32 seed)
                 const quint32 file = addFile(generate.fileName(), generate.below(4) == 0 ? 0 : subdir);
                 generate.stamp(file);
                 generate.describe(file);
-                const QString &name = catalogue.fileRecords[file].name;
+                const QString name = catalogue.texts.name(catalogue.fileRecords[file]);
                 if (name.endsWith(QStringLiteral(".zip")) || name.endsWith(QStringLiteral(".exe"))) {
                     const int members = generate.below(4);
                     for (int m = 0; m < members && catalogue.fileRecordCount < records; ++m) {

@@ -31,16 +31,16 @@ void buildSample()
     start();
     beginVolume(QStringLiteral("Vol1"), QDate(2021, 3, 4), 5000000000ull, 123456789012ull);
     catalogue.fileRecords[0].flags |= FileRecord::hasComment;
-    catalogue.fileRecords[0].comment = QStringLiteral("vol comment");
+    catalogue.texts.setText(catalogue.fileRecords[0], RecordText::comment, QStringLiteral("vol comment"));
     const quint32 dir = addDirectory(QStringLiteral("docs/letters"));
     const quint32 a = addFile(QStringLiteral("a.txt"), dir, 4294967301ull);
     catalogue.fileRecords[a].date = QDate(2020, 2, 29);
     catalogue.fileRecords[a].time = ((13 * 60 + 14) * 60 + 15) * 1000 + 678;
     catalogue.fileRecords[a].flags |= FileRecord::hasComment;
-    catalogue.fileRecords[a].comment = QStringLiteral("hello");
+    catalogue.texts.setText(catalogue.fileRecords[a], RecordText::comment, QStringLiteral("hello"));
     const quint32 b = addFile(QStringLiteral("b.bin"));
     catalogue.fileRecords[b].flags = FileRecord::hasCategory | FileRecord::hasExtraInfo;
-    catalogue.fileRecords[b].category = QStringLiteral("Cat");
+    catalogue.texts.setText(catalogue.fileRecords[b], RecordText::category, QStringLiteral("Cat"));
     catalogue.fileRecords[b].date = QDate();
     catalogue.fileRecords[b].time = -1;
     addMember(QStringLiteral("m.doc"), b);
@@ -101,19 +101,18 @@ void setText(int field, const QString &text)
     FileRecord &record = catalogue.fileRecords[2];
     switch (field) {
     case Name:
-        record.name = text;
-        record.extensionPos = extensionPosition(text);
+        catalogue.texts.setName(record, text);
         break;
     case Comment:
-        record.comment = text;
+        catalogue.texts.setText(record, RecordText::comment, text);
         record.flags |= FileRecord::hasComment;
         break;
     case Category:
-        record.category = text;
+        catalogue.texts.setText(record, RecordText::category, text);
         record.flags |= FileRecord::hasCategory;
         break;
     case ExtraInfo:
-        record.extraInfo = text;
+        catalogue.texts.setText(record, RecordText::extraInfo, text);
         record.flags |= FileRecord::hasExtraInfo;
         break;
     case VolumeName:
@@ -693,7 +692,7 @@ private slots:
             QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak/keep")), "older"));
             saved = writeCatalog(catalogue, nullptr, path);
         } else {
-            catalogue.fileRecords[2].comment = QString(300000, QLatin1Char('c'));
+            catalogue.texts.setText(catalogue.fileRecords[2], RecordText::comment, QString(300000, QLatin1Char('c')));
             const FileSizeLimit limit(100000);
             saved = writeCatalog(catalogue, nullptr, path);
         }
@@ -795,11 +794,13 @@ private slots:
         texts.extraInfo = "e";
         QVERIFY(load(oneVolumeFile({placeholderEntry(0), texts, fileEntry("two.txt")}, version)));
         QCOMPARE(catalogue.fileRecordCount, 3u);
-        QCOMPARE(catalogue.fileRecords[1].comment, QStringLiteral("c"));
-        QCOMPARE(catalogue.fileRecords[1].category, version1 ? QString() : QStringLiteral("k"));
-        QCOMPARE(catalogue.fileRecords[1].extraInfo, version1 ? QString() : QStringLiteral("e"));
-        QCOMPARE(catalogue.fileRecords[1].name, QStringLiteral("one.txt"));
-        QCOMPARE(catalogue.fileRecords[2].name, QStringLiteral("two.txt"));
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[1], RecordText::comment), QStringLiteral("c"));
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[1], RecordText::category),
+                 version1 ? QString() : QStringLiteral("k"));
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[1], RecordText::extraInfo),
+                 version1 ? QString() : QStringLiteral("e"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[1]), QStringLiteral("one.txt"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[2]), QStringLiteral("two.txt"));
     }
 
     void textLineFlags()
@@ -812,10 +813,10 @@ private slots:
         QVERIFY(load(oneVolumeFile({placeholderEntry(0), empty, nameless, fileEntry("after.txt")})));
         QCOMPARE(catalogue.fileRecords[1].flags & (FileRecord::hasComment | FileRecord::hasCategory), 0);
         QVERIFY(catalogue.fileRecords[1].flags & FileRecord::hasExtraInfo);
-        QCOMPARE(catalogue.fileRecords[1].name, QStringLiteral("n.txt"));
-        QCOMPARE(catalogue.fileRecords[2].name, QString());
-        QCOMPARE(catalogue.fileRecords[3].name, QStringLiteral("after.txt"));
-        QCOMPARE(catalogue.fileRecords[3].extensionPos, quint16(6));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[1]), QStringLiteral("n.txt"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[2]), QString());
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[3]), QStringLiteral("after.txt"));
+        QCOMPARE(catalogue.texts.extension(catalogue.fileRecords[3]), QStringLiteral("txt"));
         QCOMPARE(catalogue.realFileCount, 3u);
     }
 
@@ -1059,13 +1060,14 @@ private slots:
     }
 
     // A pipe has no size to believe the counts by: a catalogue read from one
-    // may fail, but is never loaded cut short.
+    // may fail, but is never loaded cut short. Its records are more than one
+    // read buffer could hold.
     void catalogueFromPipe()
     {
         LabelHost host;
         const QString pipe = tempPath(QStringLiteral("pipe.dir"));
         QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        const QByteArray bytes = truncationSample(3000).bytes;
+        const QByteArray bytes = truncationSample(20000).bytes;
         // The reader may stop early and close its end.
         const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
         std::thread writer([&] {
@@ -1289,7 +1291,7 @@ private slots:
         QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Alpha"));
         QCOMPARE(catalogue.volumeRecords[1].dateIndexed, QDate(2022, 1, 1));
         QCOMPARE(catalogue.fileRecordCount, 4u);
-        QCOMPARE(catalogue.fileRecords[3].name, QStringLiteral("new.txt"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[3]), QStringLiteral("new.txt"));
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         QVERIFY(hasMessage(host.messages, QStringLiteral("Duplicates removed"),
                            QStringLiteral("1 duplicate volume name was found and removed")));

@@ -8,6 +8,9 @@
 
 #include <QtTest>
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 
 // Writes a plain file record at the count, as every appender does, and counts it.
@@ -15,10 +18,8 @@ bool appendFile(const QString &name, bool isPlaceholder = false)
 {
     FileRecord &record = catalogue.fileRecords[catalogue.fileRecordCount];
     record = FileRecord();
-    record.name = name;
     record.flags = FileRecord::longName | (isPlaceholder ? FileRecord::placeholder : 0);
-    record.extensionPos = extensionPosition(name);
-    return addFileRecord(catalogue, nullptr, isPlaceholder);
+    return setRecordName(catalogue, nullptr, record, name) && addFileRecord(catalogue, nullptr, isPlaceholder);
 }
 
 void appendFiles(int count)
@@ -27,12 +28,10 @@ void appendFiles(int count)
         QVERIFY(appendFile(QStringLiteral("file%1.txt").arg(i)));
 }
 
-FileRecord namedFile(const QString &name)
+FileRecord plainFile()
 {
     FileRecord record;
-    record.name = name;
     record.flags = FileRecord::longName;
-    record.extensionPos = extensionPosition(name);
     return record;
 }
 
@@ -90,16 +89,23 @@ private slots:
         QVERIFY(host.messages.isEmpty());
     }
 
-    void newSlotsHoldEmptyRecords()
+    // New slots are left unset: appending writes the whole record, so nothing
+    // of what the slot held shows.
+    void appendedRecordsStartEmpty()
     {
         QVERIFY(initDatabase(catalogue, nullptr, 20, 10, 10));
-        const FileRecord &slot = catalogue.fileRecords[catalogue.fileRecordCount];
+        std::memset(static_cast<void *>(&catalogue.fileRecords[catalogue.fileRecordCount]), 0xA5, sizeof(FileRecord));
+        CatalogueAppender appender(catalogue, nullptr);
+        QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Disk"))));
+        const FileRecord &slot = catalogue.fileRecords[0];
         QVERIFY(slot.date.isNull());
         QCOMPARE(slot.time, -1);
         QCOMPARE(slot.size, 0u);
-        QCOMPARE(slot.flags, 0);
+        QCOMPARE(slot.flags, FileRecord::placeholder | FileRecord::longName);
         QCOMPARE(slot.editFlags, 0);
-        QVERIFY(slot.name.isEmpty() && slot.comment.isEmpty() && slot.category.isEmpty() && slot.extraInfo.isEmpty());
+        QVERIFY(catalogue.texts.name(slot).isEmpty() && catalogue.texts.text(slot, RecordText::comment).isEmpty()
+                && catalogue.texts.text(slot, RecordText::category).isEmpty()
+                && catalogue.texts.text(slot, RecordText::extraInfo).isEmpty());
     }
 
     void clearThenInitIsAFreshStart()
@@ -253,7 +259,7 @@ private slots:
         QCOMPARE(catalogue.fileGrowth, 1u);
         QCOMPARE(catalogue.subdirGrowth, 1u);
         QCOMPARE(catalogue.volumeGrowth, 1u);
-        QCOMPARE(catalogue.fileRecords[8].name, QStringLiteral("file8.txt"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[8]), QStringLiteral("file8.txt"));
 
         // With the memory back the same append succeeds.
         setAvailableMemoryOverride(std::nullopt);
@@ -303,8 +309,9 @@ private slots:
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         for (int i = 0; i < 40; ++i) {
             FileRecord &record = catalogue.fileRecords[catalogue.fileRecordCount];
-            record.name = QStringLiteral("n%1").arg(i);
-            record.comment = QStringLiteral("c%1").arg(i);
+            record = FileRecord();
+            catalogue.texts.setName(record, QStringLiteral("n%1").arg(i));
+            catalogue.texts.setText(record, RecordText::comment, QStringLiteral("c%1").arg(i));
             record.size = quint64(i) << 33;
             record.date = QDate(2000 + i, 1, 2);
             record.time = i * 1000;
@@ -313,8 +320,8 @@ private slots:
         }
         for (int i = 0; i < 40; ++i) {
             const FileRecord &record = catalogue.fileRecords[i];
-            QCOMPARE(record.name, QStringLiteral("n%1").arg(i));
-            QCOMPARE(record.comment, QStringLiteral("c%1").arg(i));
+            QCOMPARE(catalogue.texts.name(record), QStringLiteral("n%1").arg(i));
+            QCOMPARE(catalogue.texts.text(record, RecordText::comment), QStringLiteral("c%1").arg(i));
             QCOMPARE(record.size, quint64(i) << 33);
             QCOMPARE(record.date, QDate(2000 + i, 1, 2));
             QCOMPARE(record.time, i * 1000);
@@ -370,11 +377,11 @@ private slots:
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Second"))));
         const std::optional<quint32> subdir = appender.appendSubdir(QStringLiteral("docs"));
         QCOMPARE(subdir, std::optional<quint32>(1));
-        FileRecord file = namedFile(QStringLiteral("a.zip"));
+        FileRecord file = plainFile();
         file.subdir = *subdir;
-        const std::optional<quint32> archive = appender.appendFile(file);
+        const std::optional<quint32> archive = appender.appendFile(file, QStringLiteral("a.zip"));
         QCOMPARE(archive, std::optional<quint32>(3));
-        QCOMPARE(appender.appendMember(namedFile(QStringLiteral("in.txt")), *archive), std::optional<quint32>(4));
+        QCOMPARE(appender.appendMember(plainFile(), QStringLiteral("in.txt"), *archive), std::optional<quint32>(4));
         appender.endVolume();
 
         QCOMPARE(catalogue.volumeCount, 2u);
@@ -390,7 +397,7 @@ private slots:
         QVERIFY(placeholder.isPlaceholder());
         QCOMPARE(placeholder.subdir, 1u);
         QCOMPARE(placeholder.time, -1);
-        QVERIFY(placeholder.name.isEmpty());
+        QVERIFY(catalogue.texts.name(placeholder).isEmpty());
         QCOMPARE(catalogue.subdirNames[1], QStringLiteral("docs"));
         QCOMPARE(catalogue.subdirVolumes[1], 1u);
         QCOMPARE(catalogue.fileRecords[3].volume, 1u);
@@ -416,11 +423,11 @@ private slots:
             QVERIFY(appender.beginVolume(namedVolume(QString::fromLatin1(name))));
             const std::optional<quint32> subdir = appender.appendSubdir(QStringLiteral("docs"));
             QVERIFY(subdir);
-            FileRecord file = namedFile(QStringLiteral("a.zip"));
+            FileRecord file = plainFile();
             file.subdir = *subdir;
-            const std::optional<quint32> archive = appender.appendFile(file);
+            const std::optional<quint32> archive = appender.appendFile(file, QStringLiteral("a.zip"));
             QVERIFY(archive);
-            QVERIFY(appender.appendMember(namedFile(QStringLiteral("in.txt")), *archive));
+            QVERIFY(appender.appendMember(plainFile(), QStringLiteral("in.txt"), *archive));
             appender.endVolume();
         }
         own.selectAllFiles();
@@ -460,14 +467,14 @@ private slots:
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Disk"))));
         // Fill the records (or the subdirectories) up to the slot at the count.
         while (catalogue.fileRecordCount + 2 < catalogue.fileCapacity())
-            QVERIFY(appender.appendFile(namedFile(QStringLiteral("f"))));
+            QVERIFY(appender.appendFile(plainFile(), QStringLiteral("f")));
         if (subdirsFull) {
             while (catalogue.subdirCount + 2 < catalogue.subdirCapacity())
                 QVERIFY(appender.appendSubdir(QStringLiteral("d")));
             while (catalogue.fileRecordCount + 2 < catalogue.fileCapacity())
-                QVERIFY(appender.appendFile(namedFile(QStringLiteral("f"))));
+                QVERIFY(appender.appendFile(plainFile(), QStringLiteral("f")));
         }
-        QVERIFY(appender.appendFile(namedFile(QStringLiteral("last"))));
+        QVERIFY(appender.appendFile(plainFile(), QStringLiteral("last")));
         if (step == 0)
             appender.endVolume();
         while (step == 0 && catalogue.volumeCount < catalogue.volumeCapacity())
@@ -487,10 +494,10 @@ private slots:
             appended = appender.appendSubdir(QStringLiteral("new")).has_value();
             break;
         case 2:
-            appended = appender.appendFile(namedFile(QStringLiteral("new"))).has_value();
+            appended = appender.appendFile(plainFile(), QStringLiteral("new")).has_value();
             break;
         case 3:
-            appended = appender.appendMember(namedFile(QStringLiteral("new")), 1).has_value();
+            appended = appender.appendMember(plainFile(), QStringLiteral("new"), 1).has_value();
             break;
         }
         QVERIFY(!appended);
@@ -503,14 +510,14 @@ private slots:
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         CatalogueAppender appender(catalogue, nullptr);
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Kept"))));
-        QVERIFY(appender.appendFile(namedFile(QStringLiteral("kept.txt"))));
+        QVERIFY(appender.appendFile(plainFile(), QStringLiteral("kept.txt")));
         appender.endVolume();
         const quint32 records = catalogue.fileRecordCount;
         const quint32 realFiles = catalogue.realFileCount;
         const quint32 subdirs = catalogue.subdirCount;
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Gone"))));
         QVERIFY(appender.appendSubdir(QStringLiteral("dir")));
-        QVERIFY(appender.appendFile(namedFile(QStringLiteral("gone.txt"))));
+        QVERIFY(appender.appendFile(plainFile(), QStringLiteral("gone.txt")));
         const quint64 generation = catalogue.recordsGeneration;
         appender.abandonVolume();
         QCOMPARE(catalogue.fileRecordCount, records);
@@ -525,9 +532,9 @@ private slots:
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         CatalogueAppender appender(catalogue, nullptr);
         QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Disk"))));
-        const quint32 archive = *appender.appendFile(namedFile(QStringLiteral("a.exe")));
-        QVERIFY(appender.appendMember(namedFile(QStringLiteral("one")), archive));
-        QVERIFY(appender.appendMember(namedFile(QStringLiteral("two")), archive));
+        const quint32 archive = *appender.appendFile(plainFile(), QStringLiteral("a.exe"));
+        QVERIFY(appender.appendMember(plainFile(), QStringLiteral("one"), archive));
+        QVERIFY(appender.appendMember(plainFile(), QStringLiteral("two"), archive));
         const quint64 generation = catalogue.recordsGeneration;
         appender.dropMembersAfter(archive);
         QCOMPARE(catalogue.fileRecordCount, archive + 1);
@@ -546,7 +553,7 @@ private slots:
         CatalogueAppender appender(catalogue, nullptr);
         for (const char *name : {"Zero", "One", "Two"}) {
             QVERIFY(appender.beginVolume(namedVolume(QString::fromLatin1(name))));
-            QVERIFY(appender.appendFile(namedFile(QStringLiteral("file"))));
+            QVERIFY(appender.appendFile(plainFile(), QStringLiteral("file")));
             appender.endVolume();
         }
         catalogue.refreshVolumePlaceholderIndex();
@@ -594,12 +601,14 @@ private slots:
         QTest::newRow("no dot") << QStringLiteral("README") << 0;
         QTest::newRow("final dot") << QStringLiteral("name.") << 5;
         QTest::newRow("empty") << QString() << 0;
+        QTest::newRow("bytes, not characters") << QString::fromUtf8("\xC3\xA9t\xC3\xA9.txt") << 6;
     }
     void extensionPositions()
     {
         QFETCH(QString, name);
         QFETCH(int, position);
-        QCOMPARE(int(extensionPosition(name)), position);
+        const QByteArray bytes = name.toUtf8();
+        QCOMPARE(extensionPosition(std::string_view(bytes.constData(), size_t(bytes.size()))), position);
     }
 };
 

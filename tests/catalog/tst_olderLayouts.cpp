@@ -233,27 +233,29 @@ void verifySample(const Layout &layout, bool version1)
         QCOMPARE(catalogue.fileRecords[i].time, -1);
     }
     QCOMPARE(catalogue.fileRecords[0].subdir, 0u);
-    QCOMPARE(catalogue.fileRecords[0].comment, QStringLiteral("Volume comment"));
+    QCOMPARE(catalogue.texts.text(catalogue.fileRecords[0], RecordText::comment), QStringLiteral("Volume comment"));
     QCOMPARE(catalogue.fileRecords[1].subdir, 1u);
     QCOMPARE(catalogue.fileRecords[4].subdir, 2u);
 
     const FileRecord &readme = catalogue.fileRecords[2];
-    QCOMPARE(readme.name, QStringLiteral("README.TXT"));
-    QCOMPARE(readme.extensionPos, quint16(7));
+    QCOMPARE(catalogue.texts.name(readme), QStringLiteral("README.TXT"));
+    QCOMPARE(catalogue.texts.extension(readme), QStringLiteral("TXT"));
     QCOMPARE(readme.size, layout.sizeFirst ? 5000000123ull : 0xFFFFFFF0ull);
     QCOMPARE(readme.date, QDate(1999, 12, 31));
     QCOMPARE(readme.time, 86398000);
     QCOMPARE(readme.subdir, 1u);
-    QCOMPARE(readme.comment, QStringLiteral("Read me"));
+    QCOMPARE(catalogue.texts.text(readme, RecordText::comment), QStringLiteral("Read me"));
     QVERIFY(readme.flags & FileRecord::hasComment);
-    QCOMPARE(readme.category, version1 ? QString() : QStringLiteral("Docs"));
-    QCOMPARE(readme.extraInfo, layout.flagByte && !version1 ? QStringLiteral("640x480") : QString());
+    QCOMPARE(catalogue.texts.text(readme, RecordText::category), version1 ? QString() : QStringLiteral("Docs"));
+    QCOMPARE(catalogue.texts.text(readme, RecordText::extraInfo),
+             layout.flagByte && !version1 ? QStringLiteral("640x480") : QString());
 
-    QCOMPARE(catalogue.fileRecords[3].name, layout.flagByte ? utf8("Långt namn.txt") : QStringLiteral("LETTER."));
-    QCOMPARE(catalogue.fileRecords[5].name, QStringLiteral("ARCHIVE.ZIP"));
+    QCOMPARE(catalogue.texts.name(catalogue.fileRecords[3]),
+             layout.flagByte ? utf8("Långt namn.txt") : QStringLiteral("LETTER."));
+    QCOMPARE(catalogue.texts.name(catalogue.fileRecords[5]), QStringLiteral("ARCHIVE.ZIP"));
     QCOMPARE(catalogue.fileRecords[5].size, 5000u);
-    QCOMPARE(catalogue.fileRecords[6].name, QStringLiteral("INNER.DOC"));
-    QCOMPARE(catalogue.fileRecords[7].name, QStringLiteral("."));
+    QCOMPARE(catalogue.texts.name(catalogue.fileRecords[6]), QStringLiteral("INNER.DOC"));
+    QCOMPARE(catalogue.texts.name(catalogue.fileRecords[7]), QStringLiteral("."));
     for (quint32 i : {6u, 7u}) {
         QVERIFY(catalogue.fileRecords[i].isArchiveMember());
         QVERIFY(!catalogue.fileRecords[i].isPlaceholder());
@@ -371,7 +373,7 @@ private slots:
         OldRecord record = file("", "");
         record.field = field;
         QVERIFY(load(smallFile(layoutNamed("KSEXTEND"), {record})));
-        QCOMPARE(catalogue.fileRecords[1].name, name);
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[1]), name);
         QVERIFY(catalogue.fileRecords[1].flags & FileRecord::longName);
         QVERIFY(!catalogue.fileRecords[1].isPlaceholder());
     }
@@ -419,11 +421,11 @@ private slots:
             QCOMPARE(catalogue.volumeCount, 0u);
             return;
         }
-        QCOMPARE(catalogue.fileRecords[1].comment, comment);
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[1], RecordText::comment), comment);
         QCOMPARE(bool(catalogue.fileRecords[1].flags & FileRecord::hasComment), !comment.isEmpty());
-        QCOMPARE(catalogue.fileRecords[1].category, category);
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[1], RecordText::category), category);
         QCOMPARE(bool(catalogue.fileRecords[1].flags & FileRecord::hasCategory), !category.isEmpty());
-        QCOMPARE(catalogue.fileRecords[2].name, QStringLiteral("NEXT.TXT"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[2]), QStringLiteral("NEXT.TXT"));
     }
 
     void placeholdersWithoutFlags_data()

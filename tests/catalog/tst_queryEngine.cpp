@@ -2,7 +2,6 @@
 // selection modes, and the driver that shares a query out over threads.
 
 #include "catalog/fileTypeTable.h"
-#include "catalog/nameIndex.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
@@ -22,9 +21,9 @@
 
 namespace {
 
-void setText(quint32 index, QString FileRecord::*field, FileRecord::Flag flag, const QString &text)
+void setText(quint32 index, RecordText field, FileRecord::Flag flag, const QString &text)
 {
-    catalogue.fileRecords[index].*field = text;
+    catalogue.texts.setText(catalogue.fileRecords[index], field, text);
     catalogue.fileRecords[index].flags |= flag;
 }
 
@@ -34,19 +33,19 @@ void buildQueryFixture()
     using namespace catalogBuilder;
     start();
     quint32 volume = beginVolume(QStringLiteral("Disk 12a")); // 0 <v0>
-    setText(catalogue.volumeRecords[volume].firstFile, &FileRecord::comment, FileRecord::hasComment, utf8("première"));
+    setText(catalogue.volumeRecords[volume].firstFile, RecordText::comment, FileRecord::hasComment, utf8("première"));
     const quint32 cafe = addDirectory(utf8("Café")); // 1 <Café>
-    setText(addFile(utf8("Résumé.txt"), cafe), &FileRecord::comment, FileRecord::hasComment,
+    setText(addFile(utf8("Résumé.txt"), cafe), RecordText::comment, FileRecord::hasComment,
             QStringLiteral("CV"));                            // 2
     addFile(utf8("\xef\xac\x81nal.doc"), cafe, 2000);         // 3, starts with the ligature fi
-    setText(addFile(utf8("Straße.pdf"), cafe, 3000), &FileRecord::category, FileRecord::hasCategory,
+    setText(addFile(utf8("Straße.pdf"), cafe, 3000), RecordText::category, FileRecord::hasCategory,
             utf8("Études"));                                  // 4
-    setText(addFile(QStringLiteral("notes.md"), 0, 50), &FileRecord::category, FileRecord::hasCategory,
+    setText(addFile(QStringLiteral("notes.md"), 0, 50), RecordText::category, FileRecord::hasCategory,
             QStringLiteral("tax"));                           // 5
     const quint32 bundle = addFile(QStringLiteral("bundle.zip"), cafe, 5000); // 6
-    setText(bundle, &FileRecord::comment, FileRecord::hasComment, QStringLiteral("zip comment"));
+    setText(bundle, RecordText::comment, FileRecord::hasComment, QStringLiteral("zip comment"));
     addMember(QStringLiteral("inner/readme.txt"), bundle);    // 7
-    setText(addMember(QStringLiteral("inner/photo.JPG"), bundle), &FileRecord::extraInfo,
+    setText(addMember(QStringLiteral("inner/photo.JPG"), bundle), RecordText::extraInfo,
             FileRecord::hasExtraInfo, QStringLiteral("Canon 350D")); // 8
     const quint32 setup = addFile(QStringLiteral("SETUP.EXE"), 0, 7000); // 9
     addMember(QStringLiteral("setup.ini"), setup);            // 10
@@ -57,7 +56,7 @@ void buildQueryFixture()
 
     beginVolume(QStringLiteral("Backup"));                    // 14 <v1>
     const quint32 music = addDirectory(QStringLiteral("music/old")); // 15 <music/old>
-    setText(addFile(QStringLiteral("song.MP3"), music), &FileRecord::extraInfo, FileRecord::hasExtraInfo,
+    setText(addFile(QStringLiteral("song.MP3"), music), RecordText::extraInfo, FileRecord::hasExtraInfo,
             utf8("Crème brûlée"));                            // 16
     addFile(QStringLiteral("clip.MPEG"), music);              // 17
     addFile(QStringLiteral("font.TTF"));                      // 18
@@ -80,7 +79,7 @@ QString label(quint32 index)
 {
     const FileRecord &record = catalogue.fileRecords[index];
     if (!record.isPlaceholder())
-        return record.name;
+        return catalogue.texts.name(record);
     if (record.subdir == 0)
         return QStringLiteral("<v%1>").arg(record.volume);
     return QLatin1Char('<') + catalogue.subdirNames[record.subdir] + QLatin1Char('>');
@@ -238,7 +237,7 @@ std::vector<quint32> withoutPlaceholders(const std::vector<quint32> &records)
 // The predicate on the calling thread, record by record: the reference for every threaded run.
 std::vector<quint32> serialResult()
 {
-    QueryMatcher matcher(catalogue, query, packNamesFor(catalogue, query));
+    QueryMatcher matcher(catalogue, query);
     std::vector<quint32> out;
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
         if (matcher.matches(i))
@@ -388,7 +387,7 @@ private slots:
     void renamedRecordsAreQueriedByNewName();
     void eachCatalogueQueriesItsOwnNames();
     void namesAllEmpty();
-    void nameIndexHoldsEveryFoldedName();
+    void foldedNamesFoundOnEveryThread();
     void runsAcrossNamesDoNotCount_data();
     void runsAcrossNamesDoNotCount();
 
@@ -594,14 +593,15 @@ void TestQueryEngine::fileTypeCategories()
     const quint32 archive = addFile(QStringLiteral("a.zip"));
     const quint32 record = member ? addMember(name, archive) : addFile(name);
     // Another record with the same extension in another case shares the answer.
-    const QString extension = catalogue.fileRecords[record].name.mid(catalogue.fileRecords[record].extensionPos);
+    const QString extension = catalogue.texts.extension(catalogue.fileRecords[record]);
+    const bool hasExtension = extensionPosition(catalogue.texts.nameUtf8(catalogue.fileRecords[record])) != 0;
     const quint32 twin = addFile(QStringLiteral("twin.") + extension.toLower());
     endVolume();
-    QueryMatcher matcher(catalogue, query, false);
+    QueryMatcher matcher(catalogue, query);
     for (int c = 0; c < FileTypeCategoryCount; ++c) {
         QVERIFY2(matcher.matchesFileTypeCategory(record, c) == (c == category),
                  qPrintable(QStringLiteral("category %1").arg(c)));
-        if (catalogue.fileRecords[record].extensionPos != 0)
+        if (hasExtension)
             QCOMPARE(matcher.matchesFileTypeCategory(twin, c), c == category);
     }
 }
@@ -656,7 +656,7 @@ void TestQueryEngine::folding()
 void TestQueryEngine::compiledPatterns()
 {
     query.fileNamePattern = QStringLiteral("*.txt");
-    const QueryMatcher matcher(catalogue, query, false);
+    const QueryMatcher matcher(catalogue, query);
     QVERIFY(matcher.patterns.name.matches(QStringLiteral("a.TXT")));
     QCOMPARE(int(matcher.patterns.fileTypes.size()), fileTypeCount);
     for (int row = 0; row < fileTypeCount; ++row)
@@ -1039,7 +1039,7 @@ void TestQueryEngine::threadedMatchesSerial()
         for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 16))
             workers.push_back(std::make_unique<QueryThread>(
                 range.first, range.end,
-                std::make_unique<QueryMatcher>(catalogue, query, packNamesFor(catalogue, query))));
+                std::make_unique<QueryMatcher>(catalogue, query)));
         for (auto &worker : workers)
             worker->start();
         std::vector<quint32> joined;
@@ -1063,20 +1063,13 @@ void TestQueryEngine::workersWithoutMemoryRunSerially()
     const std::vector<quint32> serial = serialResult();
     QVERIFY(!serial.empty() && serial.size() < catalogue.fileRecordCount);
     Max_threads = 8;
-    // With the packed names kept from the last query, and with them to be
-    // rebuilt (which needs memory as well).
-    for (bool rebuild : {false, true}) {
-        for (quint64 available : {quint64(0), quint64(catalogue.fileRecordCount) * sizeof(quint32) - 1,
-                                  quint64(catalogue.fileRecordCount) * sizeof(quint32)}) {
-            if (rebuild)
-                catalogue.noteRecordsChanged();
-            catalogue.selectAllRecords();
-            setAvailableMemoryOverride(available);
-            runQuery(catalogue, query);
-            setAvailableMemoryOverride(std::nullopt);
-            QVERIFY2(currentSelection() == serial,
-                     qPrintable(QStringLiteral("available %1, rebuild %2").arg(available).arg(rebuild)));
-        }
+    for (quint64 available : {quint64(0), quint64(catalogue.fileRecordCount) * sizeof(quint32) - 1,
+                              quint64(catalogue.fileRecordCount) * sizeof(quint32)}) {
+        catalogue.selectAllRecords();
+        setAvailableMemoryOverride(available);
+        runQuery(catalogue, query);
+        setAvailableMemoryOverride(std::nullopt);
+        QVERIFY2(currentSelection() == serial, qPrintable(QStringLiteral("available %1").arg(available)));
     }
     QVERIFY(host->messages.isEmpty());
 }
@@ -1117,14 +1110,13 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
         FileRecord &record = catalogue.fileRecords[quint32(100 + 150 * i)];
         if (record.isPlaceholder())
             continue;
-        record.name = special[i];
-        record.extensionPos = extensionPosition(record.name);
+        catalogue.texts.setName(record, special[i]);
     }
     catalogue.noteRecordsChanged();
     std::vector<quint32> expected;
     const WildcardPattern compiled(pattern);
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        if (compiled.matches(catalogue.fileRecords[i].name))
+        if (compiled.matches(catalogue.texts.name(catalogue.fileRecords[i])))
             expected.push_back(i);
     for (int threads : {1, 8}) {
         Max_threads = threads;
@@ -1140,9 +1132,8 @@ void TestQueryEngine::nameQueriesMatchTheirPattern()
 void TestQueryEngine::renamedRecordsAreQueriedByNewName()
 {
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("notes.md")});
-    catalogue.fileRecords[5].name = QStringLiteral("notes.txt");
-    catalogue.fileRecords[5].extensionPos = extensionPosition(catalogue.fileRecords[5].name);
-    catalogue.fileRecords[25].name = QStringLiteral("old.md");
+    catalogue.texts.setName(catalogue.fileRecords[5], QStringLiteral("notes.txt"));
+    catalogue.texts.setName(catalogue.fileRecords[25], QStringLiteral("old.md"));
     catalogue.noteRecordsChanged();
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("old.md")});
 }
@@ -1153,8 +1144,8 @@ void TestQueryEngine::eachCatalogueQueriesItsOwnNames()
 {
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("notes.md")});
     Catalogue renamed = catalogue;
-    renamed.fileRecords[5].name = QStringLiteral("notes.txt");
-    renamed.fileRecords[25].name = QStringLiteral("old.md");
+    renamed.texts.setName(renamed.fileRecords[5], QStringLiteral("notes.txt"));
+    renamed.texts.setName(renamed.fileRecords[25], QStringLiteral("old.md"));
     renamed.noteRecordsChanged();
     runQuery(renamed, query);
     QCOMPARE(std::vector<quint32>(renamed.selectionList.begin(), renamed.selectionList.begin() + renamed.selectionCount),
@@ -1162,12 +1153,11 @@ void TestQueryEngine::eachCatalogueQueriesItsOwnNames()
     QCOMPARE(labels(newQuery(QStringLiteral("1=*.md"))), QStringList{QStringLiteral("notes.md")});
 }
 
-// A catalogue of empty volumes: every name is empty, so the packed names
-// hold no byte at all (as on the first query after start-up).
+// A catalogue of empty volumes: every name is empty, so the catalogue's
+// texts hold no byte at all.
 void TestQueryEngine::namesAllEmpty()
 {
     using namespace catalogBuilder;
-    catalogue.nameIndex = NameIndex();
     start();
     for (const char *name : {"A", "B"}) {
         beginVolume(QString::fromLatin1(name));
@@ -1179,30 +1169,33 @@ void TestQueryEngine::namesAllEmpty()
     }
 }
 
-// The index of a catalogue large enough to be folded on several threads
-// holds each name, folded, at its own place; a rebuild after a change too.
-void TestQueryEngine::nameIndexHoldsEveryFoldedName()
+// A catalogue large enough to be queried on several threads finds each name
+// through its case folding, non-ASCII included, at its own place; after a
+// change too.
+void TestQueryEngine::foldedNamesFoundOnEveryThread()
 {
     buildGeneratedCatalogue(40000, 7);
     Max_threads = 8;
     const auto compareAll = [] {
-        const NameIndex &index = catalogue.nameIndex;
-        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-            std::vector<char> folded;
-            appendFoldedUtf8(catalogue.fileRecords[i].name, folded);
-            const QByteArray indexed(index.name(i), index.length(i));
-            if (indexed != QByteArray(folded.data(), int(folded.size())))
-                return QStringLiteral("record %1: %2").arg(i).arg(QString::fromUtf8(indexed));
+        for (const QString &pattern : {utf8("*RÉSUMÉ*"), utf8("*straße*"), utf8("*\xef\xac\x81LE*"),
+                                       utf8("*ångström.txt"), QStringLiteral("abc*"), QString()}) {
+            std::vector<quint32> expected;
+            const WildcardPattern compiled(pattern);
+            for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+                if (compiled.matches(catalogue.texts.name(catalogue.fileRecords[i])))
+                    expected.push_back(i);
+            if (newQuery(QStringLiteral("1=") + pattern) != expected)
+                return pattern;
         }
         return QString();
     };
-    QVERIFY(catalogue.nameIndex.update(catalogue));
     QCOMPARE(compareAll(), QString());
-    catalogue.fileRecords[30000].name = utf8("ÅNGSTRÖM.TXT");
-    catalogue.fileRecords[5].name.clear();
+    catalogue.texts.setName(catalogue.fileRecords[30000], utf8("ÅNGSTRÖM.TXT"));
+    catalogue.texts.setName(catalogue.fileRecords[5], QString());
     catalogue.noteRecordsChanged();
-    QVERIFY(catalogue.nameIndex.update(catalogue));
     QCOMPARE(compareAll(), QString());
+    const std::vector<quint32> found = newQuery(utf8("1=*ångström.txt"));
+    QVERIFY(std::find(found.begin(), found.end(), 30000u) != found.end());
 }
 
 void TestQueryEngine::runsAcrossNamesDoNotCount_data()
@@ -1212,9 +1205,9 @@ void TestQueryEngine::runsAcrossNamesDoNotCount_data()
         QTest::newRow(pattern) << QString::fromLatin1(pattern);
 }
 
-// The packed names are searched as one text for a pattern's required run: a
-// run that starts in one name and ends in the next is no hit, and hits far
-// apart, beyond what is searched ahead at a time, are all found.
+// A pattern's required run is looked for in each name alone: a run that
+// starts in one name and ends in the next is no hit, and hits far apart are
+// all found.
 void TestQueryEngine::runsAcrossNamesDoNotCount()
 {
     QFETCH(QString, pattern);
@@ -1237,7 +1230,7 @@ void TestQueryEngine::runsAcrossNamesDoNotCount()
     std::vector<quint32> expected;
     const WildcardPattern compiled(pattern);
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        if (compiled.matches(catalogue.fileRecords[i].name))
+        if (compiled.matches(catalogue.texts.name(catalogue.fileRecords[i])))
             expected.push_back(i);
     for (int threads : {1, 8}) {
         Max_threads = threads;

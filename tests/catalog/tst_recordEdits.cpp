@@ -35,7 +35,7 @@ void buildTwoVolumes()
 quint32 recordNamed(const QString &name)
 {
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        if (!catalogue.fileRecords[i].isPlaceholder() && catalogue.fileRecords[i].name == name)
+        if (!catalogue.fileRecords[i].isPlaceholder() && catalogue.texts.name(catalogue.fileRecords[i]) == name)
             return i;
     }
     return catalogue.fileRecordCount;
@@ -47,7 +47,11 @@ QStringList editableState()
     QStringList out;
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &r = catalogue.fileRecords[i];
-        out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.category, r.comment, r.extraInfo).arg(r.flags).arg(r.editFlags);
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(catalogue.texts.text(r, RecordText::category), catalogue.texts.text(r, RecordText::comment),
+                        catalogue.texts.text(r, RecordText::extraInfo))
+                   .arg(r.flags)
+                   .arg(r.editFlags);
     }
     return out;
 }
@@ -105,11 +109,11 @@ void TestRecordEdits::storeText()
     QFETCH(bool, changed);
     const EditableText &edited = *textNamed(field);
     FileRecord &record = catalogue.fileRecords[recordNamed(QStringLiteral("a"))];
-    record.*edited.text = before;
+    catalogue.texts.setText(record, edited.text, before);
     if (!before.isEmpty())
         record.flags |= edited.hasFlag;
-    QCOMPARE(::storeText(record, edited, text), changed);
-    QCOMPARE(record.*edited.text, text);
+    QCOMPARE(::storeText(catalogue, record, edited, text), changed);
+    QCOMPARE(catalogue.texts.text(record, edited.text), text);
     QCOMPARE(bool(record.flags & edited.hasFlag), !text.isEmpty());
     QCOMPARE(bool(record.editFlags & edited.editFlag), changed);
 }
@@ -155,9 +159,9 @@ void TestRecordEdits::copyTextDown()
                                   recordNamed(QStringLiteral("c")), recordNamed(QStringLiteral("d"))});
     FileRecord &a = catalogue.fileRecords[recordNamed(QStringLiteral("a"))];
     FileRecord &b = catalogue.fileRecords[recordNamed(QStringLiteral("b"))];
-    QVERIFY(::storeText(a, categoryText, QStringLiteral("from a")));
-    QVERIFY(::storeText(a, commentText, QStringLiteral("from a")));
-    QVERIFY(::storeText(b, commentText, QStringLiteral("from b")));
+    QVERIFY(::storeText(catalogue, a, categoryText, QStringLiteral("from a")));
+    QVERIFY(::storeText(catalogue, a, commentText, QStringLiteral("from a")));
+    QVERIFY(::storeText(catalogue, b, commentText, QStringLiteral("from b")));
     const EditableText &copied = *textNamed(field);
     const QStringList before = editableState();
     QCOMPARE(::copyTextDown(catalogue, copied, position, lowest), !expected.isEmpty());
@@ -166,7 +170,7 @@ void TestRecordEdits::copyTextDown()
         return;
     }
     const FileRecord &target = catalogue.fileRecords[catalogue.selectionList[quint32(position)]];
-    QCOMPARE(target.*copied.text, expected);
+    QCOMPARE(catalogue.texts.text(target, copied.text), expected);
     QVERIFY(target.flags & copied.hasFlag);
     QVERIFY(target.editFlags & copied.editFlag);
 }

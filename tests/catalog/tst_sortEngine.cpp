@@ -26,9 +26,9 @@
 
 namespace {
 
-void setText(quint32 index, QString FileRecord::*field, FileRecord::Flag flag, const QString &text)
+void setText(quint32 index, RecordText field, FileRecord::Flag flag, const QString &text)
 {
-    catalogue.fileRecords[index].*field = text;
+    catalogue.texts.setText(catalogue.fileRecords[index], field, text);
     catalogue.fileRecords[index].flags |= flag;
 }
 
@@ -54,14 +54,14 @@ void buildSortFixture()
     stamp(addFile(QStringLiteral("Disk10")), day.addDays(-1), 0, 5);
     stamp(addFile(QStringLiteral("Disk9")), day.addDays(-1), 0, 5);
     const quint32 pack = addFile(QStringLiteral("pack.zip"), zdir);
-    setText(pack, &FileRecord::category, FileRecord::hasCategory, QStringLiteral("alpha"));
+    setText(pack, RecordText::category, FileRecord::hasCategory, QStringLiteral("alpha"));
     addMember(QStringLiteral("m2.txt"), pack);
     addMember(QStringLiteral("m1.txt"), pack);
     addMember(QStringLiteral("z.txt"), addFile(QStringLiteral("abc.zip")));
     endVolume();
     beginVolume(QStringLiteral("Vol B"));
-    setText(addFile(QStringLiteral("c.txt")), &FileRecord::category, FileRecord::hasCategory, QStringLiteral("beta"));
-    setText(addFile(QStringLiteral("ABC.txt")), &FileRecord::comment, FileRecord::hasComment, QStringLiteral("hello"));
+    setText(addFile(QStringLiteral("c.txt")), RecordText::category, FileRecord::hasCategory, QStringLiteral("beta"));
+    setText(addFile(QStringLiteral("ABC.txt")), RecordText::comment, FileRecord::hasComment, QStringLiteral("hello"));
     endVolume();
     beginVolume(QStringLiteral("Vol 12"));
     addFile(QStringLiteral("d12.txt"));
@@ -75,7 +75,7 @@ QString label(quint32 index)
 {
     const FileRecord &record = catalogue.fileRecords[index];
     if (!record.isPlaceholder())
-        return record.name;
+        return catalogue.texts.name(record);
     if (record.subdir == 0)
         return QLatin1Char('<') + catalogue.volumeRecords[record.volume].name.right(1) + QLatin1Char('>');
     return QLatin1Char('<') + catalogue.subdirNames[record.subdir] + QLatin1Char('>');
@@ -251,11 +251,11 @@ void buildVolumeFixture(bool missing = true)
         catalogue.volumeRecords[number].bytesFree = 1000 - number * 100;
         const quint32 placeholder = catalogue.volumeRecords[number].firstFile;
         if (*v.category)
-            setText(placeholder, &FileRecord::category, FileRecord::hasCategory, QString::fromUtf8(v.category));
+            setText(placeholder, RecordText::category, FileRecord::hasCategory, QString::fromUtf8(v.category));
         if (number == 3)
-            setText(placeholder, &FileRecord::comment, FileRecord::hasComment, QStringLiteral("c"));
+            setText(placeholder, RecordText::comment, FileRecord::hasComment, QStringLiteral("c"));
         if (number == 4)
-            setText(placeholder, &FileRecord::extraInfo, FileRecord::hasExtraInfo, QStringLiteral("e"));
+            setText(placeholder, RecordText::extraInfo, FileRecord::hasExtraInfo, QStringLiteral("e"));
         endVolume();
     }
     catalogue.volumePlaceholderIndex.assign(catalogue.volumeCount, noPlaceholder);
@@ -283,9 +283,9 @@ void buildManyVolumes(int count, quint32 seed, bool missing)
             addFile(QStringLiteral("f"));
         catalogue.volumeRecords[v].subdirs = quint32(below(3));
         const quint32 placeholder = catalogue.volumeRecords[v].firstFile;
-        for (auto field : {std::make_pair(&FileRecord::category, FileRecord::hasCategory),
-                           std::make_pair(&FileRecord::comment, FileRecord::hasComment),
-                           std::make_pair(&FileRecord::extraInfo, FileRecord::hasExtraInfo)}) {
+        for (auto field : {std::make_pair(RecordText::category, FileRecord::hasCategory),
+                           std::make_pair(RecordText::comment, FileRecord::hasComment),
+                           std::make_pair(RecordText::extraInfo, FileRecord::hasExtraInfo)}) {
             const QString text = texts[below(texts.size())];
             if (!text.isEmpty())
                 setText(placeholder, field.first, field.second, text);
@@ -323,18 +323,16 @@ void addAwkwardRecords()
     const qint32 times[] = {-1, -7, 86399999, std::numeric_limits<qint32>::max(), (1 << 28) - 2, 0};
     for (quint32 i = 0; i < catalogue.fileRecordCount; i += 3) {
         FileRecord &record = catalogue.fileRecords[i];
-        if (!record.isPlaceholder()) {
-            record.name = names[int(i / 3 % quint32(names.size()))];
-            record.extensionPos = extensionPosition(record.name);
-        }
+        if (!record.isPlaceholder())
+            catalogue.texts.setName(record, names[int(i / 3 % quint32(names.size()))]);
         record.date = dates[i / 5 % std::size(dates)];
         record.time = times[i / 7 % std::size(times)];
         if (i % 2 == 0)
-            setText(i, &FileRecord::comment, FileRecord::hasComment, texts[int(i / 11 % quint32(texts.size()))]);
+            setText(i, RecordText::comment, FileRecord::hasComment, texts[int(i / 11 % quint32(texts.size()))]);
         if (i % 4 == 0)
-            setText(i, &FileRecord::category, FileRecord::hasCategory, texts[int(i / 13 % quint32(texts.size()))]);
+            setText(i, RecordText::category, FileRecord::hasCategory, texts[int(i / 13 % quint32(texts.size()))]);
         if (i % 6 == 0)
-            setText(i, &FileRecord::extraInfo, FileRecord::hasExtraInfo, texts[int(i / 17 % quint32(texts.size()))]);
+            setText(i, RecordText::extraInfo, FileRecord::hasExtraInfo, texts[int(i / 17 % quint32(texts.size()))]);
     }
 }
 
@@ -445,8 +443,10 @@ void TestSortEngine::nameParts()
     const quint32 a = addFile(first);
     const quint32 b = addFile(second);
     endVolume();
-    QCOMPARE(sign(compareNameParts(catalogue.fileRecords[a], catalogue.fileRecords[b], part, tiePart)), expected);
-    QCOMPARE(sign(compareNameParts(catalogue.fileRecords[b], catalogue.fileRecords[a], part, tiePart)), -expected);
+    QCOMPARE(sign(compareNameParts(catalogue, catalogue.fileRecords[a], catalogue.fileRecords[b], part, tiePart)),
+             expected);
+    QCOMPARE(sign(compareNameParts(catalogue, catalogue.fileRecords[b], catalogue.fileRecords[a], part, tiePart)),
+             -expected);
 }
 
 void TestSortEngine::recordOrder_data()
@@ -864,9 +864,10 @@ void TestSortEngine::keyedSortEqualsFullComparison()
     addAwkwardRecords();
     if (separateCopies)
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-            QString &name = catalogue.fileRecords[i].name;
+            FileRecord &record = catalogue.fileRecords[i];
+            const QString name = catalogue.texts.name(record);
             if (!name.isEmpty())
-                name = QString(name.constData(), name.size());
+                catalogue.texts.setName(record, name);
         }
     setCollation(natural, caseSensitive);
     const QCollator plain(QLocale::c());

@@ -41,10 +41,11 @@ QStringList resolvedRecords(qint64 skipVolume = -1)
         const FileRecord &r = catalogue.fileRecords[i];
         if (qint64(r.volume) == skipVolume)
             continue;
-        const QString where = r.isArchiveMember() ? QStringLiteral("in ") + catalogue.fileRecords[r.subdir].name
-                                                  : QStringLiteral("dir ") + catalogue.subdirNames[r.subdir];
+        const QString where = r.isArchiveMember()
+            ? QStringLiteral("in ") + catalogue.texts.name(catalogue.fileRecords[r.subdir])
+            : QStringLiteral("dir ") + catalogue.subdirNames[r.subdir];
         out << QStringLiteral("%1 %2 %3 flags=%4 size=%5")
-                   .arg(catalogue.volumeRecords[r.volume].name, where, r.name)
+                   .arg(catalogue.volumeRecords[r.volume].name, where, catalogue.texts.name(r))
                    .arg(r.flags)
                    .arg(r.size);
     }
@@ -304,7 +305,7 @@ private slots:
         QCOMPARE(catalogue.fileRecordCount, 5 * catalogue.volumeCount);
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) // each record still on its own volume
             if (!catalogue.fileRecords[i].isPlaceholder())
-                QVERIFY2(catalogue.fileRecords[i].name.startsWith(
+                QVERIFY2(catalogue.texts.name(catalogue.fileRecords[i]).startsWith(
                              QStringLiteral("t%1-").arg(catalogue.volumeRecords[catalogue.fileRecords[i].volume].diskSize)),
                          qPrintable(describeRecord(i)));
         if (title.isEmpty()) {

@@ -158,7 +158,8 @@ QStringList recordedFiles()
     for (quint32 i = catalogue.volumeRecords[1].firstFile + 1; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         if (!record.isPlaceholder())
-            lines << fileLine(storedDir(record.subdir), record.name, record.size, record.date, record.time);
+            lines << fileLine(storedDir(record.subdir), catalogue.texts.name(record), record.size, record.date,
+                              record.time);
     }
     return lines;
 }
@@ -184,7 +185,7 @@ void verifyConsistent()
     for (quint32 i = first + 1; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         QCOMPARE(record.volume, 1u);
-        QVERIFY2(record.subdir < catalogue.subdirCount, qPrintable(record.name));
+        QVERIFY2(record.subdir < catalogue.subdirCount, qPrintable(catalogue.texts.name(record)));
         if (record.isPlaceholder()) {
             QVERIFY2(record.subdir > 0, "a subdirectory placeholder names the root");
             QVERIFY2(placeholders.insert(record.subdir).second, "two placeholders for one subdirectory");
@@ -192,12 +193,15 @@ void verifyConsistent()
             continue;
         }
         ++files;
-        QVERIFY2(record.subdir == owner, qPrintable(record.name + QStringLiteral(" does not follow its placeholder")));
+        QVERIFY2(record.subdir == owner,
+                 qPrintable(catalogue.texts.name(record) + QStringLiteral(" does not follow its placeholder")));
         QCOMPARE(record.flags, quint16(FileRecord::longName));
         QCOMPARE(record.editFlags, quint16(0));
-        QVERIFY(record.comment.isEmpty() && record.category.isEmpty() && record.extraInfo.isEmpty());
-        const int dot = record.name.lastIndexOf(QLatin1Char('.'));
-        QCOMPARE(int(record.extensionPos), dot < 0 ? 0 : dot + 1);
+        for (const RecordText kind : {RecordText::comment, RecordText::category, RecordText::extraInfo})
+            QVERIFY(catalogue.texts.text(record, kind).isEmpty());
+        const QString name = catalogue.texts.name(record);
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        QCOMPARE(catalogue.texts.extension(record), dot < 0 ? QString() : name.mid(dot + 1));
     }
     QCOMPARE(quint32(placeholders.size()), catalogue.subdirCount - 1);
     for (quint32 subdir = 1; subdir < catalogue.subdirCount; ++subdir) {
@@ -412,7 +416,7 @@ QStringList recordsInOrder()
     for (quint32 i = catalogue.volumeRecords[1].firstFile + 1; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         lines << (record.isPlaceholder() ? storedDir(record.subdir)
-                                         : storedDir(record.subdir) + QStringLiteral(" | ") + record.name);
+                                         : storedDir(record.subdir) + QStringLiteral(" | ") + catalogue.texts.name(record));
     }
     return lines;
 }
@@ -747,7 +751,7 @@ private slots:
         QHash<QString, const FileRecord *> top;
         for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
             if (!catalogue.fileRecords[i].isPlaceholder() && catalogue.fileRecords[i].subdir == 0)
-                top.insert(catalogue.fileRecords[i].name, &catalogue.fileRecords[i]);
+                top.insert(catalogue.texts.name(catalogue.fileRecords[i]), &catalogue.fileRecords[i]);
         QVERIFY(top.contains(QStringLiteral("sparse.bin")));
         QCOMPARE(top[QStringLiteral("sparse.bin")]->size, sparseSize);
         QCOMPARE(top[QStringLiteral("sparse.bin")]->time % 1000, 999);
@@ -810,7 +814,9 @@ private slots:
         QVERIFY(subdir > 0);
         bool found = false;
         for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
-            found = found || (catalogue.fileRecords[i].subdir == quint32(subdir) && catalogue.fileRecords[i].name == QLatin1String("in.txt"));
+            found = found
+                || (catalogue.fileRecords[i].subdir == quint32(subdir)
+                    && catalogue.texts.name(catalogue.fileRecords[i]) == QLatin1String("in.txt"));
         QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
     }
 
@@ -895,7 +901,7 @@ private slots:
         QCOMPARE(catalogue.subdirCount - 1, quint32(depth));
         QVERIFY(catalogue.subdirNames[depth].size() > PATH_MAX);
         const FileRecord &bottom = catalogue.fileRecords[catalogue.fileRecordCount - 1];
-        QCOMPARE(bottom.name, QStringLiteral("bottom.txt"));
+        QCOMPARE(catalogue.texts.name(bottom), QStringLiteral("bottom.txt"));
         QCOMPARE(bottom.size, quint64(4));
         QCOMPARE(bottom.subdir, quint32(depth));
         // Its reader got it, although no path names it.
@@ -1074,7 +1080,8 @@ private slots:
         QStringList names;
         for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
             if (!catalogue.fileRecords[i].isPlaceholder())
-                names << storedDir(catalogue.fileRecords[i].subdir) + QLatin1Char('/') + catalogue.fileRecords[i].name;
+                names << storedDir(catalogue.fileRecords[i].subdir) + QLatin1Char('/')
+                        + catalogue.texts.name(catalogue.fileRecords[i]);
         names.sort();
         const bool entered = !bind && !skipMounted;
         QStringList expectedNames{QStringLiteral("/a/in-a.txt"), QStringLiteral("/top.txt")};

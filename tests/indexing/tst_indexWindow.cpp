@@ -43,7 +43,8 @@ QStringList storedFiles()
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         if (!record.isPlaceholder())
-            files << (record.subdir == 0 ? QString() : catalogue.subdirNames[record.subdir]) + QLatin1Char('/') + record.name;
+            files << (record.subdir == 0 ? QString() : catalogue.subdirNames[record.subdir]) + QLatin1Char('/')
+                    + catalogue.texts.name(record);
     }
     return files;
 }

@@ -16,9 +16,7 @@ quint32 recordedFile(Catalogue &catalogue, const QString &name, quint64 size)
     FileRecord record;
     record.size = size;
     record.flags = FileRecord::longName;
-    record.name = name;
-    record.extensionPos = extensionPosition(name);
-    const std::optional<quint32> number = appender.appendFile(std::move(record));
+    const std::optional<quint32> number = appender.appendFile(record, name);
     if (!number)
         qFatal("the catalogue for a reader could not take its file");
     return *number;

@@ -352,8 +352,8 @@ private slots:
         ExtractionContext context(catalogue);
         const quint32 record = extract(context, QStringLiteral("LABELS.ZIP"), labelFile({{"a", 1}}, "Labels"));
         QCOMPARE(catalogue.fileRecordCount, record + 2);
-        QCOMPARE(catalogue.fileRecords[record + 1].name, QStringLiteral("a"));
-        QCOMPARE(catalogue.fileRecords[record].comment, QStringLiteral("Labels"));
+        QCOMPARE(catalogue.texts.name(catalogue.fileRecords[record + 1]), QStringLiteral("a"));
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[record], RecordText::comment), QStringLiteral("Labels"));
     }
 
     // The made-up format's own tests, as tests/readers/tst_<format>.cpp holds them.
@@ -392,9 +392,9 @@ private slots:
         QCOMPARE(int(run.result), result);
         QStringList listed;
         for (quint32 i = run.record + 1; i < catalogue.fileRecordCount; ++i)
-            listed << catalogue.fileRecords[i].name;
+            listed << catalogue.texts.name(catalogue.fileRecords[i]);
         QCOMPARE(listed, members);
-        QCOMPARE(catalogue.fileRecords[run.record].comment, comment);
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[run.record], RecordText::comment), comment);
         QCOMPARE(lines.join(QLatin1Char('\n')), logged);
     }
 
@@ -437,11 +437,12 @@ private slots:
         ExtractionContext context(catalogue);
         QVERIFY(addMemberRecord(context, "zipadd", archive, stored, MemberNameForm(form), 7, QDate(2001, 2, 3), 5));
         const FileRecord &member = catalogue.fileRecords[archive + 1];
-        QCOMPARE(member.name, name);
+        QCOMPARE(catalogue.texts.name(member), name);
         QCOMPARE(member.subdir, archive);
         QCOMPARE(member.flags, quint16(FileRecord::archiveMember | FileRecord::longName));
         QCOMPARE(member.size, quint64(7));
-        QCOMPARE(member.extensionPos, extensionPosition(name));
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        QCOMPARE(catalogue.texts.extension(member), dot < 0 ? QString() : name.mid(dot + 1));
     }
 
     void memberOutOfMemory()

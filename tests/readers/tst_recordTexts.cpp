@@ -30,11 +30,17 @@ struct Bytes
 FileRecord recordWithComment(const QString &comment)
 {
     FileRecord record;
-    record.name = QStringLiteral("NOTES.ZIP");
-    record.comment = comment;
-    if (!comment.isEmpty())
+    catalogue.texts.setName(record, QStringLiteral("NOTES.ZIP"));
+    if (!comment.isEmpty()) {
+        catalogue.texts.setText(record, RecordText::comment, comment);
         record.flags |= FileRecord::hasComment;
+    }
     return record;
+}
+
+QString commentOf(const FileRecord &record)
+{
+    return catalogue.texts.text(record, RecordText::comment);
 }
 
 } // namespace
@@ -86,7 +92,7 @@ private slots:
         ExtractionContext context(catalogue);
         FileRecord record = recordWithComment(QString());
         setRecordComment(context, QByteArray("  Best\r\nof \xC3\xA9t\xC3\xA9  "), record);
-        QCOMPARE(record.comment, QString::fromUtf8("Best of \xC3\xA9t\xC3\xA9"));
+        QCOMPARE(commentOf(record), QString::fromUtf8("Best of \xC3\xA9t\xC3\xA9"));
         QVERIFY(record.flags & FileRecord::hasComment);
         QVERIFY(host.messages.isEmpty());
     }
@@ -97,7 +103,7 @@ private slots:
         ExtractionContext context(catalogue);
         FileRecord record = recordWithComment(QString());
         setRecordComment(context, QByteArray("ab\xC3\xA9z"), record);
-        QCOMPARE(record.comment, QStringLiteral("ab"));
+        QCOMPARE(commentOf(record), QStringLiteral("ab"));
     }
 
     void blankCommentChangesNothing()
@@ -106,7 +112,7 @@ private slots:
         ExtractionContext context(catalogue);
         FileRecord record = recordWithComment(QStringLiteral("kept"));
         setRecordComment(context, QByteArray(" \r\n  \n"), record);
-        QCOMPARE(record.comment, QStringLiteral("kept"));
+        QCOMPARE(commentOf(record), QStringLiteral("kept"));
         setRecordComment(context, QByteArray("kept"), record);
         QVERIFY(host.messages.isEmpty());
     }
@@ -138,7 +144,7 @@ private slots:
         setRecordComment(context, QByteArray("new"), record);
         QCOMPARE(host.messages.size(), 1);
         QVERIFY(host.messages[0].text.startsWith(QStringLiteral("There are two possible comments for NOTES.ZIP")));
-        QCOMPARE(record.comment, comment);
+        QCOMPARE(commentOf(record), comment);
         QCOMPARE(bool(record.flags & FileRecord::hasComment), !comment.isEmpty());
         QCOMPARE(stop.requested(), stopped);
         QCOMPARE(Always_diz_contents, alwaysAfter);
@@ -148,14 +154,14 @@ private slots:
     {
         Max_extra_length = 10;
         FileRecord record;
-        setRecordExtraInfo(QByteArray("640 x 480\r\n, 256 colours"), record);
+        setRecordExtraInfo(catalogue.texts, QByteArray("640 x 480\r\n, 256 colours"), record);
         // The line break became a space, the cut fell after it and the space went.
-        QCOMPARE(record.extraInfo, QStringLiteral("640 x 480"));
+        QCOMPARE(catalogue.texts.text(record, RecordText::extraInfo), QStringLiteral("640 x 480"));
         QVERIFY(record.flags & FileRecord::hasExtraInfo);
-        setRecordExtraInfo(QStringLiteral(" a\t\tb\nc "), record);
-        QCOMPARE(record.extraInfo, QStringLiteral("a b c"));
-        setRecordExtraInfo(QStringLiteral("  \n "), record);
-        QCOMPARE(record.extraInfo, QStringLiteral("a b c"));
+        setRecordExtraInfo(catalogue.texts, QStringLiteral(" a\t\tb\nc "), record);
+        QCOMPARE(catalogue.texts.text(record, RecordText::extraInfo), QStringLiteral("a b c"));
+        setRecordExtraInfo(catalogue.texts, QStringLiteral("  \n "), record);
+        QCOMPARE(catalogue.texts.text(record, RecordText::extraInfo), QStringLiteral("a b c"));
     }
 };
 
