@@ -7,11 +7,9 @@
 #include "catalog/coreText.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
-#include "platform/pagePopulation.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -72,6 +70,9 @@ private:
     bool isLoadedVolume(quint32 volume) const { return volume >= V0 && volume < V; }
     bool isLoadedSubdir(quint32 subdir) const { return subdir >= (merging ? S0 : 1) && subdir < S; }
     quint32 readNumber() { return readCatalogInt(in, layout->shortNumbers); }
+    // At most what the rest of the file holds: the stream may still hold a
+    // buffer of bytes that the file's position has passed.
+    quint64 remainingBytes() const { return quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize; }
 
     Catalogue &catalogue;
     QObject *parent;
@@ -135,9 +136,8 @@ Outcome CatalogLoader::readHeader()
     // A damaged header must not make the arrays larger than the file could
     // fill: a count beyond that is cut to one entry more than the rest of the
     // file can hold, so reading still stops where the data ends and the
-    // read-error numbers say where that was. The stream may still hold a
-    // buffer of bytes that the file's position has passed.
-    const quint64 room = quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize;
+    // read-error numbers say where that was.
+    const quint64 room = remainingBytes();
     const auto readable = [room](quint32 count, quint64 smallestEntry) {
         return quint32(std::min<quint64>(count, room / smallestEntry + 1));
     };
@@ -228,16 +228,7 @@ bool CatalogLoader::readRecords()
 {
     // The names and texts are fewer bytes than the rest of the file: one
     // chunk holds them all, and pages no name reaches are never touched.
-    const quint64 remaining = quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize;
-    catalogue.texts.reserve(remaining);
-    // Every entry has its fixed fields and a line feed that are not kept:
-    // what is left is at most the names and texts.
-    const quint64 fixedBytes = quint64(F - F0) * (smallestFileEntry + 1);
-    const TextStore::Room room = catalogue.texts.roomAhead();
-    const PagePopulation population(
-        {{catalogue.fileRecords.data() + F0, quint64(F - F0) * sizeof(FileRecord)},
-         {room.start, std::min(room.bytes, remaining > fixedBytes ? remaining - fixedBytes : 0)}},
-        QThread::idealThreadCount() - 1);
+    catalogue.texts.reserve(remainingBytes());
     currentVolume = V0;
     for (quint32 i = F0; i < F; ++i) {
         nf = i;

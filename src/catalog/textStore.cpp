@@ -270,14 +270,6 @@ void TextStore::reserve(quint64 bytes)
     writtenBytes -= std::min(bytes, largestChunkSize);
 }
 
-TextStore::Room TextStore::roomAhead() const
-{
-    if (chunks.empty())
-        return {};
-    const Chunk &chunk = chunks.back();
-    return {chunk.bytes.get() + chunk.used, chunk.size - chunk.used};
-}
-
 void TextStore::compactIfWasteful(FileRecord *records, quint32 count)
 {
     if (wastedBytes <= writtenBytes / 2)

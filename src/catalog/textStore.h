@@ -44,13 +44,6 @@ public:
     void release(const FileRecord &record) { wastedBytes += blockSize(record.texts); }
     // Makes room for at least `bytes` more in one chunk.
     void reserve(quint64 bytes);
-    // The room left in the current chunk, where the next blocks go.
-    struct Room
-    {
-        char *start = nullptr;
-        quint64 bytes = 0;
-    };
-    Room roomAhead() const;
     // Keeps only the blocks of records [0, count), in record order, when
     // replaced and released blocks take more room than the rest; a failure to
     // get the memory keeps everything as it is.
