@@ -5,6 +5,7 @@
 #include "catalog/optionValues.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -122,9 +123,12 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     const FileRecord &record = store.fileRecords[recordNumber];
     const bool folded = code >= FoldedFileNameCode && code <= FoldedAnyTextCode;
     switch (code) {
-    case FileNameCode:
+    case FileNameCode: {
+        const std::string_view name = store.texts.nameUtf8(record);
+        return nameMayMatch(name) && matchText(patterns.name, name, false);
+    }
     case FoldedFileNameCode:
-        return matchText(patterns.name, store.texts.nameUtf8(record), folded);
+        return matchText(patterns.name, store.texts.nameUtf8(record), true);
     case SubdirCode:
     case FoldedSubdirCode:
         return matchQString(patterns.subdir, store.subdirPathOf(store.archiveOrSelf(record).subdir), folded);
@@ -235,6 +239,57 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
     patterns.archive = WildcardPattern(program.archivePattern);
     for (const FileTypeEntry &entry : fileTypeTable)
         patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
+    nameRun = patterns.name.requiredRun();
+    nameRunKey = patterns.name.requiredRunKey();
+    if (!nameRun.isEmpty()) {
+        const uchar key = uchar(nameRun[nameRunKey]);
+        nameScanStops[key] = true;
+        const bool letter = key >= 'a' && key <= 'z';
+        if (letter)
+            nameScanStops[key - 'a' + 'A'] = true;
+        // Setting the case bit of every byte makes both cases of a letter equal to its small one.
+        nameKeyCaseBits = letter ? 0x2020202020202020u : 0;
+        nameKeyWord = 0x0101010101010101u * key;
+        for (int byte = 0x80; byte < 0x100; ++byte)
+            nameScanStops[size_t(byte)] = true;
+    }
+}
+
+bool QueryMatcher::nameMayMatch(std::string_view name) const
+{
+    if (nameRun.isEmpty())
+        return true;
+    const int runLength = nameRun.size();
+    const auto *bytes = reinterpret_cast<const uchar *>(name.data());
+    const int length = int(name.size());
+    const auto stopsAt = [&](int i) {
+        if (bytes[i] >= 0x80)
+            return true;
+        // A run of ASCII in the folded name is the same run in the name, in any case.
+        const int start = i - nameRunKey;
+        return start >= 0 && start + runLength <= length
+            && qstrnicmp(name.data() + start, nameRun.constData(), uint(runLength)) == 0;
+    };
+    // Eight bytes at a time: a byte beyond ASCII, or the key in either case.
+    constexpr quint64 ones = 0x0101010101010101u;
+    constexpr quint64 highBits = 0x8080808080808080u;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        const quint64 differences = (word | nameKeyCaseBits) ^ nameKeyWord;
+        if (!((word | ((differences - ones) & ~differences)) & highBits))
+            continue;
+        for (int j = i; j < i + 8; ++j) {
+            if (nameScanStops[bytes[j]] && stopsAt(j))
+                return true;
+        }
+    }
+    for (; i < length; ++i) {
+        if (nameScanStops[bytes[i]] && stopsAt(i))
+            return true;
+    }
+    return false;
 }
 
 bool QueryMatcher::matches(quint32 recordNumber)

@@ -6,15 +6,7 @@
 
 namespace {
 
-// A reference: bits 0-31 the offset in its chunk, bits 32-46 the chunk's
-// number plus one (0: no block), bit 47 set when texts follow the name, bits
-// 48-63 the name's length, or longName when a 32-bit length precedes it.
-constexpr int chunkShift = 32;
-constexpr quint64 chunkMask = 0x7FFF;
-constexpr quint64 tailBit = quint64(1) << 47;
-constexpr int lengthShift = 48;
-constexpr quint64 longName = 0xFFFF;
-constexpr quint64 mostChunks = chunkMask;
+constexpr quint64 mostChunks = 0x7FFF;
 
 constexpr quint64 usualChunkSize = quint64(16) << 20;
 constexpr quint64 largestChunkSize = 0xFFFFFFFFu;
@@ -67,28 +59,6 @@ TextStore &TextStore::operator=(const TextStore &other)
     TextStore copy(other);
     *this = std::move(copy);
     return *this;
-}
-
-const char *TextStore::blockStart(quint64 reference) const
-{
-    const quint64 chunk = (reference >> chunkShift) & chunkMask;
-    return chunks[chunk - 1].bytes.get() + quint32(reference);
-}
-
-std::string_view TextStore::nameUtf8(const FileRecord &record) const
-{
-    return nameAt(record.texts);
-}
-
-std::string_view TextStore::nameAt(quint64 reference) const
-{
-    if (reference == 0)
-        return {};
-    const char *start = blockStart(reference);
-    const quint64 length = reference >> lengthShift;
-    if (length != longName)
-        return {start, size_t(length)};
-    return {start + sizeof(quint32), readLength(start)};
 }
 
 QString TextStore::name(const FileRecord &record) const

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     TextStore(TextStore &&) noexcept = default;
     TextStore &operator=(TextStore &&) noexcept = default;
 
-    std::string_view nameUtf8(const FileRecord &record) const;
+    std::string_view nameUtf8(const FileRecord &record) const { return nameAt(record.texts); }
     QString name(const FileRecord &record) const;
     // The name after its last dot; empty when it has no dot.
     QString extension(const FileRecord &record) const;
@@ -60,8 +61,32 @@ private:
         quint32 used = 0;
     };
 
-    const char *blockStart(quint64 reference) const;
-    std::string_view nameAt(quint64 reference) const;
+    // A reference: bits 0-31 the offset in its chunk, bits 32-46 the chunk's
+    // number plus one (0: no block), bit 47 set when texts follow the name,
+    // bits 48-63 the name's length, or longName when a 32-bit length precedes it.
+    static constexpr int chunkShift = 32;
+    static constexpr quint64 chunkMask = 0x7FFF;
+    static constexpr quint64 tailBit = quint64(1) << 47;
+    static constexpr int lengthShift = 48;
+    static constexpr quint64 longName = 0xFFFF;
+
+    const char *blockStart(quint64 reference) const
+    {
+        const quint64 chunk = (reference >> chunkShift) & chunkMask;
+        return chunks[chunk - 1].bytes.get() + quint32(reference);
+    }
+    std::string_view nameAt(quint64 reference) const
+    {
+        if (reference == 0)
+            return {};
+        const char *start = blockStart(reference);
+        const quint64 length = reference >> lengthShift;
+        if (length != longName)
+            return {start, size_t(length)};
+        quint32 longLength;
+        std::memcpy(&longLength, start, sizeof longLength);
+        return {start + sizeof longLength, longLength};
+    }
     // Where the texts after the name begin, or null when the block has none.
     const char *tailStart(quint64 reference) const;
     quint64 blockSize(quint64 reference) const;
