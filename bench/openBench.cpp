@@ -1,0 +1,65 @@
+// Starts the main window with a catalogue file, as the program starts with
+// one on its command line, and times it until the window has shown the
+// catalogue; then loads the same file alone, so that what the window adds to
+// the load shows.
+//
+//   bench_open <catalogue.dir>
+//
+// Runs offscreen unless QT_QPA_PLATFORM says otherwise, with settings in a
+// scratch folder.
+
+#include "app/mainWindow.h"
+#include "catalog/catalogFile.h"
+#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window reads and writes settings: keep them away from the user's own.
+    QTemporaryDir settingsHome;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settingsHome.path()));
+    QApplication application(argc, argv);
+    QTextStream out(stdout);
+    if (application.arguments().size() < 2) {
+        out << "usage: bench_open <catalogue.dir>\n";
+        return 2;
+    }
+    const QString path = application.arguments().last();
+
+    {
+        // The window opens the file named last on the command line.
+        MainWindow window(catalogue);
+        window.show();
+        QApplication::processEvents();
+    }
+    const qint64 shown = sinceStart.elapsed();
+    if (catalogue.fileRecordCount == 0) {
+        out << "cannot open " << path << '\n';
+        return 1;
+    }
+    const quint32 records = catalogue.fileRecordCount;
+    clearDatabase(catalogue);
+
+    QElapsedTimer timer;
+    timer.start();
+    if (!readCatalog(catalogue, nullptr, path)) {
+        out << "cannot load " << path << '\n';
+        return 1;
+    }
+    const qint64 loading = timer.elapsed();
+
+    out << "records " << records << '\n'
+        << "catalogue shown " << shown << " ms from start; the load alone takes " << loading
+        << " ms: the window shows it " << shown - loading << " ms after the load (program start included)\n";
+    return 0;
+}
