@@ -55,6 +55,17 @@ public:
 
     bool failed() const { return streamFailed; }
 
+    // For parsing in place: the bytes read and not yet taken (reading more
+    // when none are left), and taking `count` of them.
+    std::string_view buffered()
+    {
+        if (next == filled && !refill())
+            return {};
+        return {buffer.data() + next, size_t(filled - next)};
+    }
+    void skip(qint64 count) { next += count; }
+    qint64 bufferSize() const { return qint64(buffer.size()); }
+
 private:
     bool refill();
     bool readBytesAcross(char *out, qint64 count);

@@ -71,13 +71,20 @@ quint32 littleEndian32(const uchar *bytes)
     return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
 }
 
-// The fixed fields of the current layout in one read: flags, size, day,
-// time, volume and subdirectory.
+// The fixed fields of the current layout in one read.
 bool readCurrentFields(InputStream &in, quint16 &flags, FileRecord &record)
 {
-    uchar fields[26];
+    uchar fields[currentFieldBytes];
     if (!in.readBytes(reinterpret_cast<char *>(fields), sizeof fields))
         return false;
+    decodeCurrentFields(fields, flags, record);
+    return true;
+}
+
+} // namespace
+
+void decodeCurrentFields(const uchar *fields, quint16 &flags, FileRecord &record)
+{
     flags = quint16(fields[0] | fields[1] << 8);
     record.size = littleEndian32(fields + 2) | quint64(littleEndian32(fields + 6)) << 32;
     record.date = QDate::fromJulianDay(qint32(littleEndian32(fields + 10)));
@@ -85,10 +92,7 @@ bool readCurrentFields(InputStream &in, quint16 &flags, FileRecord &record)
     record.time = time >= 0 && time < 86400000 ? time : -1;
     record.volume = littleEndian32(fields + 18);
     record.subdir = littleEndian32(fields + 22);
-    return true;
 }
-
-} // namespace
 
 bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name)
 {

@@ -17,6 +17,11 @@ constexpr quint32 memberBit = 0x80000000u;
 [[nodiscard]] bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord &volume);
 [[nodiscard]] bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path);
 
+// The fields of a current-layout entry before its texts: flags, size, day,
+// time, volume and subdirectory.
+constexpr int currentFieldBytes = 26;
+void decodeCurrentFields(const uchar *fields, quint16 &flags, FileRecord &record);
+
 // Lines of one entry, kept from entry to entry so reading one allocates nothing.
 struct EntryTexts
 {

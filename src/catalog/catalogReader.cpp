@@ -5,11 +5,13 @@
 #include "catalog/catalogPrimitives.h"
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
+#include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 
 #include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +30,10 @@ constexpr quint64 smallestVolumeEntry = 12;
 constexpr quint64 smallestSubdirEntry = 3;
 constexpr quint64 smallestFileEntry = 26;
 
-constexpr int readBufferSize = 256 << 10;
+// Large enough for runs of entries worth sharing out between threads; a pipe,
+// whose size says only what it holds so far, is read in small steps.
+constexpr int readBufferSize = 8 << 20;
+constexpr int pipeBufferSize = 256 << 10;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -62,6 +67,8 @@ private:
     bool readSubdirs();
     bool readRecords();
     bool readRecord(quint32 index);
+    // Numbers moved past the catalogue merged into, and checked.
+    void settleRecord(quint32 index);
     void checkSubdirectory(FileRecord &record);
     void repairMember(FileRecord &record, quint32 index);
     QString volumeName(quint32 volume) const;
@@ -72,7 +79,7 @@ private:
     quint32 readNumber() { return readCatalogInt(in, layout->shortNumbers); }
     // At most what the rest of the file holds: the stream may still hold a
     // buffer of bytes that the file's position has passed.
-    quint64 remainingBytes() const { return quint64(std::max<qint64>(file.size() - file.pos(), 0)) + readBufferSize; }
+    quint64 remainingBytes() const { return quint64(std::max<qint64>(file.size() - file.pos(), 0)) + in.bufferSize(); }
 
     Catalogue &catalogue;
     QObject *parent;
@@ -230,10 +237,25 @@ bool CatalogLoader::readRecords()
     // chunk holds them all, and pages no name reaches are never touched.
     catalogue.texts.reserve(remainingBytes());
     currentVolume = V0;
-    for (quint32 i = F0; i < F; ++i) {
-        nf = i;
-        if (!readRecord(i))
-            return false;
+    // Runs of plain entries lying whole in the buffer are decoded on all
+    // cores; any other entry is read on its own.
+    EntryBatch batch;
+    const int threads = QThread::idealThreadCount();
+    for (quint32 i = F0; i < F;) {
+        const quint32 count = layout->current ? batch.scan(in.buffered(), F - i, versionOne) : 0;
+        if (count == 0) {
+            nf = i;
+            if (!readRecord(i))
+                return false;
+            ++i;
+            continue;
+        }
+        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts, threads);
+        in.skip(qint64(batch.scannedBytes()));
+        for (const quint32 end = i + count; i < end; ++i) {
+            nf = i;
+            settleRecord(i);
+        }
     }
     return Fr == Ff;
 }
@@ -281,9 +303,15 @@ void CatalogLoader::repairMember(FileRecord &record, quint32 index)
 
 bool CatalogLoader::readRecord(quint32 index)
 {
-    FileRecord &record = catalogue.fileRecords[index];
-    if (!readFileEntry(in, *layout, versionOne, record, catalogue.texts, entryTexts))
+    if (!readFileEntry(in, *layout, versionOne, catalogue.fileRecords[index], catalogue.texts, entryTexts))
         return false;
+    settleRecord(index);
+    return true;
+}
+
+void CatalogLoader::settleRecord(quint32 index)
+{
+    FileRecord &record = catalogue.fileRecords[index];
     if (merging) {
         record.volume += V0;
         if (record.isArchiveMember())
@@ -305,7 +333,6 @@ bool CatalogLoader::readRecord(quint32 index)
     previousVolume = record.volume;
     if (!record.isPlaceholder())
         ++realFiles;
-    return true;
 }
 
 void CatalogLoader::restoreCounts()
@@ -357,7 +384,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
 
     std::unique_ptr<InputStream> in;
     try {
-        in = std::make_unique<InputStream>(&file, readBufferSize);
+        in = std::make_unique<InputStream>(&file, file.isSequential() ? pipeBufferSize : readBufferSize);
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
         host.requestRedisplay(true);

@@ -277,9 +277,7 @@ void TextStore::clear()
     wastedBytes = 0;
 }
 
-namespace {
-
-// Whether every byte is ASCII and none is zero, eight bytes at a time.
+// Eight bytes at a time.
 bool isPlainAscii(std::string_view bytes)
 {
     constexpr quint64 ones = 0x0101010101010101u;
@@ -298,8 +296,6 @@ bool isPlainAscii(std::string_view bytes)
     }
     return true;
 }
-
-} // namespace
 
 std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch)
 {

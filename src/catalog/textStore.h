@@ -43,6 +43,14 @@ public:
 
     // The record goes away: its block becomes room to give back.
     void release(const FileRecord &record) { wastedBytes += blockSize(record.texts); }
+    // Room for `bytes` of names that the caller writes one after another,
+    // without texts: where it starts, and the base of their references.
+    char *appendRun(quint64 bytes, quint64 &base) { return allocate(bytes, base); }
+    // The reference of a name of `length` bytes (less than 0xFFFF) at `offset` in a run.
+    static quint64 nameInRun(quint64 base, quint64 offset, quint64 length)
+    {
+        return length == 0 ? 0 : (base + offset) | (length << lengthShift);
+    }
     // Makes room for at least `bytes` more in one chunk.
     void reserve(quint64 bytes);
     // Keeps only the blocks of records [0, count), in record order, when
@@ -103,3 +111,6 @@ private:
 // UTF-8 bytes gives back: invalid sequences replaced, cut at a zero byte);
 // uses `scratch` only when the bytes change.
 std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch);
+// Whether canonicalUtf8() keeps the bytes as they are for certain: ASCII
+// without a zero byte.
+bool isPlainAscii(std::string_view bytes);

@@ -234,6 +234,68 @@ TruncationSample truncationSample(int fillers)
     return sample;
 }
 
+// Each record's volume name, flags, name and texts, in order; those of volume `skipped` left out.
+QStringList recordTexts(const Catalogue &store, const QString &skipped = QString())
+{
+    QStringList out;
+    for (quint32 i = 0; i < store.fileRecordCount; ++i) {
+        const FileRecord &r = store.fileRecords[i];
+        if (store.volumeNameOf(r.volume) != skipped)
+            out << QStringLiteral("%1 flags=%2 name=%3 comment=%4 category=%5 extra=%6")
+                       .arg(store.volumeNameOf(r.volume))
+                       .arg(r.flags, 0, 16)
+                       .arg(store.texts.name(r), store.texts.text(r, RecordText::comment),
+                            store.texts.text(r, RecordText::category), store.texts.text(r, RecordText::extraInfo));
+    }
+    return out;
+}
+
+// A volume of files with comments, categories and extra information (one
+// empty), some not ASCII, each text padded by `filler`.
+void addVolumeWithTexts(const QString &name, const QDate &indexed, const QString &filler = QString())
+{
+    using namespace catalogBuilder;
+    beginVolume(name, indexed);
+    const quint32 dir = addDirectory(name + QStringLiteral("/dir"));
+    for (int i = 0; i < 8; ++i) {
+        FileRecord &record = catalogue.fileRecords[addFile(utf8("\xE6\x97\xA5-%1-%2").arg(name).arg(i) + filler, dir)];
+        record.flags |= FileRecord::hasComment | FileRecord::hasExtraInfo;
+        catalogue.texts.setText(record, RecordText::comment, utf8("note \xE2\x80\x93 %1").arg(i) + filler);
+        catalogue.texts.setText(record, RecordText::extraInfo, i == 0 ? QString() : QStringLiteral("info") + filler);
+        if (i % 2) {
+            record.flags |= FileRecord::hasCategory;
+            catalogue.texts.setText(record, RecordText::category, name + filler);
+        }
+    }
+    endVolume();
+}
+
+// One volume of `files` files with texts of about 1 KB; `starts` gets
+// where each record begins, and where the file ends.
+QByteArray fileWithLargeTexts(const QByteArray &volume, int files, QList<int> *starts = nullptr)
+{
+    CatalogFileWriter w;
+    w.currentHeader(1, 2, quint32(files + 1))
+        .currentVolume(volume, 1000, 10, quint32(files), 1, QDate(2022, 1, 1))
+        .currentSubdir(0, "Root")
+        .currentSubdir(0, "d");
+    w.currentRecord(placeholderEntry(0));
+    const QByteArray filler(1000, 'f');
+    for (int i = 0; i < files; ++i) {
+        if (starts)
+            starts->append(w.size());
+        Record record = fileEntry("file-" + QByteArray::number(i) + "-\xC3\xA9" + filler, 0, 1);
+        record.flags |= 0x01 | 0x20 | (i % 2 ? 0x02 : 0);
+        record.comment = "comment \xE2\x80\x93 " + QByteArray::number(i) + filler;
+        record.category = "kind" + filler;
+        record.extraInfo = i % 3 ? QByteArray("extra") + filler : QByteArray();
+        w.currentRecord(record);
+    }
+    if (starts)
+        starts->append(w.size());
+    return w.bytes();
+}
+
 // A load that fails with nothing to merge into leaves no catalogue.
 // A failed load without merging leaves no catalogue at all, not an empty one.
 void verifyNoCatalogue()
@@ -452,6 +514,46 @@ private slots:
         clearDatabase(catalogue);
         QVERIFY(readCatalog(catalogue, nullptr, path));
         QCOMPARE(describeCatalogue(), before);
+    }
+
+    void compactedTextsSaveTheSameBytes_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::newRow("name replaced") << int(Name);
+        QTest::newRow("comment replaced") << int(Comment);
+        QTest::newRow("category replaced") << int(Category);
+        QTest::newRow("extra information replaced") << int(ExtraInfo);
+    }
+    // Replaced texts leave most of the store unused; giving that room back
+    // moves every text, and the catalogue must save and load as before.
+    void compactedTextsSaveTheSameBytes()
+    {
+        QFETCH(int, field);
+        LabelHost host;
+        catalogBuilder::start();
+        addVolumeWithTexts(QStringLiteral("One"), QDate(2020, 1, 1));
+        addVolumeWithTexts(QStringLiteral("Two"), QDate(2021, 1, 1));
+        for (int i = 0; i < 20; ++i)
+            setText(field, QString(5000, QLatin1Char('r')) + QString::number(i));
+        setText(field, utf8("final \xC3\xA9"));
+        const QStringList before = describeCatalogue();
+        QString path = tempPath(QStringLiteral("before.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        const QByteArray saved = readBytes(path);
+        const quint64 usedBytes = catalogue.texts.usedBytes();
+
+        catalogue.reclaimTextSpace();
+        QVERIFY(catalogue.texts.usedBytes() < usedBytes / 4);
+        QCOMPARE(describeCatalogue(), before);
+        path = tempPath(QStringLiteral("after.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        QVERIFY2(readBytes(path) == saved, qPrintable(firstDifference(readBytes(path), saved)));
+        clearDatabase(catalogue);
+        QVERIFY(readCatalog(catalogue, nullptr, path));
+        QCOMPARE(describeCatalogue(), before);
+        path = tempPath(QStringLiteral("reloaded.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        QVERIFY2(readBytes(path) == saved, qPrintable(firstDifference(readBytes(path), saved)));
     }
 
     void savesUnderItsName_data()
@@ -1264,6 +1366,78 @@ private slots:
         QCOMPARE(host.messages.size(), 1); // the question; no duplicates, so the purge is silent
         QCOMPARE(host.messages[0].text, QStringLiteral("Merge with in-memory database?"));
         QCOMPARE(host.messages[0].informativeText, QString()); // nothing was modified
+    }
+
+    void mergeKeepsBothCataloguesTexts_data()
+    {
+        QTest::addColumn<QByteArray>("volume");
+        QTest::addColumn<QString>("purged");
+        QTest::newRow("new volume") << QByteArray("File") << QString();
+        // The older "Large" holds most of the text bytes: purging it moves every other text.
+        QTest::newRow("duplicate of the largest volume purged") << QByteArray("Large") << QStringLiteral("Large");
+    }
+    void mergeKeepsBothCataloguesTexts()
+    {
+        QFETCH(QByteArray, volume);
+        QFETCH(QString, purged);
+        LabelHost host;
+        const QString path = tempPath(QStringLiteral("merged.dir"));
+        QVERIFY(writeBytes(path, fileWithLargeTexts(volume, 20)));
+        Catalogue own;
+        QVERIFY(readCatalog(own, nullptr, path));
+        catalogBuilder::start();
+        addVolumeWithTexts(QStringLiteral("Mem"), QDate(2020, 1, 1));
+        addVolumeWithTexts(QStringLiteral("Large"), QDate(2019, 1, 1), QString(2000, QLatin1Char('l')));
+        addVolumeWithTexts(QStringLiteral("After"), QDate(2020, 1, 1));
+        const QStringList expected = recordTexts(catalogue, purged) + recordTexts(own);
+        const quint64 usedBytes = catalogue.texts.usedBytes() + own.texts.usedBytes();
+
+        host.answers << 0;
+        QVERIFY(readCatalog(catalogue, nullptr, path));
+        QCOMPARE(recordTexts(catalogue), expected);
+        if (!purged.isEmpty())
+            QVERIFY(catalogue.texts.usedBytes() < usedBytes / 2);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+    }
+
+    void failedMergeKeepsTexts_data()
+    {
+        QTest::addColumn<int>("record");   // the record cut short
+        QTest::addColumn<int>("fraction"); // how much of it is left, in percent
+        QTest::newRow("in the first file") << 0 << 50;
+        QTest::newRow("at the start of file 10") << 10 << 0;
+        QTest::newRow("in the comment of file 10") << 10 << 40;
+        QTest::newRow("in the last file") << 29 << 70;
+        QTest::newRow("near the end of the last file") << 29 << 99;
+    }
+    // The merged records read so far hold most of the text bytes; taking them
+    // back gives that room back and moves the catalogue's own texts.
+    void failedMergeKeepsTexts()
+    {
+        QFETCH(int, record);
+        QFETCH(int, fraction);
+        LabelHost host;
+        catalogBuilder::start();
+        addVolumeWithTexts(QStringLiteral("Mem"), QDate(2020, 1, 1));
+        addVolumeWithTexts(QStringLiteral("Mem2"), QDate(2021, 1, 1));
+        const QStringList before = describeCatalogue();
+        QString path = tempPath(QStringLiteral("before.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        const QByteArray saved = readBytes(path);
+        const quint64 usedBytes = catalogue.texts.usedBytes();
+        QList<int> starts;
+        const QByteArray file = fileWithLargeTexts("File", 30, &starts);
+        const int cut = starts[record] + (starts[record + 1] - starts[record]) * fraction / 100;
+        QVERIFY(cut < file.size());
+
+        host.answers << 0;
+        QVERIFY(!load(file.left(cut)));
+        QVERIFY2(hasMessageStarting(host.messages, errorTitle, readErrorPrefix), qPrintable(messageList(host.messages)));
+        QCOMPARE(describeCatalogue(), before);
+        QVERIFY(catalogue.texts.usedBytes() <= usedBytes);
+        path = tempPath(QStringLiteral("after.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        QVERIFY2(readBytes(path) == saved, qPrintable(firstDifference(readBytes(path), saved)));
     }
 
     void mergePurgesDuplicates()

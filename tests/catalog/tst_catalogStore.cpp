@@ -42,6 +42,83 @@ VolumeRecord namedVolume(const QString &name)
     return volume;
 }
 
+// A file's flags, name and texts, as given to the catalogue or as read back from it.
+struct FileTexts
+{
+    quint16 flags = FileRecord::longName;
+    QString name, comment, category, extraInfo;
+
+    QString described() const
+    {
+        return QStringLiteral("flags=%1 name=%2 comment=%3 category=%4 extra=%5")
+            .arg(flags, 0, 16)
+            .arg(name, comment, category, extraInfo);
+    }
+};
+
+// Every third file has a comment, every fifth a category, every seventh extra
+// information (every fourteenth an empty one); every fourth is not ASCII.
+// Names are padded to `nameLength` characters.
+FileTexts sampleTexts(int i, int nameLength = 0)
+{
+    FileTexts texts;
+    const QString stem =
+        i % 4 == 0 ? QString::fromUtf8("gr\xC3\xB6\xC3\x9F""e-\xE6\x97\xA5\xE6\x9C\xAC-") : QStringLiteral("file-");
+    texts.name = (stem + QString::number(i)).leftJustified(nameLength, QLatin1Char('n')) + QStringLiteral(".txt");
+    if (i % 3 == 0) {
+        texts.flags |= FileRecord::hasComment;
+        texts.comment = QString::fromUtf8("note \xE2\x80\x93 %1").arg(i);
+    }
+    if (i % 5 == 0) {
+        texts.flags |= FileRecord::hasCategory;
+        texts.category = QStringLiteral("cat%1").arg(i % 11);
+    }
+    if (i % 7 == 0) {
+        texts.flags |= FileRecord::hasExtraInfo;
+        texts.extraInfo = i % 14 == 0 ? QString() : QString::fromUtf8("640\xC3\x97""480 #%1").arg(i);
+    }
+    return texts;
+}
+
+FileTexts storedTexts(quint32 index)
+{
+    const FileRecord &record = catalogue.fileRecords[index];
+    FileTexts texts;
+    texts.flags = record.flags & ~quint16(FileRecord::archiveMember);
+    texts.name = catalogue.texts.name(record);
+    texts.comment = catalogue.texts.text(record, RecordText::comment);
+    texts.category = catalogue.texts.text(record, RecordText::category);
+    texts.extraInfo = catalogue.texts.text(record, RecordText::extraInfo);
+    return texts;
+}
+
+// Appends a file (or a member of `archive`) and gives it its texts, as a reader does.
+std::optional<quint32> appendWithTexts(CatalogueAppender &appender, const FileTexts &texts,
+                                       std::optional<quint32> archive = std::nullopt)
+{
+    const std::optional<quint32> index = archive ? appender.appendMember(plainFile(), texts.name, *archive)
+                                                 : appender.appendFile(plainFile(), texts.name);
+    if (!index)
+        return index;
+    FileRecord &record = catalogue.fileRecords[*index];
+    record.flags |= texts.flags;
+    if (texts.flags & FileRecord::hasComment)
+        catalogue.texts.setText(record, RecordText::comment, texts.comment);
+    if (texts.flags & FileRecord::hasCategory)
+        catalogue.texts.setText(record, RecordText::category, texts.category);
+    if (texts.flags & FileRecord::hasExtraInfo)
+        catalogue.texts.setText(record, RecordText::extraInfo, texts.extraInfo);
+    return index;
+}
+
+QStringList describedRecords(quint32 from, quint32 to)
+{
+    QStringList out;
+    for (quint32 i = from; i < to; ++i)
+        out << storedTexts(i).described();
+    return out;
+}
+
 // What a failed step must leave as it was.
 struct Counts
 {
@@ -328,6 +405,35 @@ private slots:
         }
     }
 
+    void textsSurviveGrowth_data()
+    {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<int>("nameLength");
+        QTest::newRow("short names") << 3000 << 0;
+        // About 40 MB of names: more than two text chunks.
+        QTest::newRow("names of 1 KB") << 40000 << 1000;
+    }
+    void textsSurviveGrowth()
+    {
+        QFETCH(int, files);
+        QFETCH(int, nameLength);
+        Maxfiles_increment = 10;
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        CatalogueAppender appender(catalogue, nullptr);
+        QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Disk"))));
+        int growths = 0;
+        for (int i = 0; i < files; ++i) {
+            const quint32 capacity = catalogue.fileCapacity();
+            QVERIFY(appendWithTexts(appender, sampleTexts(i, nameLength)));
+            growths += catalogue.fileCapacity() != capacity;
+        }
+        appender.endVolume();
+        QVERIFY2(growths >= 5, qPrintable(QString::number(growths)));
+        QVERIFY(catalogue.texts.usedBytes() > quint64(files) * quint64(nameLength));
+        for (int i = 0; i < files; ++i)
+            QCOMPARE(storedTexts(quint32(i) + 1).described(), sampleTexts(i, nameLength).described());
+    }
+
     void selections()
     {
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
@@ -544,6 +650,54 @@ private slots:
         const quint64 unchanged = catalogue.recordsGeneration;
         appender.dropMembersAfter(archive);
         QCOMPARE(catalogue.recordsGeneration, unchanged);
+    }
+
+    void takenBackRecordsLeaveOlderTexts_data()
+    {
+        QTest::addColumn<bool>("abandon");
+        QTest::newRow("abandoned volume") << true;
+        QTest::newRow("dropped members") << false;
+    }
+    // The records taken back hold most of the text bytes, so their room is
+    // given back and every older text moves.
+    void takenBackRecordsLeaveOlderTexts()
+    {
+        QFETCH(bool, abandon);
+        QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
+        CatalogueAppender appender(catalogue, nullptr);
+        QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Kept"))));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(appendWithTexts(appender, sampleTexts(i)));
+        appender.endVolume();
+        QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Open"))));
+        const std::optional<quint32> archive = appendWithTexts(appender, sampleTexts(30));
+        QVERIFY(archive);
+        const quint32 kept = abandon ? catalogue.volumeRecords[1].firstFile : *archive + 1;
+        const QStringList before = describedRecords(0, kept);
+        for (int i = 100; i < 200; ++i)
+            QVERIFY(appendWithTexts(appender, sampleTexts(i, 1000), archive));
+        const quint64 usedBytes = catalogue.texts.usedBytes();
+
+        if (abandon)
+            appender.abandonVolume();
+        else
+            appender.dropMembersAfter(*archive);
+        QCOMPARE(catalogue.fileRecordCount, kept);
+        QVERIFY(catalogue.texts.usedBytes() < usedBytes / 4);
+        QCOMPARE(describedRecords(0, kept), before);
+
+        QStringList expected = before;
+        if (abandon) {
+            QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Later"))));
+            expected << describedRecords(kept, kept + 1); // its placeholder
+        }
+        for (int i = 300; i < 340; ++i) {
+            const FileTexts texts = sampleTexts(i, i % 2 ? 1000 : 0);
+            QVERIFY(appendWithTexts(appender, texts, abandon ? std::nullopt : archive));
+            expected << texts.described();
+        }
+        appender.endVolume();
+        QCOMPARE(describedRecords(0, catalogue.fileRecordCount), expected);
     }
 
     void placeholderIndexFollowsTheRecords()

@@ -93,6 +93,53 @@ QString volumeDescription(quint32 v)
         .arg(volume.diskSize);
 }
 
+// A volume of files and a member with comments, categories and extra
+// information (one empty), some not ASCII; a large one's texts are 1 KB each.
+void addVolumeWithTexts(const QString &name, const QDate &indexed, bool large)
+{
+    using namespace catalogBuilder;
+    beginVolume(name, indexed);
+    const quint32 dir = addDirectory(name + QStringLiteral("/dir"));
+    const QString filler = large ? QString(1000, QLatin1Char('x')) : QString();
+    quint32 last = 0;
+    for (int i = 0; i < 12; ++i) {
+        last = i == 11 ? addMember(utf8("mem\xC3\xB6-") + name, last)
+                       : addFile(utf8("\xE6\x97\xA5-%1-%2").arg(name).arg(i) + filler, dir);
+        FileRecord &record = catalogue.fileRecords[last];
+        if (i % 2 == 0) {
+            record.flags |= FileRecord::hasComment;
+            catalogue.texts.setText(record, RecordText::comment, utf8("note \xE2\x80\x93 %1").arg(i) + filler);
+        }
+        if (i % 3 == 0) {
+            record.flags |= FileRecord::hasCategory;
+            catalogue.texts.setText(record, RecordText::category, name + filler);
+        }
+        if (i % 4 == 0) {
+            record.flags |= FileRecord::hasExtraInfo;
+            const QString info = i == 0 ? QString() : QStringLiteral("info %1").arg(i) + filler;
+            catalogue.texts.setText(record, RecordText::extraInfo, info);
+        }
+    }
+    endVolume();
+}
+
+// Each record's volume name, flags, name and texts, in order; those of volume `skipped` left out.
+QStringList recordTexts(qint64 skipped = -1)
+{
+    QStringList out;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &r = catalogue.fileRecords[i];
+        if (qint64(r.volume) != skipped)
+            out << QStringLiteral("%1 flags=%2 name=%3 comment=%4 category=%5 extra=%6")
+                       .arg(catalogue.volumeNameOf(r.volume))
+                       .arg(r.flags, 0, 16)
+                       .arg(catalogue.texts.name(r), catalogue.texts.text(r, RecordText::comment),
+                            catalogue.texts.text(r, RecordText::category),
+                            catalogue.texts.text(r, RecordText::extraInfo));
+    }
+    return out;
+}
+
 } // namespace
 
 class VolumeRemovalTest : public QObject
@@ -229,6 +276,40 @@ private slots:
         QCOMPARE(volumeDescription(0), QStringLiteral("X|2020-01-01|1|1"));
         QCOMPARE(volumeDescription(1), QStringLiteral("Y|2020-01-01|1|2"));
         QCOMPARE(catalogue.volumeCount, 2u);
+    }
+
+    void removalKeepsOtherTexts_data()
+    {
+        QTest::addColumn<int>("large");
+        QTest::addColumn<bool>("purge");
+        QTest::newRow("removed first") << 0 << false;
+        QTest::newRow("removed in the middle") << 1 << false;
+        QTest::newRow("removed last") << 2 << false;
+        QTest::newRow("purged") << 1 << true;
+    }
+    // Volume "Dup" at `large` holds most of the text bytes: its removal gives
+    // their room back and moves every other text.
+    void removalKeepsOtherTexts()
+    {
+        QFETCH(int, large);
+        QFETCH(bool, purge);
+        ScriptedHost host;
+        catalogBuilder::start();
+        for (int v = 0; v < 3; ++v)
+            addVolumeWithTexts(v == large ? QStringLiteral("Dup") : QStringLiteral("Keep%1").arg(v),
+                               QDate(2020 - (v == large), 1, 1), v == large);
+        if (purge)
+            addVolumeWithTexts(QStringLiteral("Dup"), QDate(2022, 1, 1), false);
+        const QStringList kept = recordTexts(large);
+        const quint64 usedBytes = catalogue.texts.usedBytes();
+
+        if (purge)
+            purgeDuplicateVolumes(catalogue, nullptr, true);
+        else
+            QVERIFY(removeVolume(catalogue, nullptr, QStringLiteral("Dup"), 0));
+        QCOMPARE(recordTexts(), kept);
+        QVERIFY(catalogue.texts.usedBytes() < usedBytes / 4);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
     }
 
     void purge_data()

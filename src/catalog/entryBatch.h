@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <string_view>
+#include <vector>
+
+class TextStore;
+struct FileRecord;
+
+// The plain file entries of the current layout that lie whole in a buffer,
+// decoded on many threads: an entry without texts whose name is ASCII needs
+// nothing but its bytes, so a long run of them splits into independent parts.
+// Any other entry ends the run, for the entry-by-entry reader to take.
+class EntryBatch
+{
+public:
+    // Finds the plain entries at the start of `bytes`, at most `most`; their
+    // number.
+    quint32 scan(std::string_view bytes, quint32 most, bool versionOne);
+    // The bytes the entries found take.
+    quint64 scannedBytes() const { return endOffset; }
+    // Decodes them into records[0..count) with their names in `store`, as
+    // readFileEntry() would.
+    void decode(FileRecord *records, TextStore &store, int threads) const;
+
+private:
+    void decodeRange(FileRecord *records, char *names, quint64 namesReference, quint32 first, quint32 end) const;
+
+    const char *data = nullptr;
+    bool versionOne = false;
+    std::vector<quint32> starts;      // where each entry starts in the bytes
+    std::vector<quint64> nameOffsets; // where each name goes among the batch's names; one more than entries
+    quint64 endOffset = 0;
+};
