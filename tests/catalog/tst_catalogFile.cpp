@@ -359,6 +359,55 @@ private:
     bool switched = false;
 };
 
+// A catalogue larger than the loader's read buffer, whose entries mix runs of
+// plain ones (no texts, ASCII names) with every other kind: texts, names
+// beyond ASCII, empty names, archive members and directory placeholders.
+void buildAcrossBuffers()
+{
+    using namespace catalogBuilder;
+    start(1000, 100, 10);
+    for (int v = 0; v < 2; ++v) {
+        beginVolume(QStringLiteral("Volume %1").arg(v));
+        quint32 subdir = 0;
+        for (int i = 0; i < 160000; ++i) {
+            if (i % 5000 == 0)
+                subdir = addDirectory(QStringLiteral("dir%1/sub%2").arg(v).arg(i));
+            // Lengths from 0 to 40 bytes, so entries end at every place of a buffer.
+            QString name = QStringLiteral("f%1_").arg(i) + QString(i % 37, QLatin1Char('x'));
+            if (i % 997 == 0)
+                name = utf8("Gr\xC3\xB6\xC3\x9F" "e ") + name;
+            if (i % 1999 == 0)
+                name.clear();
+            const quint32 record = i % 3001 == 0 ? addMember(name, quint32(catalogue.fileRecordCount - 1))
+                                                 : addFile(name, subdir, quint64(i) * 7);
+            if (i % 1013 == 0) {
+                catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment, QStringLiteral("c%1").arg(i));
+                catalogue.fileRecords[record].flags |= FileRecord::hasComment;
+            }
+        }
+        endVolume();
+    }
+}
+
+// Where each entry starts in a saved catalogue, read as a plain reader would:
+// fixed fields, a line per announced text, the name line.
+std::vector<qint64> entryOffsets(const QByteArray &bytes, qint64 firstEntry, quint32 count)
+{
+    std::vector<qint64> offsets;
+    qint64 at = firstEntry;
+    for (quint32 i = 0; i < count; ++i) {
+        offsets.push_back(at);
+        const quint16 flags = quint16(uchar(bytes[int(at)]) | uchar(bytes[int(at + 1)]) << 8);
+        at += 26;
+        int lines = ((flags & FileRecord::hasComment) != 0) + ((flags & FileRecord::hasCategory) != 0)
+            + ((flags & FileRecord::hasExtraInfo) != 0) + ((flags & FileRecord::longName) != 0);
+        for (; lines > 0; --lines)
+            at = bytes.indexOf('\n', int(at)) + 1;
+    }
+    offsets.push_back(at);
+    return offsets;
+}
+
 enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
 
 } // namespace
@@ -1159,6 +1208,63 @@ private slots:
             QCOMPARE(describeCatalogue(), before);
         else
             verifyNoCatalogue();
+    }
+
+    void entriesAcrossReadBuffers_data()
+    {
+        QTest::addColumn<QString>("cut");
+        QTest::newRow("whole file") << QString();
+        QTest::newRow("in the entry across the first buffer's end") << QStringLiteral("across");
+        QTest::newRow("in a name in the second buffer") << QStringLiteral("name");
+        QTest::newRow("after the line feed of an entry in the second buffer") << QStringLiteral("after");
+    }
+
+    // Entries decoded in runs come back as those read one by one: the whole
+    // catalogue, and where a cut file breaks.
+    void entriesAcrossReadBuffers()
+    {
+        QFETCH(QString, cut);
+        LabelHost host;
+        buildAcrossBuffers();
+        const QStringList before = describeCatalogue();
+        QString path = tempPath(QStringLiteral("large.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        const QByteArray saved = readBytes(path);
+        const quint32 records = catalogue.fileRecordCount;
+        const quint32 volumes = catalogue.volumeCount;
+        const quint32 subdirs = catalogue.subdirCount;
+        QVERIFY(saved.size() > 12 << 20);
+        if (cut.isEmpty()) {
+            clearDatabase(catalogue);
+            QVERIFY(readCatalog(catalogue, nullptr, path));
+            QCOMPARE(describeCatalogue(), before);
+            QVERIFY(writeCatalog(catalogue, nullptr, path));
+            QVERIFY2(readBytes(path) == saved, qPrintable(firstDifference(readBytes(path), saved)));
+            return;
+        }
+        // The entries start where a catalogue without any would end.
+        catalogue.fileRecordCount = 0;
+        QString empty = tempPath(QStringLiteral("empty.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, empty));
+        const std::vector<qint64> offsets = entryOffsets(saved, readBytes(empty).size(), records);
+        QCOMPARE(offsets.back(), qint64(saved.size()));
+        const qint64 bufferEnd = 8 << 20;
+        const auto across = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return at > bufferEnd; }) - 1;
+        quint32 broken = quint32(across - offsets.begin());
+        // Past the buffer's end, before the entry's own.
+        qint64 at = std::min(bufferEnd + 1, *(across + 1) - 1);
+        if (cut == QLatin1String("name")) {
+            broken += 50000;
+            at = offsets[broken] + 26 + 3;
+        } else if (cut == QLatin1String("after")) {
+            broken += 60000;
+            at = offsets[broken];
+        }
+        clearDatabase(catalogue);
+        QVERIFY(!load(saved.left(int(at))));
+        const QString numbers = QStringLiteral("%1, %2, %3").arg(volumes - 1).arg(subdirs - 1).arg(broken);
+        QVERIFY2(hasMessage(host.messages, errorTitle, readErrorPrefix + numbers), qPrintable(messageList(host.messages)));
+        verifyNoCatalogue();
     }
 
     // A pipe has no size to believe the counts by: a catalogue read from one
