@@ -41,25 +41,11 @@ bool InputStream::readBytesAcross(char *out, qint64 count)
 bool InputStream::readLine(QByteArray &line)
 {
     line.clear();
-    for (;;) {
-        if (next == filled && !refill())
-            return false;
-        const char *start = buffer.data() + next;
-        const qint64 available = filled - next;
-        const void *feed = std::memchr(start, '\n', size_t(available));
-        if (feed) {
-            const qint64 length = static_cast<const char *>(feed) - start;
-            line.append(start, int(length));
-            next += length + 1;
-            return true;
-        }
-        if (line.size() + available > maxLineLength) {
-            streamFailed = true;
-            return false;
-        }
-        line.append(start, int(available));
-        next = filled;
-    }
+    std::string_view view;
+    if (!readLineView(view))
+        return false;
+    line = QByteArray(view.data(), int(view.size()));
+    return true;
 }
 
 bool InputStream::readLineView(std::string_view &line)
