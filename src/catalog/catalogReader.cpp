@@ -32,8 +32,8 @@ constexpr quint64 smallestFileEntry = 26;
 
 // Large enough for runs of entries worth sharing out between threads; a pipe,
 // whose size says only what it holds so far, is read in small steps.
-constexpr int readBufferSize = 8 << 20;
-constexpr int pipeBufferSize = 256 << 10;
+constexpr int largeBufferSize = 8 << 20;
+constexpr int smallBufferSize = 256 << 10;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -384,7 +384,10 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
 
     std::unique_ptr<InputStream> in;
     try {
-        in = std::make_unique<InputStream>(&file, file.isSequential() ? pipeBufferSize : readBufferSize);
+        // A small file needs no more than itself.
+        const qint64 bufferSize = file.isSequential() ? smallBufferSize
+                                                      : std::clamp<qint64>(file.size() + 1, smallBufferSize, largeBufferSize);
+        in = std::make_unique<InputStream>(&file, int(bufferSize));
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
         host.requestRedisplay(true);
