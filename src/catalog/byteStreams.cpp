@@ -91,6 +91,9 @@ bool OutputStream::write(const char *data, qint64 count)
 {
     if (streamFailed)
         return false;
+    // An empty text may have no bytes at all to point at.
+    if (count == 0)
+        return true;
     if (used + count > qint64(buffer.size())) {
         if (!flush())
             return false;

@@ -242,8 +242,9 @@ struct KeyTexts
         for (int i = 0; i < count; ++i) {
             const TextPart &mine = parts[i];
             const TextPart &theirs = other.parts[i];
+            // Empty texts may point nowhere: only lengths compare them.
             if (mine.utf8 != theirs.utf8 || mine.length != theirs.length
-                || std::memcmp(mine.start, theirs.start, size_t(mine.byteCount())) != 0)
+                || (mine.length > 0 && std::memcmp(mine.start, theirs.start, size_t(mine.byteCount())) != 0))
                 return false;
         }
         return true;
