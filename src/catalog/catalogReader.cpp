@@ -65,6 +65,8 @@ private:
     bool reserveArrays();
     bool readVolumes();
     bool readSubdirs();
+    // Its volume number moved past the catalogue merged into, and checked.
+    void settleSubdir(quint32 j);
     bool readRecords();
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
@@ -212,18 +214,34 @@ bool CatalogLoader::readSubdirs()
     // The file's root entry merges into the catalogue's own.
     if (merging && !readSubdirEntry(in, *layout, volume, path))
         return false;
-    for (quint32 j = merging ? S0 : 0; j < S; ++j) {
-        if (!readSubdirEntry(in, *layout, volume, catalogue.subdirNames[j]))
-            return false;
-        catalogue.subdirVolumes[j] = volume + V0;
-        // The root entry is shared by all volumes; every other directory lies on a loaded one.
-        if (j == 0)
-            catalogue.subdirVolumes[j] = 0;
-        else if (!isLoadedVolume(catalogue.subdirVolumes[j]))
-            catalogue.subdirVolumes[j] = V - 1;
-        ns = j;
+    // Runs of entries lying whole in the buffer are decoded on all cores.
+    SubdirBatch batch;
+    for (quint32 j = merging ? S0 : 0; j < S;) {
+        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j) : 0;
+        if (count == 0) {
+            if (!readSubdirEntry(in, *layout, volume, catalogue.subdirNames[j]))
+                return false;
+            catalogue.subdirVolumes[j] = volume;
+            settleSubdir(j++);
+            continue;
+        }
+        batch.decode(&catalogue.subdirNames[j], &catalogue.subdirVolumes[j], QThread::idealThreadCount());
+        in.skip(qint64(batch.scannedBytes()));
+        for (const quint32 end = j + count; j < end;)
+            settleSubdir(j++);
     }
     return Sr == Sf;
+}
+
+void CatalogLoader::settleSubdir(quint32 j)
+{
+    catalogue.subdirVolumes[j] += V0;
+    // The root entry is shared by all volumes; every other directory lies on a loaded one.
+    if (j == 0)
+        catalogue.subdirVolumes[j] = 0;
+    else if (!isLoadedVolume(catalogue.subdirVolumes[j]))
+        catalogue.subdirVolumes[j] = V - 1;
+    ns = j;
 }
 
 QString CatalogLoader::volumeName(quint32 volume) const

@@ -4,6 +4,7 @@
 #include "catalog/fileRecord.h"
 #include "catalog/textStore.h"
 
+#include <QString>
 #include <QThread>
 
 #include <algorithm>
@@ -54,59 +55,120 @@ const char *lineEnd(const char *from, const char *end, bool &plain)
 
 } // namespace
 
+namespace {
+
+constexpr quint16 textFlag[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
+
+// The texts of an entry whose lines start at `at`, as the entry-by-entry
+// reader keeps them: an empty line clears its flag, except for the extra
+// information. Moves `at` past them; false when a line is not plain or has
+// no end before `end`.
+bool takeTexts(const char *&at, const char *end, quint16 &flags, bool versionOne, std::string_view *texts,
+               unsigned &present)
+{
+    present = 0;
+    for (int kind = 0; kind < (versionOne ? 1 : 3); ++kind) {
+        if (!(flags & textFlag[kind]))
+            continue;
+        bool plain = false;
+        const char *feed = lineEnd(at, end, plain);
+        if (!feed || !plain)
+            return false;
+        const std::string_view line(at, size_t(feed - at));
+        at = feed + 1;
+        if (line.empty() && textFlag[kind] != FileRecord::hasExtraInfo) {
+            flags &= quint16(~textFlag[kind]);
+            continue;
+        }
+        texts[kind] = line;
+        present |= 1u << kind;
+    }
+    return true;
+}
+
+// The name line, when the flags announce one.
+bool takeName(const char *&at, const char *end, quint16 flags, std::string_view &name)
+{
+    name = {};
+    if (!(flags & FileRecord::longName))
+        return true;
+    bool plain = false;
+    const char *feed = lineEnd(at, end, plain);
+    if (!feed || !plain)
+        return false;
+    name = std::string_view(at, size_t(feed - at));
+    at = feed + 1;
+    return true;
+}
+
+// Runs work(first, end) over [0, count) in parts, on threads of their own but the first.
+template <typename Work>
+void runInParts(quint32 count, int threads, const Work &work)
+{
+    const quint32 parts = quint32(std::clamp<qint64>(count / leastEntriesPerThread, 1, std::max(threads, 1)));
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (quint32 part = 1; part < parts; ++part) {
+        const quint32 first = quint32(quint64(count) * part / parts);
+        const quint32 end = quint32(quint64(count) * (part + 1) / parts);
+        workers.emplace_back(QThread::create([&work, first, end] { work(first, end); }));
+        workers.back()->start();
+    }
+    work(0, quint32(quint64(count) / parts));
+    for (const std::unique_ptr<QThread> &worker : workers)
+        worker->wait();
+}
+
+} // namespace
+
 quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne)
 {
     data = bytes.data();
     versionOne = isVersionOne;
     starts.clear();
-    nameOffsets.assign(1, 0);
-    endOffset = 0;
-    const quint16 textFlags =
-        FileRecord::hasComment | (versionOne ? 0 : FileRecord::hasCategory | FileRecord::hasExtraInfo);
-    const size_t size = bytes.size();
-    size_t at = 0;
-    while (starts.size() < most && at + currentFieldBytes <= size) {
-        const quint16 flags = quint16(uchar(bytes[at]) | uchar(bytes[at + 1]) << 8);
-        if (flags & textFlags)
+    blockOffsets.assign(1, 0);
+    const char *at = bytes.data();
+    const char *end = bytes.data() + bytes.size();
+    while (starts.size() < most && end - at >= currentFieldBytes) {
+        quint16 flags = quint16(uchar(at[0]) | uchar(at[1]) << 8);
+        const char *next = at + currentFieldBytes;
+        std::string_view texts[3];
+        unsigned present = 0;
+        std::string_view name;
+        if (!takeTexts(next, end, flags, versionOne, texts, present) || !takeName(next, end, flags, name))
             break;
-        size_t end = at + currentFieldBytes;
-        quint64 nameLength = 0;
-        if (flags & FileRecord::longName) {
-            bool plain = false;
-            const char *feed = lineEnd(bytes.data() + end, bytes.data() + size, plain);
-            if (!feed || !plain)
-                break;
-            nameLength = quint64(feed - (bytes.data() + end));
-            if (nameLength >= 0xFFFF)
-                break;
-            end += nameLength + 1;
-        }
-        starts.push_back(quint32(at));
-        nameOffsets.push_back(nameOffsets.back() + nameLength);
-        at = end;
+        starts.push_back(quint32(at - bytes.data()));
+        blockOffsets.push_back(blockOffsets.back() + TextStore::blockBytes(name.size(), texts, present));
+        at = next;
     }
-    endOffset = at;
+    endOffset = quint64(at - bytes.data());
     return quint32(starts.size());
 }
 
-void EntryBatch::decodeRange(FileRecord *records, char *names, quint64 namesReference, quint32 first,
+void EntryBatch::decodeRange(FileRecord *records, char *blocks, quint64 blocksPlace, quint32 first,
                              quint32 end) const
 {
+    const char *dataEnd = data + endOffset;
     for (quint32 i = first; i < end; ++i) {
-        const auto *fields = reinterpret_cast<const uchar *>(data + starts[i]);
+        const char *at = data + starts[i];
         FileRecord &record = records[i];
         record = FileRecord();
         quint16 flags = 0;
-        decodeCurrentFields(fields, flags, record);
+        decodeCurrentFields(reinterpret_cast<const uchar *>(at), flags, record);
         if (record.volume & memberBit) {
             record.volume &= ~memberBit;
             flags |= FileRecord::archiveMember;
         }
+        // The scan found every line: these cannot fail.
+        at += currentFieldBytes;
+        std::string_view texts[3];
+        unsigned present = 0;
+        std::string_view name;
+        takeTexts(at, dataEnd, flags, versionOne, texts, present);
+        takeName(at, dataEnd, flags, name);
         if (versionOne)
             flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
-        const quint64 length = nameOffsets[i + 1] - nameOffsets[i];
-        std::memcpy(names + nameOffsets[i], fields + currentFieldBytes, length);
-        record.texts = TextStore::nameInRun(namesReference, nameOffsets[i], length);
+        record.texts = TextStore::writeBlockAt(blocks + blockOffsets[i], blocksPlace + blockOffsets[i], name, texts,
+                                               present);
         record.flags = flags;
         if (record.isPlaceholder()) {
             record.date = QDate();
@@ -120,18 +182,39 @@ void EntryBatch::decode(FileRecord *records, TextStore &store, int threads) cons
     const quint32 count = quint32(starts.size());
     if (count == 0)
         return;
-    quint64 namesReference = 0;
-    char *names = store.appendRun(nameOffsets.back(), namesReference);
-    const quint32 parts = quint32(std::clamp<qint64>(count / leastEntriesPerThread, 1, std::max(threads, 1)));
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (quint32 part = 1; part < parts; ++part) {
-        const quint32 first = quint32(quint64(count) * part / parts);
-        const quint32 end = quint32(quint64(count) * (part + 1) / parts);
-        workers.emplace_back(QThread::create(
-            [=] { decodeRange(records, names, namesReference, first, end); }));
-        workers.back()->start();
+    quint64 blocksPlace = 0;
+    char *blocks = store.appendRun(blockOffsets.back(), blocksPlace);
+    runInParts(count, threads,
+               [&](quint32 first, quint32 end) { decodeRange(records, blocks, blocksPlace, first, end); });
+}
+
+quint32 SubdirBatch::scan(std::string_view bytes, quint32 most)
+{
+    data = bytes.data();
+    starts.clear();
+    const char *at = bytes.data();
+    const char *end = bytes.data() + bytes.size();
+    while (starts.size() < most && end - at > 4) {
+        const void *feed = std::memchr(at + 4, '\n', size_t(end - at - 4));
+        if (!feed)
+            break;
+        starts.push_back(quint32(at - bytes.data()));
+        at = static_cast<const char *>(feed) + 1;
     }
-    decodeRange(records, names, namesReference, 0, quint32(quint64(count) / parts));
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->wait();
+    starts.push_back(quint32(at - bytes.data()));
+    return quint32(starts.size() - 1);
+}
+
+void SubdirBatch::decode(QString *paths, quint32 *volumes, int threads) const
+{
+    runInParts(quint32(starts.size() - 1), threads, [&](quint32 first, quint32 end) {
+        for (quint32 i = first; i < end; ++i) {
+            const auto *at = reinterpret_cast<const uchar *>(data + starts[i]);
+            volumes[i] = quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+            const char *path = data + starts[i] + 4;
+            const uint length = starts[i + 1] - starts[i] - 5;
+            // As a text made from the whole line: cut at a zero byte.
+            paths[i] = QString::fromUtf8(path, int(qstrnlen(path, length)));
+        }
+    });
 }

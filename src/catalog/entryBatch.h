@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+class QString;
 class TextStore;
 struct FileRecord;
 
 // The plain file entries of the current layout that lie whole in a buffer,
-// decoded on many threads: an entry without texts whose name is ASCII needs
-// nothing but its bytes, so a long run of them splits into independent parts.
-// Any other entry ends the run, for the entry-by-entry reader to take.
+// decoded on many threads: an entry whose name and texts are ASCII needs
+// nothing but its own bytes, so a long run of them splits into independent
+// parts. Any other entry ends the run, for the entry-by-entry reader to take.
 class EntryBatch
 {
 public:
@@ -25,11 +26,27 @@ public:
     void decode(FileRecord *records, TextStore &store, int threads) const;
 
 private:
-    void decodeRange(FileRecord *records, char *names, quint64 namesReference, quint32 first, quint32 end) const;
+    void decodeRange(FileRecord *records, char *blocks, quint64 blocksPlace, quint32 first, quint32 end) const;
 
     const char *data = nullptr;
     bool versionOne = false;
     std::vector<quint32> starts;      // where each entry starts in the bytes
-    std::vector<quint64> nameOffsets; // where each name goes among the batch's names; one more than entries
+    std::vector<quint64> blockOffsets; // where each entry's texts go in the batch's run; one more than entries
     quint64 endOffset = 0;
+};
+
+// The directory entries of the current layout (a volume number and a path
+// line) that lie whole in a buffer, decoded on many threads.
+class SubdirBatch
+{
+public:
+    // Finds the entries at the start of `bytes`, at most `most`; their number.
+    quint32 scan(std::string_view bytes, quint32 most);
+    quint64 scannedBytes() const { return starts.back(); }
+    // The paths and the volume numbers as stored, as readSubdirEntry() gives them.
+    void decode(QString *paths, quint32 *volumes, int threads) const;
+
+private:
+    const char *data = nullptr;
+    std::vector<quint32> starts; // one more than entries: the end of the last
 };

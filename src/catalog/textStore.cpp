@@ -150,23 +150,29 @@ char *TextStore::allocate(quint64 bytes, quint64 &reference)
     return at;
 }
 
-quint64 TextStore::writeBlock(std::string_view name, const std::string_view *texts, unsigned present)
+quint64 TextStore::blockBytes(size_t nameLength, const std::string_view *texts, unsigned present)
 {
-    name = fitted(name);
-    present &= 7u;
-    const bool isLong = name.size() >= longName;
-    if (name.empty() && present == 0)
-        return 0;
-    quint64 bytes = name.size() + (isLong ? sizeof(quint32) : 0);
-    if (present) {
+    nameLength = std::min<size_t>(nameLength, 0x7FFFFFFFu);
+    quint64 bytes = nameLength + (nameLength >= longName ? sizeof(quint32) : 0);
+    if (present & 7u) {
         bytes += 1;
         for (int i = 0; i < 3; ++i) {
             if (present & (1u << i))
                 bytes += sizeof(quint32) + fitted(texts[i]).size();
         }
     }
-    quint64 reference = 0;
-    char *at = allocate(bytes, reference);
+    return bytes;
+}
+
+quint64 TextStore::writeBlockAt(char *at, quint64 place, std::string_view name, const std::string_view *texts,
+                                unsigned present)
+{
+    name = fitted(name);
+    present &= 7u;
+    if (name.empty() && present == 0)
+        return 0;
+    const bool isLong = name.size() >= longName;
+    quint64 reference = place;
     if (isLong)
         at = writeLength(at, quint32(name.size()));
     at = writeBytes(at, name);
@@ -181,6 +187,15 @@ quint64 TextStore::writeBlock(std::string_view name, const std::string_view *tex
         }
     }
     return reference | (quint64(isLong ? longName : name.size()) << lengthShift);
+}
+
+quint64 TextStore::writeBlock(std::string_view name, const std::string_view *texts, unsigned present)
+{
+    if (name.empty() && (present & 7u) == 0)
+        return 0;
+    quint64 place = 0;
+    char *at = allocate(blockBytes(name.size(), texts, present), place);
+    return writeBlockAt(at, place, name, texts, present);
 }
 
 void TextStore::setAllUtf8(FileRecord &record, std::string_view name, const std::string_view *texts, unsigned present)

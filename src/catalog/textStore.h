@@ -43,14 +43,16 @@ public:
 
     // The record goes away: its block becomes room to give back.
     void release(const FileRecord &record) { wastedBytes += blockSize(record.texts); }
-    // Room for `bytes` of names that the caller writes one after another,
-    // without texts: where it starts, and the base of their references.
-    char *appendRun(quint64 bytes, quint64 &base) { return allocate(bytes, base); }
-    // The reference of a name of `length` bytes (less than 0xFFFF) at `offset` in a run.
-    static quint64 nameInRun(quint64 base, quint64 offset, quint64 length)
-    {
-        return length == 0 ? 0 : (base + offset) | (length << lengthShift);
-    }
+    // For filling many blocks at once, on many threads: room for `bytes` of
+    // blocks that the caller writes one after another with writeBlockAt(),
+    // and the place of its first byte.
+    char *appendRun(quint64 bytes, quint64 &place) { return allocate(bytes, place); }
+    // The bytes a block of a name and texts (as setAllUtf8() takes them) needs.
+    static quint64 blockBytes(size_t nameLength, const std::string_view *texts, unsigned present);
+    // Writes the block at `at`, whose place (a reference's position bits) is
+    // `place`: the run's place plus the block's offset in it. Its reference.
+    static quint64 writeBlockAt(char *at, quint64 place, std::string_view name, const std::string_view *texts,
+                                unsigned present);
     // Makes room for at least `bytes` more in one chunk.
     void reserve(quint64 bytes);
     // Keeps only the blocks of records [0, count), in record order, when
