@@ -3,6 +3,8 @@
 #include "catalog/catalogPrimitives.h"
 #include "catalog/catalogStore.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 
 namespace {
@@ -66,11 +68,6 @@ QByteArray nameFromField83(const char *field)
     return QString::fromUtf8((base + '.' + extension).left(12)).toUtf8();
 }
 
-quint32 littleEndian32(const uchar *bytes)
-{
-    return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
-}
-
 // The fixed fields of the current layout in one read.
 bool readCurrentFields(InputStream &in, quint16 &flags, FileRecord &record)
 {
@@ -85,13 +82,13 @@ bool readCurrentFields(InputStream &in, quint16 &flags, FileRecord &record)
 
 void decodeCurrentFields(const uchar *fields, quint16 &flags, FileRecord &record)
 {
-    flags = quint16(fields[0] | fields[1] << 8);
-    record.size = littleEndian32(fields + 2) | quint64(littleEndian32(fields + 6)) << 32;
-    record.date = QDate::fromJulianDay(qint32(littleEndian32(fields + 10)));
-    const qint32 time = qint32(littleEndian32(fields + 14));
+    flags = qFromLittleEndian<quint16>(fields);
+    record.size = qFromLittleEndian<quint64>(fields + 2);
+    record.date = QDate::fromJulianDay(qint32(qFromLittleEndian<quint32>(fields + 10)));
+    const qint32 time = qint32(qFromLittleEndian<quint32>(fields + 14));
     record.time = time >= 0 && time < 86400000 ? time : -1;
-    record.volume = littleEndian32(fields + 18);
-    record.subdir = littleEndian32(fields + 22);
+    record.volume = qFromLittleEndian<quint32>(fields + 18);
+    record.subdir = qFromLittleEndian<quint32>(fields + 22);
 }
 
 bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name)

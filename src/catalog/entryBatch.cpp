@@ -5,6 +5,8 @@
 #include "catalog/textStore.h"
 
 #include <QString>
+#include <QtAlgorithms>
+#include <QtEndian>
 #include <QThread>
 
 #include <algorithm>
@@ -34,7 +36,7 @@ const char *lineEnd(const char *from, const char *end, bool &plain)
         const quint64 feedBytes = zeroBytes(word ^ feeds);
         if (feedBytes) {
             // Only the bytes before the first line feed (the lowest mark is exact).
-            const int before = __builtin_ctzll(feedBytes) / 8;
+            const int before = int(qCountTrailingZeroBits(feedBytes)) / 8;
             const quint64 kept = before == 0 ? 0 : ~quint64(0) >> (64 - 8 * before);
             oddBytes |= ((word & highBits) | zeroBytes(word | ~kept)) & kept;
             plain = oddBytes == 0;
@@ -209,8 +211,7 @@ void SubdirBatch::decode(QString *paths, quint32 *volumes, int threads) const
 {
     runInParts(quint32(starts.size() - 1), threads, [&](quint32 first, quint32 end) {
         for (quint32 i = first; i < end; ++i) {
-            const auto *at = reinterpret_cast<const uchar *>(data + starts[i]);
-            volumes[i] = quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
+            volumes[i] = qFromLittleEndian<quint32>(data + starts[i]);
             const char *path = data + starts[i] + 4;
             const uint length = starts[i + 1] - starts[i] - 5;
             // As a text made from the whole line: cut at a zero byte.
