@@ -2,6 +2,7 @@
 // oracle for deflate, small encoders in test code write the other two.
 
 #include "catalog/byteStreams.h"
+#include "readers/zip/huffmanTable.h"
 #include "readers/zip/zipDecoders.h"
 #include "zipEncoders.h"
 
@@ -422,6 +423,32 @@ private slots:
             QVERIFY(decoded.stayedInBuffer);
             QVERIFY(decoded.result.produced <= 512);
         }
+    }
+
+    void huffmanTableBuild_data()
+    {
+        QTest::addColumn<QByteArray>("lengths");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("lookupBits");
+        QTest::newRow("no codes") << QByteArray(4, '\0') << int(completeCodeSet) << 0;
+        QTest::newRow("one code of one bit") << QByteArray("\0\1", 2) << int(completeCodeSet) << 1;
+        QTest::newRow("two codes of one bit") << QByteArray("\1\1") << int(completeCodeSet) << 1;
+        QTest::newRow("one code missing") << QByteArray("\1\2") << int(incompleteCodeSet) << 2;
+        QTest::newRow("over-subscribed") << QByteArray("\1\1\1") << int(overSubscribedCodeSet) << 0;
+        QTest::newRow("lookup bits cut to the longest code") << QByteArray("\2\2\2\2") << int(completeCodeSet) << 2;
+        QTest::newRow("sixteen-bit codes behind the first level")
+            << QByteArray("\1\2\3\4\5\6\7\x08\x09\x0A\x0B\x0C\x0D\x0E\x0F\x10\x10") << int(completeCodeSet) << 7;
+    }
+    void huffmanTableBuild()
+    {
+        QFETCH(QByteArray, lengths);
+        QFETCH(int, result);
+        QFETCH(int, lookupBits);
+        HuffmanTable table;
+        QCOMPARE(int(buildHuffmanTable(reinterpret_cast<const quint8 *>(lengths.constData()), lengths.size(),
+                                       lengths.size(), nullptr, nullptr, table, 7)),
+                 result);
+        QCOMPARE(table.lookupBits, lookupBits);
     }
 
     // unzip reads the test encoders' streams as the decoders do.

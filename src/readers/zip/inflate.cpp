@@ -3,6 +3,7 @@
 #include "readers/zip/huffmanTable.h"
 #include "readers/zip/zipDecoders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
