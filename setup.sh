@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev libicu-dev
-          libmediainfo-dev libzen-dev libarchive-dev)
+          libmediainfo-dev libzen-dev libarchive-dev zlib1g-dev)
 run_packages=(eject) # ejects removable media after indexing
 test_packages=(clang-14 libclang-rt-14-dev)
 fuzz_seconds=${FUZZ_SECONDS:-20}
