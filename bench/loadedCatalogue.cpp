@@ -38,7 +38,7 @@ void printSelection()
     out.setCodec("UTF-8");
     for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[catalogue.selectionList[i]];
-        out << catalogue.volumeRecords[record.volume].name << '\t' << catalogue.subdirNames[record.subdir] << '\t'
+        out << catalogue.volumeRecords[record.volume].name << '\t' << catalogue.subdirPathOf(record.subdir) << '\t'
             << catalogue.texts.name(record) << '\n';
     }
 }

@@ -136,16 +136,20 @@ bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord
     return !in.failed();
 }
 
-bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path)
+bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QByteArray &scratch,
+                     std::string_view &path)
 {
     volume = readNumber(in, layout);
     std::string_view line;
     if (!in.readLineView(line))
         return false;
-    // As a text made from the whole line: cut at a zero byte.
-    path = QString::fromUtf8(line.data(), int(qstrnlen(line.data(), uint(line.size()))));
-    if (!layout.current)
-        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    path = canonicalUtf8(line, scratch);
+    if (!layout.current) {
+        if (path.data() != scratch.constData())
+            scratch = QByteArray(path.data(), int(path.size()));
+        scratch.replace('\\', '/');
+        path = std::string_view(scratch.constData(), size_t(scratch.size()));
+    }
     return true;
 }
 

@@ -15,7 +15,9 @@ constexpr quint32 memberBit = 0x80000000u;
 
 [[nodiscard]] bool readVolumeName(InputStream &in, const CatalogLayout &layout, QString &name);
 [[nodiscard]] bool readVolumeFields(InputStream &in, const CatalogLayout &layout, VolumeRecord &volume);
-[[nodiscard]] bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QString &path);
+// The path comes back as canonicalUtf8() gives it, in `scratch` when it changed.
+[[nodiscard]] bool readSubdirEntry(InputStream &in, const CatalogLayout &layout, quint32 &volume, QByteArray &scratch,
+                                   std::string_view &path);
 
 // The fields of a current-layout entry before its texts: flags, size, day,
 // time, volume and subdirectory.

@@ -65,8 +65,6 @@ private:
     bool reserveArrays();
     bool readVolumes();
     bool readSubdirs();
-    // Its volume number moved past the catalogue merged into, and checked.
-    void settleSubdir(quint32 j);
     bool readRecords();
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
@@ -210,38 +208,25 @@ bool CatalogLoader::readVolumes()
 bool CatalogLoader::readSubdirs()
 {
     quint32 volume = 0;
-    QString path;
+    QByteArray scratch;
+    std::string_view path;
     // The file's root entry merges into the catalogue's own.
-    if (merging && !readSubdirEntry(in, *layout, volume, path))
+    if (merging && !readSubdirEntry(in, *layout, volume, scratch, path))
         return false;
-    // Runs of entries lying whole in the buffer are decoded on all cores.
-    SubdirBatch batch;
-    for (quint32 j = merging ? S0 : 0; j < S;) {
-        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j) : 0;
-        if (count == 0) {
-            if (!readSubdirEntry(in, *layout, volume, catalogue.subdirNames[j]))
-                return false;
-            catalogue.subdirVolumes[j] = volume;
-            settleSubdir(j++);
-            continue;
-        }
-        batch.decode(&catalogue.subdirNames[j], &catalogue.subdirVolumes[j], QThread::idealThreadCount());
-        in.skip(qint64(batch.scannedBytes()));
-        for (const quint32 end = j + count; j < end;)
-            settleSubdir(j++);
+    catalogue.subdirPaths.truncate(merging ? S0 : 0);
+    for (quint32 j = merging ? S0 : 0; j < S; ++j) {
+        if (!readSubdirEntry(in, *layout, volume, scratch, path))
+            return false;
+        catalogue.subdirPaths.append(path);
+        catalogue.subdirVolumes[j] = volume + V0;
+        // The root entry is shared by all volumes; every other directory lies on a loaded one.
+        if (j == 0)
+            catalogue.subdirVolumes[j] = 0;
+        else if (!isLoadedVolume(catalogue.subdirVolumes[j]))
+            catalogue.subdirVolumes[j] = V - 1;
+        ns = j;
     }
     return Sr == Sf;
-}
-
-void CatalogLoader::settleSubdir(quint32 j)
-{
-    catalogue.subdirVolumes[j] += V0;
-    // The root entry is shared by all volumes; every other directory lies on a loaded one.
-    if (j == 0)
-        catalogue.subdirVolumes[j] = 0;
-    else if (!isLoadedVolume(catalogue.subdirVolumes[j]))
-        catalogue.subdirVolumes[j] = V - 1;
-    ns = j;
 }
 
 QString CatalogLoader::volumeName(quint32 volume) const
@@ -355,6 +340,7 @@ void CatalogLoader::settleRecord(quint32 index)
 
 void CatalogLoader::restoreCounts()
 {
+    catalogue.subdirPaths.truncate(S0);
     // The records read so far hold texts; the one that failed holds none.
     for (qint64 i = F0; i <= nf; ++i)
         catalogue.texts.release(catalogue.fileRecords[quint32(i)]);

@@ -38,26 +38,6 @@ void reportGrowthFailure(QObject *parent, const char *text, quint32 requested, q
                               coreText(text).arg(requested).arg(current));
 }
 
-// Grows two parallel arrays together: either both grow or neither changes.
-template <typename A, typename B>
-bool growPair(std::vector<A> &first, std::vector<B> &second, quint32 capacity)
-{
-    const quint64 bytes = quint64(capacity) * (sizeof(A) + sizeof(B));
-    if (!memoryAvailableFor(bytes))
-        return false;
-    try {
-        std::vector<A> freshFirst = allocateArray<A>(capacity);
-        std::vector<B> freshSecond = allocateArray<B>(capacity);
-        installArray(first, freshFirst, capacity);
-        installArray(second, freshSecond, capacity);
-    } catch (const std::bad_alloc &) {
-        return false;
-    } catch (const std::length_error &) {
-        return false;
-    }
-    return true;
-}
-
 // Records and the selection grow in place, so neither holds two copies;
 // either both grow or neither does.
 template <typename A, typename B>
@@ -125,7 +105,7 @@ void clearDatabase(Catalogue &catalogue)
     catalogue.selectionList.clear();
     catalogue.texts.clear();
     std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
-    std::vector<QString>().swap(catalogue.subdirNames);
+    catalogue.subdirPaths.clear();
     std::vector<quint32>().swap(catalogue.subdirVolumes);
     catalogue.volumeCount = 0;
     catalogue.fileRecordCount = 0;
@@ -145,7 +125,7 @@ bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 
     catalogue.selectionList.clear();
     catalogue.texts.clear();
     catalogue.volumeRecords.clear();
-    catalogue.subdirNames.clear();
+    catalogue.subdirPaths.clear();
     catalogue.subdirVolumes.clear();
     catalogue.volumeCount = 0;
     catalogue.subdirCount = 0;
@@ -161,7 +141,8 @@ bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 
 
 void Catalogue::addRootSubdir()
 {
-    subdirNames[0] = QStringLiteral("Root");
+    subdirPaths.clear();
+    subdirPaths.append(std::string_view("Root"));
     subdirVolumes[0] = 0;
     subdirCount = 1;
 }
@@ -195,7 +176,7 @@ bool setMaxSubdirs(Catalogue &catalogue, QObject *parent, quint32 capacity)
     capacity = std::min(capacity, maxCapacity);
     if (capacity <= catalogue.subdirCapacity())
         return true;
-    if (growPair(catalogue.subdirNames, catalogue.subdirVolumes, capacity))
+    if (growOne(catalogue.subdirVolumes, capacity))
         return true;
     reportGrowthFailure(parent, "Not enough memory to set maximum number of subdirectories to %L1, using %L2",
                         capacity, catalogue.subdirCapacity());
@@ -226,12 +207,19 @@ bool addFileRecord(Catalogue &catalogue, QObject *parent, bool isPlaceholder)
     return true;
 }
 
-bool addSubdir(Catalogue &catalogue, QObject *parent)
+bool addSubdir(Catalogue &catalogue, QObject *parent, const QString &path)
 {
     const auto grow = [&catalogue, parent](quint32 capacity) { return setMaxSubdirs(catalogue, parent, capacity); };
     if (!roomAfterCounting(catalogue.subdirCount, catalogue.subdirCapacity(), catalogue.subdirGrowth,
                            Maxsubs_increment, grow))
         return false;
+    try {
+        catalogue.subdirPaths.append(path);
+    } catch (const std::bad_alloc &) {
+        reportGrowthFailure(parent, "Not enough memory to set maximum number of subdirectories to %L1, using %L2",
+                            catalogue.subdirCount + 1, catalogue.subdirCapacity());
+        return false;
+    }
     ++catalogue.subdirCount;
     return true;
 }
@@ -300,10 +288,14 @@ const QString &Catalogue::volumeNameOf(quint32 volume) const
     return volume < volumeCount ? volumeRecords[volume].name : none;
 }
 
-const QString &Catalogue::subdirPathOf(quint32 subdir) const
+QString Catalogue::subdirPathOf(quint32 subdir) const
 {
-    static const QString none;
-    return subdir < subdirCount ? subdirNames[subdir] : none;
+    return subdir < subdirCount ? subdirPaths.text(subdir) : QString();
+}
+
+std::string_view Catalogue::subdirPathUtf8(quint32 subdir) const
+{
+    return subdir < subdirCount ? subdirPaths.utf8(subdir) : std::string_view();
 }
 
 const FileRecord &Catalogue::archiveOrSelf(const FileRecord &record) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/fileRecord.h"
+#include "catalog/packedTexts.h"
 #include "catalog/recordArray.h"
 #include "catalog/textStore.h"
 #include "catalog/volumeRecord.h"
@@ -27,8 +28,8 @@ struct Catalogue
     RecordArray<quint32> selectionList; // always as long as fileRecords
     TextStore texts;                    // the records' names and texts
     std::vector<VolumeRecord> volumeRecords;
-    std::vector<QString> subdirNames;
-    std::vector<quint32> subdirVolumes;
+    PackedTexts subdirPaths;           // as many as subdirCount
+    std::vector<quint32> subdirVolumes; // its length is the capacity
 
     quint32 fileRecordCount = 0;
     quint32 realFileCount = 0; // records without the placeholder flag
@@ -57,7 +58,7 @@ struct Catalogue
 
     quint32 fileCapacity() const { return quint32(fileRecords.size()); }
     quint32 volumeCapacity() const { return quint32(volumeRecords.size()); }
-    quint32 subdirCapacity() const { return quint32(subdirNames.size()); }
+    quint32 subdirCapacity() const { return quint32(subdirVolumes.size()); }
 
     // Makes entry 0, "Root", the only subdirectory.
     void addRootSubdir();
@@ -76,7 +77,8 @@ struct Catalogue
     // Checked look-ups for numbers read from records: a number outside the
     // arrays (a damaged catalogue) gives an empty text, never a read past them.
     const QString &volumeNameOf(quint32 volume) const;
-    const QString &subdirPathOf(quint32 subdir) const;
+    QString subdirPathOf(quint32 subdir) const;
+    std::string_view subdirPathUtf8(quint32 subdir) const;
     // A member's archive record, or the record itself (also for a broken link).
     const FileRecord &archiveOrSelf(const FileRecord &record) const;
 
@@ -97,7 +99,9 @@ void clearDatabase(Catalogue &catalogue);
 // counting the entry written at the file or subdirectory count.
 [[nodiscard]] bool reserveVolume(Catalogue &catalogue, QObject *parent);
 [[nodiscard]] bool addFileRecord(Catalogue &catalogue, QObject *parent, bool isPlaceholder);
-[[nodiscard]] bool addSubdir(Catalogue &catalogue, QObject *parent);
+// Counts subdirectory `path`, appended after the others; nothing changes when
+// it cannot be stored.
+[[nodiscard]] bool addSubdir(Catalogue &catalogue, QObject *parent, const QString &path);
 // Gives `record` (not yet counted) its name in the catalogue's texts.
 [[nodiscard]] bool setRecordName(Catalogue &catalogue, QObject *parent, FileRecord &record, const QString &name);
 

@@ -87,7 +87,7 @@ bool writeContents(const Catalogue &catalogue, OutputStream &out)
             return false;
     }
     for (quint32 i = 0; i < catalogue.subdirCount; ++i) {
-        if (!writeInt32(out, catalogue.subdirVolumes[i]) || !writeCatalogLine(out, textLine(catalogue.subdirNames[i])))
+        if (!writeInt32(out, catalogue.subdirVolumes[i]) || !writeTextLine(out, catalogue.subdirPaths.utf8(i)))
             return false;
     }
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {

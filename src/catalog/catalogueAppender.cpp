@@ -37,14 +37,14 @@ VolumeRecord &CatalogueAppender::openVolume()
 std::optional<quint32> CatalogueAppender::appendSubdir(const QString &path)
 {
     const quint32 number = catalogue.subdirCount;
-    catalogue.subdirNames[number] = path;
     catalogue.subdirVolumes[number] = catalogue.volumeCount;
-    if (!addSubdir(catalogue, parent))
+    if (!addSubdir(catalogue, parent, path))
         return std::nullopt;
     FileRecord placeholder;
     placeholder.subdir = number;
     if (!append(placeholder, QString(), true)) {
         --catalogue.subdirCount;
+        catalogue.subdirPaths.truncate(number);
         return std::nullopt;
     }
     return number;
@@ -102,6 +102,7 @@ void CatalogueAppender::abandonVolume()
     catalogue.fileRecordCount = recordsAtBegin;
     catalogue.realFileCount = realFilesAtBegin;
     catalogue.subdirCount = subdirsAtBegin;
+    catalogue.subdirPaths.truncate(subdirsAtBegin);
     catalogue.noteRecordsChanged();
     catalogue.reclaimTextSpace();
 }

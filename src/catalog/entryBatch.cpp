@@ -4,9 +4,7 @@
 #include "catalog/fileRecord.h"
 #include "catalog/textStore.h"
 
-#include <QString>
 #include <QtAlgorithms>
-#include <QtEndian>
 #include <QThread>
 
 #include <algorithm>
@@ -190,32 +188,3 @@ void EntryBatch::decode(FileRecord *records, TextStore &store, int threads) cons
                [&](quint32 first, quint32 end) { decodeRange(records, blocks, blocksPlace, first, end); });
 }
 
-quint32 SubdirBatch::scan(std::string_view bytes, quint32 most)
-{
-    data = bytes.data();
-    starts.clear();
-    const char *at = bytes.data();
-    const char *end = bytes.data() + bytes.size();
-    while (starts.size() < most && end - at > 4) {
-        const void *feed = std::memchr(at + 4, '\n', size_t(end - at - 4));
-        if (!feed)
-            break;
-        starts.push_back(quint32(at - bytes.data()));
-        at = static_cast<const char *>(feed) + 1;
-    }
-    starts.push_back(quint32(at - bytes.data()));
-    return quint32(starts.size() - 1);
-}
-
-void SubdirBatch::decode(QString *paths, quint32 *volumes, int threads) const
-{
-    runInParts(quint32(starts.size() - 1), threads, [&](quint32 first, quint32 end) {
-        for (quint32 i = first; i < end; ++i) {
-            volumes[i] = qFromLittleEndian<quint32>(data + starts[i]);
-            const char *path = data + starts[i] + 4;
-            const uint length = starts[i + 1] - starts[i] - 5;
-            // As a text made from the whole line: cut at a zero byte.
-            paths[i] = QString::fromUtf8(path, int(qstrnlen(path, length)));
-        }
-    });
-}

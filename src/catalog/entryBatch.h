@@ -5,7 +5,6 @@
 #include <string_view>
 #include <vector>
 
-class QString;
 class TextStore;
 struct FileRecord;
 
@@ -35,18 +34,3 @@ private:
     quint64 endOffset = 0;
 };
 
-// The directory entries of the current layout (a volume number and a path
-// line) that lie whole in a buffer, decoded on many threads.
-class SubdirBatch
-{
-public:
-    // Finds the entries at the start of `bytes`, at most `most`; their number.
-    quint32 scan(std::string_view bytes, quint32 most);
-    quint64 scannedBytes() const { return starts.back(); }
-    // The paths and the volume numbers as stored, as readSubdirEntry() gives them.
-    void decode(QString *paths, quint32 *volumes, int threads) const;
-
-private:
-    const char *data = nullptr;
-    std::vector<quint32> starts; // one more than entries: the end of the last
-};

@@ -389,8 +389,7 @@ public:
             break;
         }
         case SubdirKey: {
-            const QString &path = store.subdirPathOf(store.archiveOrSelf(record).subdir);
-            whole[0] = TextPart::of(path);
+            whole[0] = TextPart::of(store.subdirPathUtf8(store.archiveOrSelf(record).subdir));
             wholeParts = 1;
             break;
         }

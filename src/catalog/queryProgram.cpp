@@ -131,7 +131,7 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
         return matchText(patterns.name, store.texts.nameUtf8(record), true);
     case SubdirCode:
     case FoldedSubdirCode:
-        return matchQString(patterns.subdir, store.subdirPathOf(store.archiveOrSelf(record).subdir), folded);
+        return matchText(patterns.subdir, store.subdirPathUtf8(store.archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
     case FoldedDiskNameCode:
         return matchQString(patterns.disk, store.volumeNameOf(record.volume), folded);

@@ -49,6 +49,7 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
     }
 
     // Subdirectories: entry 0 is shared by all volumes and stays.
+    catalogue.subdirPaths.keepOnly([&catalogue, v](quint32 j) { return j == 0 || catalogue.subdirVolumes[j] != v; });
     quint32 removedSubdirs = 0;
     quint32 firstRemoved = 0;
     for (quint32 j = 1; j < catalogue.subdirCount; ++j) {
@@ -59,10 +60,8 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
         }
         if (catalogue.subdirVolumes[j] > v)
             catalogue.subdirVolumes[j] -= 1;
-        if (removedSubdirs > 0) {
-            catalogue.subdirNames[j - removedSubdirs] = std::move(catalogue.subdirNames[j]);
+        if (removedSubdirs > 0)
             catalogue.subdirVolumes[j - removedSubdirs] = catalogue.subdirVolumes[j];
-        }
     }
     catalogue.realFileCount -= removed - removedPlaceholders;
     if (removedSubdirs > 0) {

@@ -146,8 +146,10 @@ QString consistencyProblem()
     for (quint32 s = 1; s < catalogue.subdirCount; ++s)
         if (catalogue.subdirVolumes[s] >= catalogue.volumeCount)
             return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(catalogue.subdirVolumes[s]);
-    if (catalogue.subdirCount < 1 || catalogue.subdirNames[0] != QStringLiteral("Root"))
+    if (catalogue.subdirCount < 1 || catalogue.subdirPathOf(0) != QStringLiteral("Root"))
         return QStringLiteral("no root subdirectory");
+    if (catalogue.subdirPaths.size() != catalogue.subdirCount)
+        return QStringLiteral("%1 paths for %2 subdirectories").arg(catalogue.subdirPaths.size()).arg(catalogue.subdirCount);
     if (realFiles != catalogue.realFileCount)
         return QStringLiteral("realFileCount %1, counted %2").arg(catalogue.realFileCount).arg(realFiles);
     return QString();
@@ -219,7 +221,7 @@ QStringList describeCatalogue()
                    .arg(volume.firstFile);
     }
     for (quint32 s = 0; s < catalogue.subdirCount; ++s)
-        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(catalogue.subdirVolumes[s]).arg(shortText(catalogue.subdirNames[s]));
+        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(catalogue.subdirVolumes[s]).arg(shortText(catalogue.subdirPathOf(s)));
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
         out << describeRecord(i);
     return out;

@@ -96,6 +96,17 @@ void buildTwoVolumes()
 
 enum TextField { Name, Comment, Category, ExtraInfo, VolumeName, SubdirPath };
 
+// Paths are stored one after another: a changed one means storing them all again.
+void setSubdirPath(quint32 subdir, const QString &path)
+{
+    QStringList paths;
+    for (quint32 j = 0; j < catalogue.subdirCount; ++j)
+        paths << (j == subdir ? path : catalogue.subdirPathOf(j));
+    catalogue.subdirPaths.clear();
+    for (const QString &each : paths)
+        catalogue.subdirPaths.append(each);
+}
+
 void setText(int field, const QString &text)
 {
     FileRecord &record = catalogue.fileRecords[2];
@@ -119,7 +130,7 @@ void setText(int field, const QString &text)
         catalogue.volumeRecords[0].name = text;
         break;
     case SubdirPath:
-        catalogue.subdirNames[1] = text;
+        setSubdirPath(1, text);
         break;
     }
 }
@@ -1455,8 +1466,8 @@ private slots:
             QCOMPARE(describeRecord(i), before[int(1 + 2 + 5 + i)]);
         for (quint32 s = 5; s < 8; ++s)
             QCOMPARE(catalogue.subdirVolumes[s], s - 3);
-        QCOMPARE(catalogue.subdirNames[5], QStringLiteral("x"));
-        QCOMPARE(catalogue.subdirNames[7], QStringLiteral("z"));
+        QCOMPARE(catalogue.subdirPathOf(5), QStringLiteral("x"));
+        QCOMPARE(catalogue.subdirPathOf(7), QStringLiteral("z"));
         const quint32 volumes[] = {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4};
         const quint32 subdirs[] = {0, 5, 5, 0, 103, 0, 6, 6, 0, 7, 7};
         for (quint32 i = 0; i < 11; ++i) {
@@ -1540,6 +1551,7 @@ private slots:
         QVERIFY(!load(file.left(cut)));
         QVERIFY2(hasMessageStarting(host.messages, errorTitle, readErrorPrefix), qPrintable(messageList(host.messages)));
         QCOMPARE(describeCatalogue(), before);
+        QCOMPARE(consistencyProblem(), QString());
         QVERIFY(catalogue.texts.usedBytes() <= usedBytes);
         path = tempPath(QStringLiteral("after.dir"));
         QVERIFY(writeCatalog(catalogue, nullptr, path));

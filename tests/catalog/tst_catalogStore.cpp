@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(catalogue.subdirCapacity(), 50u);
         QCOMPARE(catalogue.volumeCapacity(), 10u); // a request below 10 leaves the initial 10
         QCOMPARE(catalogue.subdirCount, 1u);
-        QCOMPARE(catalogue.subdirNames[0], QStringLiteral("Root"));
+        QCOMPARE(catalogue.subdirPathOf(0), QStringLiteral("Root"));
         QCOMPARE(catalogue.subdirVolumes[0], 0u);
         QCOMPARE(catalogue.fileRecordCount, 0u);
         QCOMPARE(catalogue.volumeCount, 0u);
@@ -250,16 +250,15 @@ private slots:
         Maxsubs_increment = 4;
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         for (quint32 i = 1; i < 20; ++i) {
-            catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("dir%1").arg(i);
             catalogue.subdirVolumes[catalogue.subdirCount] = 0;
-            QVERIFY(addSubdir(catalogue, nullptr));
+            QVERIFY(addSubdir(catalogue, nullptr, QStringLiteral("dir%1").arg(i)));
             QVERIFY(catalogue.subdirCount < catalogue.subdirCapacity());
-            QCOMPARE(catalogue.subdirNames.size(), catalogue.subdirVolumes.size());
+            QCOMPARE(catalogue.subdirPaths.size(), catalogue.subdirCount);
         }
         QCOMPARE(catalogue.subdirCount, 20u);
         QCOMPARE(catalogue.subdirCapacity(), 10u + 4 + 8);
-        QCOMPARE(catalogue.subdirNames[19], QStringLiteral("dir19"));
-        QCOMPARE(catalogue.subdirNames[0], QStringLiteral("Root"));
+        QCOMPARE(catalogue.subdirPathOf(19), QStringLiteral("dir19"));
+        QCOMPARE(catalogue.subdirPathOf(0), QStringLiteral("Root"));
     }
 
     void reserveVolumeGrowsOnlyWhenFull()
@@ -303,8 +302,7 @@ private slots:
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
         appendFiles(9);
         for (quint32 i = 1; i < 9; ++i) {
-            catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("d");
-            QVERIFY(addSubdir(catalogue, nullptr));
+            QVERIFY(addSubdir(catalogue, nullptr, QStringLiteral("d")));
         }
         catalogue.volumeCount = 10;
 
@@ -315,8 +313,7 @@ private slots:
             failed = !appendFile(QStringLiteral("one too many"));
             break;
         case 1:
-            catalogue.subdirNames[catalogue.subdirCount] = QStringLiteral("one too many");
-            failed = !addSubdir(catalogue, nullptr);
+            failed = !addSubdir(catalogue, nullptr, QStringLiteral("one too many"));
             break;
         case 2:
             failed = !reserveVolume(catalogue, nullptr);
@@ -504,7 +501,7 @@ private slots:
         QCOMPARE(placeholder.subdir, 1u);
         QCOMPARE(placeholder.time, -1);
         QVERIFY(catalogue.texts.name(placeholder).isEmpty());
-        QCOMPARE(catalogue.subdirNames[1], QStringLiteral("docs"));
+        QCOMPARE(catalogue.subdirPathOf(1), QStringLiteral("docs"));
         QCOMPARE(catalogue.subdirVolumes[1], 1u);
         QCOMPARE(catalogue.fileRecords[3].volume, 1u);
         const FileRecord &member = catalogue.fileRecords[4];
@@ -587,7 +584,7 @@ private slots:
             ++catalogue.volumeCount;
         if (subdirsFull) {
             while (catalogue.subdirCount + 1 < catalogue.subdirCapacity())
-                QVERIFY(addSubdir(catalogue, nullptr));
+                QVERIFY(addSubdir(catalogue, nullptr, QStringLiteral("d")));
         }
         const Counts before;
         setAvailableMemoryOverride(0);
@@ -629,8 +626,13 @@ private slots:
         QCOMPARE(catalogue.fileRecordCount, records);
         QCOMPARE(catalogue.realFileCount, realFiles);
         QCOMPARE(catalogue.subdirCount, subdirs);
+        QCOMPARE(catalogue.subdirPaths.size(), subdirs);
         QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(catalogue.recordsGeneration != generation);
+        // The next volume's directories take the numbers and paths given back.
+        QVERIFY(appender.beginVolume(namedVolume(QStringLiteral("Next"))));
+        QCOMPARE(appender.appendSubdir(QStringLiteral("next dir")), std::optional<quint32>(subdirs));
+        QCOMPARE(catalogue.subdirPathOf(subdirs), QStringLiteral("next dir"));
     }
 
     void droppedMembersUncounted()

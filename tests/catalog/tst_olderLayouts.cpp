@@ -221,8 +221,8 @@ void verifySample(const Layout &layout, bool version1)
     QCOMPARE(volume.firstFile, 0u);
 
     QCOMPARE(catalogue.subdirCount, 3u);
-    QCOMPARE(catalogue.subdirNames[1], QStringLiteral("DOCS/LETTERS"));
-    QCOMPARE(catalogue.subdirNames[2], utf8("Musik/Größe"));
+    QCOMPARE(catalogue.subdirPathOf(1), QStringLiteral("DOCS/LETTERS"));
+    QCOMPARE(catalogue.subdirPathOf(2), utf8("Musik/Größe"));
     QCOMPARE(catalogue.subdirVolumes[2], 0u);
 
     QCOMPARE(catalogue.fileRecordCount, 8u);
@@ -344,7 +344,7 @@ private slots:
         QCOMPARE(catalogue.volumeCount, 2u);
         QCOMPARE(catalogue.subdirCount, 4u);
         QCOMPARE(catalogue.fileRecordCount, 11u);
-        QCOMPARE(catalogue.subdirNames[2], QStringLiteral("DOCS/LETTERS"));
+        QCOMPARE(catalogue.subdirPathOf(2), QStringLiteral("DOCS/LETTERS"));
         QCOMPARE(catalogue.subdirVolumes[3], 1u);
         QCOMPARE(catalogue.fileRecords[5].subdir, 2u);
         QCOMPARE(catalogue.fileRecords[9].volume, 1u);

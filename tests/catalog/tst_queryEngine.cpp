@@ -82,7 +82,7 @@ QString label(quint32 index)
         return catalogue.texts.name(record);
     if (record.subdir == 0)
         return QStringLiteral("<v%1>").arg(record.volume);
-    return QLatin1Char('<') + catalogue.subdirNames[record.subdir] + QLatin1Char('>');
+    return QLatin1Char('<') + catalogue.subdirPathOf(record.subdir) + QLatin1Char('>');
 }
 
 QStringList labels(const std::vector<quint32> &records)

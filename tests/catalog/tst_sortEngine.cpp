@@ -78,7 +78,7 @@ QString label(quint32 index)
         return catalogue.texts.name(record);
     if (record.subdir == 0)
         return QLatin1Char('<') + catalogue.volumeRecords[record.volume].name.right(1) + QLatin1Char('>');
-    return QLatin1Char('<') + catalogue.subdirNames[record.subdir] + QLatin1Char('>');
+    return QLatin1Char('<') + catalogue.subdirPathOf(record.subdir) + QLatin1Char('>');
 }
 
 std::vector<quint32> recordsNamed(const QString &names)

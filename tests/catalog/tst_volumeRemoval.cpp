@@ -43,7 +43,7 @@ QStringList resolvedRecords(qint64 skipVolume = -1)
             continue;
         const QString where = r.isArchiveMember()
             ? QStringLiteral("in ") + catalogue.texts.name(catalogue.fileRecords[r.subdir])
-            : QStringLiteral("dir ") + catalogue.subdirNames[r.subdir];
+            : QStringLiteral("dir ") + catalogue.subdirPathOf(r.subdir);
         out << QStringLiteral("%1 %2 %3 flags=%4 size=%5")
                    .arg(catalogue.volumeRecords[r.volume].name, where, catalogue.texts.name(r))
                    .arg(r.flags)
@@ -54,10 +54,10 @@ QStringList resolvedRecords(qint64 skipVolume = -1)
 
 QStringList resolvedSubdirs(qint64 skipVolume = -1)
 {
-    QStringList out{catalogue.subdirNames[0]};
+    QStringList out{catalogue.subdirPathOf(0)};
     for (quint32 s = 1; s < catalogue.subdirCount; ++s)
         if (qint64(catalogue.subdirVolumes[s]) != skipVolume)
-            out << catalogue.subdirNames[s] + QStringLiteral(" on ") + catalogue.volumeRecords[catalogue.subdirVolumes[s]].name;
+            out << catalogue.subdirPathOf(s) + QStringLiteral(" on ") + catalogue.volumeRecords[catalogue.subdirVolumes[s]].name;
     return out;
 }
 

@@ -148,7 +148,7 @@ void beginVolume()
 
 QString storedDir(quint32 subdir)
 {
-    return subdir == 0 ? QString() : catalogue.subdirNames[subdir];
+    return subdir == 0 ? QString() : catalogue.subdirPathOf(subdir);
 }
 
 // The walked volume's files as lines, in catalogue order.
@@ -168,7 +168,7 @@ QStringList recordedDirs()
 {
     QStringList dirs;
     for (quint32 subdir = 1; subdir < catalogue.subdirCount; ++subdir)
-        dirs << catalogue.subdirNames[subdir];
+        dirs << catalogue.subdirPathOf(subdir);
     return dirs;
 }
 
@@ -206,9 +206,9 @@ void verifyConsistent()
     QCOMPARE(quint32(placeholders.size()), catalogue.subdirCount - 1);
     for (quint32 subdir = 1; subdir < catalogue.subdirCount; ++subdir) {
         QCOMPARE(catalogue.subdirVolumes[subdir], 1u);
-        QVERIFY2(placeholders.count(subdir), qPrintable(catalogue.subdirNames[subdir] + QStringLiteral(" has no placeholder")));
-        QVERIFY(catalogue.subdirNames[subdir].startsWith(QLatin1Char('/')));
-        QVERIFY(!catalogue.subdirNames[subdir].endsWith(QLatin1Char('/')));
+        QVERIFY2(placeholders.count(subdir), qPrintable(catalogue.subdirPathOf(subdir) + QStringLiteral(" has no placeholder")));
+        QVERIFY(catalogue.subdirPathOf(subdir).startsWith(QLatin1Char('/')));
+        QVERIFY(!catalogue.subdirPathOf(subdir).endsWith(QLatin1Char('/')));
     }
     QCOMPARE(catalogue.volumeRecords[1].files, files);
     QCOMPARE(catalogue.realFileCount, files);
@@ -899,14 +899,14 @@ private slots:
         QVERIFY2(logged.isEmpty(), qPrintable(logged.join(QLatin1Char('\n'))));
         verifyConsistent();
         QCOMPARE(catalogue.subdirCount - 1, quint32(depth));
-        QVERIFY(catalogue.subdirNames[depth].size() > PATH_MAX);
+        QVERIFY(catalogue.subdirPathOf(depth).size() > PATH_MAX);
         const FileRecord &bottom = catalogue.fileRecords[catalogue.fileRecordCount - 1];
         QCOMPARE(catalogue.texts.name(bottom), QStringLiteral("bottom.txt"));
         QCOMPARE(bottom.size, quint64(4));
         QCOMPARE(bottom.subdir, quint32(depth));
         // Its reader got it, although no path names it.
         QCOMPARE(readByReader.value(QStringLiteral("bottom.txt")), QByteArray("deep"));
-        QFile byPath(tree.path() + catalogue.subdirNames[depth] + QStringLiteral("/bottom.txt"));
+        QFile byPath(tree.path() + catalogue.subdirPathOf(depth) + QStringLiteral("/bottom.txt"));
         QVERIFY(!byPath.open(QIODevice::ReadOnly));
     }
 

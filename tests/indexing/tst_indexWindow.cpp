@@ -43,7 +43,7 @@ QStringList storedFiles()
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         if (!record.isPlaceholder())
-            files << (record.subdir == 0 ? QString() : catalogue.subdirNames[record.subdir]) + QLatin1Char('/')
+            files << (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/')
                     + catalogue.texts.name(record);
     }
     return files;
@@ -53,7 +53,7 @@ QStringList storedDirs()
 {
     QStringList dirs;
     for (quint32 i = 1; i < catalogue.subdirCount; ++i)
-        dirs << catalogue.subdirNames[i];
+        dirs << catalogue.subdirPathOf(i);
     return dirs;
 }
 
@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(catalogue.subdirCount, 3u);
         QStringList paths;
         for (quint32 i = 1; i < catalogue.subdirCount; ++i)
-            paths << catalogue.subdirNames[i];
+            paths << catalogue.subdirPathOf(i);
         QCOMPARE(paths, (QStringList{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020")}));
         QCOMPARE(window.driveKind, int(DriveKind::Removable));
         QVERIFY(!indexingInProgress);

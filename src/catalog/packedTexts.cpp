@@ -1,0 +1,34 @@
+#include "catalog/packedTexts.h"
+
+QString PackedTexts::text(quint32 i) const
+{
+    const std::string_view text = utf8(i);
+    return QString::fromUtf8(text.data(), int(text.size()));
+}
+
+void PackedTexts::append(std::string_view text)
+{
+    starts.reserve(starts.size() + 1);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    starts.push_back(bytes.size());
+}
+
+void PackedTexts::append(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    append(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void PackedTexts::truncate(quint32 count)
+{
+    if (count >= size())
+        return;
+    bytes.resize(starts[count]);
+    starts.resize(size_t(count) + 1);
+}
+
+void PackedTexts::clear()
+{
+    std::vector<char>().swap(bytes);
+    starts.assign(1, 0);
+}
