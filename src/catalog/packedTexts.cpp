@@ -8,9 +8,14 @@ QString PackedTexts::text(quint32 i) const
 
 void PackedTexts::append(std::string_view text)
 {
-    starts.reserve(starts.size() + 1);
+    const size_t before = bytes.size();
     bytes.insert(bytes.end(), text.begin(), text.end());
-    starts.push_back(bytes.size());
+    try {
+        starts.push_back(bytes.size());
+    } catch (...) {
+        bytes.resize(before);
+        throw;
+    }
 }
 
 void PackedTexts::append(const QString &text)
