@@ -1,8 +1,10 @@
-// Indexes a directory into a new catalogue (no information extraction),
-// saves it, and times find and, where installed, updatedb.plocate over the
-// same tree in the same run.
+// Indexes a directory into a new catalogue, saves it, and times find and,
+// where installed, updatedb.plocate over the same tree in the same run.
+// --extract runs the readers during the walk as the indexing window's
+// extraction modes do (default none); --zipinfo also times `zipinfo -1` over
+// every ZIP archive of the tree and compares the members listed.
 //
-//   bench_index <directory> <output.dir>
+//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo]
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
@@ -10,8 +12,12 @@
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
+#include "indexing/walkExtraction.h"
 #include "loadedCatalogue.h"
+#include "readers/readerContract.h"
+#include "zipinfoTiming.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,16 +26,57 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <clocale>
+
+namespace {
+
+const QStringList extractionModes{QStringLiteral("none"), QStringLiteral("configured"), QStringLiteral("all")};
+
+quint32 memberRecordCount()
+{
+    quint32 members = 0;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        members += catalogue.fileRecords[i].isArchiveMember() ? 1 : 0;
+    return members;
+}
+
+void printZipinfoComparison(QTextStream &out, const QString &root, qint64 indexing, quint32 members,
+                            const QString &mode)
+{
+    const ZipinfoTiming zipinfo = timeZipinfo(root);
+    if (zipinfo.milliseconds < 0) {
+        out << "zipinfo -1: failed (it comes with the unzip package)\n";
+        return;
+    }
+    out << "zipinfo -1 over " << zipinfo.archives << " archives in " << zipinfo.folders << " folders (LC_CTYPE "
+        << setlocale(LC_CTYPE, nullptr) << "): " << zipinfo.milliseconds << " ms, " << zipinfo.memberLines
+        << " member lines; indexed " << members << " member records with --extract " << mode
+        << "; ratio (indexing / zipinfo): "
+        << (zipinfo.milliseconds > 0 ? double(indexing) / zipinfo.milliseconds : 0.0) << '\n';
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("directory"), QStringLiteral("The tree to index."));
+    parser.addPositionalArgument(QStringLiteral("output.dir"), QStringLiteral("The catalogue to write."));
+    const QCommandLineOption extract(QStringLiteral("extract"), QStringLiteral("Extraction: none, configured or all."),
+                                     QStringLiteral("mode"), extractionModes[0]);
+    const QCommandLineOption zipinfoOption(QStringLiteral("zipinfo"),
+                                           QStringLiteral("Also time zipinfo -1 over the tree's ZIP archives."));
+    parser.addOptions({extract, zipinfoOption});
+    parser.process(application);
+    const QStringList arguments = parser.positionalArguments();
+    const int mode = extractionModes.indexOf(parser.value(extract));
     QTextStream out(stdout);
-    if (arguments.size() < 3) {
-        out << "usage: bench_index <directory> <output.dir>\n";
+    if (arguments.size() != 2 || mode < 0) {
+        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo]\n";
         return 2;
     }
-    QString root = QDir(arguments[1]).absolutePath();
+    QString root = QDir(arguments[0]).absolutePath();
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     setCoreOptionDefaults();
@@ -46,20 +93,29 @@ int main(int argc, char *argv[])
     StopToken stop;
     DirectoryWalk walk(catalogue, nullptr, stop, root.size() - 1);
     walk.log = [&logged](const QString &) { ++logged; };
+    // No window: questions go to the silent host.
+    ExtractionContext extraction(catalogue);
+    extraction.stopToken = &stop;
+    extraction.log = walk.log;
+    extractDuringWalk(walk, extraction, mode);
     walk.walk(root, true);
     appender.endVolume();
     const qint64 indexing = timer.restart();
-    QString path = arguments[2];
+    QString path = arguments[1];
     QFile::remove(path);
     Makebak = false;
     if (!writeCatalog(catalogue, nullptr, path))
         return 1;
     const qint64 saving = timer.elapsed();
     const qint64 find = timeCommand(QStringLiteral("find"), {root, QStringLiteral("-printf"), QStringLiteral("%s %T@\\n")});
-    out << "indexed " << catalogue.realFileCount << " files in " << catalogue.subdirCount - 1 << " directories in " << indexing
-        << " ms (" << logged << " log lines); saved in " << saving << " ms\n"
+    const quint32 members = memberRecordCount();
+    out << "indexed " << catalogue.realFileCount - members << " files in " << catalogue.subdirCount - 1 << " directories in " << indexing
+        << " ms (" << logged << " log lines); extraction " << parser.value(extract) << ": " << members
+        << " member records added; saved in " << saving << " ms\n"
         << "find -printf '%s %T@': " << find << " ms; ratio (indexing / find): "
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
+    if (parser.isSet(zipinfoOption))
+        printZipinfoComparison(out, root, indexing, members, parser.value(extract));
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb.plocate"));
     if (updatedb.isEmpty()) {
         out << "updatedb.plocate: not installed (it comes with the plocate package)\n";

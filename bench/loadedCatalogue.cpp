@@ -44,7 +44,7 @@ void printSelection()
 }
 
 qint64 timeCommand(const QString &program, const QStringList &arguments, const QStringList &environment,
-                   QByteArray *output)
+                   QByteArray *output, quint64 *lines)
 {
     QProcess process;
     if (!environment.isEmpty()) {
@@ -56,9 +56,18 @@ qint64 timeCommand(const QString &program, const QStringList &arguments, const Q
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const int keptBytes = 4096;
     QByteArray head;
+    quint64 lineCount = 0;
+    bool atLineStart = true;
     const auto drain = [&] {
         const QByteArray chunk = process.readAllStandardOutput();
         head.append(chunk.constData(), std::min(chunk.size(), std::max(0, keptBytes - head.size())));
+        if (!lines)
+            return;
+        for (const char c : chunk) {
+            if (c == '\n' && !atLineStart)
+                ++lineCount;
+            atLineStart = c == '\n';
+        }
     };
     QElapsedTimer timer;
     timer.start();
@@ -75,6 +84,8 @@ qint64 timeCommand(const QString &program, const QStringList &arguments, const Q
         return -1;
     if (output)
         *output = head;
+    if (lines)
+        *lines = lineCount + (atLineStart ? 0 : 1);
     return elapsed;
 }
 

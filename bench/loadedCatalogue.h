@@ -15,9 +15,10 @@ void printSelection();
 // Runs a command and returns its wall time in milliseconds, or -1 when it
 // failed. Its output is read through a pipe to the end, as a tool reading it
 // would (GNU grep stops at the first match when it writes to /dev/null); the
-// first few kilobytes of it are kept in `output` when given.
+// first few kilobytes of it are kept in `output` when given, and its
+// non-empty lines counted into `lines`.
 qint64 timeCommand(const QString &program, const QStringList &arguments, const QStringList &environment = {},
-                   QByteArray *output = nullptr);
+                   QByteArray *output = nullptr, quint64 *lines = nullptr);
 
 // Thread counts from a comma-separated list, or 1, 2, 4, 8.
 QList<int> threadCounts(const QString &list);

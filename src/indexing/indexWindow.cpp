@@ -12,8 +12,8 @@
 #include "indexing/indexTimeFilters.h"
 #include "indexing/messageLogWindow.h"
 #include "indexing/startDirectory.h"
+#include "indexing/walkExtraction.h"
 #include "platform/volumeServices.h"
-#include "readers/extractionDispatcher.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/settingsStore.h"
 
@@ -445,9 +445,6 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
     }
     stopToken.reset();
     slot_updateDbTotals();
-    extraction.extractAllAnswered = false;
-    extraction.mode = std::max(extractButtonGroup->checkedId(), 0);
-
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
     DirectoryWalk walk(catalogue, this, stopToken, rootLength);
     walk.log = extraction.log;
@@ -460,11 +457,7 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
         QCoreApplication::processEvents();
         sinceEvents.start();
     };
-    if (extraction.mode != 0) {
-        walk.extract = [this](const FileLocation &file, quint32 record) {
-            extractFileInfo(extraction, file, record);
-        };
-    }
+    extractDuringWalk(walk, extraction, std::max(extractButtonGroup->checkedId(), 0));
     if (!startPath.isEmpty()) {
         if (relative) {
             // From the drive's root the stored paths are already relative to it.

@@ -6,6 +6,7 @@
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
+#include "indexing/walkExtraction.h"
 #include "platform/availableMemory.h"
 #include "readers/extractionDispatcher.h"
 #include "readers/fileLocation.h"
@@ -838,6 +839,41 @@ private slots:
         QCOMPARE(readByReader.value(QStringLiteral("in.txt")), QByteArray("inside"));
         QVERIFY2(logged.filter(QStringLiteral("info extraction")).isEmpty(),
                  qPrintable(logged.join(QLatin1Char('\n'))));
+    }
+
+    // Each disk starts extraction afresh in its mode, in the window and headless alike.
+    void extractionModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("typeOptions");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("none") << 0 << 7 << false;
+        QTest::newRow("configured, type on") << 1 << 7 << true;
+        QTest::newRow("configured, type off") << 1 << 0 << false;
+        QTest::newRow("all, type off") << 2 << 0 << true;
+    }
+    void extractionModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, typeOptions);
+        QFETCH(bool, read);
+        ScriptedHost host;
+        beginVolume();
+        StopToken stop;
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
+        ReaderForEveryFile reader(walk);
+        const int options = reader.row.options;
+        reader.row.options = typeOptions;
+        // "No to all" on the disk before.
+        reader.context.extractAllAnswered = true;
+        reader.context.extractAllAnswer = true;
+        extractDuringWalk(walk, reader.context, mode);
+        walkVolume(walk, QString(), true);
+        reader.row.options = options;
+        QCOMPARE(reader.context.mode, mode);
+        QVERIFY(!reader.context.extractAllAnswered);
+        QCOMPARE(readByReader.value(QStringLiteral("in.txt")), read ? QByteArray("inside") : QByteArray());
+        QCOMPARE(readByReader.value(QStringLiteral("notes.txt")), read ? QByteArray(16, 'x') : QByteArray());
     }
 
     // A catalogue that cannot grow cannot take the next directory either: the
