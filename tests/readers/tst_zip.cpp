@@ -14,6 +14,9 @@
 #include "zipEncoders.h"
 
 #include <QBuffer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -371,6 +374,11 @@ private slots:
             member.zip64 = true;
             return member;
         }() << dizComment << QString();
+        QTest::newRow("ZIP64, stored") << [&] {
+            ZipMember member = stored;
+            member.zip64 = true;
+            return member;
+        }() << dizComment << QString();
         QTest::newRow("lower case name") << storedMember("file_id.diz", dizText) << dizComment << QString();
         QTest::newRow("in a folder, paths dropped") << storedMember("docs/FILE_ID.DIZ", dizText) << dizComment
                                                     << QString();
@@ -457,6 +465,83 @@ private slots:
         QCOMPARE(host.messages.last().text, QStringLiteral("Out of memory in zipadd"));
         QVERIFY(members().size() < 300);
         QCOMPARE(commentOf(archive), dizComment);
+    }
+
+    // Archives written by Info-ZIP's zip, checked against zipinfo and unzip.
+    void toolMadeArchives_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<QString>("archiveComment");
+        const QByteArray zip = "zip -q -X x.zip FILE_ID.DIZ a.txt sub sub/b.bin";
+        QTest::newRow("deflated") << zip << QStringLiteral("x.zip") << QString();
+        QTest::newRow("stored") << QByteArray(zip).replace("-X", "-X -0") << QStringLiteral("x.zip") << QString();
+        QTest::newRow("ZIP64") << QByteArray(zip).replace("-X", "-X -fz") << QStringLiteral("x.zip") << QString();
+        QTest::newRow("streamed") << QByteArray(zip).replace("x.zip", "-") + " | cat > x.zip" << QStringLiteral("x.zip")
+                                  << QString();
+        QTest::newRow("commented") << zip + " && echo 'Archive words' | zip -q -z x.zip" << QStringLiteral("x.zip")
+                                   << QStringLiteral("Archive words");
+        QTest::newRow("self-extractor") << zip + " && cat \"$(command -v unzipsfx)\" x.zip > x.exe"
+                                        << QStringLiteral("x.exe") << QString();
+    }
+    void toolMadeArchives()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QString, archiveName);
+        QFETCH(QString, archiveComment);
+        for (const char *tool : {"zip", "zipinfo", "unzip", "unzipsfx"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("Info-ZIP's tools are not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto write = [&folder](const QString &name, const QByteArray &bytes) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QByteArray binary;
+        for (int i = 0; i < 20000; ++i)
+            binary += char((i * 7919) >> 5);
+        QVERIFY(write(QStringLiteral("FILE_ID.DIZ"), dizText));
+        QVERIFY(write(QStringLiteral("a.txt"), QByteArray(5000, 'a')));
+        QVERIFY(write(QStringLiteral("sub/b.bin"), binary));
+        const auto run = [&folder](const QString &line) {
+            QProcess process;
+            process.setWorkingDirectory(folder.path());
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
+            process.waitForFinished(-1);
+            return process.readAllStandardOutput();
+        };
+        QVERIFY(!run(QString::fromUtf8(command + " && echo made")).isEmpty());
+        // A self-extractor makes unzip warn about the program before the archive.
+        QCOMPARE(run(QStringLiteral("unzip -p ") + archiveName + QStringLiteral(" FILE_ID.DIZ 2>/dev/null")), dizText);
+
+        // zipinfo -T: permissions, version, system, size, type, method, yyyymmdd.hhmmss, name.
+        QStringList expected;
+        QList<QDateTime> stamps;
+        for (const QByteArray &line : run(QStringLiteral("zipinfo -T ") + archiveName + QStringLiteral(" 2>/dev/null")).split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 8 || (!line.startsWith('-') && !line.startsWith('d')))
+                continue;
+            expected << QString::fromUtf8(fields.mid(7).join(' ') + ' ' + fields[3]);
+            stamps << QDateTime::fromString(QString::fromLatin1(fields[6]), QStringLiteral("yyyyMMdd.hhmmss"));
+        }
+        QCOMPARE(expected.size(), 4);
+
+        QFile file(folder.filePath(archiveName));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Store_arc_path = true;
+        Extract_diz = 1;
+        QCOMPARE(list(file.readAll(), archiveName), ExtractResult::Done);
+        QCOMPARE(members(), expected);
+        for (int i = 0; i < stamps.size(); ++i) {
+            const FileRecord &record = catalogue.fileRecords[archive + 1 + quint32(i)];
+            QCOMPARE(record.date, stamps[i].date());
+            QCOMPARE(record.time, stamps[i].time().msecsSinceStartOfDay());
+        }
+        QCOMPARE(commentOf(archive + 1), dizComment);
+        QCOMPARE(commentOf(archive), archiveComment);
+        QCOMPARE(lines, QStringList());
     }
 
     void spannedSet_data()

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr quint32 endSignature = 0x06054b50;
 constexpr quint32 locatorSignature = 0x07064b50;
 constexpr int endRecordSize = 22;
 constexpr int locatorSize = 20;
@@ -210,7 +209,7 @@ Outcome ZipLister::walkDirectory(qint64 directoryStart)
         const int got = zipSpannedRead(run, header, 1, centralHeaderSize);
         if (got < 4 || header[0] != 'P' || header[1] != 'K')
             return Outcome::corrupt;
-        const int kind = header[2] << 8 | header[3];
+        const int kind = uchar(header[2]) << 8 | uchar(header[3]);
         if (kind == 0x0102) {
             if (got < centralHeaderSize)
                 return Outcome::corrupt;
