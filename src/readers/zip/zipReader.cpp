@@ -11,8 +11,6 @@
 #include "readers/memberRecords.h"
 #include "readers/recordTexts.h"
 
-#include <QDate>
-
 #include <algorithm>
 
 namespace {
@@ -88,19 +86,14 @@ private:
     Outcome walkDirectory(qint64 directoryStart);
     Outcome readCentralHeader(const char *header);
     Outcome readArchiveComment(qint64 recordStart, const char *header);
-    void say(const char *format) const
+    void say(const QString &format) const
     {
-        run.context.say(dirNameArg(coreText(format), run.file.directory, run.file.name));
-    }
-    bool isDizName(const QByteArray &recorded) const
-    {
-        return recorded.toUpper() == "FILE_ID.DIZ";
+        run.context.say(dirNameArg(format, run.file.directory, run.file.name));
     }
 
     ZipRun run;
     bool spansDisks = false;
     quint16 endDisk = 0;
-    bool zip64 = false;
     // Where the archive's own offsets count from.
     qint64 archiveStart = 0;
     DizMember diz;
@@ -119,7 +112,7 @@ ExtractResult ZipLister::list()
         return ExtractResult::NotThisFormat;
     }
     if (outcome == Outcome::corrupt) {
-        say("%1%2 is corrupted, continued on another disk or not a ZIP archive.");
+        say(coreText("%1%2 is corrupted, continued on another disk or not a ZIP archive."));
         run.closeFile();
         if (run.context.processEvents)
             run.context.processEvents();
@@ -144,7 +137,7 @@ Outcome ZipLister::readDirectory()
         return extension.startsWith(QLatin1Char('z'), Qt::CaseInsensitive) ? Outcome::corrupt : Outcome::notZip;
     }
     if (endStart == 0) {
-        say("%1%2 is completely empty.");
+        say(coreText("%1%2 is completely empty."));
         return Outcome::listed;
     }
     char end[endRecordSize];
@@ -167,7 +160,6 @@ Outcome ZipLister::readDirectory()
         if (!run.seekTo(endStart - locatorSize) || !run.in.readBytes(locator, locatorSize))
             return Outcome::corrupt;
         if (zipLong(locator) == locatorSignature) {
-            zip64 = true;
             char record[zip64EndSize];
             const quint64 recordStart = zipQuad(locator + 8);
             if (recordStart > quint64(run.in.size()) || !run.seekTo(qint64(recordStart))
@@ -181,7 +173,7 @@ Outcome ZipLister::readDirectory()
     }
 
     if (run.currentDisk < directoryDisk) {
-        say("%1%2 has bad disk number for central directory, ignoring.");
+        say(coreText("%1%2 has bad disk number for central directory, ignoring."));
     } else if (run.currentDisk > directoryDisk) {
         run.closeFile();
         enum { Ready, SkipFile };
@@ -270,7 +262,7 @@ Outcome ZipLister::readCentralHeader(const char *header)
                     return Outcome::corrupt;
                 setRecordComment(run.context, comment, run.context.catalogue.fileRecords[member]);
             }
-            if (Extract_diz != 0 && isDizName(recorded)) {
+            if (Extract_diz != 0 && recorded.toUpper() == "FILE_ID.DIZ") {
                 diz.disk = zipWord(header + 34);
                 diz.localHeader = archiveStart + qint64(std::min<quint64>(sizes.localHeader, quint64(1) << 62));
                 diz.compressedSize = sizes.compressed;
