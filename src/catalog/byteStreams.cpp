@@ -24,6 +24,34 @@ bool InputStream::refill()
     return true;
 }
 
+bool InputStream::seek(qint64 position)
+{
+    next = 0;
+    filled = 0;
+    if (!device->seek(position))
+        return false;
+    streamFailed = false;
+    return true;
+}
+
+qint64 InputStream::position() const
+{
+    return device->pos() - (filled - next);
+}
+
+qint64 InputStream::size() const
+{
+    return device->size();
+}
+
+void InputStream::replaceDevice(QIODevice *source)
+{
+    device = source;
+    next = 0;
+    filled = 0;
+    streamFailed = false;
+}
+
 bool InputStream::readBytesAcross(char *out, qint64 count)
 {
     while (count > 0) {

@@ -55,6 +55,17 @@ public:
 
     bool failed() const { return streamFailed; }
 
+    // Moves to `position` of the device, dropping what was buffered; a stream
+    // that failed reads again once a seek succeeds.
+    [[nodiscard]] bool seek(qint64 position);
+    // The position of the next byte to be read.
+    qint64 position() const;
+    // The device's size.
+    qint64 size() const;
+    // Reads from `source` from its current position on, as after a seek: a
+    // spanned archive goes on in the next volume's file.
+    void replaceDevice(QIODevice *source);
+
     // For parsing in place: the bytes read and not yet taken (reading more
     // when none are left), and taking `count` of them.
     std::string_view buffered()

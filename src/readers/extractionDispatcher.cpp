@@ -36,7 +36,10 @@ ExtractResult runReader(ExtractionContext &context, FileInfoReader reader, const
     if (!file)
         return ExtractResult::CannotOpen;
     InputStream in(file.get(), readerBufferSize);
-    return reader(context, ReaderFile{in, location.shownDirectory, name, flags, record});
+    const auto reopen = [&context, &location, &name]() -> std::unique_ptr<QIODevice> {
+        return openForExtraction(context, location, name);
+    };
+    return reader(context, ReaderFile{in, location.shownDirectory, name, flags, record, reopen});
 }
 
 } // namespace

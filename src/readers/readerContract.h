@@ -5,8 +5,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class InputStream;
+class QIODevice;
 class QObject;
 class StopToken;
 
@@ -56,6 +58,9 @@ struct ReaderFile
     QString name;      // the recorded name
     int flags;         // the row's extraction flags, or 7 in the all mode
     quint32 record;    // the file's own record: members follow it
+    // Opens the same path again (null after a log line): an archive spanning
+    // floppies goes on in the file of that name on the next disk.
+    std::function<std::unique_ptr<QIODevice>()> reopen;
 };
 
 using FileInfoReader = ExtractResult (*)(ExtractionContext &context, const ReaderFile &file);

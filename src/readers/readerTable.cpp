@@ -1,6 +1,11 @@
 #include "readers/readerTable.h"
 
-const FileInfoReaders builtInReaders = readerTable({});
+ExtractResult zipadd(ExtractionContext &context, const ReaderFile &file);
+
+const FileInfoReaders builtInReaders = readerTable({
+    {FileTypeId::Zip, zipadd},
+    {FileTypeId::ZipProgram, zipadd},
+});
 
 namespace {
 

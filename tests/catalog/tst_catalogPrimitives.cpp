@@ -103,6 +103,42 @@ private slots:
         QVERIFY(in.failed());
     }
 
+    void seeksAndSwitchesDevices()
+    {
+        QByteArray bytes("0123456789");
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        InputStream in(&buffer, 4);
+        QCOMPARE(in.size(), qint64(10));
+        QCOMPARE(in.getByte(), int('0'));
+        QCOMPARE(in.position(), qint64(1));
+        QVERIFY(in.seek(7));
+        QCOMPARE(in.position(), qint64(7));
+        QCOMPARE(in.getByte(), int('7'));
+        QVERIFY(in.seek(2));
+        QCOMPARE(in.getByte(), int('2'));
+        QCOMPARE(in.position(), qint64(3));
+        QVERIFY(in.seek(9));
+        QCOMPARE(in.getByte(), int('9'));
+        QCOMPARE(in.getByte(), -1);
+        QVERIFY(in.failed());
+        QTest::ignoreMessage(QtWarningMsg, "QBuffer::seek: Invalid pos: -1");
+        QVERIFY(!in.seek(-1));
+        QVERIFY(in.failed());
+        QVERIFY(in.seek(0));
+        QVERIFY(!in.failed());
+        QCOMPARE(in.getByte(), int('0'));
+
+        QByteArray next("abc");
+        QBuffer nextBuffer(&next);
+        QVERIFY(nextBuffer.open(QIODevice::ReadOnly));
+        QCOMPARE(in.getByte(), int('1'));
+        in.replaceDevice(&nextBuffer);
+        QCOMPARE(in.size(), qint64(3));
+        QCOMPARE(in.position(), qint64(0));
+        QCOMPARE(in.getByte(), int('a'));
+    }
+
     void writesFields()
     {
         QByteArray bytes;

@@ -4,6 +4,7 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
 #include "quietHost.h"
 #include "readerRun.h"
 #include "readers/readerTable.h"

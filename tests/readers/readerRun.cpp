@@ -25,12 +25,12 @@ quint32 recordedFile(Catalogue &catalogue, const QString &name, quint64 size)
 } // namespace
 
 ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QByteArray &bytes, const QString &name,
-                    int flags)
+                    int flags, const std::function<std::unique_ptr<QIODevice>()> &reopen)
 {
     const quint32 record = recordedFile(context.catalogue, name, quint64(bytes.size()));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     InputStream in(&buffer);
-    return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record}), record};
+    return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record, reopen}), record};
 }

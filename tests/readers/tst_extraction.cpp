@@ -43,6 +43,17 @@ ExtractResult fakeReader(ExtractionContext &, const ReaderFile &file)
     return results.isEmpty() ? ExtractResult::Done : results.takeFirst();
 }
 
+// Reads two bytes, then four of the same file opened again, as a set spanning
+// disks goes on in the file of the same name.
+ExtractResult reopeningReader(ExtractionContext &, const ReaderFile &file)
+{
+    QByteArray bytes(2, '\0');
+    bytes.resize(file.in.readBytes(bytes.data(), 2) ? 2 : 0);
+    const std::unique_ptr<QIODevice> again = file.reopen();
+    calls.append({file.name, file.flags, file.record, bytes + (again ? again->read(4) : QByteArray())});
+    return ExtractResult::Done;
+}
+
 // A probe that lists two members and then decides the file is not its kind.
 ExtractResult failingProbe(ExtractionContext &context, const ReaderFile &file)
 {
@@ -179,6 +190,15 @@ private slots:
         extractFileInfo(context, folder.location(name), fileRecord(name, size));
         QVERIFY(calls.isEmpty());
         QVERIFY(lines.isEmpty()); // not even tried: the file is not there
+    }
+
+    void reopensTheSameFile()
+    {
+        readers[size_t(zipType)] = reopeningReader;
+        ExtractionContext context(catalogue);
+        extract(context, QStringLiteral("a.zip"), "abcdef");
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls[0].firstBytes, QByteArray("ababcd"));
     }
 
     void flagsByMode_data()
