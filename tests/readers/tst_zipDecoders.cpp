@@ -59,6 +59,17 @@ Decoded decode(Method method, const QByteArray &member, int flags = 0, int expec
     return decoded;
 }
 
+// The whole of a member that fits the buffer decodes to the original and
+// takes exactly the member's bytes; a longer one fills the buffer.
+void verifyRoundTrip(const Decoded &decoded, const QByteArray &original, const QByteArray &member)
+{
+    QCOMPARE(decoded.result.status, decodedFine);
+    QCOMPARE(decoded.bytes, original.left(outputCapacity));
+    QVERIFY(decoded.stayedInBuffer);
+    if (original.size() < outputCapacity)
+        QCOMPARE(decoded.consumed, member.size());
+}
+
 QByteArray rawDeflate(const QByteArray &data, int level, int strategy)
 {
     z_stream z{};
@@ -189,11 +200,7 @@ private slots:
         QFETCH(int, strategy);
         const QByteArray member = rawDeflate(original, level, strategy);
         const Decoded decoded = decode(deflated, member);
-        QCOMPARE(decoded.result.status, decodedFine);
-        QCOMPARE(decoded.bytes, original.left(outputCapacity));
-        QVERIFY(decoded.stayedInBuffer);
-        if (original.size() < outputCapacity)
-            QCOMPARE(decoded.consumed, member.size());
+        verifyRoundTrip(decoded, original, member);
     }
 
     void explodeRoundTrip_data()
@@ -213,11 +220,7 @@ private slots:
         QFETCH(int, flags);
         const QByteArray member = implode(original, flags);
         const Decoded decoded = decode(imploded, member, flags, original.size());
-        QCOMPARE(decoded.result.status, decodedFine);
-        QCOMPARE(decoded.bytes, original.left(outputCapacity));
-        QVERIFY(decoded.stayedInBuffer);
-        if (original.size() < outputCapacity)
-            QCOMPARE(decoded.consumed, member.size());
+        verifyRoundTrip(decoded, original, member);
     }
 
     void unshrinkRoundTrip_data()
@@ -235,11 +238,7 @@ private slots:
         QFETCH(int, clearEvery);
         const QByteArray member = shrink(original, clearEvery);
         const Decoded decoded = decode(shrunk, member);
-        QCOMPARE(decoded.result.status, decodedFine);
-        QCOMPARE(decoded.bytes, original.left(outputCapacity));
-        QVERIFY(decoded.stayedInBuffer);
-        if (original.size() < outputCapacity)
-            QCOMPARE(decoded.consumed, member.size());
+        verifyRoundTrip(decoded, original, member);
     }
 
     // Streams whose content the decoders must reproduce exactly, assembled by hand.
