@@ -1,6 +1,8 @@
 // The road of one disk through the indexing window, on folders standing in for disks.
 
 #include "../catalog/catalogBuilder.h"
+#include "../readers/zipBuilder.h"
+#include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
@@ -14,6 +16,8 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -36,6 +40,13 @@ void fillDisk(const QString &root)
     writeFile(root + QStringLiteral("/Photos/2020/c.png"), 30);
 }
 
+// A file's folder and name on its disk.
+QString storedPath(const FileRecord &record)
+{
+    return (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/')
+        + catalogue.texts.name(record);
+}
+
 // The files of the volume just indexed, as folder and name, in catalogue order.
 QStringList storedFiles()
 {
@@ -43,10 +54,34 @@ QStringList storedFiles()
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         if (!record.isPlaceholder())
-            files << (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/')
-                    + catalogue.texts.name(record);
+            files << storedPath(record);
     }
     return files;
+}
+
+// Two archives, one at the top and one beside plain files in a folder, by path on the disk.
+const QMap<QString, QVector<ZipMember>> &archivesOnDisk()
+{
+    static const QMap<QString, QVector<ZipMember>> archives{
+        {QStringLiteral("/first.zip"),
+         {storedMember("alpha.txt", "hello"), deflatedMember("beta.bin", QByteArray(300, 'b'))}},
+        {QStringLiteral("/Docs/second.zip"), {storedMember("gamma.doc", "seven!!")}},
+    };
+    return archives;
+}
+
+void fillDiskWithArchives(const QString &root)
+{
+    QVERIFY(QDir(root).mkpath(QStringLiteral("Docs")));
+    writeFile(root + QStringLiteral("/Docs/notes.txt"), 10);
+    writeFile(root + QStringLiteral("/Docs/plan.txt"), 20);
+    for (auto archive = archivesOnDisk().cbegin(); archive != archivesOnDisk().cend(); ++archive) {
+        ZipArchive zip;
+        zip.members = archive.value();
+        QFile file(root + archive.key());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(zip.bytes());
+    }
 }
 
 QStringList storedDirs()
@@ -125,6 +160,97 @@ private slots:
         QVERIFY(!indexingInProgress);
         QCOMPARE(window.currentDrive, 1); // the other drive is next
         QCOMPARE(window.form()->files_db->text(), QStringLiteral("3"));
+    }
+
+    // Members of the ZIP archives on a disk follow their archive, in the
+    // catalogue and in the main window's table once the indexing window closes.
+    void archiveMembersFollowTheirArchive_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("extract everything") << 2 << true;
+        QTest::newRow("extract as configured") << 1 << true;
+        QTest::newRow("no extraction") << 0 << false;
+    }
+    void archiveMembersFollowTheirArchive()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, listed);
+        ScriptedHost host;
+        MainWindow main(catalogue);
+        // Options come after the main window, whose start-up installs the defaults.
+        StandInDisk disk(QStringLiteral("Archives"));
+        fillDiskWithArchives(disk.folder.path());
+        Extract_opt = mode;
+        Indent_members = 3;
+        QPointer<IndexWindow> window = main.openIndexWindow();
+        // A failed check leaves the window open: it goes before the main window.
+        const auto closeWindow = qScopeGuard([&window] { delete window; });
+        window->slot_indexButtonClicked(0);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(consistencyProblem(), QString());
+
+        // Each archive's record, then its members as written.
+        QStringList stored;
+        QStringList written;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            const FileRecord &record = catalogue.fileRecords[i];
+            if (record.isPlaceholder() || record.isArchiveMember())
+                continue;
+            const QString path = storedPath(record);
+            if (!archivesOnDisk().contains(path))
+                continue;
+            stored << path;
+            written << path;
+            for (const ZipMember &member : listed ? archivesOnDisk().value(path) : QVector<ZipMember>())
+                written << QStringLiteral("%1 %2").arg(QString::fromUtf8(member.name)).arg(member.size);
+            for (quint32 next = i + 1; next < catalogue.fileRecordCount; ++next) {
+                const FileRecord &member = catalogue.fileRecords[next];
+                if (!member.isArchiveMember())
+                    break;
+                QCOMPARE(member.subdir, i);
+                stored << QStringLiteral("%1 %2").arg(catalogue.texts.name(member)).arg(member.size);
+            }
+        }
+        QCOMPARE(stored.count(QStringLiteral("/first.zip")) + stored.count(QStringLiteral("/Docs/second.zip")), 2);
+        QCOMPARE(stored, written);
+
+        window->form()->pushButton_done->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window);
+
+        // Each archive's row, then the member rows after it as name and subdirectory.
+        const FileTableModel *table = main.fileTableModel;
+        int nameColumn = -1;
+        int subdirColumn = -1;
+        for (int column = 0; column < table->columnCount(); ++column) {
+            const int field = table->fieldAt(table->index(0, column));
+            if (field == FilenameField)
+                nameColumn = column;
+            else if (field == SubdirectoryField)
+                subdirColumn = column;
+        }
+        QVERIFY(nameColumn >= 0 && subdirColumn >= 0);
+        const auto cell = [table](int row, int column) { return table->index(row, column).data().toString(); };
+        const auto recordOn = [table](int row) { return table->recordAt(table->index(row, 0)); };
+        QStringList shown;
+        QStringList expected;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const FileRecord *record = recordOn(row);
+            QVERIFY(record);
+            const QString path = storedPath(*record);
+            if (record->isArchiveMember() || !archivesOnDisk().contains(path))
+                continue;
+            const QString folder = cell(row, subdirColumn);
+            shown << path;
+            for (int next = row + 1; next < table->rowCount() && recordOn(next)->isArchiveMember(); ++next)
+                shown << cell(next, nameColumn) + QLatin1Char('|') + cell(next, subdirColumn);
+            expected << path;
+            for (const ZipMember &member : listed ? archivesOnDisk().value(path) : QVector<ZipMember>())
+                expected << QStringLiteral("   ") + QString::fromUtf8(member.name) + QLatin1Char('|') + folder;
+        }
+        QCOMPARE(shown.count(QStringLiteral("/first.zip")) + shown.count(QStringLiteral("/Docs/second.zip")), 2);
+        QCOMPARE(shown, expected);
     }
 
     void unlabelledDiskWithoutAnswerLeavesNothing()
