@@ -135,6 +135,9 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // Tool windows tell the main window things as they close: they go while
+    // it is still whole, not after its parts are gone.
+    qDeleteAll(findChildren<QMainWindow *>(QString(), Qt::FindDirectChildrenOnly));
     if (mainWindow == this) {
         mainWindow = nullptr;
         vistaStyle = windowsStyle = nullptr;

@@ -172,6 +172,18 @@ private slots:
         QTest::newRow("extract as configured") << 1 << true;
         QTest::newRow("no extraction") << 0 << false;
     }
+    // The program may end with the indexing window open: it closes, saying
+    // so to the main window, before the main window's parts go.
+    void mainWindowGoesWithItsIndexWindowOpen()
+    {
+        ScriptedHost host;
+        auto main = std::make_unique<MainWindow>(catalogue);
+        QPointer<IndexWindow> window = main->openIndexWindow();
+        QVERIFY(window);
+        main.reset();
+        QVERIFY(!window);
+    }
+
     void archiveMembersFollowTheirArchive()
     {
         QFETCH(int, mode);
@@ -184,8 +196,6 @@ private slots:
         Extract_opt = mode;
         Indent_members = 3;
         QPointer<IndexWindow> window = main.openIndexWindow();
-        // A failed check leaves the window open: it goes before the main window.
-        const auto closeWindow = qScopeGuard([&window] { delete window; });
         window->slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(consistencyProblem(), QString());
