@@ -77,5 +77,8 @@ int main(int argc, char *argv[])
         << perRecord(peakResidentBytes() - before) << ")\n"
         << "names and texts: " << catalogue.texts.usedBytes() << " bytes ("
         << perRecord(catalogue.texts.usedBytes()) << " per record)\n";
+    // What the main window holds once it shows the catalogue: every record selected.
+    catalogue.selectAllRecords();
+    out << "resident with every record selected: " << perRecord(residentBytes() - before) << " bytes per record\n";
     return 0;
 }
