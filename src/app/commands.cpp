@@ -79,10 +79,10 @@ const CommandEntry &commandEntry(Command id)
                      [](MainWindow &w) { w.slot_pushButtonInvertClicked(); }}
             .queued(Queued::Always),
         CommandEntry{C::ArchivesQueries, "slot_pushButtonArchivesClicked", TEXT("&Archives Queries"),
-                     TEXT("Archives Queries"), nullptr}
+                     TEXT("Archives Queries"), [](MainWindow &w) { w.openArchivesQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::FiletypeQueries, "slot_pushButtonFiletypeClicked", TEXT("&Filetype Queries"),
-                     TEXT("Filetype Queries"), nullptr}
+                     TEXT("Filetype Queries"), [](MainWindow &w) { w.openFiletypeQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::NamesQueries, "slot_pushButtonNamesClicked", TEXT("&Names Queries"), TEXT("Names Queries"),
                      nullptr}

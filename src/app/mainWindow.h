@@ -12,7 +12,9 @@
 #include <utility>
 
 class AutoToolTipDelegate;
+class ArchivesQueryDialog;
 class FileTableModel;
+class FiletypeQueryDialog;
 class FullSortDialog;
 class IndexWindow;
 class SimpleQueryDialog;
@@ -132,6 +134,8 @@ public:
 
     // The tool windows' openers, shown and wired to this window.
     SimpleQueryDialog *openSimpleQuery();
+    ArchivesQueryDialog *openArchivesQuery();
+    FiletypeQueryDialog *openFiletypeQuery();
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();

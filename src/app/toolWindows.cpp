@@ -5,6 +5,8 @@
 
 #include "ui_mainWindow.h"
 
+#include "dialogs/archivesQueryDialog.h"
+#include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
@@ -60,6 +62,20 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
     });
     connect(dialog, &SimpleQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+ArchivesQueryDialog *MainWindow::openArchivesQuery()
+{
+    auto *dialog = new ArchivesQueryDialog(catalogue, this);
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+FiletypeQueryDialog *MainWindow::openFiletypeQuery()
+{
+    auto *dialog = new FiletypeQueryDialog(catalogue, this);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "widgets/dialogFrame.h"
+
+#include <memory>
+
+struct Catalogue;
+
+namespace Ui {
+class ArchivesQueryDialog;
+}
+
+// Selects archives, with or without their members, or the archives whose
+// name matches a pattern together with their members.
+class ArchivesQueryDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    ArchivesQueryDialog(Catalogue &catalogue, QWidget *parent);
+    ~ArchivesQueryDialog() override;
+
+    Ui::ArchivesQueryDialog *form() const { return ui.get(); }
+
+private slots:
+    void slot_pushButtonQueryClicked();
+    void slot_radioButtonArcByNameToggled(bool checked);
+    void slot_lineEditArcnameChanged();
+
+protected:
+    void runRequested() override;
+
+private:
+    Catalogue &catalogue;
+    std::unique_ptr<Ui::ArchivesQueryDialog> ui;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "widgets/dialogFrame.h"
+
+#include <QList>
+
+#include <memory>
+
+class QCheckBox;
+struct Catalogue;
+
+namespace Ui {
+class FiletypeQueryDialog;
+}
+
+// Selects the files of any of the checked kinds: fonts, self-extracting
+// programs with their members, graphics, sounds and movies.
+class FiletypeQueryDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    FiletypeQueryDialog(Catalogue &catalogue, QWidget *parent);
+    ~FiletypeQueryDialog() override;
+
+    Ui::FiletypeQueryDialog *form() const { return ui.get(); }
+
+private slots:
+    void slot_pushButtonQueryClicked();
+    void slot_checkboxChanged(int state);
+
+protected:
+    void runRequested() override;
+
+private:
+    QList<QCheckBox *> typeBoxes() const;
+
+    Catalogue &catalogue;
+    std::unique_ptr<Ui::FiletypeQueryDialog> ui;
+};

@@ -1,0 +1,21 @@
+#include "dialogs/queryOptionButtons.h"
+
+#include "catalog/catalogStore.h"
+#include "catalog/queryProgram.h"
+
+#include <QRadioButton>
+
+int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QRadioButton *pickFrom,
+                       const QRadioButton *excludeFrom)
+{
+    int mode = 0;
+    if (addTo->isChecked())
+        mode = AddToSelectionCode;
+    else if (pickFrom->isChecked())
+        mode = PickFromSelectionCode;
+    else if (excludeFrom->isChecked())
+        mode = ExcludeFromSelectionCode;
+    if (mode != 0)
+        catalogue.markSelection();
+    return mode;
+}

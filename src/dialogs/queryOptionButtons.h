@@ -1,0 +1,11 @@
+#pragma once
+
+class QRadioButton;
+struct Catalogue;
+
+// The selection-mode code of a query dialog's option buttons: 0 for a new
+// query (none of the three on), else AddToSelectionCode, PickFromSelectionCode
+// or ExcludeFromSelectionCode. Any mode but a new query marks the current
+// selection first, as the query then reads it.
+int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QRadioButton *pickFrom,
+                       const QRadioButton *excludeFrom);

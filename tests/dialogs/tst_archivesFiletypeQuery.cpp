@@ -1,0 +1,563 @@
+// The archives and file-type query dialogs over a small catalogue: each
+// choice's selection, the selection modes, Return and Esc, the Query button's
+// state, and how the main window opens and closes them.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "dialogs/archivesQueryDialog.h"
+#include "dialogs/filetypeQueryDialog.h"
+#include "dialogs/simpleQueryDialog.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_archivesQueryDialog.h"
+#include "ui_filetypeQueryDialog.h"
+#include "ui_simpleQueryDialog.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Records 0 and 1 are the first volume's placeholders, "" in selectedNames().
+QHash<QString, quint32> buildCatalogue()
+{
+    using namespace catalogBuilder;
+    QHash<QString, quint32> at;
+    const auto file = [&](const char *name, quint32 dir) {
+        return at[utf8(name)] = addFile(utf8(name), dir);
+    };
+    const auto member = [&](const char *name, quint32 archive) {
+        return at[utf8(name)] = addMember(utf8(name), archive);
+    };
+    start(64, 8, 4);
+    beginVolume(QStringLiteral("Vol"));
+    const quint32 dir = addDirectory(QStringLiteral("/d"));
+    const quint32 backup = file("Backup1.zip", dir);
+    member("notes.txt", backup);
+    member("inner.zip", backup);
+    member("song.mp3", backup);
+    file("photos.ZIP", dir);
+    file("backup", dir);
+    const quint32 setup = file("SETUP.EXE", dir);
+    member("setup.ini", setup);
+    member("readme.txt", setup);
+    file("lonely.exe", dir);
+    file("font.TTF", dir);
+    file("type.pfb", dir);
+    file("pic.jpeg", dir);
+    file("scan.png", dir);
+    file("movie.mkv", dir);
+    file("tune.mp3", dir);
+    file("sound.wav", dir);
+    const quint32 cafe = file("Café.zip", dir);
+    member("Ünï.txt", cafe);
+    file("doc.txt", dir);
+    endVolume();
+    beginVolume(QStringLiteral("Backup [2020]"));
+    const quint32 old = file("[old].rar", 0);
+    member("old.bmp", old);
+    file("data.r01", 0);
+    endVolume();
+    catalogue.selectAllRecords();
+    return at;
+}
+
+QStringList utf8Names(std::initializer_list<const char *> texts)
+{
+    QStringList list;
+    for (const char *text : texts)
+        list << utf8(text);
+    return list;
+}
+
+QList<quint32> inRecordOrder(QList<quint32> entries)
+{
+    std::sort(entries.begin(), entries.end());
+    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
+    return entries;
+}
+
+// What a mode makes of a new query's result and the prior selection.
+QList<quint32> combined(const QString &mode, const QList<quint32> &result, const QList<quint32> &prior)
+{
+    if (mode == QLatin1String("new"))
+        return result;
+    if (mode == QLatin1String("add"))
+        return inRecordOrder(result + prior);
+    QList<quint32> kept;
+    const bool pick = mode == QLatin1String("pick");
+    for (quint32 entry : inRecordOrder(prior)) {
+        if (result.contains(entry) == pick)
+            kept << entry;
+    }
+    return kept;
+}
+
+template <typename Form>
+void chooseMode(Form *form, const QString &mode)
+{
+    if (mode == QLatin1String("add"))
+        form->radioButton_add_to->setChecked(true);
+    else if (mode == QLatin1String("pick"))
+        form->radioButton_pick_from->setChecked(true);
+    else if (mode == QLatin1String("exclude"))
+        form->radioButton_exclude_from->setChecked(true);
+    else
+        form->radioButton_new_query->setChecked(true);
+}
+
+QStringList modes()
+{
+    return {QStringLiteral("new"), QStringLiteral("add"), QStringLiteral("pick"), QStringLiteral("exclude")};
+}
+
+} // namespace
+
+class tst_ArchivesFiletypeQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void archiveChoices_data();
+    void archiveChoices();
+    void archiveModes_data();
+    void archiveModes();
+    void archiveNameCoupling();
+    void invalidArchiveName();
+
+    void fileTypes_data();
+    void fileTypes();
+    void fileTypeModes_data();
+    void fileTypeModes();
+    void queryButtonFollowsBoxes();
+    void returnWithoutBoxes_data();
+    void returnWithoutBoxes();
+
+    void escapeCloses();
+    void nothingWithoutCatalogue();
+    void openedAndClosedByMainWindow();
+    void closeButtonStoresGeometry();
+
+private:
+    void runArchives(ArchivesQueryDialog *dialog, const QString &choice, const QString &pattern);
+    void runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds);
+
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_ArchivesFiletypeQuery::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+}
+
+void tst_ArchivesFiletypeQuery::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<ScriptedHost>();
+    window = std::make_unique<MainWindow>(catalogue);
+    catalogBuilder::resetWithSmallCapacities();
+    hideVolSubdirRecords = false;
+}
+
+void tst_ArchivesFiletypeQuery::cleanup()
+{
+    window.reset();
+    host.reset();
+    clearDatabase(catalogue);
+    hideVolSubdirRecords = false;
+}
+
+// `choice` is "files", "contents" or "name"; the pattern is typed only for "name".
+void tst_ArchivesFiletypeQuery::runArchives(ArchivesQueryDialog *dialog, const QString &choice, const QString &pattern)
+{
+    Ui::ArchivesQueryDialog *form = dialog->form();
+    if (choice == QLatin1String("name")) {
+        form->lineEdit_arcname->setText(pattern);
+        form->radioButton_arc_by_name->setChecked(true);
+    } else if (choice == QLatin1String("contents")) {
+        form->radioButton_arc_and_contents->setChecked(true);
+    } else {
+        form->radioButton_arcfiles->setChecked(true);
+    }
+    form->pushButton_query->click();
+}
+
+// `kinds` holds "fonts", "self", "graphics", "sound" and "movies".
+void tst_ArchivesFiletypeQuery::runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds)
+{
+    Ui::FiletypeQueryDialog *form = dialog->form();
+    form->checkBox_fonts->setChecked(kinds.contains(QLatin1String("fonts")));
+    form->checkBox_self_extracting->setChecked(kinds.contains(QLatin1String("self")));
+    form->checkBox_graphics->setChecked(kinds.contains(QLatin1String("graphics")));
+    form->checkBox_sound->setChecked(kinds.contains(QLatin1String("sound")));
+    form->checkBox_movies->setChecked(kinds.contains(QLatin1String("movies")));
+    form->pushButton_query->click();
+}
+
+void tst_ArchivesFiletypeQuery::archiveChoices_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("found");
+
+    // A ZIP stored inside another archive is a member, not an archive file.
+    QTest::newRow("archive files") << "files" << "" << utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"});
+    // Members of the self-extracting SETUP.EXE are no archive contents.
+    QTest::newRow("archives and contents")
+        << "contents" << ""
+        << utf8Names({"Backup1.zip", "notes.txt", "inner.zip", "song.mp3", "photos.ZIP", "Café.zip", "Ünï.txt",
+                      "[old].rar", "old.bmp", "data.r01"});
+    QTest::newRow("backup*") << "name" << "backup*" << utf8Names({"Backup1.zip", "notes.txt", "inner.zip", "song.mp3"});
+    // No star is added: only an archive named exactly "backup" would do, and that name is no archive's.
+    QTest::newRow("backup, no star") << "name" << "backup" << QStringList();
+    QTest::newRow("case and accent") << "name" << utf8("CAFÉ.*") << utf8Names({"Café.zip", "Ünï.txt"});
+    QTest::newRow("bracketed name") << "name" << "[[]old]*" << utf8Names({"[old].rar", "old.bmp"});
+    QTest::newRow("question mark") << "name" << "?hotos.zip" << utf8Names({"photos.ZIP"});
+    QTest::newRow("every archive by name")
+        << "name" << "*"
+        << utf8Names({"Backup1.zip", "notes.txt", "inner.zip", "song.mp3", "photos.ZIP", "Café.zip", "Ünï.txt",
+                      "[old].rar", "old.bmp", "data.r01"});
+    QTest::newRow("a member's name is not its archive's") << "name" << "inner*" << QStringList();
+}
+
+void tst_ArchivesFiletypeQuery::archiveChoices()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, found);
+
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    runArchives(dialog, choice, pattern);
+
+    QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
+    QCOMPARE(selectedNames(), found);
+    QCOMPARE(redisplays.count(), 1);
+    QCOMPARE(redisplays.first().first().toBool(), true);
+}
+
+void tst_ArchivesFiletypeQuery::archiveModes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("pattern");
+
+    for (const QString &mode : modes()) {
+        QTest::addRow("%s, files", qPrintable(mode)) << mode << "files" << "";
+        QTest::addRow("%s, contents", qPrintable(mode)) << mode << "contents" << "";
+        QTest::addRow("%s, backup*", qPrintable(mode)) << mode << "name" << "backup*";
+    }
+}
+
+// Each mode against what a new query (R) and the prior selection (S) predict.
+void tst_ArchivesFiletypeQuery::archiveModes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, choice);
+    QFETCH(QString, pattern);
+
+    const QHash<QString, quint32> at = buildCatalogue();
+    window->slot_updateDisplay(true);
+    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    runArchives(dialog, choice, pattern);
+    const QList<quint32> result = selection();
+    QVERIFY(!result.isEmpty());
+
+    // Out of record order, with a placeholder, a match and a member.
+    const QList<quint32> prior{at[utf8("tune.mp3")], at[utf8("Backup1.zip")], 1, at[utf8("notes.txt")],
+                               at[utf8("[old].rar")]};
+    setSelection(prior);
+    chooseMode(dialog->form(), mode);
+    runArchives(dialog, choice, pattern);
+    QCOMPARE(selection(), combined(mode, result, prior));
+}
+
+void tst_ArchivesFiletypeQuery::archiveNameCoupling()
+{
+    buildCatalogue();
+    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    Ui::ArchivesQueryDialog *form = dialog->form();
+    QVERIFY(form->radioButton_arcfiles->isChecked());
+    QVERIFY(form->radioButton_new_query->isChecked());
+    QVERIFY(form->pushButton_query->isDefault());
+
+    // Switching the name choice on moves the focus to the name.
+    form->radioButton_arc_and_contents->setFocus();
+    form->radioButton_arc_by_name->setChecked(true);
+    QCOMPARE(dialog->focusWidget(), form->lineEdit_arcname);
+
+    // Typing a name switches the name choice on; clearing it leaves the choice.
+    form->radioButton_arcfiles->setChecked(true);
+    form->lineEdit_arcname->setText(QString());
+    QVERIFY(form->radioButton_arcfiles->isChecked());
+    form->lineEdit_arcname->setText(QStringLiteral("b"));
+    QVERIFY(form->radioButton_arc_by_name->isChecked());
+    form->lineEdit_arcname->clear();
+    QVERIFY(form->radioButton_arc_by_name->isChecked());
+
+    // A name typed while another choice is on is not used by it.
+    form->radioButton_arc_and_contents->setChecked(true);
+    form->lineEdit_arcname->blockSignals(true);
+    form->lineEdit_arcname->setText(QStringLiteral("nothing*"));
+    form->lineEdit_arcname->blockSignals(false);
+    form->pushButton_query->click();
+    QCOMPARE(catalogue.selectionCount, 10u);
+}
+
+void tst_ArchivesFiletypeQuery::invalidArchiveName()
+{
+    buildCatalogue();
+    setSelection({2, 3});
+    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    runArchives(dialog, QStringLiteral("name"), QStringLiteral("[backup"));
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages.first().title, QStringLiteral("Invalid archive name"));
+    QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
+    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+}
+
+void tst_ArchivesFiletypeQuery::fileTypes_data()
+{
+    QTest::addColumn<QStringList>("kinds");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("fonts") << names({"fonts"}) << utf8Names({"font.TTF", "type.pfb"});
+    // With its members; an .exe without members is no self-extractor.
+    QTest::newRow("self-extracting") << names({"self"}) << utf8Names({"SETUP.EXE", "setup.ini", "readme.txt"});
+    // By each file's own extension, archive members too.
+    QTest::newRow("graphics") << names({"graphics"}) << utf8Names({"pic.jpeg", "scan.png", "old.bmp"});
+    QTest::newRow("sound") << names({"sound"}) << utf8Names({"song.mp3", "tune.mp3", "sound.wav"});
+    QTest::newRow("movies") << names({"movies"}) << utf8Names({"movie.mkv"});
+    QTest::newRow("fonts and sounds")
+        << names({"fonts", "sound"}) << utf8Names({"song.mp3", "font.TTF", "type.pfb", "tune.mp3", "sound.wav"});
+    QTest::newRow("all five")
+        << names({"fonts", "self", "graphics", "sound", "movies"})
+        << utf8Names({"song.mp3", "SETUP.EXE", "setup.ini", "readme.txt", "font.TTF", "type.pfb", "pic.jpeg",
+                      "scan.png", "movie.mkv", "tune.mp3", "sound.wav", "old.bmp"});
+}
+
+void tst_ArchivesFiletypeQuery::fileTypes()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(QStringList, found);
+
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    runFileTypes(dialog, kinds);
+
+    QCOMPARE(selectedNames(), found);
+    QCOMPARE(redisplays.count(), 1);
+    QCOMPARE(redisplays.first().first().toBool(), true);
+}
+
+void tst_ArchivesFiletypeQuery::fileTypeModes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("kinds");
+
+    for (const QString &mode : modes()) {
+        QTest::addRow("%s, sound", qPrintable(mode)) << mode << names({"sound"});
+        QTest::addRow("%s, fonts and self-extracting", qPrintable(mode)) << mode << names({"fonts", "self"});
+    }
+}
+
+void tst_ArchivesFiletypeQuery::fileTypeModes()
+{
+    QFETCH(QString, mode);
+    QFETCH(QStringList, kinds);
+
+    const QHash<QString, quint32> at = buildCatalogue();
+    window->slot_updateDisplay(true);
+    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    runFileTypes(dialog, kinds);
+    const QList<quint32> result = selection();
+    QVERIFY(!result.isEmpty());
+
+    const QList<quint32> prior{at[utf8("tune.mp3")], at[utf8("setup.ini")], 0, at[utf8("doc.txt")],
+                               at[utf8("font.TTF")]};
+    setSelection(prior);
+    chooseMode(dialog->form(), mode);
+    runFileTypes(dialog, kinds);
+    QCOMPARE(selection(), combined(mode, result, prior));
+}
+
+void tst_ArchivesFiletypeQuery::queryButtonFollowsBoxes()
+{
+    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    Ui::FiletypeQueryDialog *form = dialog->form();
+    const QString hint =
+        QStringLiteral("<html><head/><body><p>Check at least one file type to enable this query button.</p></body></html>");
+    const QList<QCheckBox *> boxes{form->checkBox_fonts, form->checkBox_self_extracting, form->checkBox_graphics,
+                                   form->checkBox_sound, form->checkBox_movies};
+    QVERIFY(dialog->testAttribute(Qt::WA_AlwaysShowToolTips));
+    QVERIFY(form->pushButton_query->isDefault());
+    QVERIFY(form->radioButton_new_query->isChecked());
+    QVERIFY(std::none_of(boxes.begin(), boxes.end(), [](QCheckBox *box) { return box->isChecked(); }));
+    QVERIFY(!form->pushButton_query->isEnabled());
+    QCOMPARE(form->pushButton_query->toolTip(), hint);
+
+    for (QCheckBox *box : boxes) {
+        box->setChecked(true);
+        QVERIFY2(form->pushButton_query->isEnabled(), qPrintable(box->objectName()));
+        QVERIFY(form->pushButton_query->toolTip().isEmpty());
+        box->setChecked(false);
+        QVERIFY(!form->pushButton_query->isEnabled());
+        QCOMPARE(form->pushButton_query->toolTip(), hint);
+    }
+    form->checkBox_sound->setChecked(true);
+    form->checkBox_movies->setChecked(true);
+    form->checkBox_sound->setChecked(false);
+    QVERIFY(form->pushButton_query->isEnabled());
+}
+
+void tst_ArchivesFiletypeQuery::returnWithoutBoxes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList files =
+        utf8Names({"Backup1.zip", "notes.txt", "inner.zip", "song.mp3", "photos.ZIP", "backup", "SETUP.EXE",
+                   "setup.ini", "readme.txt", "lonely.exe", "font.TTF", "type.pfb", "pic.jpeg", "scan.png",
+                   "movie.mkv", "tune.mp3", "sound.wav", "Café.zip", "Ünï.txt", "doc.txt"});
+    const QStringList secondVolume = utf8Names({"[old].rar", "old.bmp", "data.r01"});
+    // Placeholders have no name.
+    QTest::newRow("return, new") << int(Qt::Key_Return) << "new" << false
+                                 << names({"", ""}) + files + names({""}) + secondVolume;
+    QTest::newRow("enter, new, placeholders hidden") << int(Qt::Key_Enter) << "new" << true << files + secondVolume;
+    QTest::newRow("return, exclude") << int(Qt::Key_Return) << "exclude" << false << QStringList();
+    QTest::newRow("enter, pick") << int(Qt::Key_Enter) << "pick" << false << utf8Names({"backup", "doc.txt"});
+}
+
+// Return and Enter run the query although the Query button is disabled: the mode code alone.
+void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
+{
+    QFETCH(int, key);
+    QFETCH(QString, mode);
+    QFETCH(bool, hide);
+    QFETCH(QStringList, found);
+
+    const QHash<QString, quint32> at = buildCatalogue();
+    window->slot_updateDisplay(true);
+    hideVolSubdirRecords = hide;
+    setSelection({at[QStringLiteral("doc.txt")], at[QStringLiteral("backup")]});
+    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    chooseMode(dialog->form(), mode);
+    QVERIFY(!dialog->form()->pushButton_query->isEnabled());
+    QTest::keyClick(dialog, Qt::Key(key));
+    QCOMPARE(selectedNames(), found);
+}
+
+void tst_ArchivesFiletypeQuery::escapeCloses()
+{
+    const QHash<QString, quint32> at = buildCatalogue();
+    window->slot_updateDisplay(true);
+    setSelection({at[QStringLiteral("doc.txt")]});
+
+    ArchivesQueryDialog *archives = window->openArchivesQuery();
+    QTest::keyClick(archives, Qt::Key_Return);
+    QCOMPARE(selectedNames(), utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"}));
+
+    setSelection({at[QStringLiteral("doc.txt")]});
+    FiletypeQueryDialog *fileTypes = window->openFiletypeQuery();
+    fileTypes->form()->checkBox_movies->setChecked(true);
+    for (QMainWindow *dialog : std::initializer_list<QMainWindow *>{archives, fileTypes}) {
+        QPointer<QMainWindow> guard(dialog);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(guard.isNull());
+    }
+    QCOMPARE(selectedNames(), names({"doc.txt"}));
+    QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("ArchivesQueryPos")));
+    QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("FiletypeQueryPos")));
+}
+
+void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
+{
+    window->slot_updateDisplay(true);
+    ArchivesQueryDialog *archives = window->openArchivesQuery();
+    QSignalSpy archiveRedisplays(archives, &DialogFrame::signal_updateDisplay);
+    runArchives(archives, QStringLiteral("name"), QStringLiteral("[x"));
+    QTest::keyClick(archives, Qt::Key_Return);
+    FiletypeQueryDialog *fileTypes = window->openFiletypeQuery();
+    QSignalSpy typeRedisplays(fileTypes, &DialogFrame::signal_updateDisplay);
+    runFileTypes(fileTypes, names({"fonts"}));
+    QTest::keyClick(fileTypes, Qt::Key_Enter);
+
+    QCOMPARE(archiveRedisplays.count(), 0);
+    QCOMPARE(typeRedisplays.count(), 0);
+    QCOMPARE(catalogue.selectionCount, 0u);
+    QVERIFY(host->messages.isEmpty());
+}
+
+// The menu entries, and the simple query dialog's buttons, open the dialogs;
+// Close-queries closes them.
+void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
+{
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    for (Command command : {Command::ArchivesQueries, Command::FiletypeQueries}) {
+        const QList<QAction *> actions = window->actionsOf(command);
+        QVERIFY(!actions.isEmpty());
+        for (QAction *action : actions) {
+            QVERIFY(action->isEnabled());
+            action->trigger();
+        }
+    }
+    QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(), window->actionsOf(Command::ArchivesQueries).size());
+    QTRY_COMPARE(window->findChildren<FiletypeQueryDialog *>().size(), window->actionsOf(Command::FiletypeQueries).size());
+
+    SimpleQueryDialog *simple = window->openSimpleQuery();
+    QVERIFY(simple->form()->pushButton_archives->isEnabled());
+    QVERIFY(simple->form()->pushButton_filetype->isEnabled());
+    const int archivesOpen = window->findChildren<ArchivesQueryDialog *>().size();
+    const int fileTypesOpen = window->findChildren<FiletypeQueryDialog *>().size();
+    simple->form()->pushButton_archives->click();
+    simple->form()->pushButton_filetype->click();
+    QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(), archivesOpen + 1);
+    QTRY_COMPARE(window->findChildren<FiletypeQueryDialog *>().size(), fileTypesOpen + 1);
+    for (QWidget *dialog : window->findChildren<DialogFrame *>())
+        QVERIFY(dialog->testAttribute(Qt::WA_DeleteOnClose));
+
+    // A query's redisplay reaches the main window.
+    window->findChildren<FiletypeQueryDialog *>().first()->form()->checkBox_movies->setChecked(true);
+    window->findChildren<FiletypeQueryDialog *>().first()->form()->pushButton_query->click();
+    QCOMPARE(selectedNames(), names({"movie.mkv"}));
+
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeQueries"));
+    QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(), 0);
+    QTRY_COMPARE(window->findChildren<FiletypeQueryDialog *>().size(), 0);
+}
+
+void tst_ArchivesFiletypeQuery::closeButtonStoresGeometry()
+{
+    ArchivesQueryDialog *archives = window->openArchivesQuery();
+    FiletypeQueryDialog *fileTypes = window->openFiletypeQuery();
+    QCOMPARE(archives->windowTitle(), QStringLiteral("Kestrava Archive File Selection"));
+    QCOMPARE(fileTypes->windowTitle(), QStringLiteral("Kestrava Filetype Selection"));
+    archives->form()->pushButton_close->click();
+    fileTypes->form()->pushButton_close->click();
+    ScopedSettings geometry(SettingsScope::Geometry);
+    for (const char *stem : {"ArchivesQuery", "FiletypeQuery"}) {
+        QVERIFY(geometry.contains(QLatin1String(stem) + QLatin1String("Pos")));
+        QVERIFY(geometry.contains(QLatin1String(stem) + QLatin1String("Size")));
+    }
+}
+
+QTEST_MAIN(tst_ArchivesFiletypeQuery)
+#include "tst_archivesFiletypeQuery.moc"
