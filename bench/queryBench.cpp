@@ -5,6 +5,8 @@
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
+// Several codes, comma-separated, run together as the file-type dialog's
+// checked boxes do (e.g. 30,33: fonts or sounds).
 
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
@@ -111,12 +113,16 @@ int main(int argc, char *argv[])
         return 1;
     out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
 
-    const int code = arguments[2].toInt();
+    const QStringList codes = arguments[2].split(QLatin1Char(','));
+    // grep stands in for a query of one name code only.
+    const int code = codes.size() == 1 ? codes.first().toInt() : 0;
     const QString pattern = arguments.value(3);
     const QList<int> threads = threadCounts(arguments.value(4));
     QueryProgram program;
-    program.append(code);
-    setPattern(program, code, pattern);
+    for (const QString &each : codes) {
+        program.append(each.toInt());
+        setPattern(program, each.toInt(), pattern);
+    }
 
     qint64 fullThreads = -1;
     for (const int count : threads) {
@@ -124,7 +130,7 @@ int main(int argc, char *argv[])
         timer.restart();
         runQuery(catalogue, program);
         const qint64 elapsed = timer.elapsed();
-        out << "query " << code << " \"" << pattern << "\", " << count << " thread(s): " << elapsed << " ms, "
+        out << "query " << arguments[2] << " \"" << pattern << "\", " << count << " thread(s): " << elapsed << " ms, "
             << catalogue.selectionCount << " records\n";
         fullThreads = elapsed;
     }
