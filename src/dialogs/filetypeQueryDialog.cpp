@@ -68,9 +68,10 @@ void FiletypeQueryDialog::slot_pushButtonQueryClicked()
 void FiletypeQueryDialog::slot_checkboxChanged(int)
 {
     const QList<QCheckBox *> boxes = typeBoxes();
-    const bool anyChecked = std::any_of(boxes.begin(), boxes.end(), [](const QCheckBox *box) { return box->isChecked(); });
+    const bool anyChecked =
+        std::any_of(boxes.begin(), boxes.end(), [](const QCheckBox *box) { return box->isChecked(); });
     ui->pushButton_query->setEnabled(anyChecked);
-    ui->pushButton_query->setToolTip(
-        anyChecked ? QString()
-                   : tr("<html><head/><body><p>Check at least one file type to enable this query button.</p></body></html>"));
+    ui->pushButton_query->setToolTip(anyChecked ? QString()
+                                                : tr("<html><head/><body><p>Check at least one file type to enable "
+                                                     "this query button.</p></body></html>"));
 }

@@ -212,7 +212,8 @@ void tst_ArchivesFiletypeQuery::archiveChoices_data()
     QTest::addColumn<QStringList>("found");
 
     // A ZIP stored inside another archive is a member, not an archive file.
-    QTest::newRow("archive files") << "files" << "" << utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"});
+    QTest::newRow("archive files") << "files" << ""
+                                   << utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"});
     // Members of the self-extracting SETUP.EXE are no archive contents.
     QTest::newRow("archives and contents")
         << "contents" << ""
@@ -400,8 +401,8 @@ void tst_ArchivesFiletypeQuery::queryButtonFollowsBoxes()
 {
     FiletypeQueryDialog *dialog = window->openFiletypeQuery();
     Ui::FiletypeQueryDialog *form = dialog->form();
-    const QString hint =
-        QStringLiteral("<html><head/><body><p>Check at least one file type to enable this query button.</p></body></html>");
+    const QString hint = QStringLiteral(
+        "<html><head/><body><p>Check at least one file type to enable this query button.</p></body></html>");
     const QList<QCheckBox *> boxes{form->checkBox_fonts, form->checkBox_self_extracting, form->checkBox_graphics,
                                    form->checkBox_sound, form->checkBox_movies};
     QVERIFY(dialog->testAttribute(Qt::WA_AlwaysShowToolTips));
@@ -519,8 +520,10 @@ void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
             action->trigger();
         }
     }
-    QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(), window->actionsOf(Command::ArchivesQueries).size());
-    QTRY_COMPARE(window->findChildren<FiletypeQueryDialog *>().size(), window->actionsOf(Command::FiletypeQueries).size());
+    QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(),
+                 window->actionsOf(Command::ArchivesQueries).size());
+    QTRY_COMPARE(window->findChildren<FiletypeQueryDialog *>().size(),
+                 window->actionsOf(Command::FiletypeQueries).size());
 
     SimpleQueryDialog *simple = window->openSimpleQuery();
     QVERIFY(simple->form()->pushButton_archives->isEnabled());
