@@ -6,6 +6,7 @@
 #include "ui_mainWindow.h"
 
 #include "dialogs/fullSortDialog.h"
+#include "dialogs/namesQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
 #include "indexing/indexWindow.h"
@@ -60,6 +61,20 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
     });
     connect(dialog, &SimpleQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+NamesQueryDialog *MainWindow::openNamesQuery()
+{
+    auto *dialog =
+        new NamesQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), volComboModel.get());
+    connect(this, &MainWindow::signal_diskListChanged, dialog, &NamesQueryDialog::slot_diskListChanged);
+    connect(this, &MainWindow::signal_hideSettingChanged, dialog, &NamesQueryDialog::slot_updateNoId);
+    connect(dialog, &NamesQueryDialog::signal_hideSettingChosen, this, [this](bool hidden) {
+        for (QAction *hide : actionsOf(Command::HideVolSubdir))
+            hide->setChecked(hidden);
+    });
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
