@@ -5,7 +5,11 @@
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
+// The names query takes "names:<field>" or "names:<field>:folded" for the
+// code and the field's text as typed into it; fields: filename, subdir, disk,
+// comment, category, extra.
 
+#include "catalog/namesQuery.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
@@ -38,6 +42,25 @@ void setPattern(QueryProgram &program, int code, const QString &pattern)
     default:
         break;
     }
+}
+
+// The names query's program for "names:<field>[:folded]", or false.
+bool namesQuery(const QString &query, const QString &typed, QueryProgram &program)
+{
+    const QStringList parts = query.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3 || parts[0] != QLatin1String("names"))
+        return false;
+    const std::pair<const char *, NamesField> fields[] = {
+        {"filename", NamesField::FileName}, {"subdir", NamesField::Subdir},     {"disk", NamesField::Disk},
+        {"comment", NamesField::Comment},   {"category", NamesField::Category}, {"extra", NamesField::Extra}};
+    const bool folded = parts.size() == 3 && parts[2] == QLatin1String("folded");
+    for (const auto &[name, field] : fields) {
+        if (parts[1] == QLatin1String(name) && (parts.size() == 2 || folded)) {
+            program = namesQueryProgram(field, typed, folded, 0, false);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The grep that keeps the same names as a name query: -F and the text for
@@ -101,7 +124,7 @@ int main(int argc, char *argv[])
     const bool print = arguments.removeAll(QStringLiteral("--print")) > 0;
     QTextStream out(stdout);
     if (arguments.size() < 3) {
-        out << "usage: bench_query <catalogue.dir> <code> [pattern] [threads] [--print]\n";
+        out << "usage: bench_query <catalogue.dir> <code|names:field[:folded]> [pattern] [threads] [--print]\n";
         return 2;
     }
     setCoreOptionDefaults();
@@ -111,12 +134,19 @@ int main(int argc, char *argv[])
         return 1;
     out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
 
-    const int code = arguments[2].toInt();
-    const QString pattern = arguments.value(3);
+    int code = arguments[2].toInt();
+    QString pattern = arguments.value(3);
     const QList<int> threads = threadCounts(arguments.value(4));
     QueryProgram program;
-    program.append(code);
-    setPattern(program, code, pattern);
+    if (namesQuery(arguments[2], pattern, program)) {
+        code = program.codes.front();
+        // The file name is searched as "*text*": the grep below compares that.
+        if (code == FileNameCode)
+            pattern = program.fileNamePattern;
+    } else {
+        program.append(code);
+        setPattern(program, code, pattern);
+    }
 
     qint64 fullThreads = -1;
     for (const int count : threads) {
