@@ -143,6 +143,9 @@ int main(int argc, char *argv[])
         // The file name is searched as "*text*": the grep below compares that.
         if (code == FileNameCode)
             pattern = program.fileNamePattern;
+    } else if (arguments[2].startsWith(QLatin1String("names:"))) {
+        out << "unknown names field: " << arguments[2] << '\n';
+        return 2;
     } else {
         program.append(code);
         setPattern(program, code, pattern);
