@@ -12,6 +12,7 @@
 #include "scriptedHost.h"
 #include "ui_namesQueryDialog.h"
 #include "ui_simpleQueryDialog.h"
+#include "widgets/settingsStore.h"
 
 #include <QAction>
 #include <QCompleter>
@@ -95,6 +96,8 @@ private slots:
     void modes();
     void keys_data();
     void keys();
+    void pagingToTable();
+    void closeButtonRemembersPlace();
     void invalidPattern_data();
     void invalidPattern();
     void noCatalogue();
@@ -368,6 +371,45 @@ void tst_NamesQuery::keys()
     QPointer<NamesQueryDialog> guard(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(guard.isNull());
+}
+
+void tst_NamesQuery::pagingToTable()
+{
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    NamesQueryDialog *dialog = openDialog();
+    QSignalSpy keys(dialog, &DialogFrame::signal_keyToTable);
+    QTest::keyClick(dialog, Qt::Key_PageDown);
+    QTest::keyClick(dialog, Qt::Key_Home);
+    QTest::keyClick(dialog, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(keys.count(), 2);
+    QCOMPARE(keys.at(0).at(0).toInt(), int(Qt::Key_PageDown));
+    QCOMPARE(keys.at(1).at(0).toInt(), int(Qt::Key_End));
+}
+
+// Close stores the place and size under the dialog's own keys; Esc stores nothing.
+void tst_NamesQuery::closeButtonRemembersPlace()
+{
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    NamesQueryDialog *dialog = openDialog();
+    dialog->move(60, 70);
+    const QPoint place = dialog->pos();
+    const QSize size = dialog->size();
+    dialog->form()->pushButton_close->click();
+    {
+        ScopedSettings geometry(SettingsScope::Geometry);
+        QCOMPARE(geometry.value(QStringLiteral("NamesQueryPos")).toPoint(), place);
+        QCOMPARE(geometry.value(QStringLiteral("NamesQuerySize")).toSize(), size);
+    }
+    QTRY_COMPARE(window->findChildren<NamesQueryDialog *>().size(), 0);
+
+    dialog = openDialog();
+    QCOMPARE(dialog->pos(), place);
+    dialog->move(200, 90);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QTRY_COMPARE(window->findChildren<NamesQueryDialog *>().size(), 0);
+    QCOMPARE(openDialog()->pos(), place);
 }
 
 void tst_NamesQuery::invalidPattern_data()
