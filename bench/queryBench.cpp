@@ -7,7 +7,11 @@
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
 // Several codes, comma-separated, run together as the file-type dialog's
 // checked boxes do (e.g. 30,33: fonts or sounds).
+// The names query takes "names:<field>" or "names:<field>:folded" for the
+// code and the field's text as typed into it; fields: filename, subdir, disk,
+// comment, category, extra.
 
+#include "catalog/namesQuery.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
@@ -40,6 +44,25 @@ void setPattern(QueryProgram &program, int code, const QString &pattern)
     default:
         break;
     }
+}
+
+// The names query's program for "names:<field>[:folded]", or false.
+bool namesQuery(const QString &query, const QString &typed, QueryProgram &program)
+{
+    const QStringList parts = query.split(QLatin1Char(':'));
+    if (parts.size() < 2 || parts.size() > 3 || parts[0] != QLatin1String("names"))
+        return false;
+    const std::pair<const char *, NamesField> fields[] = {
+        {"filename", NamesField::FileName}, {"subdir", NamesField::Subdir},     {"disk", NamesField::Disk},
+        {"comment", NamesField::Comment},   {"category", NamesField::Category}, {"extra", NamesField::Extra}};
+    const bool folded = parts.size() == 3 && parts[2] == QLatin1String("folded");
+    for (const auto &[name, field] : fields) {
+        if (parts[1] == QLatin1String(name) && (parts.size() == 2 || folded)) {
+            program = namesQueryProgram(field, typed, folded, 0, false);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The grep that keeps the same names as a name query: -F and the text for
@@ -103,7 +126,7 @@ int main(int argc, char *argv[])
     const bool print = arguments.removeAll(QStringLiteral("--print")) > 0;
     QTextStream out(stdout);
     if (arguments.size() < 3) {
-        out << "usage: bench_query <catalogue.dir> <code> [pattern] [threads] [--print]\n";
+        out << "usage: bench_query <catalogue.dir> <code|names:field[:folded]> [pattern] [threads] [--print]\n";
         return 2;
     }
     setCoreOptionDefaults();
@@ -115,13 +138,23 @@ int main(int argc, char *argv[])
 
     const QStringList codes = arguments[2].split(QLatin1Char(','));
     // grep stands in for a query of one name code only.
-    const int code = codes.size() == 1 ? codes.first().toInt() : 0;
-    const QString pattern = arguments.value(3);
+    int code = codes.size() == 1 ? codes.first().toInt() : 0;
+    QString pattern = arguments.value(3);
     const QList<int> threads = threadCounts(arguments.value(4));
     QueryProgram program;
-    for (const QString &each : codes) {
-        program.append(each.toInt());
-        setPattern(program, each.toInt(), pattern);
+    if (namesQuery(arguments[2], pattern, program)) {
+        code = program.codes.front();
+        // The file name is searched as "*text*": the grep below compares that.
+        if (code == FileNameCode)
+            pattern = program.fileNamePattern;
+    } else if (arguments[2].startsWith(QLatin1String("names:"))) {
+        out << "unknown names field: " << arguments[2] << '\n';
+        return 2;
+    } else {
+        for (const QString &each : codes) {
+            program.append(each.toInt());
+            setPattern(program, each.toInt(), pattern);
+        }
     }
 
     qint64 fullThreads = -1;

@@ -85,7 +85,7 @@ const CommandEntry &commandEntry(Command id)
                      TEXT("Filetype Queries"), [](MainWindow &w) { w.openFiletypeQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::NamesQueries, "slot_pushButtonNamesClicked", TEXT("&Names Queries"), TEXT("Names Queries"),
-                     nullptr}
+                     [](MainWindow &w) { w.openNamesQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::RangeQueries, "slot_pushButtonRangeClicked", TEXT("&Range Queries"), TEXT("Range Queries"),
                      nullptr}

@@ -17,6 +17,7 @@ class FileTableModel;
 class FiletypeQueryDialog;
 class FullSortDialog;
 class IndexWindow;
+class NamesQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
 class QAction;
@@ -136,6 +137,7 @@ public:
     SimpleQueryDialog *openSimpleQuery();
     ArchivesQueryDialog *openArchivesQuery();
     FiletypeQueryDialog *openFiletypeQuery();
+    NamesQueryDialog *openNamesQuery();
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();

@@ -8,6 +8,7 @@
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"
+#include "dialogs/namesQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
 #include "indexing/indexWindow.h"
@@ -76,6 +77,20 @@ ArchivesQueryDialog *MainWindow::openArchivesQuery()
 FiletypeQueryDialog *MainWindow::openFiletypeQuery()
 {
     auto *dialog = new FiletypeQueryDialog(catalogue, this);
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+NamesQueryDialog *MainWindow::openNamesQuery()
+{
+    auto *dialog =
+        new NamesQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), volComboModel.get());
+    connect(this, &MainWindow::signal_diskListChanged, dialog, &NamesQueryDialog::slot_diskListChanged);
+    connect(this, &MainWindow::signal_hideSettingChanged, dialog, &NamesQueryDialog::slot_updateNoId);
+    connect(dialog, &NamesQueryDialog::signal_hideSettingChosen, this, [this](bool hidden) {
+        for (QAction *hide : actionsOf(Command::HideVolSubdir))
+            hide->setChecked(hidden);
+    });
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }

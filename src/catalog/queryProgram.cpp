@@ -59,6 +59,16 @@ bool matchQString(const WildcardPattern &pattern, const QString &text, bool fold
     return pattern.matches(text);
 }
 
+// A volume name picked from the list is also used as a pattern ("Disk*" keeps
+// Disk2 too), yet it must always keep its own volume: "Backup [2020]" as a
+// pattern matches "Backup 2" only.
+bool volumeNameMatches(const WildcardPattern &pattern, const QString &picked, const QString &name, bool folded)
+{
+    const bool same = folded ? foldDiacritics(name).compare(foldDiacritics(picked), Qt::CaseInsensitive) == 0
+                             : name.compare(picked, Qt::CaseInsensitive) == 0;
+    return same || matchQString(pattern, name, folded);
+}
+
 bool isAscii(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), [](char c) { return uchar(c) < 0x80; });
@@ -134,7 +144,7 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
         return matchText(patterns.subdir, store.subdirPathUtf8(store.archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
     case FoldedDiskNameCode:
-        return matchQString(patterns.disk, store.volumeNameOf(record.volume), folded);
+        return volumeNameMatches(patterns.disk, program.diskPattern, store.volumeNameOf(record.volume), folded);
     case DiskNumberFromCode:
         return quint32(numericLabel(store.volumeNameOf(record.volume))) >= program.diskNumberFrom;
     case DiskNumberToCode:

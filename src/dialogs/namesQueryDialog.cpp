@@ -1,0 +1,140 @@
+#include "dialogs/namesQueryDialog.h"
+
+#include "ui_namesQueryDialog.h"
+
+#include "app/volComboModel.h"
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/namesQuery.h"
+#include "catalog/optionValues.h"
+#include "catalog/queryDriver.h"
+#include "dialogs/searchHistory.h"
+
+#include <QCompleter>
+#include <QStringListModel>
+
+NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, QStringListModel *searchHistory,
+                                   QCompleter *completer, VolComboModel *volumes)
+    : DialogFrame(parent, QStringLiteral("NamesQuery"), QPoint(-400, 150),
+                  tableDialogKeys(KeyAction::Run, KeyAction::Run))
+    , catalogue(searched)
+    , ui(std::make_unique<Ui::NamesQueryDialog>())
+    , history(searchHistory)
+    , volumeModel(volumes)
+{
+    ui->setupUi(this);
+    if (volumeModel)
+        ui->comboBox_vols->setModel(volumeModel);
+    ui->comboBox_vols->setCurrentIndex(-1);
+    restoreFrameGeometry();
+    ui->radioButton_filename->setChecked(true);
+    ui->pushButton_query->setDefault(true);
+    ui->radioButton_new_query->setChecked(true);
+    ui->checkBox_no_dot_id->setChecked(hideVolSubdirRecords);
+    if (volumeModel)
+        volumeModel->invalidate();
+    ui->lineEdit_filename->setCompleter(completer);
+    ui->lineEdit_filename->setHistoryModel(history);
+    connect(ui->pushButton_query, &QPushButton::clicked, this, &NamesQueryDialog::slot_pushButtonQueryClicked);
+    connect(ui->pushButton_close, &QPushButton::clicked, this, &NamesQueryDialog::slot_pushButtonCloseClicked);
+    connect(ui->comboBox_vols, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &NamesQueryDialog::slot_comboBoxVolsChanged);
+    connect(ui->checkBox_no_dot_id, &QCheckBox::toggled, this, &NamesQueryDialog::slot_updateNoId);
+    coupleFields();
+    setFocus();
+    ui->lineEdit_filename->setFocus();
+}
+
+NamesQueryDialog::~NamesQueryDialog() = default;
+
+void NamesQueryDialog::coupleFields()
+{
+    const std::pair<QAbstractButton *, QLineEdit *> lineFields[] = {
+        {ui->radioButton_filename, ui->lineEdit_filename}, {ui->radioButton_subdir, ui->lineEdit_subdir},
+        {ui->radioButton_comment, ui->lineEdit_comment},   {ui->radioButton_category, ui->lineEdit_category},
+        {ui->radioButton_extra, ui->lineEdit_extra}};
+    for (const auto &[radio, field] : lineFields) {
+        connect(radio, &QAbstractButton::toggled, field, [field = field](bool on) {
+            if (on)
+                field->setFocus();
+        });
+        connect(field, &QLineEdit::textChanged, radio, [radio = radio](const QString &text) {
+            if (!text.isEmpty())
+                radio->setChecked(true);
+        });
+    }
+    connect(ui->radioButton_disk, &QAbstractButton::toggled, ui->comboBox_vols, [this](bool on) {
+        if (on)
+            ui->comboBox_vols->setFocus();
+    });
+}
+
+void NamesQueryDialog::runRequested()
+{
+    slot_pushButtonQueryClicked();
+}
+
+void NamesQueryDialog::slot_pushButtonQueryClicked()
+{
+    if (catalogue.volumeCount == 0)
+        return;
+    NamesField field = NamesField::FileName;
+    QString typed = ui->lineEdit_filename->text();
+    if (ui->radioButton_subdir->isChecked()) {
+        field = NamesField::Subdir;
+        typed = ui->lineEdit_subdir->text();
+    } else if (ui->radioButton_disk->isChecked()) {
+        field = NamesField::Disk;
+        typed = ui->comboBox_vols->currentText();
+    } else if (ui->radioButton_comment->isChecked()) {
+        field = NamesField::Comment;
+        typed = ui->lineEdit_comment->text();
+    } else if (ui->radioButton_category->isChecked()) {
+        field = NamesField::Category;
+        typed = ui->lineEdit_category->text();
+    } else if (ui->radioButton_extra->isChecked()) {
+        field = NamesField::Extra;
+        typed = ui->lineEdit_extra->text();
+    }
+    // A volume name is always matched as it stands, whatever its brackets.
+    if (field != NamesField::Disk && !WildcardPattern(namesFieldPattern(field, typed)).isValid()) {
+        catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Invalid search string"),
+                                  tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
+        return;
+    }
+    hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
+    int selectionMode = 0;
+    if (!ui->radioButton_new_query->isChecked()) {
+        catalogue.markSelection();
+        if (ui->radioButton_add_to->isChecked())
+            selectionMode = AddToSelectionCode;
+        else if (ui->radioButton_pick_from->isChecked())
+            selectionMode = PickFromSelectionCode;
+        else
+            selectionMode = ExcludeFromSelectionCode;
+    }
+    runQuery(catalogue, namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
+                                          hideVolSubdirRecords));
+    if (history)
+        addSearchHistory(*history, ui->lineEdit_filename->text());
+    emit signal_updateDisplay(true);
+}
+
+void NamesQueryDialog::slot_comboBoxVolsChanged()
+{
+    ui->radioButton_disk->setChecked(true);
+}
+
+void NamesQueryDialog::slot_diskListChanged()
+{
+    if (volumeModel)
+        volumeModel->invalidate();
+    ui->comboBox_vols->setCurrentIndex(-1);
+}
+
+void NamesQueryDialog::slot_updateNoId(bool state)
+{
+    hideVolSubdirRecords = state;
+    ui->checkBox_no_dot_id->setChecked(state);
+    emit signal_hideSettingChosen(state);
+}
