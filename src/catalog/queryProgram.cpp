@@ -133,12 +133,16 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     case FoldedSubdirCode:
         return matchText(patterns.subdir, store.subdirPathUtf8(store.archiveOrSelf(record).subdir), folded);
     case DiskNameCode:
-    case FoldedDiskNameCode:
-        return matchQString(patterns.disk, store.volumeNameOf(record.volume), folded);
+    case FoldedDiskNameCode: {
+        // A name picked from the volume list finds its own volume even when,
+        // read as a pattern, its brackets would not match it.
+        const QString &volume = store.volumeNameOf(record.volume);
+        return volume == program.diskPattern || matchQString(patterns.disk, volume, folded);
+    }
     case DiskNumberFromCode:
-        return quint32(numericLabel(store.volumeNameOf(record.volume))) >= program.diskNumberFrom;
+        return volumeLabel(record.volume) >= program.diskNumberFrom;
     case DiskNumberToCode:
-        return quint32(numericLabel(store.volumeNameOf(record.volume))) <= program.diskNumberTo;
+        return volumeLabel(record.volume) <= program.diskNumberTo;
     case CommentCode:
     case FoldedCommentCode:
         return fieldRule(program.commentPattern, patterns.comment, store.texts.textUtf8(record, RecordText::comment), folded);
@@ -239,6 +243,12 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
     patterns.archive = WildcardPattern(program.archivePattern);
     for (const FileTypeEntry &entry : fileTypeTable)
         patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
+    const auto testsLabel = [](qint32 code) { return code == DiskNumberFromCode || code == DiskNumberToCode; };
+    if (std::any_of(program.codes.begin(), program.codes.end(), testsLabel)) {
+        volumeLabels.reserve(store.volumeCount);
+        for (quint32 volume = 0; volume < store.volumeCount; ++volume)
+            volumeLabels.push_back(quint32(numericLabel(store.volumeNameOf(volume))));
+    }
     nameRun = patterns.name.requiredRun();
     nameRunKey = patterns.name.requiredRunKey();
     if (!nameRun.isEmpty()) {
@@ -253,6 +263,12 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
         for (int byte = 0x80; byte < 0x100; ++byte)
             nameScanStops[size_t(byte)] = true;
     }
+}
+
+quint32 QueryMatcher::volumeLabel(quint32 volume) const
+{
+    // A volume number out of range has no name, so no digits.
+    return volume < volumeLabels.size() ? volumeLabels[volume] : 0;
 }
 
 bool QueryMatcher::nameMayMatch(std::string_view name) const
