@@ -15,6 +15,7 @@ class AutoToolTipDelegate;
 class FileTableModel;
 class FullSortDialog;
 class IndexWindow;
+class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
 class QAction;
@@ -132,6 +133,7 @@ public:
 
     // The tool windows' openers, shown and wired to this window.
     SimpleQueryDialog *openSimpleQuery();
+    RangeQueryDialog *openRangeQuery();
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();

@@ -6,6 +6,7 @@
 #include "ui_mainWindow.h"
 
 #include "dialogs/fullSortDialog.h"
+#include "dialogs/rangeQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
 #include "indexing/indexWindow.h"
@@ -59,6 +60,15 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
             hide->setChecked(hidden);
     });
     connect(dialog, &SimpleQueryDialog::signal_tableFocusWanted, this,
+            [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+RangeQueryDialog *MainWindow::openRangeQuery()
+{
+    auto *dialog = new RangeQueryDialog(catalogue, this);
+    connect(dialog, &RangeQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
