@@ -11,6 +11,9 @@
 #include <QCloseEvent>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 RangeQueryDialog::RangeQueryDialog(Catalogue &searched, QWidget *parent)
     : DialogFrame(parent, QStringLiteral("RangeQuery"), QPoint(-400, -50),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
