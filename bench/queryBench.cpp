@@ -4,7 +4,8 @@
 //
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
 //
-// Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
+// Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern);
+// ranges: 8 and 9 volume number, 13 and 14 date, 15 and 16 size ("2 MB (bin)").
 // Several codes, comma-separated, run together as the file-type dialog's
 // checked boxes do (e.g. 30,33: fonts or sounds).
 // The names query takes "names:<field>" or "names:<field>:folded" for the
@@ -16,6 +17,7 @@
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
+#include "catalog/rangeQuery.h"
 #include "loadedCatalogue.h"
 
 #include <QCoreApplication>
@@ -41,6 +43,29 @@ void setPattern(QueryProgram &program, int code, const QString &pattern)
     case ArchivesByNameCode:
         program.archivePattern = pattern;
         break;
+    // Range bounds as the range dialog takes them: a volume number, a date
+    // (yyyy-MM-dd, optionally with THH:mm:ss), a count with one of its size units.
+    case DiskNumberFromCode:
+        program.diskNumberFrom = pattern.toUInt();
+        break;
+    case DiskNumberToCode:
+        program.diskNumberTo = pattern.toUInt();
+        break;
+    case EarliestDateCode:
+    case LatestDateCode:
+        (code == EarliestDateCode ? program.earliest : program.latest) =
+            QDateTime::fromString(pattern, Qt::ISODate);
+        break;
+    case MinSizeCode:
+    case MaxSizeCode: {
+        const QString unit = pattern.section(QLatin1Char(' '), 1);
+        const auto named = std::find_if(sizeUnits.begin(), sizeUnits.end(), [&](const SizeUnit &candidate) {
+            return unit == QLatin1String(candidate.text);
+        });
+        const quint32 count = pattern.section(QLatin1Char(' '), 0, 0).toUInt();
+        (code == MinSizeCode ? program.minSize : program.maxSize) = sizeInBytes(count, int(named - sizeUnits.begin()));
+        break;
+    }
     default:
         break;
     }

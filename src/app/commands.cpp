@@ -88,7 +88,7 @@ const CommandEntry &commandEntry(Command id)
                      [](MainWindow &w) { w.openNamesQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::RangeQueries, "slot_pushButtonRangeClicked", TEXT("&Range Queries"), TEXT("Range Queries"),
-                     nullptr}
+                     [](MainWindow &w) { w.openRangeQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::SpecialQueries, "slot_pushButtonSpecialClicked", TEXT("S&pecial Queries"),
                      TEXT("Special Queries"), nullptr}

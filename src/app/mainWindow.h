@@ -18,6 +18,7 @@ class FiletypeQueryDialog;
 class FullSortDialog;
 class IndexWindow;
 class NamesQueryDialog;
+class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
 class QAction;
@@ -138,6 +139,7 @@ public:
     ArchivesQueryDialog *openArchivesQuery();
     FiletypeQueryDialog *openFiletypeQuery();
     NamesQueryDialog *openNamesQuery();
+    RangeQueryDialog *openRangeQuery();
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();

@@ -9,6 +9,7 @@
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"
 #include "dialogs/namesQueryDialog.h"
+#include "dialogs/rangeQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
 #include "indexing/indexWindow.h"
@@ -91,6 +92,15 @@ NamesQueryDialog *MainWindow::openNamesQuery()
         for (QAction *hide : actionsOf(Command::HideVolSubdir))
             hide->setChecked(hidden);
     });
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+RangeQueryDialog *MainWindow::openRangeQuery()
+{
+    auto *dialog = new RangeQueryDialog(catalogue, this);
+    connect(dialog, &RangeQueryDialog::signal_tableFocusWanted, this,
+            [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }

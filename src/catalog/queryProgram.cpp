@@ -146,9 +146,9 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     case FoldedDiskNameCode:
         return volumeNameMatches(patterns.disk, program.diskPattern, store.volumeNameOf(record.volume), folded);
     case DiskNumberFromCode:
-        return quint32(numericLabel(store.volumeNameOf(record.volume))) >= program.diskNumberFrom;
+        return volumeLabel(record.volume) >= program.diskNumberFrom;
     case DiskNumberToCode:
-        return quint32(numericLabel(store.volumeNameOf(record.volume))) <= program.diskNumberTo;
+        return volumeLabel(record.volume) <= program.diskNumberTo;
     case CommentCode:
     case FoldedCommentCode:
         return fieldRule(program.commentPattern, patterns.comment, store.texts.textUtf8(record, RecordText::comment), folded);
@@ -249,6 +249,12 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
     patterns.archive = WildcardPattern(program.archivePattern);
     for (const FileTypeEntry &entry : fileTypeTable)
         patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
+    const auto testsLabel = [](qint32 code) { return code == DiskNumberFromCode || code == DiskNumberToCode; };
+    if (std::any_of(program.codes.begin(), program.codes.end(), testsLabel)) {
+        volumeLabels.reserve(store.volumeCount);
+        for (quint32 volume = 0; volume < store.volumeCount; ++volume)
+            volumeLabels.push_back(quint32(numericLabel(store.volumeNameOf(volume))));
+    }
     nameRun = patterns.name.requiredRun();
     nameRunKey = patterns.name.requiredRunKey();
     if (!nameRun.isEmpty()) {
@@ -263,6 +269,12 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
         for (int byte = 0x80; byte < 0x100; ++byte)
             nameScanStops[size_t(byte)] = true;
     }
+}
+
+quint32 QueryMatcher::volumeLabel(quint32 volume) const
+{
+    // A volume number out of range has no name, so no digits.
+    return volume < volumeLabels.size() ? volumeLabels[volume] : 0;
 }
 
 bool QueryMatcher::nameMayMatch(std::string_view name) const

@@ -124,6 +124,8 @@ private:
     bool fieldRule(const QString &pattern, const WildcardPattern &compiled, std::string_view field, bool folded);
     bool anyTextMatches(const FileRecord &record, bool folded);
     bool isSelfExtracting(quint32 record) const;
+    // The numeric label of a volume's name, read once per query rather than per record.
+    quint32 volumeLabel(quint32 volume) const;
 
     const Catalogue &store;
     const QueryProgram &program;
@@ -143,6 +145,8 @@ private:
     // distinct extensions, and a cache hit costs far less than 49 pattern
     // searches.
     QHash<QByteArray, quint8> categoriesOfExtension;
+    // Numeric labels by volume number, filled when the program tests them.
+    std::vector<quint32> volumeLabels;
 };
 
 // The first run of decimal digits in the text, 0 when none fits 32 bits.

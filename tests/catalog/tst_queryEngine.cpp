@@ -372,6 +372,8 @@ private slots:
 
     void queryCodes_data();
     void queryCodes();
+    void pickedVolumeNames_data();
+    void pickedVolumeNames();
     void selectionModes_data();
     void selectionModes();
 
@@ -857,6 +859,44 @@ void TestQueryEngine::queryCodes()
     QFETCH(QString, expected);
     QCOMPARE(labels(newQuery(program)).join(QLatin1Char(' ')), labels(recordsOf(expected)).join(QLatin1Char(' ')));
     QVERIFY(host->messages.isEmpty());
+}
+
+void TestQueryEngine::pickedVolumeNames_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("volumes");
+
+    // A volume name taken from the list is also a pattern: equal or matching keeps a volume.
+    QTest::newRow("brackets find their own volume") << "3=Backup [2020]" << names({"Backup [2020]", "Backup 2"});
+    QTest::newRow("folded, brackets") << "24=Backup [2020]" << names({"Backup [2020]", "Backup 2"});
+    QTest::newRow("star keeps itself and others") << "3=Disk*" << names({"Disk*", "Disk2"});
+    QTest::newRow("question mark") << "3=Disk?" << names({"Disk*", "Disk2"});
+    QTest::newRow("exact name") << "3=Disk2" << names({"Disk2"});
+    QTest::newRow("other case as pattern") << "3=backup 2" << names({"Backup 2"});
+    QTest::newRow("unclosed bracket equal") << "3=Set [a" << names({"Set [a"});
+}
+
+// Volumes whose names hold wildcard characters, picked by name.
+void TestQueryEngine::pickedVolumeNames()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, volumes);
+
+    using namespace catalogBuilder;
+    clearDatabase(catalogue);
+    start();
+    for (const char *name : {"Backup [2020]", "Backup 2", "Disk*", "Disk2", "Set [a"}) {
+        beginVolume(QString::fromLatin1(name));
+        addFile(QStringLiteral("file"));
+        endVolume();
+    }
+    QStringList kept;
+    for (quint32 record : newQuery(program)) {
+        const QString volume = catalogue.volumeNameOf(catalogue.fileRecords[record].volume);
+        if (!kept.contains(volume))
+            kept << volume;
+    }
+    QCOMPARE(kept, volumes);
 }
 
 void TestQueryEngine::selectionModes_data()

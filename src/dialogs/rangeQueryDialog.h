@@ -1,0 +1,44 @@
+#pragma once
+
+#include "widgets/dialogFrame.h"
+
+#include <memory>
+
+struct Catalogue;
+struct RangeBounds;
+
+namespace Ui {
+class RangeQueryDialog;
+}
+
+// Selects records by ranges of their volume's number, their date and their
+// size, in any of the four selection modes.
+class RangeQueryDialog : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    RangeQueryDialog(Catalogue &catalogue, QWidget *parent);
+    ~RangeQueryDialog() override;
+
+    Ui::RangeQueryDialog *form() const { return ui.get(); }
+
+signals:
+    // The file table takes the keyboard focus back when the dialog closes.
+    void signal_tableFocusWanted();
+
+private slots:
+    void slot_pushButtonSearchClicked();
+    void slot_checkboxChanged(int state);
+
+protected:
+    void runRequested() override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    RangeBounds checkedBounds() const;
+    int selectionMode() const;
+
+    Catalogue &catalogue;
+    std::unique_ptr<Ui::RangeQueryDialog> ui;
+};
