@@ -8,6 +8,7 @@
 #include "catalog/namesQuery.h"
 #include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
+#include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
 
 #include <QCompleter>
@@ -103,16 +104,8 @@ void NamesQueryDialog::slot_pushButtonQueryClicked()
         return;
     }
     hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
-    int selectionMode = 0;
-    if (!ui->radioButton_new_query->isChecked()) {
-        catalogue.markSelection();
-        if (ui->radioButton_add_to->isChecked())
-            selectionMode = AddToSelectionCode;
-        else if (ui->radioButton_pick_from->isChecked())
-            selectionMode = PickFromSelectionCode;
-        else
-            selectionMode = ExcludeFromSelectionCode;
-    }
+    const int selectionMode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+                                                 ui->radioButton_exclude_from);
     runQuery(catalogue, namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
                                           hideVolSubdirRecords));
     if (history)

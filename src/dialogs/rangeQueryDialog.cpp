@@ -7,6 +7,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "catalog/rangeQuery.h"
+#include "dialogs/queryOptionButtons.h"
 
 #include <QCloseEvent>
 #include <QRegularExpression>
@@ -77,17 +78,6 @@ RangeBounds RangeQueryDialog::checkedBounds() const
     return bounds;
 }
 
-int RangeQueryDialog::selectionMode() const
-{
-    if (ui->radioButton_add_to->isChecked())
-        return AddToSelectionCode;
-    if (ui->radioButton_pick_from->isChecked())
-        return PickFromSelectionCode;
-    if (ui->radioButton_exclude_from->isChecked())
-        return ExcludeFromSelectionCode;
-    return 0;
-}
-
 void RangeQueryDialog::slot_pushButtonSearchClicked()
 {
     if (catalogue.volumeCount == 0)
@@ -114,9 +104,8 @@ void RangeQueryDialog::slot_pushButtonSearchClicked()
         catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Impossible request"), problem);
         return;
     }
-    const int mode = selectionMode();
-    if (mode != 0)
-        catalogue.markSelection();
+    const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+                                        ui->radioButton_exclude_from);
     runQuery(catalogue, rangeQueryProgram(bounds, mode, hideVolSubdirRecords));
     emit signal_updateDisplay(true);
 }

@@ -37,7 +37,6 @@ protected:
 
 private:
     RangeBounds checkedBounds() const;
-    int selectionMode() const;
 
     Catalogue &catalogue;
     std::unique_ptr<Ui::RangeQueryDialog> ui;

@@ -7,6 +7,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
+#include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
 
 #include <QCloseEvent>
@@ -72,16 +73,8 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
         return;
     }
     hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
-    int selectionMode = 0;
-    if (!ui->radioButton_new_query->isChecked()) {
-        catalogue.markSelection();
-        if (ui->radioButton_add_to->isChecked())
-            selectionMode = AddToSelectionCode;
-        else if (ui->radioButton_pick_from->isChecked())
-            selectionMode = PickFromSelectionCode;
-        else
-            selectionMode = ExcludeFromSelectionCode;
-    }
+    const int selectionMode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+                                                 ui->radioButton_exclude_from);
     const QueryProgram program =
         textSearchProgram(pattern, ui->checkBox_filenames_only->isChecked(), ui->checkBox_ignore_diacritical->isChecked(),
                           selectionMode, hideVolSubdirRecords);
