@@ -3,8 +3,8 @@
 #include "app/mainWindow.h"
 #include "app/volComboModel.h"
 
-DiskBox::DiskBox()
-    : QComboBox(nullptr)
+DiskBox::DiskBox(QWidget *parent)
+    : QComboBox(parent)
 {
 }
 

@@ -8,7 +8,7 @@ class DiskBox : public QComboBox
     Q_OBJECT
 
 public:
-    DiskBox();
+    explicit DiskBox(QWidget *parent = nullptr);
 
     void showPopup() override;
 };

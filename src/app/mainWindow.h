@@ -17,6 +17,7 @@ class FullSortDialog;
 class IndexWindow;
 class SimpleQueryDialog;
 class SimpleSortDialog;
+class SpecialQueryDialog;
 class QAction;
 class QCompleter;
 class PinMenuItem;
@@ -132,6 +133,7 @@ public:
 
     // The tool windows' openers, shown and wired to this window.
     SimpleQueryDialog *openSimpleQuery();
+    SpecialQueryDialog *openSpecialQuery();
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();
@@ -153,6 +155,7 @@ public slots:
     void slot_diskListChanged();
     void slot_relayDisknameChange();
     void slot_pushButtonQueryClicked();
+    void slot_pushButtonSpecialClicked();
     void slot_openIndex();
     void slot_pushButtonSortClicked();
     void slot_pushButtonFullSortClicked();

@@ -156,6 +156,11 @@ void MainWindow::slot_pushButtonQueryClicked()
     openSimpleQuery();
 }
 
+void MainWindow::slot_pushButtonSpecialClicked()
+{
+    openSpecialQuery();
+}
+
 void MainWindow::slot_pushButtonSortClicked()
 {
     openSimpleSort();
