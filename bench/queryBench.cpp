@@ -5,11 +5,15 @@
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern).
+// Special queries: dup or uniq with the dialog's boxes as the pattern (any of
+// size,time,hour,displayed; "-" for none), noback with the volume's name.
 
+#include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
+#include "catalog/specialQueries.h"
 #include "loadedCatalogue.h"
 
 #include <QCoreApplication>
@@ -92,6 +96,41 @@ GrepEquivalent grepEquivalent(int code, const QString &pattern)
     return {QStringLiteral("-E"), expression};
 }
 
+// Runs a special query as its dialog does, the sort at each thread count; false for another code.
+bool runSpecialQuery(const QString &code, const QString &argument, const QList<int> &threads, QTextStream &out)
+{
+    if (code != QLatin1String("dup") && code != QLatin1String("uniq") && code != QLatin1String("noback"))
+        return false;
+    setUpCollators();
+    const QStringList boxes = argument.split(QLatin1Char(','));
+    DuplicateQuery query;
+    query.keepMatches = code == QLatin1String("dup");
+    query.requireSize = boxes.contains(QLatin1String("size"));
+    query.requireTime = boxes.contains(QLatin1String("time"));
+    query.allowHour = boxes.contains(QLatin1String("hour"));
+    query.onlyDisplayed = boxes.contains(QLatin1String("displayed"));
+    qint64 volume = -1;
+    for (quint32 v = 0; v < catalogue.volumeCount && code == QLatin1String("noback"); ++v) {
+        if (catalogue.volumeRecords[v].name == argument)
+            volume = v;
+    }
+    if (code == QLatin1String("noback") && volume < 0) {
+        out << "no volume named \"" << argument << "\"\n";
+        return true;
+    }
+    QElapsedTimer timer;
+    for (const int count : threads) {
+        catalogue.selectAllRecords();
+        timer.start();
+        const bool done = volume < 0 ? queryDuplicates(catalogue, nullptr, query, count)
+                                     : queryNotBackedUp(catalogue, nullptr, quint32(volume), false, count);
+        dropRemovedEntries(catalogue);
+        out << "query " << code << " \"" << argument << "\", " << count << " thread(s): " << timer.elapsed() << " ms, "
+            << (done ? catalogue.selectionCount : 0) << " records\n";
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -111,9 +150,14 @@ int main(int argc, char *argv[])
         return 1;
     out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
 
-    const int code = arguments[2].toInt();
     const QString pattern = arguments.value(3);
     const QList<int> threads = threadCounts(arguments.value(4));
+    if (runSpecialQuery(arguments[2], pattern, threads, out)) {
+        if (print)
+            printSelection();
+        return 0;
+    }
+    const int code = arguments[2].toInt();
     QueryProgram program;
     program.append(code);
     setPattern(program, code, pattern);
