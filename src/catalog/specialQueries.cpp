@@ -82,6 +82,12 @@ private:
     const QCollator &collator;
 };
 
+// Names as the sort collator groups them; equal bytes need no collating.
+bool sameName(const Catalogue &catalogue, const FileRecord &a, const FileRecord &b)
+{
+    return catalogue.texts.nameUtf8(a) == catalogue.texts.nameUtf8(b) || compareNameParts(catalogue, a, b, 1, 2) == 0;
+}
+
 // Whole seconds: milliseconds never decide.
 bool atLeastAsNew(const FileRecord &copy, const FileRecord &original)
 {
@@ -175,7 +181,7 @@ bool queryNotBackedUp(Catalogue &catalogue, QObject *parent, quint32 volume, boo
     quint32 first = 0;
     while (first < count) {
         quint32 end = first + 1;
-        while (end < count && compareNameParts(catalogue, record(first), record(end), 1, 2) == 0)
+        while (end < count && sameName(catalogue, record(first), record(end)))
             ++end;
         const FileRecord *newestCopy = nullptr;
         for (quint32 i = first; i < end; ++i) {
