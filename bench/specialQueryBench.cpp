@@ -59,9 +59,8 @@ int main(int argc, char *argv[])
              unique.keepMatches = false;
              return queryDuplicates(catalogue, nullptr, unique, count);
          }},
-        {QStringLiteral("not backed up on other volumes than ") + catalogue.volumeNameOf(volume), [](quint32 chosen, int count) {
-             return queryNotBackedUp(catalogue, nullptr, chosen, false, count);
-         }},
+        {QStringLiteral("not backed up on other volumes than ") + catalogue.volumeNameOf(volume),
+         [](quint32 chosen, int count) { return queryNotBackedUp(catalogue, nullptr, chosen, false, count); }},
     };
     qint64 slowest = 0;
     for (const Named &query : queries) {
@@ -73,8 +72,8 @@ int main(int argc, char *argv[])
             const qint64 elapsed = timer.elapsed();
             if (count == threads.last())
                 slowest = std::max(slowest, elapsed);
-            out << query.name << ", " << count << " thread(s): " << elapsed << " ms, " << (done ? catalogue.selectionCount : 0)
-                << " records\n";
+            out << query.name << ", " << count << " thread(s): " << elapsed << " ms, "
+                << (done ? catalogue.selectionCount : 0) << " records\n";
             out.flush();
         }
     }
@@ -93,7 +92,8 @@ int main(int argc, char *argv[])
     const QString pipeline =
         QStringLiteral("sort -f --parallel=%1 '%2' | uniq -d -i").arg(threads.last()).arg(names);
     quint64 groups = 0;
-    const qint64 peer = timeCommand(QStringLiteral("sh"), {QStringLiteral("-c"), pipeline}, environment, nullptr, &groups);
+    const qint64 peer =
+        timeCommand(QStringLiteral("sh"), {QStringLiteral("-c"), pipeline}, environment, nullptr, &groups);
     out << "sort -f --parallel=" << threads.last() << " | uniq -d -i in " << locale << ": " << peer << " ms, " << groups
         << " duplicated names; ratio (slowest query at " << threads.last()
         << " threads / peer): " << (peer > 0 ? double(slowest) / peer : 0.0) << '\n';

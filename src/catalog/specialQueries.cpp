@@ -15,7 +15,8 @@ namespace {
 
 // The records the query looks at, in selection or record order; empty with
 // the user told when even this list cannot be had.
-bool collectCandidates(const Catalogue &catalogue, QObject *parent, bool onlyDisplayed, std::vector<quint32> &candidates)
+bool collectCandidates(const Catalogue &catalogue, QObject *parent, bool onlyDisplayed,
+                       std::vector<quint32> &candidates)
 {
     try {
         candidates.reserve(onlyDisplayed ? catalogue.selectionCount : catalogue.fileRecordCount);

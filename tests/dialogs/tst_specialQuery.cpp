@@ -93,6 +93,30 @@ QStringList sorted(QStringList list)
     return list;
 }
 
+// "volume:name" for each of the files.
+QStringList on(const char *volume, std::initializer_list<const char *> files)
+{
+    QStringList described;
+    for (const char *file : files)
+        described.append(QString::fromLatin1(volume) + QLatin1Char(':') + QString::fromLatin1(file));
+    return described;
+}
+
+QStringList disk1(std::initializer_list<const char *> files)
+{
+    return on("Disk1", files);
+}
+
+QStringList backup(std::initializer_list<const char *> files)
+{
+    return on("Backup [2020]", files);
+}
+
+QStringList disk10(std::initializer_list<const char *> files)
+{
+    return on("Disk10", files);
+}
+
 enum class Query { Duplicates, Unique, NotBackedUp };
 
 } // namespace
@@ -186,58 +210,53 @@ void tst_SpecialQuery::queries_data()
     QTest::addColumn<QString>("volume");
     QTest::addColumn<QStringList>("found");
 
-    const QString d1 = QStringLiteral("Disk1:");
-    const QString b = QStringLiteral("Backup [2020]:");
-    const QString d10 = QStringLiteral("Disk10:");
-    const QStringList anyName = {d1 + QLatin1String("A.TXT"), b + QLatin1String("a.txt"), d1 + QLatin1String("photo.jpg"), b + QLatin1String("photo.jpg"), d10 + QLatin1String("photo.jpg"),
-                                 d1 + QLatin1String("late.txt"), b + QLatin1String("late.txt"), d1 + QLatin1String("note.md"), b + QLatin1String("note.md"), d1 + QLatin1String("old.bin"),
-                                 b + QLatin1String("old.bin"), d1 + QLatin1String("report.pdf"), b + QLatin1String("report.pdf"), d10 + QLatin1String("report.pdf")};
-    const QStringList nameAndSize = {d1 + QLatin1String("A.TXT"), b + QLatin1String("a.txt"),    d1 + QLatin1String("photo.jpg"), d10 + QLatin1String("photo.jpg"), d1 + QLatin1String("late.txt"),
-                                     b + QLatin1String("late.txt"), d1 + QLatin1String("note.md"), b + QLatin1String("note.md"),    d1 + QLatin1String("old.bin"),    b + QLatin1String("old.bin")};
-    const QStringList nameAndTime = {d1 + QLatin1String("A.TXT"), b + QLatin1String("a.txt"), d1 + QLatin1String("note.md"), b + QLatin1String("note.md"), d1 + QLatin1String("report.pdf"),
-                                     d10 + QLatin1String("report.pdf")};
+    const QStringList anyName = disk1({"A.TXT", "photo.jpg", "late.txt", "note.md", "old.bin", "report.pdf"})
+        + backup({"a.txt", "photo.jpg", "late.txt", "note.md", "old.bin", "report.pdf"})
+        + disk10({"photo.jpg", "report.pdf"});
+    const QStringList nameAndSize = disk1({"A.TXT", "photo.jpg", "late.txt", "note.md", "old.bin"})
+        + backup({"a.txt", "late.txt", "note.md", "old.bin"}) + disk10({"photo.jpg"});
+    const QStringList nameAndTime =
+        disk1({"A.TXT", "note.md", "report.pdf"}) + backup({"a.txt", "note.md"}) + disk10({"report.pdf"});
+    const QStringList uniqueName = disk1({"only1.doc"}) + backup({"odd.txt"}) + disk10({"a.zip"});
+    const QString none;
 
-    QTest::newRow("duplicates by name") << Query::Duplicates << false << false << false << false << QString() << anyName;
+    QTest::newRow("duplicates by name") << Query::Duplicates << false << false << false << false << none << anyName;
     // A name sort that tells case apart must not split A.TXT and a.txt with a.zip between them.
     QTest::newRow("duplicates by name, case-sensitive sort")
-        << Query::Duplicates << false << false << false << true << QString() << anyName;
+        << Query::Duplicates << false << false << false << true << none << anyName;
     QTest::newRow("duplicates by name and size")
-        << Query::Duplicates << true << false << false << false << QString() << nameAndSize;
+        << Query::Duplicates << true << false << false << false << none << nameAndSize;
     // The report.pdf copies of equal time have sizes 1 and 3 with size 2 between them.
     QTest::newRow("duplicates by name and time")
-        << Query::Duplicates << false << true << false << false << QString() << nameAndTime;
+        << Query::Duplicates << false << true << false << false << none << nameAndTime;
     QTest::newRow("duplicates by name and time within an hour")
-        << Query::Duplicates << false << true << true << false << QString()
-        << nameAndTime + QStringList{d1 + QLatin1String("late.txt"), b + QLatin1String("late.txt")};
+        << Query::Duplicates << false << true << true << false << none
+        << nameAndTime + disk1({"late.txt"}) + backup({"late.txt"});
     QTest::newRow("duplicates by name, size and time")
-        << Query::Duplicates << true << true << false << false << QString()
-        << QStringList{d1 + QLatin1String("A.TXT"), b + QLatin1String("a.txt"), d1 + QLatin1String("note.md"), b + QLatin1String("note.md")};
-    QTest::newRow("unique by name") << Query::Unique << false << false << false << false << QString()
-                                    << QStringList{d1 + QLatin1String("only1.doc"), b + QLatin1String("odd.txt"), d10 + QLatin1String("a.zip")};
+        << Query::Duplicates << true << true << false << false << none
+        << disk1({"A.TXT", "note.md"}) + backup({"a.txt", "note.md"});
+    QTest::newRow("unique by name") << Query::Unique << false << false << false << false << none << uniqueName;
     QTest::newRow("unique by name, case-sensitive sort")
-        << Query::Unique << false << false << false << true << QString()
-        << QStringList{d1 + QLatin1String("only1.doc"), b + QLatin1String("odd.txt"), d10 + QLatin1String("a.zip")};
+        << Query::Unique << false << false << false << true << none << uniqueName;
     QTest::newRow("unique by name and size")
-        << Query::Unique << true << false << false << false << QString()
-        << QStringList{d1 + QLatin1String("only1.doc"), b + QLatin1String("odd.txt"),     d10 + QLatin1String("a.zip"),      b + QLatin1String("photo.jpg"),
-                       d1 + QLatin1String("report.pdf"), b + QLatin1String("report.pdf"), d10 + QLatin1String("report.pdf")};
+        << Query::Unique << true << false << false << false << none
+        << uniqueName + disk1({"report.pdf"}) + backup({"photo.jpg", "report.pdf"}) + disk10({"report.pdf"});
     QTest::newRow("unique by name and time")
-        << Query::Unique << false << true << false << false << QString()
-        << QStringList{d1 + QLatin1String("only1.doc"), b + QLatin1String("odd.txt"),  d10 + QLatin1String("a.zip"),   d1 + QLatin1String("photo.jpg"), b + QLatin1String("photo.jpg"),
-                       d10 + QLatin1String("photo.jpg"), d1 + QLatin1String("late.txt"), b + QLatin1String("late.txt"), d1 + QLatin1String("old.bin"),   b + QLatin1String("old.bin"),
-                       b + QLatin1String("report.pdf")};
+        << Query::Unique << false << true << false << false << none
+        << uniqueName + disk1({"photo.jpg", "late.txt", "old.bin"})
+            + backup({"photo.jpg", "late.txt", "old.bin", "report.pdf"}) + disk10({"photo.jpg"});
     // A copy one second older does not count; equal seconds do, whatever the milliseconds.
-    QTest::newRow("not backed up, Disk1") << Query::NotBackedUp << false << false << false << false << QStringLiteral("Disk1")
-                                          << QStringList{d1 + QLatin1String("only1.doc"), d1 + QLatin1String("old.bin")};
+    QTest::newRow("not backed up, Disk1") << Query::NotBackedUp << false << false << false << false
+                                          << QStringLiteral("Disk1") << disk1({"only1.doc", "old.bin"});
     QTest::newRow("not backed up, volume with brackets")
         << Query::NotBackedUp << false << false << false << false << QStringLiteral("Backup [2020]")
-        << QStringList{b + QLatin1String("photo.jpg"), b + QLatin1String("late.txt"), b + QLatin1String("odd.txt"), b + QLatin1String("report.pdf")};
-    QTest::newRow("not backed up, Disk10") << Query::NotBackedUp << false << false << false << false << QStringLiteral("Disk10")
-                                           << QStringList{d10 + QLatin1String("a.zip")};
+        << backup({"photo.jpg", "late.txt", "odd.txt", "report.pdf"});
+    QTest::newRow("not backed up, Disk10") << Query::NotBackedUp << false << false << false << false
+                                           << QStringLiteral("Disk10") << disk10({"a.zip"});
     // Names are compared as the sort compared them: told apart by case here.
     QTest::newRow("not backed up, case-sensitive sort")
         << Query::NotBackedUp << false << false << false << true << QStringLiteral("Disk1")
-        << QStringList{d1 + QLatin1String("A.TXT"), d1 + QLatin1String("only1.doc"), d1 + QLatin1String("old.bin")};
+        << disk1({"A.TXT", "only1.doc", "old.bin"});
 }
 
 void tst_SpecialQuery::queries()
@@ -275,15 +294,15 @@ void tst_SpecialQuery::onlyDisplayed_data()
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("found");
 
-    const QStringList disk1 = names({"Disk1:A.TXT", "Disk1:photo.jpg", "Disk1:only1.doc", "Disk1:late.txt",
-                                     "Disk1:note.md", "Disk1:old.bin", "Disk1:report.pdf"});
-    QTest::newRow("not backed up, only the volume's files shown") << Query::NotBackedUp << disk1 << disk1;
+    const QStringList volumeFiles =
+        disk1({"A.TXT", "photo.jpg", "only1.doc", "late.txt", "note.md", "old.bin", "report.pdf"});
+    QTest::newRow("not backed up, only the volume's files shown") << Query::NotBackedUp << volumeFiles << volumeFiles;
     QTest::newRow("duplicates among the shown")
-        << Query::Duplicates << names({"Disk1:A.TXT", "Disk1:old.bin", "Backup [2020]:a.txt"})
-        << names({"Backup [2020]:a.txt", "Disk1:A.TXT"});
+        << Query::Duplicates << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
+        << disk1({"A.TXT"}) + backup({"a.txt"});
     QTest::newRow("unique among the shown")
-        << Query::Unique << names({"Disk1:A.TXT", "Disk1:old.bin", "Backup [2020]:a.txt"})
-        << names({"Disk1:old.bin"});
+        << Query::Unique << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
+        << disk1({"old.bin"});
     QTest::newRow("unique among placeholders only") << Query::Unique << QStringList() << QStringList();
     QTest::newRow("nothing shown") << Query::Duplicates << QStringList{QStringLiteral("-")} << QStringList();
 }
@@ -403,7 +422,8 @@ void tst_SpecialQuery::sortOutOfMemory()
     run(dialog, query);
     QCOMPARE(selection(), shown);
     QCOMPARE(host->messages.size(), 1);
-    QVERIFY(hasMessage(host->messages, QStringLiteral("Error"), QStringLiteral("Insufficient memory to sort database")));
+    QVERIFY(hasMessage(host->messages, QStringLiteral("Error"),
+                       QStringLiteral("Insufficient memory to sort database")));
 }
 
 void tst_SpecialQuery::keys_data()
