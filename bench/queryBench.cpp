@@ -11,13 +11,17 @@
 // The names query takes "names:<field>" or "names:<field>:folded" for the
 // code and the field's text as typed into it; fields: filename, subdir, disk,
 // comment, category, extra.
+// Special queries: dup or uniq with the dialog's boxes as the pattern (any of
+// size,time,hour,displayed; "-" for none), noback with the volume's name.
 
+#include "catalog/collators.h"
 #include "catalog/namesQuery.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "catalog/rangeQuery.h"
+#include "catalog/specialQueries.h"
 #include "loadedCatalogue.h"
 
 #include <QCoreApplication>
@@ -142,6 +146,41 @@ GrepEquivalent grepEquivalent(int code, const QString &pattern)
     return {QStringLiteral("-E"), expression};
 }
 
+// Runs a special query as its dialog does, the sort at each thread count; false for another code.
+bool runSpecialQuery(const QString &code, const QString &argument, const QList<int> &threads, QTextStream &out)
+{
+    if (code != QLatin1String("dup") && code != QLatin1String("uniq") && code != QLatin1String("noback"))
+        return false;
+    setUpCollators();
+    const QStringList boxes = argument.split(QLatin1Char(','));
+    DuplicateQuery query;
+    query.keepMatches = code == QLatin1String("dup");
+    query.requireSize = boxes.contains(QLatin1String("size"));
+    query.requireTime = boxes.contains(QLatin1String("time"));
+    query.allowHour = boxes.contains(QLatin1String("hour"));
+    query.onlyDisplayed = boxes.contains(QLatin1String("displayed"));
+    qint64 volume = -1;
+    for (quint32 v = 0; v < catalogue.volumeCount && code == QLatin1String("noback"); ++v) {
+        if (catalogue.volumeRecords[v].name == argument)
+            volume = v;
+    }
+    if (code == QLatin1String("noback") && volume < 0) {
+        out << "no volume named \"" << argument << "\"\n";
+        return true;
+    }
+    QElapsedTimer timer;
+    for (const int count : threads) {
+        catalogue.selectAllRecords();
+        timer.start();
+        const bool done = volume < 0 ? queryDuplicates(catalogue, nullptr, query, count)
+                                     : queryNotBackedUp(catalogue, nullptr, quint32(volume), false, count);
+        dropRemovedEntries(catalogue);
+        out << "query " << code << " \"" << argument << "\", " << count << " thread(s): " << timer.elapsed() << " ms, "
+            << (done ? catalogue.selectionCount : 0) << " records\n";
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -166,6 +205,11 @@ int main(int argc, char *argv[])
     int code = codes.size() == 1 ? codes.first().toInt() : 0;
     QString pattern = arguments.value(3);
     const QList<int> threads = threadCounts(arguments.value(4));
+    if (runSpecialQuery(arguments[2], pattern, threads, out)) {
+        if (print)
+            printSelection();
+        return 0;
+    }
     QueryProgram program;
     if (namesQuery(arguments[2], pattern, program)) {
         code = program.codes.front();

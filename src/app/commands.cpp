@@ -91,7 +91,7 @@ const CommandEntry &commandEntry(Command id)
                      [](MainWindow &w) { w.openRangeQuery(); }}
             .queued(Queued::Always),
         CommandEntry{C::SpecialQueries, "slot_pushButtonSpecialClicked", TEXT("S&pecial Queries"),
-                     TEXT("Special Queries"), nullptr}
+                     TEXT("Special Queries"), [](MainWindow &w) { w.slot_pushButtonSpecialClicked(); }}
             .queued(Queued::Always),
         CommandEntry{C::AllQueries, nullptr, TEXT("All &Queries"), TEXT("All Queries"), nullptr}
             .queued(Queued::Always)

@@ -21,6 +21,7 @@ class NamesQueryDialog;
 class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
+class SpecialQueryDialog;
 class QAction;
 class QCompleter;
 class PinMenuItem;
@@ -140,6 +141,7 @@ public:
     FiletypeQueryDialog *openFiletypeQuery();
     NamesQueryDialog *openNamesQuery();
     RangeQueryDialog *openRangeQuery();
+    SpecialQueryDialog *openSpecialQuery();
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();
@@ -161,6 +163,7 @@ public slots:
     void slot_diskListChanged();
     void slot_relayDisknameChange();
     void slot_pushButtonQueryClicked();
+    void slot_pushButtonSpecialClicked();
     void slot_openIndex();
     void slot_pushButtonSortClicked();
     void slot_pushButtonFullSortClicked();

@@ -12,6 +12,7 @@
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
 #include "catalog/recordEdits.h"
+#include "catalog/specialQueries.h"
 #include "options/tableDesign.h"
 
 #include <QHeaderView>
@@ -146,18 +147,18 @@ void MainWindow::hideVolSubdirInSelection(bool on)
 
 void MainWindow::removeSeparatorEntries()
 {
-    quint32 kept = 0;
-    for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
-        if (catalogue.selectionList[i] != catalogue.fileRecordCount)
-            catalogue.selectionList[kept++] = catalogue.selectionList[i];
-    }
-    catalogue.selectionCount = kept;
+    dropRemovedEntries(catalogue);
     slot_updateDisplay(true);
 }
 
 void MainWindow::slot_pushButtonQueryClicked()
 {
     openSimpleQuery();
+}
+
+void MainWindow::slot_pushButtonSpecialClicked()
+{
+    openSpecialQuery();
 }
 
 void MainWindow::slot_pushButtonSortClicked()

@@ -12,6 +12,7 @@
 #include "dialogs/rangeQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
+#include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
 
 namespace {
@@ -101,6 +102,15 @@ RangeQueryDialog *MainWindow::openRangeQuery()
     auto *dialog = new RangeQueryDialog(catalogue, this);
     connect(dialog, &RangeQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
+    openToolWindow(dialog, ToolGroup::Queries);
+    return dialog;
+}
+
+SpecialQueryDialog *MainWindow::openSpecialQuery()
+{
+    auto *dialog = new SpecialQueryDialog(catalogue, this, volComboModel.get());
+    connect(this, &MainWindow::signal_diskListChanged, dialog, &SpecialQueryDialog::slot_diskListChanged);
+    connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, &MainWindow::removeSeparatorEntries);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }

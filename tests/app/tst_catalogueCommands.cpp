@@ -913,7 +913,7 @@ void tst_CatalogueCommands::commandCopies()
             QCOMPARE(copy->isEnabled(), isCommandBuilt(Command(i)));
         }
     }
-    QVERIFY(!isCommandBuilt(Command::AllQueries));
+    QVERIFY(isCommandBuilt(Command::AllQueries));
     QVERIFY(isCommandBuilt(Command::AllSorts));
 }
 

@@ -1,0 +1,502 @@
+// The special query dialog: duplicates, unique files and files not backed up
+// over a small catalogue, its volume picker, keys and a sort out of memory.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
+#include "app/volComboModel.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "catalog/specialQueries.h"
+#include "dialogs/specialQueryDialog.h"
+#include "platform/availableMemory.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_specialQueryDialog.h"
+
+#include <QAction>
+#include <QCollator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Stamp
+{
+    const char *name;
+    quint64 size;
+    QDate date;
+    qint32 time; // milliseconds since midnight
+};
+
+constexpr qint32 at(int hour, int minute, int second, int msec = 0)
+{
+    return ((hour * 60 + minute) * 60 + second) * 1000 + msec;
+}
+
+// Three volumes; names differ in case, timestamps by an hour, a second or milliseconds.
+void buildCatalogue()
+{
+    using namespace catalogBuilder;
+    const QList<QPair<QString, QList<Stamp>>> volumes = {
+        {QStringLiteral("Disk1"),
+         {{"A.TXT", 100, QDate(2020, 3, 1), at(10, 15, 30)},
+          {"photo.jpg", 500, QDate(2020, 3, 1), at(10, 15, 30)},
+          {"only1.doc", 10, QDate(2020, 1, 1), at(0, 0, 0)},
+          {"late.txt", 7, QDate(2020, 3, 1), at(23, 15, 30)},
+          {"note.md", 1, QDate(2020, 5, 5), at(12, 0, 0, 400)},
+          {"old.bin", 5, QDate(2020, 6, 1), at(12, 0, 0)},
+          {"report.pdf", 1, QDate(2021, 1, 1), at(8, 0, 0)}}},
+        {QStringLiteral("Backup [2020]"),
+         {{"a.txt", 100, QDate(2020, 3, 1), at(10, 15, 30)},
+          {"photo.jpg", 600, QDate(2020, 3, 1), at(11, 15, 30)},
+          {"late.txt", 7, QDate(2020, 3, 2), at(0, 15, 30)},
+          {"note.md", 1, QDate(2020, 5, 5), at(12, 0, 0, 100)},
+          {"old.bin", 5, QDate(2020, 6, 1), at(11, 59, 59)},
+          {"odd.txt", 3, QDate(2020, 1, 1), at(0, 0, 0)},
+          {"report.pdf", 2, QDate(2021, 2, 1), at(8, 0, 0)}}},
+        {QStringLiteral("Disk10"),
+         {{"photo.jpg", 500, QDate(2020, 3, 1), at(10, 15, 31)},
+          {"report.pdf", 3, QDate(2021, 1, 1), at(8, 0, 0)},
+          {"a.zip", 9, QDate(2020, 1, 1), at(0, 0, 0)}}},
+    };
+    start(64, 8, 4);
+    for (const auto &[volume, files] : volumes) {
+        beginVolume(volume);
+        const quint32 dir = addDirectory(QStringLiteral("/d"));
+        for (const Stamp &file : files) {
+            FileRecord &record = catalogue.fileRecords[addFile(QString::fromLatin1(file.name), dir, file.size)];
+            record.date = file.date;
+            record.time = file.time;
+        }
+        endVolume();
+    }
+    catalogue.selectAllRecords();
+}
+
+// "volume:name" of each selected record, sorted.
+QStringList selectedFiles()
+{
+    QStringList files;
+    for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[catalogue.selectionList[i]];
+        files.append(catalogue.volumeNameOf(record.volume) + QLatin1Char(':') + catalogue.texts.name(record));
+    }
+    files.sort();
+    return files;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// "volume:name" for each of the files.
+QStringList on(const char *volume, std::initializer_list<const char *> files)
+{
+    QStringList described;
+    for (const char *file : files)
+        described.append(QString::fromLatin1(volume) + QLatin1Char(':') + QString::fromLatin1(file));
+    return described;
+}
+
+QStringList disk1(std::initializer_list<const char *> files)
+{
+    return on("Disk1", files);
+}
+
+QStringList backup(std::initializer_list<const char *> files)
+{
+    return on("Backup [2020]", files);
+}
+
+QStringList disk10(std::initializer_list<const char *> files)
+{
+    return on("Disk10", files);
+}
+
+enum class Query { Duplicates, Unique, NotBackedUp };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Query)
+
+class tst_SpecialQuery : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void queries_data();
+    void queries();
+    void onlyDisplayed_data();
+    void onlyDisplayed();
+    void sameTimeWithinHour_data();
+    void sameTimeWithinHour();
+    void sortPrograms();
+    void keepsTheSortCollator();
+    void sortOutOfMemory_data();
+    void sortOutOfMemory();
+    void keys_data();
+    void keys();
+    void volumePickerAfterDiskListChange();
+    void noCatalogue();
+    void openedFromTheMenu();
+
+private:
+    SpecialQueryDialog *openDialog();
+    void chooseVolume(SpecialQueryDialog *dialog, const QString &name);
+    void run(SpecialQueryDialog *dialog, Query query);
+
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_SpecialQuery::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+}
+
+void tst_SpecialQuery::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<ScriptedHost>();
+    window = std::make_unique<MainWindow>(catalogue);
+    catalogBuilder::resetWithSmallCapacities();
+}
+
+void tst_SpecialQuery::cleanup()
+{
+    window.reset();
+    host.reset();
+    setAvailableMemoryOverride(std::nullopt);
+    clearDatabase(catalogue);
+    setCoreOptionDefaults();
+    setUpCollators();
+}
+
+SpecialQueryDialog *tst_SpecialQuery::openDialog()
+{
+    return window->openSpecialQuery();
+}
+
+void tst_SpecialQuery::chooseVolume(SpecialQueryDialog *dialog, const QString &name)
+{
+    window->volComboModel->rebuildList();
+    dialog->form()->comboBox_vols->setCurrentIndex(dialog->form()->comboBox_vols->findText(name));
+}
+
+void tst_SpecialQuery::run(SpecialQueryDialog *dialog, Query query)
+{
+    Ui::SpecialQueryDialog *form = dialog->form();
+    QPushButton *button = query == Query::Duplicates ? form->pushButton_query_dup
+        : query == Query::Unique                     ? form->pushButton_query_uniq
+                                                     : form->pushButton_query_backup;
+    button->click();
+}
+
+void tst_SpecialQuery::queries_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<bool>("size");
+    QTest::addColumn<bool>("time");
+    QTest::addColumn<bool>("hour");
+    QTest::addColumn<bool>("caseSensitiveSort");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList anyName = disk1({"A.TXT", "photo.jpg", "late.txt", "note.md", "old.bin", "report.pdf"})
+        + backup({"a.txt", "photo.jpg", "late.txt", "note.md", "old.bin", "report.pdf"})
+        + disk10({"photo.jpg", "report.pdf"});
+    const QStringList nameAndSize = disk1({"A.TXT", "photo.jpg", "late.txt", "note.md", "old.bin"})
+        + backup({"a.txt", "late.txt", "note.md", "old.bin"}) + disk10({"photo.jpg"});
+    const QStringList nameAndTime =
+        disk1({"A.TXT", "note.md", "report.pdf"}) + backup({"a.txt", "note.md"}) + disk10({"report.pdf"});
+    const QStringList uniqueName = disk1({"only1.doc"}) + backup({"odd.txt"}) + disk10({"a.zip"});
+    const QString none;
+
+    QTest::newRow("duplicates by name") << Query::Duplicates << false << false << false << false << none << anyName;
+    // A name sort that tells case apart must not split A.TXT and a.txt with a.zip between them.
+    QTest::newRow("duplicates by name, case-sensitive sort")
+        << Query::Duplicates << false << false << false << true << none << anyName;
+    QTest::newRow("duplicates by name and size")
+        << Query::Duplicates << true << false << false << false << none << nameAndSize;
+    // The report.pdf copies of equal time have sizes 1 and 3 with size 2 between them.
+    QTest::newRow("duplicates by name and time")
+        << Query::Duplicates << false << true << false << false << none << nameAndTime;
+    QTest::newRow("duplicates by name and time within an hour")
+        << Query::Duplicates << false << true << true << false << none
+        << nameAndTime + disk1({"late.txt"}) + backup({"late.txt"});
+    QTest::newRow("duplicates by name, size and time")
+        << Query::Duplicates << true << true << false << false << none
+        << disk1({"A.TXT", "note.md"}) + backup({"a.txt", "note.md"});
+    QTest::newRow("unique by name") << Query::Unique << false << false << false << false << none << uniqueName;
+    QTest::newRow("unique by name, case-sensitive sort")
+        << Query::Unique << false << false << false << true << none << uniqueName;
+    QTest::newRow("unique by name and size")
+        << Query::Unique << true << false << false << false << none
+        << uniqueName + disk1({"report.pdf"}) + backup({"photo.jpg", "report.pdf"}) + disk10({"report.pdf"});
+    QTest::newRow("unique by name and time")
+        << Query::Unique << false << true << false << false << none
+        << uniqueName + disk1({"photo.jpg", "late.txt", "old.bin"})
+            + backup({"photo.jpg", "late.txt", "old.bin", "report.pdf"}) + disk10({"photo.jpg"});
+    // A copy one second older does not count; equal seconds do, whatever the milliseconds.
+    QTest::newRow("not backed up, Disk1") << Query::NotBackedUp << false << false << false << false
+                                          << QStringLiteral("Disk1") << disk1({"only1.doc", "old.bin"});
+    QTest::newRow("not backed up, volume with brackets")
+        << Query::NotBackedUp << false << false << false << false << QStringLiteral("Backup [2020]")
+        << backup({"photo.jpg", "late.txt", "odd.txt", "report.pdf"});
+    QTest::newRow("not backed up, Disk10") << Query::NotBackedUp << false << false << false << false
+                                           << QStringLiteral("Disk10") << disk10({"a.zip"});
+    // Names are compared as the sort compared them: told apart by case here.
+    QTest::newRow("not backed up, case-sensitive sort")
+        << Query::NotBackedUp << false << false << false << true << QStringLiteral("Disk1")
+        << disk1({"A.TXT", "only1.doc", "old.bin"});
+}
+
+void tst_SpecialQuery::queries()
+{
+    QFETCH(Query, query);
+    QFETCH(bool, size);
+    QFETCH(bool, time);
+    QFETCH(bool, hour);
+    QFETCH(bool, caseSensitiveSort);
+    QFETCH(QString, volume);
+    QFETCH(QStringList, found);
+
+    Ignore_case_sort = !caseSensitiveSort;
+    setUpCollators();
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    SpecialQueryDialog *dialog = openDialog();
+    Ui::SpecialQueryDialog *form = dialog->form();
+    for (QCheckBox *box : {form->checkBox_dup_size, form->checkBox_dup_time, form->checkBox_uniq_size,
+                           form->checkBox_uniq_time, form->checkBox_only_displayed, form->checkBox_ignoreOneHour})
+        QVERIFY(!box->isChecked());
+    (query == Query::Unique ? form->checkBox_uniq_size : form->checkBox_dup_size)->setChecked(size);
+    (query == Query::Unique ? form->checkBox_uniq_time : form->checkBox_dup_time)->setChecked(time);
+    form->checkBox_ignoreOneHour->setChecked(hour);
+    if (!volume.isEmpty())
+        chooseVolume(dialog, volume);
+    run(dialog, query);
+    QCOMPARE(selectedFiles(), sorted(found));
+    QVERIFY(host->messages.isEmpty());
+}
+
+void tst_SpecialQuery::onlyDisplayed_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("found");
+
+    const QStringList volumeFiles =
+        disk1({"A.TXT", "photo.jpg", "only1.doc", "late.txt", "note.md", "old.bin", "report.pdf"});
+    QTest::newRow("not backed up, only the volume's files shown") << Query::NotBackedUp << volumeFiles << volumeFiles;
+    QTest::newRow("duplicates among the shown")
+        << Query::Duplicates << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
+        << disk1({"A.TXT"}) + backup({"a.txt"});
+    QTest::newRow("unique among the shown")
+        << Query::Unique << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
+        << disk1({"old.bin"});
+    QTest::newRow("unique among placeholders only") << Query::Unique << QStringList() << QStringList();
+    QTest::newRow("nothing shown") << Query::Duplicates << QStringList{QStringLiteral("-")} << QStringList();
+}
+
+void tst_SpecialQuery::onlyDisplayed()
+{
+    QFETCH(Query, query);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, found);
+
+    buildCatalogue();
+    QList<quint32> entries;
+    for (quint32 record = 0; record < catalogue.fileRecordCount; ++record) {
+        const FileRecord &file = catalogue.fileRecords[record];
+        const QString described = catalogue.volumeNameOf(file.volume) + QLatin1Char(':') + catalogue.texts.name(file);
+        if (shown.isEmpty() ? file.isPlaceholder() : shown.contains(described))
+            entries.append(record);
+    }
+    setSelection(entries);
+    SpecialQueryDialog *dialog = openDialog();
+    dialog->form()->checkBox_only_displayed->setChecked(true);
+    chooseVolume(dialog, QStringLiteral("Disk1"));
+    run(dialog, query);
+    QCOMPARE(selectedFiles(), sorted(found));
+}
+
+void tst_SpecialQuery::sameTimeWithinHour_data()
+{
+    QTest::addColumn<QDate>("dayA");
+    QTest::addColumn<int>("timeA");
+    QTest::addColumn<QDate>("dayB");
+    QTest::addColumn<int>("timeB");
+    QTest::addColumn<bool>("equal");
+    QTest::addColumn<bool>("withinHour");
+
+    const QDate day(2020, 3, 1);
+    QTest::newRow("same") << day << at(10, 15, 30) << day << at(10, 15, 30) << true << true;
+    QTest::newRow("milliseconds apart") << day << at(10, 15, 30, 999) << day << at(10, 15, 30) << true << true;
+    QTest::newRow("one hour") << day << at(10, 15, 30) << day << at(11, 15, 30) << false << true;
+    QTest::newRow("two hours") << day << at(10, 15, 30) << day << at(12, 15, 30) << false << false;
+    QTest::newRow("one second") << day << at(10, 15, 30) << day << at(10, 15, 31) << false << false;
+    QTest::newRow("over midnight") << day << at(23, 15, 30) << day.addDays(1) << at(0, 15, 30) << false << true;
+    QTest::newRow("over a month end") << QDate(2020, 2, 29) << at(23, 0, 0) << day << at(0, 0, 0) << false << true;
+    QTest::newRow("a day apart") << day << at(10, 15, 30) << day.addDays(1) << at(10, 15, 30) << false << false;
+    QTest::newRow("no times") << day << -1 << day << -1 << true << true;
+    QTest::newRow("one time missing") << day << -1 << day << at(0, 0, 0) << false << false;
+}
+
+void tst_SpecialQuery::sameTimeWithinHour()
+{
+    QFETCH(QDate, dayA);
+    QFETCH(int, timeA);
+    QFETCH(QDate, dayB);
+    QFETCH(int, timeB);
+    QFETCH(bool, equal);
+    QFETCH(bool, withinHour);
+
+    QCOMPARE(::sameTimeWithinHour(dayA, timeA, dayB, timeB, false), equal);
+    QCOMPARE(::sameTimeWithinHour(dayA, timeA, dayB, timeB, true), withinHour);
+    QCOMPARE(::sameTimeWithinHour(dayB, timeB, dayA, timeA, true), withinHour);
+}
+
+void tst_SpecialQuery::sortPrograms()
+{
+    const auto keysOf = [](const SortProgram &program) {
+        QList<int> keys;
+        for (int i = 0; i < program.keyCount; ++i)
+            keys.append(program.keys[size_t(i)] * program.signs[size_t(i)]);
+        return keys;
+    };
+    const QList<int> sizeFirst = {BaseNameKey, ExtensionKey, SizeKey, TimestampKey, VolumeNameKey, SubdirKey};
+    QCOMPARE(keysOf(duplicateSortProgram(false, false)), sizeFirst);
+    QCOMPARE(keysOf(duplicateSortProgram(true, false)), sizeFirst);
+    QCOMPARE(keysOf(duplicateSortProgram(true, true)), sizeFirst);
+    QCOMPARE(keysOf(duplicateSortProgram(false, true)),
+             (QList<int>{BaseNameKey, ExtensionKey, TimestampKey, SizeKey, VolumeNameKey, SubdirKey}));
+    const SortProgram backup = notBackedUpSortProgram(2);
+    QCOMPARE(keysOf(backup), (QList<int>{BaseNameKey, ExtensionKey, ChosenVolumeFirstKey, -TimestampKey}));
+    QCOMPARE(backup.backupVolume, 2u);
+}
+
+void tst_SpecialQuery::keepsTheSortCollator()
+{
+    Ignore_case_sort = false;
+    NaturalSort = true;
+    setUpCollators();
+    buildCatalogue();
+    SpecialQueryDialog *dialog = openDialog();
+    run(dialog, Query::Duplicates);
+    run(dialog, Query::Unique);
+    QCOMPARE(sortCollator().caseSensitivity(), Qt::CaseSensitive);
+    QVERIFY(sortCollator().numericMode());
+    QCOMPARE(duplicateCollator().caseSensitivity(), Qt::CaseInsensitive);
+    QVERIFY(!duplicateCollator().numericMode());
+}
+
+void tst_SpecialQuery::sortOutOfMemory_data()
+{
+    QTest::addColumn<Query>("query");
+    QTest::newRow("duplicates") << Query::Duplicates;
+    QTest::newRow("unique") << Query::Unique;
+    QTest::newRow("not backed up") << Query::NotBackedUp;
+}
+
+// The query stops with the sort's message; the table keeps what it showed.
+void tst_SpecialQuery::sortOutOfMemory()
+{
+    QFETCH(Query, query);
+
+    buildCatalogue();
+    const QList<quint32> shown = {20, 3, 7, 4, 0};
+    setSelection(shown);
+    window->slot_updateDisplay(true);
+    SpecialQueryDialog *dialog = openDialog();
+    chooseVolume(dialog, QStringLiteral("Disk1"));
+    setAvailableMemoryOverride(0);
+    run(dialog, query);
+    QCOMPARE(selection(), shown);
+    QCOMPARE(host->messages.size(), 1);
+    QVERIFY(hasMessage(host->messages, QStringLiteral("Error"),
+                       QStringLiteral("Insufficient memory to sort database")));
+}
+
+void tst_SpecialQuery::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("escape") << int(Qt::Key_Escape) << true;
+    QTest::newRow("return") << int(Qt::Key_Return) << false;
+    QTest::newRow("enter") << int(Qt::Key_Enter) << false;
+}
+
+void tst_SpecialQuery::keys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+
+    buildCatalogue();
+    setSelection({3, 4});
+    QPointer<SpecialQueryDialog> dialog = openDialog();
+    QTest::keyClick(dialog.data(), Qt::Key(key));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(dialog.isNull(), closes);
+    QCOMPARE(selection(), (QList<quint32>{3, 4}));
+}
+
+void tst_SpecialQuery::volumePickerAfterDiskListChange()
+{
+    buildCatalogue();
+    SpecialQueryDialog *dialog = openDialog();
+    QComboBox *box = dialog->form()->comboBox_vols;
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(!window->volComboModel->isValid());
+    chooseVolume(dialog, QStringLiteral("Backup [2020]"));
+    QCOMPARE(box->currentText(), QStringLiteral("Backup [2020]"));
+    emit window->signal_diskListChanged();
+    QCOMPARE(box->currentIndex(), -1);
+    QVERIFY(!window->volComboModel->isValid());
+    // No volume chosen: the query leaves the selection alone.
+    setSelection({3, 4});
+    run(dialog, Query::NotBackedUp);
+    QCOMPARE(selection(), (QList<quint32>{3, 4}));
+    // The list is name-sorted again when it opens.
+    box->showPopup();
+    QCOMPARE(box->itemText(0), QStringLiteral("Backup [2020]"));
+    QCOMPARE(box->itemText(1), QStringLiteral("Disk1"));
+    QCOMPARE(box->itemText(2), QStringLiteral("Disk10"));
+    box->hidePopup();
+}
+
+void tst_SpecialQuery::noCatalogue()
+{
+    SpecialQueryDialog *dialog = openDialog();
+    for (Query query : {Query::Duplicates, Query::Unique, Query::NotBackedUp})
+        run(dialog, query);
+    QCOMPARE(catalogue.selectionCount, 0u);
+    QVERIFY(host->messages.isEmpty());
+}
+
+void tst_SpecialQuery::openedFromTheMenu()
+{
+    const QList<QAction *> actions = window->actionsOf(Command::SpecialQueries);
+    QVERIFY(!actions.isEmpty());
+    for (QAction *action : actions)
+        QVERIFY(action->isEnabled());
+    actions.first()->trigger();
+    QCoreApplication::processEvents();
+    auto *dialog = window->findChild<SpecialQueryDialog *>();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Kestrava Special Queries"));
+    emit window->signal_close_queries();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window->findChild<SpecialQueryDialog *>());
+}
+
+QTEST_MAIN(tst_SpecialQuery)
+#include "tst_specialQuery.moc"
