@@ -158,6 +158,8 @@ public slots:
     void slot_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                            Qt::Orientation orientation);
     void slot_sortdatabase(const SortProgram &program);
+    // The selection is in `program`'s order already: only shown and kept for the next sort.
+    void slot_sortProgramUsed(const SortProgram &program);
     void slot_sortforcedatabase(int threads);
     void slot_pushButtonInvertClicked();
     void slot_diskListChanged();

@@ -105,6 +105,12 @@ void MainWindow::slot_sortdatabase(const SortProgram &program)
     showSortIndicator();
 }
 
+void MainWindow::slot_sortProgramUsed(const SortProgram &program)
+{
+    sortProgram = program;
+    showSortIndicator();
+}
+
 void MainWindow::slot_sortforcedatabase(int threads)
 {
     sortRecords(this, catalogue, sortProgram, sortCollator(), catalogue.selectionList.data(), catalogue.selectionCount,

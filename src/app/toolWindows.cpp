@@ -110,6 +110,7 @@ SpecialQueryDialog *MainWindow::openSpecialQuery()
 {
     auto *dialog = new SpecialQueryDialog(catalogue, this, volComboModel.get());
     connect(this, &MainWindow::signal_diskListChanged, dialog, &SpecialQueryDialog::slot_diskListChanged);
+    connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, this, &MainWindow::slot_sortProgramUsed);
     connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, &MainWindow::removeSeparatorEntries);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;

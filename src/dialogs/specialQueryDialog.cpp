@@ -55,8 +55,10 @@ void SpecialQueryDialog::queryDuplicates(bool keepMatches, bool requireSize, boo
     query.requireTime = requireTime;
     query.allowHour = ui->checkBox_ignoreOneHour->isChecked();
     query.onlyDisplayed = ui->checkBox_only_displayed->isChecked();
-    if (::queryDuplicates(catalogue, this, query))
+    if (::queryDuplicates(catalogue, this, query)) {
+        emit signal_sortProgramUsed(duplicateSortProgram(requireSize, requireTime));
         emit signal_removeSeparatorsNeeded();
+    }
 }
 
 void SpecialQueryDialog::slot_pushButtonQueryBackupClicked()
@@ -67,7 +69,9 @@ void SpecialQueryDialog::slot_pushButtonQueryBackupClicked()
     if (volume < 0)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (queryNotBackedUp(catalogue, this, quint32(volume), ui->checkBox_only_displayed->isChecked()))
+    if (queryNotBackedUp(catalogue, this, quint32(volume), ui->checkBox_only_displayed->isChecked())) {
+        emit signal_sortProgramUsed(notBackedUpSortProgram(quint32(volume)));
         emit signal_removeSeparatorsNeeded();
+    }
     QGuiApplication::restoreOverrideCursor();
 }

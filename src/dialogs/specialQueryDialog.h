@@ -26,6 +26,8 @@ public:
     Ui::SpecialQueryDialog *form() const { return ui.get(); }
 
 signals:
+    // The selection was sorted by `program`: the sort the main window shows and sorts by next.
+    void signal_sortProgramUsed(const SortProgram &program);
     // The query marked the entries it drops; the selection's owner removes them and redisplays.
     void signal_removeSeparatorsNeeded();
 

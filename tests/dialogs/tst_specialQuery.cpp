@@ -286,6 +286,11 @@ void tst_SpecialQuery::queries()
     run(dialog, query);
     QCOMPARE(selectedFiles(), sorted(found));
     QVERIFY(host->messages.isEmpty());
+    // The main window shows, and sorts by next, the order the query left.
+    const SortProgram used = query == Query::NotBackedUp ? notBackedUpSortProgram(0) : duplicateSortProgram(size, time);
+    QCOMPARE(window->sortProgram.keys, used.keys);
+    QCOMPARE(window->sortProgram.signs, used.signs);
+    QCOMPARE(window->sortProgram.keyCount, used.keyCount);
 }
 
 void tst_SpecialQuery::onlyDisplayed_data()
