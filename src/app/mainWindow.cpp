@@ -5,7 +5,7 @@
 #include "app/appStyle.h"
 #include "app/fileTableModel.h"
 #include "app/settingsLoader.h"
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 #include "app/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
@@ -112,7 +112,7 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     ui->tableView->setModel(fileTableModel);
     connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
     ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
-    volComboModel = std::make_unique<VolComboModel>(catalogue);
+    volComboModel = std::make_unique<VolComboModel>(catalogue, this);
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
     volTableModel = new VolTableModel(catalogue, this);

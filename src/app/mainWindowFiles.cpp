@@ -3,7 +3,7 @@
 #include "app/mainWindow.h"
 
 #include "app/fileTableModel.h"
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"

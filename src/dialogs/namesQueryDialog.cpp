@@ -2,7 +2,7 @@
 
 #include "ui_namesQueryDialog.h"
 
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/namesQuery.h"

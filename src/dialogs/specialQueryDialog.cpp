@@ -2,7 +2,7 @@
 
 #include "ui_specialQueryDialog.h"
 
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/specialQueries.h"
 

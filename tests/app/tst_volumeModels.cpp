@@ -2,9 +2,9 @@
 // order, cell texts, the placeholder index they keep, colours and edits.
 
 #include "../catalog/catalogBuilder.h"
-#include "app/diskBox.h"
+#include "widgets/diskBox.h"
 #include "app/mainWindow.h"
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 #include "app/volTableModel.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
@@ -435,7 +435,7 @@ void tst_VolumeModels::setDataRoles()
 void tst_VolumeModels::pickerWithoutVolumes()
 {
     ScriptedHost host;
-    VolComboModel model(catalogue);
+    VolComboModel model(catalogue, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
@@ -452,7 +452,7 @@ void tst_VolumeModels::pickerRows()
 {
     ScriptedHost host;
     buildVolumes({{"Gamma", QDate(2020, 1, 1), 1}, {"alpha", QDate(2020, 1, 1), 1}, {"Beta", QDate(2020, 1, 1), 1}});
-    VolComboModel model(catalogue);
+    VolComboModel model(catalogue, nullptr);
     // Until the first popup the rows are there but empty.
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 1);
@@ -491,7 +491,7 @@ void tst_VolumeModels::pickerRowsBeyondRebuild()
         beginVolume(QString::fromLatin1(name));
         endVolume();
     }
-    VolComboModel model(catalogue);
+    VolComboModel model(catalogue, nullptr);
     model.rebuildList();
 
     // Two more volumes while the list still counts as valid.
@@ -519,7 +519,7 @@ void tst_VolumeModels::pickerGrows()
 {
     ScriptedHost host;
     buildNumberedVolumes(1001);
-    VolComboModel model(catalogue);
+    VolComboModel model(catalogue, nullptr);
     model.rebuildList();
     QStringList names = pickerNames(model);
     QStringList expected = allVolumeNames();
@@ -557,7 +557,7 @@ void tst_VolumeModels::modelContracts()
     ScriptedHost host;
     buildNumberedVolumes(5);
     VolTableModel table(catalogue, nullptr);
-    VolComboModel picker(catalogue);
+    VolComboModel picker(catalogue, nullptr);
     QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester pickerTester(&picker, QAbstractItemModelTester::FailureReportingMode::QtTest);
 

@@ -3,7 +3,7 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-// A volume picker whose list is brought up to date each time it opens.
+// A volume picker whose list (a VolComboModel) is brought up to date each time it opens.
 class DiskBox : public QComboBox
 {
     Q_OBJECT

@@ -12,7 +12,8 @@ class VolComboModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    explicit VolComboModel(const Catalogue &catalogue);
+    // messageParent: the window over any message of the name sort.
+    VolComboModel(const Catalogue &catalogue, QObject *messageParent);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
@@ -30,6 +31,7 @@ public:
 
 private:
     const Catalogue &catalogue;
+    QObject *messageParent;
     bool listValid = false;
     std::vector<quint32> sortedVolumes;
     quint32 listedVolumes = 0; // how many rows the last rebuild sorted

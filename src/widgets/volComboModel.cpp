@@ -1,13 +1,13 @@
-#include "app/volComboModel.h"
+#include "widgets/volComboModel.h"
 
-#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/parallelSort.h"
 #include "catalog/volumeComparison.h"
 
-VolComboModel::VolComboModel(const Catalogue &listed)
+VolComboModel::VolComboModel(const Catalogue &listed, QObject *parentForMessages)
     : catalogue(listed)
+    , messageParent(parentForMessages)
     , sortedVolumes(1000)
 {
 }
@@ -60,7 +60,7 @@ void VolComboModel::rebuildList()
         volumeSortSign = 1;
         for (quint32 i = 0; i < catalogue.volumeCount; ++i)
             sortedVolumes[i] = i;
-        parallelSort(mainWindow, sortedVolumes.data(), catalogue.volumeCount,
+        parallelSort(messageParent, sortedVolumes.data(), catalogue.volumeCount,
                      VolumeComparator(catalogue, currentVolumeOrder(), sortCollator()));
         listedVolumes = catalogue.volumeCount;
         listValid = true;
