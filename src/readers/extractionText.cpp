@@ -160,6 +160,17 @@ QString colourCountText(int bits)
     return QStringLiteral("%1M").arg(quint64(1) << std::min(bits - 20, 43));
 }
 
+namespace {
+
+void setLocalTime(FileRecord &record, qint64 millisecondsSince1970)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(millisecondsSince1970, Qt::LocalTime);
+    record.date = local.date();
+    record.time = local.time().isValid() ? local.time().msecsSinceStartOfDay() : -1;
+}
+
+} // namespace
+
 void fileTimeToLocal(FileRecord &record, quint32 low, quint32 high)
 {
     // 100 ns ticks from 1601 to 1970.
@@ -170,8 +181,17 @@ void fileTimeToLocal(FileRecord &record, quint32 low, quint32 high)
         record.time = -1;
         return;
     }
-    const qint64 milliseconds = (qint64(ticks) - ticksTo1970) / 10000;
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::LocalTime);
-    record.date = local.date();
-    record.time = local.time().isValid() ? local.time().msecsSinceStartOfDay() : -1;
+    setLocalTime(record, (qint64(ticks) - ticksTo1970) / 10000);
+}
+
+void unixTimeToLocal(FileRecord &record, qint64 seconds)
+{
+    // Beyond a few hundred million years no calendar date is meant.
+    constexpr qint64 farthest = qint64(1) << 43;
+    if (seconds > farthest || seconds < -farthest) {
+        record.date = QDate();
+        record.time = -1;
+        return;
+    }
+    setLocalTime(record, seconds * 1000);
 }

@@ -40,3 +40,5 @@ QString colourCountText(int bits);
 
 // A Windows FILETIME (100 ns ticks since 1601 UTC) as the record's local date and time.
 void fileTimeToLocal(FileRecord &record, quint32 low, quint32 high);
+// A Unix time (seconds since 1970 UTC) as the record's local date and time.
+void unixTimeToLocal(FileRecord &record, qint64 seconds);

@@ -123,6 +123,28 @@ private slots:
         QVERIFY(record.date.isNull());
         QCOMPARE(record.time, -1);
     }
+
+    void unixTimes_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<int>("time");
+        // Berlin: summer time, winter time, and the epoch itself (01:00 local).
+        QTest::newRow("summer") << qint64(1593606896) << QDate(2020, 7, 1) << ((14 * 60 + 34) * 60 + 56) * 1000;
+        QTest::newRow("winter") << qint64(1577883600) << QDate(2020, 1, 1) << ((14 * 60) * 60) * 1000;
+        QTest::newRow("epoch") << qint64(0) << QDate(1970, 1, 1) << (60 * 60) * 1000;
+        QTest::newRow("no calendar date") << (qint64(1) << 62) << QDate() << -1;
+    }
+    void unixTimes()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QDate, date);
+        QFETCH(int, time);
+        FileRecord record;
+        unixTimeToLocal(record, seconds);
+        QCOMPARE(record.date, date);
+        QCOMPARE(record.time, time);
+    }
 };
 
 QTEST_GUILESS_MAIN(ExtractionTextTest)
