@@ -20,6 +20,34 @@ QByteArray withCase(QByteArray name)
     return name;
 }
 
+QString withCase(QString name)
+{
+    for (QChar &c : name) {
+        if (Case_option_indexing == 1 && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - ('a' - 'A'));
+        else if (Case_option_indexing == 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    }
+    return name;
+}
+
+bool appendMember(ExtractionContext &context, const char *listerName, quint32 archive, const QString &name,
+                  quint64 size, const QDate &date, qint32 time)
+{
+    FileRecord record;
+    record.size = size;
+    record.date = date;
+    record.time = time;
+    record.flags = FileRecord::longName;
+    if (!context.appender.appendMember(record, oneLine(name), archive)) {
+        catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
+                                  coreText("Out of memory in ") + QLatin1String(listerName));
+        context.stop();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32 archive, const QByteArray &name,
@@ -41,17 +69,15 @@ bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32
         text = QString::fromUtf8(cleanCLine(bytes, 0));
         break;
     }
-    text = oneLine(text);
-    FileRecord record;
-    record.size = size;
-    record.date = date;
-    record.time = time;
-    record.flags = FileRecord::longName;
-    if (!context.appender.appendMember(record, text, archive)) {
-        catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
-                                  coreText("Out of memory in ") + QLatin1String(listerName));
-        context.stop();
-        return false;
-    }
-    return true;
+    return appendMember(context, listerName, archive, text, size, date, time);
+}
+
+bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32 archive, QString name,
+                     quint64 size, const QDate &date, qint32 time)
+{
+    if (!Store_arc_path)
+        stripMemberPath(name);
+    name = withCase(name);
+    cleanLine(name, 0);
+    return appendMember(context, listerName, archive, name, size, date, time);
 }

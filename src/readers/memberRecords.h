@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QString>
 
 struct ExtractionContext;
 
@@ -13,3 +14,8 @@ enum class MemberNameForm { PathBytes, PlainBytes, Latin1Bytes, RarBytes };
 [[nodiscard]] bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32 archive,
                                    const QByteArray &name, MemberNameForm form, quint64 size, const QDate &date,
                                    qint32 time);
+
+// The same for a name held as text (UTF-16 in the archive): the path goes only
+// when a separator follows the first character, and the text is cut at a line end.
+[[nodiscard]] bool addMemberRecord(ExtractionContext &context, const char *listerName, quint32 archive,
+                                   QString name, quint64 size, const QDate &date, qint32 time);
