@@ -1,0 +1,247 @@
+// The cabinet lister: file entries, InstallShield cabinets, sets that go on
+// in the next cabinet and damaged cabinets, over cabinets assembled here and
+// by gcab.
+
+#include "catalog/catalogPrimitives.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "catalog/stopToken.h"
+#include "readerRun.h"
+#include "readers/readerKit.h"
+#include "readers/readerTable.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <initializer_list>
+
+namespace {
+
+const QString corruptLine = QStringLiteral("/d/a.cab is corrupted or not a CAB archive.");
+
+struct CabFile
+{
+    QByteArray name;
+    quint32 size;
+    quint16 folder = 0;
+    quint16 date = 0x52CF; // 2021-06-15
+    quint16 time = 0x645C; // 12:34:56
+};
+
+template <typename T>
+QByteArray le(T value)
+{
+    QByteArray bytes(sizeof(T), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}
+
+// A cabinet holding these file entries and one empty folder; the data blocks
+// are left out, as the lister never reads them.
+QByteArray cabinetOf(const QVector<CabFile> &files)
+{
+    constexpr quint32 headerSize = 36;
+    constexpr quint32 folderSize = 8;
+    QByteArray entries;
+    for (const CabFile &file : files)
+        entries += le<quint32>(file.size) + le<quint32>(0) + le<quint16>(file.folder) + le<quint16>(file.date)
+                   + le<quint16>(file.time) + le<quint16>(0x20) + file.name + '\0';
+    const quint32 total = headerSize + folderSize + quint32(entries.size());
+    return QByteArray("MSCF") + le<quint32>(0) + le<quint32>(total) + le<quint32>(0)
+           + le<quint32>(headerSize + folderSize) + le<quint32>(0) + char(3) + char(1) + le<quint16>(1)
+           + le<quint16>(quint16(files.size())) + le<quint16>(0) + le<quint16>(0) + le<quint16>(0)
+           + le<quint32>(total) + le<quint16>(0) + le<quint16>(0) + entries;
+}
+
+// Texts from UTF-8 literals.
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CabFile)
+
+class CabTest : public QObject
+{
+    Q_OBJECT
+
+    QStringList lines;
+    StopToken stop;
+    quint32 archive = 0;
+
+    ExtractResult list(const QByteArray &bytes)
+    {
+        ExtractionContext context(catalogue);
+        context.log = [this](const QString &line) { lines << line; };
+        context.stopToken = &stop;
+        const ReaderRun run =
+            runReader(context, builtInReaders[size_t(FileTypeId::Cab)], bytes, QStringLiteral("a.cab"));
+        archive = run.record;
+        return run.result;
+    }
+
+    QStringList members() const
+    {
+        QStringList found;
+        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
+            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
+                    + QString::number(catalogue.fileRecords[i].size);
+        return found;
+    }
+
+private slots:
+    void init()
+    {
+        setCoreOptionDefaults();
+        lines.clear();
+        stop = StopToken();
+    }
+
+    void listsMembers_data()
+    {
+        QTest::addColumn<QVector<CabFile>>("files");
+        QTest::addColumn<bool>("storeArcPath");
+        QTest::addColumn<int>("caseOption");
+        QTest::addColumn<QStringList>("expected");
+        const QVector<CabFile> tree{{"setup\\Data.Bin", 70000}, {"read/me.txt", 5}, {"Empty", 0}};
+        QTest::newRow("paths dropped") << tree << false << 0 << texts({"Data.Bin 70000", "me.txt 5", "Empty 0"});
+        QTest::newRow("paths kept") << tree << true << 0
+                                    << texts({"setup\\Data.Bin 70000", "read/me.txt 5", "Empty 0"});
+        QTest::newRow("upper case") << tree << false << 1 << texts({"DATA.BIN 70000", "ME.TXT 5", "EMPTY 0"});
+        QTest::newRow("UTF-8 and bytes that are not")
+            << QVector<CabFile>{{"ünï.txt", 1}, {"caf\xE9", 2}} << false << 0
+            << texts({"ünï.txt 1", "caf\xEF\xBF\xBD 2"});
+        QTest::newRow("name cut at a line break") << QVector<CabFile>{{"one\r\ntwo", 1}} << false << 0
+                                                  << texts({"one 1"});
+        QTest::newRow("the last file goes on in the next cabinet")
+            << QVector<CabFile>{{"a", 1}, {"b", 2, 0xFFFE}, {"c", 3}} << false << 0 << texts({"a 1", "b 2"});
+        QTest::newRow("no files") << QVector<CabFile>{} << false << 0 << QStringList();
+    }
+    void listsMembers()
+    {
+        QFETCH(QVector<CabFile>, files);
+        QFETCH(bool, storeArcPath);
+        QFETCH(int, caseOption);
+        QFETCH(QStringList, expected);
+        Store_arc_path = storeArcPath;
+        Case_option_indexing = caseOption;
+        QCOMPARE(list(cabinetOf(files)), ExtractResult::Done);
+        QCOMPARE(members(), expected);
+        QCOMPARE(lines, QStringList());
+    }
+
+    void recordsDates()
+    {
+        QCOMPARE(list(cabinetOf({{"x.txt", 9}})), ExtractResult::Done);
+        const FileRecord &record = catalogue.fileRecords[archive + 1];
+        QCOMPARE(record.date, QDate(2021, 6, 15));
+        QCOMPARE(record.time, QTime(12, 34, 56).msecsSinceStartOfDay());
+        QCOMPARE(record.archiveRecord(), archive);
+        QCOMPARE(catalogue.texts.extension(record), QStringLiteral("txt"));
+    }
+
+    void installShieldListsNothing()
+    {
+        QCOMPARE(list(QByteArray("ISc(") + QByteArray(40, '\x01')), ExtractResult::Done);
+        QCOMPARE(members(), QStringList());
+        QCOMPARE(lines, QStringList());
+    }
+
+    void damagedCabinetsAreCorrupt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("kept");
+        const QByteArray whole = cabinetOf({{"a", 1}, {"b", 2}});
+        QTest::newRow("not a cabinet") << QByteArray("MSCX") + whole.mid(4) << QStringList();
+        QByteArray far = whole;
+        qToLittleEndian<quint32>(0x7FFFFFF0, far.data() + 16);
+        QTest::newRow("entries past the end") << far << QStringList();
+        QByteArray many = whole;
+        qToLittleEndian<quint16>(0xFFFF, many.data() + 28);
+        QTest::newRow("more entries than the file holds") << many << texts({"a 1", "b 2"});
+    }
+    void damagedCabinetsAreCorrupt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, kept);
+        QCOMPARE(list(bytes), ExtractResult::Corrupt);
+        QCOMPARE(members(), kept);
+        QCOMPARE(lines, QStringList{corruptLine});
+    }
+
+    void cutCabinetsAreCorrupt()
+    {
+        const QByteArray whole = cabinetOf({{"first.txt", 1}, {"dir\\second.bin", 2}});
+        for (int cut = 0; cut < whole.size(); ++cut) {
+            lines.clear();
+            QCOMPARE(list(whole.left(cut)), ExtractResult::Corrupt);
+            QCOMPARE(lines, QStringList{corruptLine});
+        }
+    }
+
+    // Cabinets written by gcab, checked against cabextract -l.
+    void toolMadeCabinets_data()
+    {
+        QTest::addColumn<QString>("switches");
+        QTest::newRow("compressed") << QStringLiteral("-z");
+        QTest::newRow("stored") << QString();
+    }
+    void toolMadeCabinets()
+    {
+        QFETCH(QString, switches);
+        for (const char *tool : {"gcab", "cabextract"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("gcab or cabextract is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const auto run = [&folder](const QString &line) {
+            QProcess process;
+            process.setWorkingDirectory(folder.path());
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
+            process.waitForFinished(-1);
+            return QString::fromUtf8(process.readAllStandardOutput());
+        };
+        QVERIFY(!run(QStringLiteral("mkdir -p sub && printf hello > a.txt && : > empty"
+                                    " && head -c 70000 /dev/zero > 'sub/ünï.bin'"
+                                    " && touch -d '2020-02-29 23:59:58' a.txt && gcab -c ")
+                     + switches + QStringLiteral(" x.cab a.txt empty 'sub/ünï.bin' && echo made"))
+                     .isEmpty());
+        // cabextract -l: "size | dd.mm.yyyy hh:mm:ss | name".
+        QStringList expected;
+        QList<QDateTime> stamps;
+        for (const QString &line : run(QStringLiteral("cabextract -l x.cab")).split(QLatin1Char('\n'))) {
+            const QStringList fields = line.split(QLatin1String(" | "));
+            bool isSize = false;
+            fields.value(0).trimmed().toULongLong(&isSize);
+            if (fields.size() != 3 || !isSize)
+                continue;
+            // Cabinets hold "\" separators, which cabextract shows as "/".
+            expected << QString(fields[2]).replace(QLatin1Char('/'), QLatin1Char('\\')) + QLatin1Char(' ')
+                            + fields[0].trimmed();
+            stamps << QDateTime::fromString(fields[1], QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        }
+        QCOMPARE(expected.size(), 3);
+
+        QFile cabinet(folder.filePath(QStringLiteral("x.cab")));
+        QVERIFY(cabinet.open(QIODevice::ReadOnly));
+        Store_arc_path = true;
+        QCOMPARE(list(cabinet.readAll()), ExtractResult::Done);
+        QCOMPARE(members(), expected);
+        for (int i = 0; i < stamps.size(); ++i) {
+            const FileRecord &record = catalogue.fileRecords[archive + 1 + quint32(i)];
+            QCOMPARE(QDateTime(record.date, QTime::fromMSecsSinceStartOfDay(record.time)), stamps[i]);
+        }
+        QCOMPARE(lines, QStringList());
+    }
+};
+
+QTEST_GUILESS_MAIN(CabTest)
+#include "tst_cab.moc"
