@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 
+#include <algorithm>
+#include <ctime>
 #include <limits>
 
 namespace {
@@ -162,11 +164,22 @@ QString colourCountText(int bits)
 
 namespace {
 
+// localtime_r takes the zone as last set; QDateTime calls tzset() for every
+// conversion, which stats /etc/localtime each time and made up a quarter of
+// listing a 7z of 100,000 members.
 void setLocalTime(FileRecord &record, qint64 millisecondsSince1970)
 {
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(millisecondsSince1970, Qt::LocalTime);
-    record.date = local.date();
-    record.time = local.time().isValid() ? local.time().msecsSinceStartOfDay() : -1;
+    const qint64 seconds = millisecondsSince1970 / 1000 - (millisecondsSince1970 % 1000 < 0 ? 1 : 0);
+    const time_t instant = time_t(seconds);
+    tm local{};
+    if (!localtime_r(&instant, &local)) {
+        record.date = QDate();
+        record.time = -1;
+        return;
+    }
+    record.date = QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+    record.time = ((local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59)) * 1000
+                  + int(millisecondsSince1970 - seconds * 1000);
 }
 
 } // namespace
