@@ -161,11 +161,12 @@ private slots:
         QTest::addColumn<QStringList>("kept");
         const QByteArray whole = cabinetOf({{"a", 1}, {"b", 2}});
         QTest::newRow("not a cabinet") << QByteArray("MSCX") + whole.mid(4) << QStringList();
+        // The first entry's offset (bytes 16-19) and the entry count (28-29).
         QByteArray far = whole;
-        qToLittleEndian<quint32>(0x7FFFFFF0, far.data() + 16);
+        far.replace(16, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
         QTest::newRow("entries past the end") << far << QStringList();
         QByteArray many = whole;
-        qToLittleEndian<quint16>(0xFFFF, many.data() + 28);
+        many.replace(28, 2, QByteArray("\xFF\xFF", 2));
         QTest::newRow("more entries than the file holds") << many << texts({"a 1", "b 2"});
     }
     void damagedCabinetsAreCorrupt()
