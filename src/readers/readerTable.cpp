@@ -1,10 +1,12 @@
 #include "readers/readerTable.h"
 
 ExtractResult zipadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult raradd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
     {FileTypeId::ZipProgram, zipadd},
+    {FileTypeId::Rar, raradd},
 });
 
 namespace {
