@@ -115,7 +115,7 @@ RarWalk Rar4Walker::walk()
         if (position == in.size() && mainSeen)
             return RarWalk::ended;
         QByteArray header(baseSize, '\0');
-        if (!in.seek(position) || !in.readBytes(header.data(), baseSize))
+        if (!moveRarStream(in, position) || !in.readBytes(header.data(), baseSize))
             return RarWalk::corrupt;
         const int headerSize = word(header, 5);
         if (headerSize < baseSize || headerSize > in.size() - position)

@@ -130,7 +130,7 @@ RarWalk Rar5Walker::walk()
     bool mainSeen = false;
     for (;;) {
         char crcBytes[4];
-        if (!in.seek(position) || !in.readBytes(crcBytes, 4))
+        if (!moveRarStream(in, position) || !in.readBytes(crcBytes, 4))
             return RarWalk::corrupt;
         QByteArray header;
         quint64 headerSize = 0;

@@ -19,10 +19,20 @@ RarWalk walkRarHeaders(InputStream &in, RarHeaderSink &sink)
     return RarWalk::corrupt;
 }
 
+bool moveRarStream(InputStream &in, qint64 position)
+{
+    const qint64 ahead = position - in.position();
+    if (ahead >= 0 && ahead <= qint64(in.buffered().size())) {
+        in.skip(ahead);
+        return true;
+    }
+    return position >= 0 && position <= in.size() && in.seek(position);
+}
+
 bool readRarComment(InputStream &in, qint64 position, quint64 size, QByteArray &text)
 {
     text.resize(int(std::min<quint64>(size, maxRarCommentBytes)));
-    if (!in.seek(position) || !in.readBytes(text.data(), text.size()))
+    if (!moveRarStream(in, position) || !in.readBytes(text.data(), text.size()))
         return false;
     const int end = text.indexOf('\0');
     if (end >= 0)

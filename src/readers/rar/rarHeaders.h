@@ -41,6 +41,10 @@ RarWalk walkRarHeaders(InputStream &in, RarHeaderSink &sink);
 RarWalk walkRar4Headers(InputStream &in, RarHeaderSink &sink);
 RarWalk walkRar5Headers(InputStream &in, RarHeaderSink &sink);
 
+// Moves to `position`, within the buffered bytes when it can: the headers of
+// small members lie close together.
+bool moveRarStream(InputStream &in, qint64 position);
+
 // The comment bytes of a stored comment block of `size` bytes at `position`.
 bool readRarComment(InputStream &in, qint64 position, quint64 size, QByteArray &text);
 
