@@ -19,6 +19,8 @@
 
 #include <ctime>
 
+#include <zlib.h>
+
 Q_DECLARE_METATYPE(RarTestArchive)
 
 namespace {
@@ -51,6 +53,34 @@ RarTestMember changed(RarTestMember member, Change change)
 {
     change(member);
     return member;
+}
+
+// Writes the CRC that the header starting at `start` asks for.
+void sealHeader(QByteArray &bytes, int start, Format format)
+{
+    const auto crcOver = [&bytes](int from, int to) {
+        to = std::min(to, bytes.size());
+        return from >= to ? 0u
+                          : quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData() + from), uInt(to - from)));
+    };
+    if (format == Format::rar4) {
+        const int size = quint8(bytes[start + 5]) | quint8(bytes[start + 6]) << 8;
+        const quint32 crc = crcOver(start + 2, start + size);
+        bytes[start] = char(crc);
+        bytes[start + 1] = char(crc >> 8);
+        return;
+    }
+    int size = 0;
+    int sizeBytes = 0;
+    for (int shift = 0; sizeBytes < 3 && start + 4 + sizeBytes < bytes.size(); shift += 7) {
+        const quint8 byte = quint8(bytes[start + 4 + sizeBytes++]);
+        size |= (byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    const quint32 crc = crcOver(start + 4, start + 4 + sizeBytes + size);
+    for (int i = 0; i < 4; ++i)
+        bytes[start + i] = char(crc >> (8 * i));
 }
 
 } // namespace
@@ -353,6 +383,44 @@ private slots:
         QCOMPARE(list(bytes), ExtractResult::Corrupt);
         QCOMPARE(lines, QStringList{corruptLine});
         QCOMPARE(members().size(), listed);
+    }
+
+    // Every header byte set to telling values, under a header CRC that
+    // matches again: the walk ends listed or with the corrupt line.
+    void hostileHeaderFields_data()
+    {
+        QTest::addColumn<int>("format");
+        for (const Format format : {Format::rar4, Format::rar5})
+            QTest::newRow(format == Format::rar4 ? "RAR 4" : "RAR 5") << int(format);
+    }
+    void hostileHeaderFields()
+    {
+        QFETCH(int, format);
+        RarTestArchive source = archiveOf(
+            {changed(rarStored("docs", ""), [](RarTestMember &m) { m.directory = true; }),
+             changed(rarStored(QByteArray("?.txt\0\x04\x70\x16\x02", 10), "xy"), [](RarTestMember &m) {
+                 m.unicode = true;
+                 m.time = RarTestMember::Time::fileTimeRecord;
+                 m.size = 5000000000ull;
+             })});
+        source.comment = "note";
+        const QByteArray whole = bytesOf(source, Format(format));
+        const QVector<int> ends = source.blockEnds;
+        for (int block = 1; block < ends.size(); ++block) {
+            for (int at = ends[block - 1]; at < ends[block]; ++at) {
+                for (const char value : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
+                    QByteArray bytes = whole;
+                    bytes[at] = value;
+                    sealHeader(bytes, ends[block - 1], Format(format));
+                    lines.clear();
+                    const ExtractResult result = list(bytes);
+                    QVERIFY2(result == ExtractResult::Done || result == ExtractResult::Corrupt,
+                             qPrintable(QStringLiteral("byte %1").arg(at)));
+                    if (result == ExtractResult::Corrupt)
+                        QCOMPARE(lines.last(), corruptLine);
+                }
+            }
+        }
     }
 
     void outOfMemoryStops()
