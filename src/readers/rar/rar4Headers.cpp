@@ -176,9 +176,7 @@ void Rar4Walker::takeEmbeddedComment(const QByteArray &header)
         return;
     }
     const int end = std::min<int>(header.size(), start + word(header, start + 5));
-    QByteArray text = header.mid(start + embeddedCommentSize, std::max(end - start - embeddedCommentSize, 0));
-    text.truncate(std::min(text.indexOf('\0') < 0 ? text.size() : text.indexOf('\0'), maxRarCommentBytes));
-    sink.comment(text);
+    sink.comment(rarCommentText(header.mid(start + embeddedCommentSize, std::max(end - start - embeddedCommentSize, 0))));
 }
 
 std::optional<RarWalk> Rar4Walker::takeFile(const QByteArray &header, bool service, qint64 dataStart, qint64 &dataSize)

@@ -34,10 +34,15 @@ bool readRarComment(InputStream &in, qint64 position, quint64 size, QByteArray &
     text.resize(int(std::min<quint64>(size, maxRarCommentBytes)));
     if (!moveRarStream(in, position) || !in.readBytes(text.data(), text.size()))
         return false;
-    const int end = text.indexOf('\0');
-    if (end >= 0)
-        text.truncate(end);
+    text = rarCommentText(text);
     return true;
+}
+
+QByteArray rarCommentText(QByteArray bytes)
+{
+    const int end = bytes.indexOf('\0');
+    bytes.truncate(std::min(end < 0 ? bytes.size() : end, maxRarCommentBytes));
+    return bytes;
 }
 
 quint32 rarCrc32(const char *data, qint64 size)

@@ -47,6 +47,8 @@ bool moveRarStream(InputStream &in, qint64 position);
 
 // The comment bytes of a stored comment block of `size` bytes at `position`.
 bool readRarComment(InputStream &in, qint64 position, quint64 size, QByteArray &text);
+// Stored comment bytes up to the first NUL, at most the longest comment taken.
+QByteArray rarCommentText(QByteArray bytes);
 
 // The low 32 bits of the CRC-32 of these bytes.
 quint32 rarCrc32(const char *data, qint64 size);
