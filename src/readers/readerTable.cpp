@@ -3,12 +3,14 @@
 ExtractResult zipadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult sevenzipadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult cabadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult raradd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
     {FileTypeId::ZipProgram, zipadd},
     {FileTypeId::SevenZip, sevenzipadd},
     {FileTypeId::Cab, cabadd},
+    {FileTypeId::Rar, raradd},
 });
 
 namespace {
