@@ -1,10 +1,13 @@
 #include "readers/readerTable.h"
 
 ExtractResult zipadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
     {FileTypeId::ZipProgram, zipadd},
+    {FileTypeId::Arj, arjadd},
+    {FileTypeId::ArjProgram, arjadd},
 });
 
 namespace {
