@@ -2,12 +2,16 @@
 
 ExtractResult zipadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
     {FileTypeId::ZipProgram, zipadd},
     {FileTypeId::Arj, arjadd},
     {FileTypeId::ArjProgram, arjadd},
+    {FileTypeId::Lha, lhaadd},
+    {FileTypeId::Lzs, lhaadd},
+    {FileTypeId::LhaProgram, lhaadd},
 });
 
 namespace {
