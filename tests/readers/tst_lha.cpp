@@ -1,10 +1,11 @@
 // The LZH lister over header levels 0, 1 and 2 assembled by the test and,
 // where jlha and lhasa are installed, made and listed by them; the chain of
-// self-extractor probes.
+// self-extractor probes over ARJ, LZH and ZIP programs.
 
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
+#include "arjBuilder.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
@@ -197,6 +198,11 @@ private slots:
         withExtra[0] = char(withExtra[0] + 2);
         QTest::newRow("level 0 with extended area") << withExtra + member({"b", "x", 0}) + '\0'
                                                     << texts({"a.txt 3", "b 1"}) << QStringList();
+        QByteArray level1Extra = member({"a.txt", "abc", 1});
+        level1Extra.insert(22 + 5 + 3, "XY");
+        level1Extra[0] = char(level1Extra[0] + 2);
+        QTest::newRow("level 1 with extended area") << level1Extra + member({"b", "x", 1}) + '\0'
+                                                    << texts({"a.txt 3", "b 1"}) << QStringList();
         QTest::newRow("level 2 time 0") << member({"z", "", 2}).replace(15, 4, le32(0)) + '\0'
                                         << texts({"z 0"}) << QStringList();
         QTest::newRow("level 3 records, then is not recognized")
@@ -259,6 +265,7 @@ private slots:
         const QByteArray stub = "MZ" + QByteArray(1500, '\x90');
         ZipArchive zip;
         zip.members = {storedMember("z.txt", "zz")};
+        QTest::newRow("ARJ") << stub + arjOf({{"j.txt", "jjj", QByteArray(), 0, 0, 0}}) << 0 << texts({"j.txt 3"});
         QTest::newRow("LZH") << stub + lzhOf(sampleOf(1)) << 1 << texts({"read.me 5", "Tool.EXE 2"});
         QTest::newRow("ZIP") << stub + zip.bytes() << 2 << texts({"z.txt 2"});
         QTest::newRow("plain program") << stub << -1 << QStringList();
