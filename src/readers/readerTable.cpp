@@ -4,6 +4,8 @@ ExtractResult zipadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult sevenzipadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult cabadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult raradd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -11,6 +13,11 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::SevenZip, sevenzipadd},
     {FileTypeId::Cab, cabadd},
     {FileTypeId::Rar, raradd},
+    {FileTypeId::Arj, arjadd},
+    {FileTypeId::ArjProgram, arjadd},
+    {FileTypeId::Lha, lhaadd},
+    {FileTypeId::Lzs, lhaadd},
+    {FileTypeId::LhaProgram, lhaadd},
 });
 
 namespace {

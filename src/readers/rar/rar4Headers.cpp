@@ -1,3 +1,4 @@
+#include "readers/crc32.h"
 #include "readers/rar/rarHeaders.h"
 
 #include "catalog/byteStreams.h"
@@ -123,7 +124,7 @@ RarWalk Rar4Walker::walk()
         header.resize(headerSize);
         if (!in.readBytes(header.data() + baseSize, headerSize - baseSize))
             return RarWalk::corrupt;
-        if (quint16(rarCrc32(header.constData() + 2, headerSize - 2)) != word(header, 0))
+        if (quint16(crc32Of(header.constData() + 2, headerSize - 2)) != word(header, 0))
             return RarWalk::corrupt;
         const quint8 type = quint8(header[2]);
         if (!mainSeen && type != mainBlock)

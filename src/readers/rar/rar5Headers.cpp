@@ -1,3 +1,4 @@
+#include "readers/crc32.h"
 #include "readers/rar/rarHeaders.h"
 
 #include "catalog/byteStreams.h"
@@ -150,7 +151,7 @@ RarWalk Rar5Walker::walk()
         header.resize(sizeBytes + int(headerSize));
         if (!in.readBytes(header.data() + sizeBytes, qint64(headerSize)))
             return RarWalk::corrupt;
-        if (rarCrc32(header.constData(), header.size()) != qFromLittleEndian<quint32>(crcBytes))
+        if (crc32Of(header.constData(), header.size()) != qFromLittleEndian<quint32>(crcBytes))
             return RarWalk::corrupt;
 
         FieldReader fields(header, sizeBytes, header.size());

@@ -2,7 +2,6 @@
 
 #include "catalog/byteStreams.h"
 
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -43,16 +42,4 @@ QByteArray rarCommentText(QByteArray bytes)
     const int end = bytes.indexOf('\0');
     bytes.truncate(std::min(end < 0 ? bytes.size() : end, maxRarCommentBytes));
     return bytes;
-}
-
-quint32 rarCrc32(const char *data, qint64 size)
-{
-    uLong crc = crc32(0, Z_NULL, 0);
-    while (size > 0) {
-        const uInt chunk = uInt(std::min<qint64>(size, 1 << 30));
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), chunk);
-        data += chunk;
-        size -= chunk;
-    }
-    return quint32(crc);
 }

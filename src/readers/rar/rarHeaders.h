@@ -50,5 +50,3 @@ bool readRarComment(InputStream &in, qint64 position, quint64 size, QByteArray &
 // Stored comment bytes up to the first NUL, at most the longest comment taken.
 QByteArray rarCommentText(QByteArray bytes);
 
-// The low 32 bits of the CRC-32 of these bytes.
-quint32 rarCrc32(const char *data, qint64 size);

@@ -1,0 +1,222 @@
+#include "readers/readerKit.h"
+
+#include "catalog/catalogPrimitives.h"
+#include "catalog/optionValues.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 programSearchSpan = 4000;
+constexpr int commonHeaderSize = 22;
+constexpr int level2FirstExtension = 24;
+constexpr int nameExtension = 0x01;
+constexpr int directoryExtension = 0x02;
+// An extended header holds at least its type byte and the next one's size.
+constexpr int smallestExtension = 3;
+
+quint16 word(const char *at)
+{
+    return qFromLittleEndian<quint16>(at);
+}
+
+quint32 dword(const char *at)
+{
+    return qFromLittleEndian<quint32>(at);
+}
+
+// Folders in LHA names are parted by 0xFF (or "\" from DOS writers).
+QByteArray withSlashes(QByteArray name)
+{
+    return name.replace('\xFF', '/').replace('\\', '/');
+}
+
+// The name and folder an extended header gives, wherever it stands.
+struct PathParts
+{
+    QByteArray name;
+    QByteArray directory;
+
+    void take(int type, const QByteArray &data)
+    {
+        if (type == nameExtension) {
+            name = data;
+        } else if (type == directoryExtension) {
+            directory = withSlashes(data);
+            if (!directory.isEmpty() && !directory.endsWith('/'))
+                directory += '/';
+        }
+    }
+    QByteArray path() const { return directory + withSlashes(name); }
+};
+
+class LhaLister
+{
+public:
+    LhaLister(ExtractionContext &runContext, const ReaderFile &readFile)
+        : context(runContext), file(readFile), in(readFile.in)
+    {
+    }
+
+    ExtractResult list();
+
+private:
+    enum class Step { more, end, corrupt, unknownLevel, outOfMemory };
+
+    qint64 findArchive();
+    Step readMember();
+    Step readLevel2(const QByteArray &common, qint64 start, int headerSize);
+    bool walkExtensions(const QByteArray &header, int at, PathParts &parts) const;
+    bool readLevel1Extensions(qint64 at, qint64 end, PathParts &parts);
+    bool record(const QByteArray &name, quint32 size, const QDate &date, qint32 time);
+    bool seekTo(qint64 position) { return position <= in.size() && in.seek(position); }
+
+    ExtractionContext &context;
+    const ReaderFile &file;
+    InputStream &in;
+};
+
+qint64 LhaLister::findArchive()
+{
+    const qint64 span = std::min(in.size() - 5, programSearchSpan);
+    if (span <= 0 || !in.seek(0))
+        return -1;
+    QByteArray window(int(span + 4), '\0');
+    if (!in.readBytes(window.data(), window.size()))
+        return -1;
+    for (int at = 2; at < span; ++at)
+        if (window[at] == '-' && window[at + 1] == 'l' && window[at + 2] == 'h' && window[at + 4] == '-')
+            return at - 2;
+    return -1;
+}
+
+bool LhaLister::record(const QByteArray &name, quint32 size, const QDate &date, qint32 time)
+{
+    if (memberBaseName(name).isEmpty() && !Store_arc_path)
+        return true;
+    return addMemberRecord(context, "lhaadd", file.record, name, MemberNameForm::PathBytes, size, date, time);
+}
+
+// Extended headers inside a level-2 header, each sized by the one before.
+bool LhaLister::walkExtensions(const QByteArray &header, int at, PathParts &parts) const
+{
+    int size = word(header.constData() + at);
+    at += 2;
+    while (size != 0) {
+        if (size < smallestExtension || size > header.size() - at)
+            return false;
+        parts.take(uchar(header[at]), header.mid(at + 1, size - smallestExtension));
+        at += size;
+        size = word(header.constData() + at - 2);
+    }
+    return true;
+}
+
+// Level-1 extended headers follow the base header and count in the packed size.
+bool LhaLister::readLevel1Extensions(qint64 at, qint64 end, PathParts &parts)
+{
+    if (!seekTo(at - 2))
+        return false;
+    std::optional<quint16> size = readInt16LE(in);
+    while (size && *size != 0) {
+        if (*size < smallestExtension || *size > end - in.position())
+            return false;
+        QByteArray extension(*size, '\0');
+        if (!in.readBytes(extension.data(), *size))
+            return false;
+        parts.take(uchar(extension[0]), extension.mid(1, *size - smallestExtension));
+        size = word(extension.constData() + *size - 2);
+    }
+    return bool(size);
+}
+
+LhaLister::Step LhaLister::readLevel2(const QByteArray &common, qint64 start, int headerSize)
+{
+    if (headerSize < level2FirstExtension + 2 || headerSize > in.size() - start)
+        return Step::corrupt;
+    QByteArray header = common;
+    header.resize(headerSize);
+    if (!in.readBytes(header.data() + commonHeaderSize, headerSize - commonHeaderSize))
+        return Step::corrupt;
+    PathParts parts;
+    if (!walkExtensions(header, level2FirstExtension, parts))
+        return Step::corrupt;
+    FileRecord stamp;
+    unixTimeToLocal(stamp, dword(header.constData() + 15));
+    if (!record(parts.path(), dword(header.constData() + 11), stamp.date, stamp.time))
+        return Step::outOfMemory;
+    const qint64 packed = dword(header.constData() + 7);
+    return seekTo(start + headerSize + packed) ? Step::more : Step::corrupt;
+}
+
+LhaLister::Step LhaLister::readMember()
+{
+    const qint64 start = in.position();
+    QByteArray common(commonHeaderSize, '\0');
+    if (!in.readBytes(common.data(), 1))
+        return Step::corrupt;
+    if (common[0] == char(0))
+        return Step::end;
+    if (!in.readBytes(common.data() + 1, commonHeaderSize - 1))
+        return Step::corrupt;
+    const char *fields = common.constData();
+    const qint32 packed = qint32(dword(fields + 7));
+    if (packed < 0)
+        return Step::corrupt;
+    const int level = uchar(fields[20]);
+    if (level == 2)
+        return readLevel2(common, start, word(fields));
+
+    // Levels 0 and 1: the header's size counts from the byte after the checksum.
+    const int headerEnd = uchar(fields[0]) + 2;
+    const int nameLength = uchar(fields[21]);
+    if (commonHeaderSize + nameLength > headerEnd)
+        return Step::corrupt;
+    PathParts parts;
+    parts.name.resize(nameLength);
+    if (!in.readBytes(parts.name.data(), nameLength))
+        return Step::corrupt;
+    const qint64 dataStart = start + headerEnd;
+    if (level == 1 && !readLevel1Extensions(dataStart, dataStart + packed, parts))
+        return Step::corrupt;
+    if (!record(parts.path(), dword(fields + 11), dosDateToDate(word(fields + 17)), dosTimeToTime(word(fields + 15))))
+        return Step::outOfMemory;
+    if (level > 1)
+        return Step::unknownLevel;
+    return seekTo(dataStart + packed) ? Step::more : Step::corrupt;
+}
+
+ExtractResult LhaLister::list()
+{
+    const bool program = file.name.mid(file.name.lastIndexOf(QLatin1Char('.')) + 1)
+                             .startsWith(QLatin1Char('e'), Qt::CaseInsensitive);
+    const qint64 start = program ? findArchive() : 0;
+    if (start < 0)
+        return ExtractResult::NotThisFormat;
+    Step step = in.seek(start) ? Step::more : Step::corrupt;
+    while (step == Step::more)
+        step = readMember();
+    ExtractResult result = ExtractResult::Done;
+    if (step == Step::corrupt) {
+        context.say(dirNameArg(coreText("%1%2 is corrupted or not a LZH archive."), file.directory, file.name));
+        result = ExtractResult::Corrupt;
+    } else if (step == Step::unknownLevel) {
+        context.say(dirNameArg(coreText("%1%2 header format not recognized or not an LZH archive."), file.directory,
+                               file.name));
+        result = ExtractResult::Corrupt;
+    } else if (step == Step::outOfMemory) {
+        result = ExtractResult::OutOfMemory;
+    }
+    if (context.processEvents)
+        context.processEvents();
+    return result;
+}
+
+} // namespace
+
+ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file)
+{
+    return LhaLister(context, file).list();
+}

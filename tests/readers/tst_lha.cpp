@@ -1,0 +1,346 @@
+// The LZH lister over header levels 0, 1 and 2 assembled by the test and,
+// where jlha and lhasa are installed, made and listed by them; the chain of
+// self-extractor probes over ARJ, LZH and ZIP programs.
+
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "catalog/stopToken.h"
+#include "arjBuilder.h"
+#include "readerRun.h"
+#include "readers/readerKit.h"
+#include "readers/readerTable.h"
+#include "zipBuilder.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+
+#include <ctime>
+
+namespace {
+
+const QString corruptLine = QStringLiteral("/d/a.lzh is corrupted or not a LZH archive.");
+// 1999-03-04 05:06:08 as DOS words, and 2001-09-09 01:46:40 UTC as a Unix time.
+constexpr quint16 dosTime = 5 << 11 | 6 << 5 | 4;
+constexpr quint16 dosDate = 19 << 9 | 3 << 5 | 4;
+constexpr quint32 unixTime = 1000000000;
+
+struct LhaMember
+{
+    QByteArray name; // folders parted by 0xFF
+    QByteArray data;
+    int level = 0;
+};
+
+QByteArray le16(int value)
+{
+    QByteArray bytes(2, '\0');
+    qToLittleEndian<quint16>(quint16(value), bytes.data());
+    return bytes;
+}
+
+QByteArray le32(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<quint32>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray extension(int type, const QByteArray &data)
+{
+    return char(type) + data;
+}
+
+// Extended headers chained by their sizes, ending in a size of 0.
+QByteArray chained(const QList<QByteArray> &extensions)
+{
+    QByteArray bytes;
+    for (const QByteArray &one : extensions)
+        bytes += le16(one.size() + 2) + one;
+    return bytes + le16(0);
+}
+
+QByteArray member(const LhaMember &m)
+{
+    const QByteArray sizes = le32(quint32(m.data.size())) + le32(quint32(m.data.size()));
+    const int cut = m.name.lastIndexOf('\xFF') + 1;
+    if (m.level == 2) {
+        // A CRC header first, as LHA writers put it.
+        const QByteArray tail = chained({extension(0, le16(0x1234)), extension(1, m.name.mid(cut)),
+                                         extension(2, m.name.left(cut))});
+        QByteArray header = "-lh0-" + sizes + le32(unixTime) + char(0x20) + char(2) + le16(0) + char('U') + tail;
+        int size = header.size() + 2;
+        if ((size & 0xFF) == 0)
+            header += '\0', ++size;
+        return le16(size) + header + m.data;
+    }
+    QByteArray body = "-lh0-" + sizes + le16(dosTime) + le16(dosDate) + char(0x20) + char(m.level);
+    if (m.level == 0) {
+        body += char(m.name.size()) + m.name + le16(0);
+        return QByteArray(1, char(body.size())) + '\0' + body + m.data;
+    }
+    const QByteArray extensions = chained({extension(2, m.name.left(cut)), extension(0x40, le16(0x20))});
+    body += char(m.name.size() - cut) + m.name.mid(cut) + le16(0) + char('U');
+    // The first extended header's size ends the base header; the packed size counts the rest.
+    const QByteArray rest = extensions.mid(2);
+    QByteArray bytes = QByteArray(1, char(body.size() + 2)) + '\0' + body + extensions.left(2) + rest + m.data;
+    const int packedAt = 2 + 5;
+    bytes.replace(packedAt, 4, le32(quint32(rest.size() + m.data.size())));
+    return bytes;
+}
+
+QByteArray lzhOf(const QVector<LhaMember> &members)
+{
+    QByteArray bytes;
+    for (const LhaMember &m : members)
+        bytes += member(m);
+    return bytes + '\0';
+}
+
+QVector<LhaMember> sampleOf(int level)
+{
+    return {{"docs\xFFread.me", "12345", level}, {"Tool.EXE", "MZ", level}};
+}
+
+QStringList texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
+}
+
+} // namespace
+
+class LhaTest : public QObject
+{
+    Q_OBJECT
+
+    QStringList lines;
+    StopToken stop;
+    quint32 archive = 0;
+
+    ExtractResult list(const QByteArray &bytes, const QString &name = QStringLiteral("a.lzh"),
+                       FileTypeId type = FileTypeId::Lha)
+    {
+        ExtractionContext context(catalogue);
+        context.log = [this](const QString &line) { lines << line; };
+        context.stopToken = &stop;
+        const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, 7);
+        archive = run.record;
+        return run.result;
+    }
+
+    QStringList members() const
+    {
+        QStringList found;
+        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
+            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
+                    + QString::number(catalogue.fileRecords[i].size);
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+    }
+    void init()
+    {
+        setCoreOptionDefaults();
+        lines.clear();
+        stop = StopToken();
+    }
+
+    void listsLevels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<bool>("storeArcPath");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QDateTime>("stamp");
+        const QDateTime dos(QDate(1999, 3, 4), QTime(5, 6, 8));
+        const QDateTime unix(QDate(2001, 9, 9), QTime(3, 46, 40));
+        for (int level : {0, 1, 2}) {
+            const QDateTime stamp = level == 2 ? unix : dos;
+            QTest::addRow("level %d, paths dropped", level)
+                << level << false << texts({"read.me 5", "Tool.EXE 2"}) << stamp;
+            QTest::addRow("level %d, paths kept", level)
+                << level << true << texts({"docs/read.me 5", "Tool.EXE 2"}) << stamp;
+        }
+    }
+    void listsLevels()
+    {
+        QFETCH(int, level);
+        QFETCH(bool, storeArcPath);
+        QFETCH(QStringList, expected);
+        QFETCH(QDateTime, stamp);
+        Store_arc_path = storeArcPath;
+        QCOMPARE(list(lzhOf(sampleOf(level))), ExtractResult::Done);
+        QCOMPARE(members(), expected);
+        QCOMPARE(lines, QStringList());
+        const FileRecord &first = catalogue.fileRecords[archive + 1];
+        QCOMPARE(first.date, stamp.date());
+        QCOMPARE(first.time, stamp.time().msecsSinceStartOfDay());
+    }
+
+    void oddHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("log");
+        QByteArray withExtra = member({"a.txt", "abc", 0});
+        withExtra.insert(22 + 5, "UX");
+        withExtra[0] = char(withExtra[0] + 2);
+        QTest::newRow("level 0 with extended area") << withExtra + member({"b", "x", 0}) + '\0'
+                                                    << texts({"a.txt 3", "b 1"}) << QStringList();
+        QByteArray level1Extra = member({"a.txt", "abc", 1});
+        level1Extra.insert(22 + 5 + 3, "XY");
+        level1Extra[0] = char(level1Extra[0] + 2);
+        QTest::newRow("level 1 with extended area") << level1Extra + member({"b", "x", 1}) + '\0'
+                                                    << texts({"a.txt 3", "b 1"}) << QStringList();
+        QTest::newRow("level 2 time 0") << member({"z", "", 2}).replace(15, 4, le32(0)) + '\0'
+                                        << texts({"z 0"}) << QStringList();
+        QTest::newRow("level 3 records, then is not recognized")
+            << QByteArray(member({"c.txt", "c", 0})).replace(20, 1, "\x03") + '\0' << texts({"c.txt 1"})
+            << QStringList{QStringLiteral("/d/a.lzh header format not recognized or not an LZH archive.")};
+        QTest::newRow("negative packed size") << QByteArray(member({"c.txt", "c", 0})).replace(7, 4, le32(0x80000000))
+                                              << QStringList() << QStringList{corruptLine};
+        QTest::newRow("name longer than its header")
+            << QByteArray(member({"c.txt", "c", 0})).replace(21, 1, "\x30") + '\0' << QStringList()
+            << QStringList{corruptLine};
+        QTest::newRow("extended header running past the header")
+            << QByteArray(member({"c.txt", "c", 2})).replace(24, 2, le16(0x3000)) + '\0' << QStringList()
+            << QStringList{corruptLine};
+    }
+    void oddHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, log);
+        list(bytes);
+        QCOMPARE(members(), expected);
+        QCOMPARE(lines, log);
+    }
+
+    // A level-2 header of 256 bytes or more: its size is two bytes wide.
+    void longLevel2Header()
+    {
+        LhaMember long2{QByteArray(200, 'd') + '\xFF' + QByteArray(100, 'n'), "abc", 2};
+        const QByteArray bytes = lzhOf({long2, {"next", "x", 2}});
+        QVERIFY(qFromLittleEndian<quint16>(bytes.constData()) > 255);
+        Store_arc_path = true;
+        QCOMPARE(list(bytes), ExtractResult::Done);
+        QCOMPARE(members(), (QStringList{QString(200, QLatin1Char('d')) + QLatin1Char('/') + QString(100, QLatin1Char('n')) + QStringLiteral(" 3"), QStringLiteral("next 1")}));
+    }
+
+    void truncatedCopies_data()
+    {
+        QTest::addColumn<int>("level");
+        for (int level : {0, 1, 2})
+            QTest::addRow("level %d", level) << level;
+    }
+    void truncatedCopies()
+    {
+        QFETCH(int, level);
+        const QByteArray whole = lzhOf(sampleOf(level));
+        for (int cut = 1; cut < whole.size(); ++cut) {
+            lines.clear();
+            QCOMPARE(list(whole.left(cut)), ExtractResult::Corrupt);
+            QCOMPARE(lines, QStringList{corruptLine});
+        }
+    }
+
+    // The dispatcher offers an "EXE" to the ARJ, LZH and ZIP probes in this
+    // order until one lists it.
+    void selfExtractorChain_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("lister");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray stub = "MZ" + QByteArray(1500, '\x90');
+        ZipArchive zip;
+        zip.members = {storedMember("z.txt", "zz")};
+        QTest::newRow("ARJ") << stub + arjOf({{"j.txt", "jjj", QByteArray(), 0, 0, 0}}) << 0 << texts({"j.txt 3"});
+        QTest::newRow("LZH") << stub + lzhOf(sampleOf(1)) << 1 << texts({"read.me 5", "Tool.EXE 2"});
+        QTest::newRow("ZIP") << stub + zip.bytes() << 2 << texts({"z.txt 2"});
+        QTest::newRow("plain program") << stub << -1 << QStringList();
+    }
+    void selfExtractorChain()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, lister);
+        QFETCH(QStringList, expected);
+        const QList<FileTypeId> probes{FileTypeId::ArjProgram, FileTypeId::LhaProgram, FileTypeId::ZipProgram};
+        int listedBy = -1;
+        for (int i = 0; i < probes.size() && listedBy < 0; ++i)
+            if (list(bytes, QStringLiteral("a.exe"), probes[i]) == ExtractResult::Done)
+                listedBy = i;
+        QCOMPARE(listedBy, lister);
+        QCOMPARE(members(), expected);
+        QCOMPARE(lines, QStringList());
+    }
+
+    // jlha's three header levels, checked against lhasa's listing.
+    void toolMadeArchives_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char *level : {"0", "1", "2"})
+            QTest::newRow(level) << QStringLiteral("jlha c%1 x.lzh a.txt sub/b.bin").arg(QLatin1String(level));
+    }
+    void toolMadeArchives()
+    {
+        QFETCH(QString, command);
+        for (const char *tool : {"jlha", "lhasa"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP("jlha-utils or lhasa is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+        QByteArray noise;
+        for (int i = 0; i < 20000; ++i)
+            noise += char((i * 7919) >> 3 ^ i * 31);
+        for (const auto &[name, bytes] : {std::pair{"a.txt", QByteArray("hello\n")}, std::pair{"sub/b.bin", noise}}) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        }
+        const auto run = [&folder](const QString &line) {
+            QProcess process;
+            process.setWorkingDirectory(folder.path());
+            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
+            process.waitForFinished(-1);
+            return process.readAllStandardOutput();
+        };
+        QVERIFY(!run(command + QStringLiteral(" >/dev/null && echo made")).isEmpty());
+        // lhasa l: permissions, size, ratio, "Mon dd hh:mm", name.
+        QStringList expected;
+        QStringList stamps;
+        const QRegularExpression entry(QStringLiteral("^\\S+ +(\\d+) +[\\d.]+% (\\w{3} \\d\\d \\d\\d:\\d\\d) (.+)$"));
+        for (const QString &line : QString::fromUtf8(run(QStringLiteral("lhasa l x.lzh"))).split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch match = entry.match(line);
+            if (match.hasMatch()) {
+                expected << match.captured(3) + QLatin1Char(' ') + match.captured(1);
+                stamps << match.captured(2);
+            }
+        }
+        QCOMPARE(expected.size(), 2);
+        QFile file(folder.filePath(QStringLiteral("x.lzh")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Store_arc_path = true;
+        QCOMPARE(list(file.readAll()), ExtractResult::Done);
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(members(), expected);
+        for (int i = 0; i < stamps.size(); ++i) {
+            const FileRecord &record = catalogue.fileRecords[archive + 1 + quint32(i)];
+            const QDateTime stamp(record.date, QTime::fromMSecsSinceStartOfDay(record.time));
+            QCOMPARE(QLocale::c().toString(stamp, QStringLiteral("MMM dd hh:mm")), stamps[i]);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(LhaTest)
+#include "tst_lha.moc"
