@@ -24,32 +24,23 @@ QueryProgram namesQueryProgram(NamesField field, const QString &typed, bool fold
     QueryProgram program;
     program.hidePlaceholders = hidePlaceholders;
     const QString pattern = namesFieldPattern(field, typed);
-    switch (field) {
-    case NamesField::FileName:
-        program.fileNamePattern = pattern;
-        program.append(folded ? FoldedFileNameCode : FileNameCode);
-        break;
-    case NamesField::Subdir:
-        program.subdirPattern = pattern;
-        program.append(folded ? FoldedSubdirCode : SubdirCode);
-        break;
-    case NamesField::Disk:
-        program.diskPattern = pattern;
-        program.append(folded ? FoldedDiskNameCode : DiskNameCode);
-        break;
-    case NamesField::Comment:
-        program.commentPattern = pattern;
-        program.append(folded ? FoldedCommentCode : CommentCode);
-        break;
-    case NamesField::Category:
-        program.categoryPattern = pattern;
-        program.append(folded ? FoldedCategoryCode : CategoryCode);
-        break;
-    case NamesField::Extra:
-        program.extraPattern = pattern;
-        program.append(folded ? FoldedExtraInfoCode : ExtraInfoCode);
-        break;
-    }
+    // Per field, in NamesField's order: its pattern, its code, its code with diacritics folded.
+    static const struct
+    {
+        QString QueryProgram::*pattern;
+        int code;
+        int foldedCode;
+    } fields[] = {
+        {&QueryProgram::fileNamePattern, FileNameCode, FoldedFileNameCode},
+        {&QueryProgram::subdirPattern, SubdirCode, FoldedSubdirCode},
+        {&QueryProgram::diskPattern, DiskNameCode, FoldedDiskNameCode},
+        {&QueryProgram::commentPattern, CommentCode, FoldedCommentCode},
+        {&QueryProgram::categoryPattern, CategoryCode, FoldedCategoryCode},
+        {&QueryProgram::extraPattern, ExtraInfoCode, FoldedExtraInfoCode},
+    };
+    const auto &chosen = fields[int(field)];
+    program.*chosen.pattern = pattern;
+    program.append(folded ? chosen.foldedCode : chosen.code);
     if (selectionMode != 0)
         program.append(selectionMode);
     return program;

@@ -2,21 +2,8 @@
 
 #include "catalog/byteStreams.h"
 
-
 #include <algorithm>
 #include <cstring>
-
-RarWalk walkRarHeaders(InputStream &in, RarHeaderSink &sink)
-{
-    char signature[8];
-    if (!in.seek(0) || !in.readBytes(signature, 7) || std::memcmp(signature, "Rar!\x1A\x07", 6) != 0)
-        return RarWalk::corrupt;
-    if (signature[6] == 0)
-        return walkRar4Headers(in, sink);
-    if (signature[6] == 1 && in.readBytes(signature + 7, 1) && signature[7] == 0)
-        return walkRar5Headers(in, sink);
-    return RarWalk::corrupt;
-}
 
 bool moveRarStream(InputStream &in, qint64 position)
 {

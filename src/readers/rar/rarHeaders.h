@@ -33,11 +33,8 @@ enum class RarWalk { ended, corrupt, stopped };
 // The longest comment taken.
 constexpr int maxRarCommentBytes = 16383;
 
-// Walks the headers of a RAR 4 or RAR 5 archive from the start of the stream;
-// member data is skipped, never read.
-RarWalk walkRarHeaders(InputStream &in, RarHeaderSink &sink);
-
-// Per format, with the stream just after the signature.
+// The headers of a RAR 4 or RAR 5 archive, with the stream just after the
+// signature; member data is skipped, never read.
 RarWalk walkRar4Headers(InputStream &in, RarHeaderSink &sink);
 RarWalk walkRar5Headers(InputStream &in, RarHeaderSink &sink);
 

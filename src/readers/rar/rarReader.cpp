@@ -12,7 +12,22 @@
 #include "readers/readerContract.h"
 #include "readers/recordTexts.h"
 
+#include <cstring>
+
 namespace {
+
+// The walk of the archive's version, chosen by its signature.
+RarWalk walkRarHeaders(InputStream &in, RarHeaderSink &sink)
+{
+    char signature[8];
+    if (!in.seek(0) || !in.readBytes(signature, 7) || std::memcmp(signature, "Rar!\x1A\x07", 6) != 0)
+        return RarWalk::corrupt;
+    if (signature[6] == 0)
+        return walkRar4Headers(in, sink);
+    if (signature[6] == 1 && in.readBytes(signature + 7, 1) && signature[7] == 0)
+        return walkRar5Headers(in, sink);
+    return RarWalk::corrupt;
+}
 
 class RarLister : public RarHeaderSink
 {
