@@ -6,6 +6,7 @@ ExtractResult cabadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult raradd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult arcadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -18,6 +19,12 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Lha, lhaadd},
     {FileTypeId::Lzs, lhaadd},
     {FileTypeId::LhaProgram, lhaadd},
+    {FileTypeId::Arc, arcadd},
+    {FileTypeId::Ark, arcadd},
+    {FileTypeId::Pak, arcadd},
+    {FileTypeId::Pka, arcadd},
+    {FileTypeId::Sdn, arcadd},
+    {FileTypeId::ArcProgram, arcadd},
 });
 
 namespace {
