@@ -7,6 +7,7 @@ ExtractResult raradd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult arcadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult zooadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -25,6 +26,7 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Pka, arcadd},
     {FileTypeId::Sdn, arcadd},
     {FileTypeId::ArcProgram, arcadd},
+    {FileTypeId::Zoo, zooadd},
 });
 
 namespace {
