@@ -6,6 +6,9 @@ ExtractResult cabadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult raradd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult lbradd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -18,6 +21,9 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Lha, lhaadd},
     {FileTypeId::Lzs, lhaadd},
     {FileTypeId::LhaProgram, lhaadd},
+    {FileTypeId::Hyp, hypadd},
+    {FileTypeId::Lbr, lbradd},
+    {FileTypeId::Hap, hapadd},
 });
 
 namespace {
