@@ -8,6 +8,9 @@ ExtractResult arjadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lhaadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult arcadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult zooadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult lbradd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -27,6 +30,9 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Sdn, arcadd},
     {FileTypeId::ArcProgram, arcadd},
     {FileTypeId::Zoo, zooadd},
+    {FileTypeId::Hyp, hypadd},
+    {FileTypeId::Lbr, lbradd},
+    {FileTypeId::Hap, hapadd},
 });
 
 namespace {

@@ -1,0 +1,70 @@
+// HAP archives: the file headers after the archive header. Member data is
+// never read; the first thing that is not a file header ends the archive.
+
+#include "readers/readerKit.h"
+
+#include "catalog/catalogPrimitives.h"
+
+#include <QtEndian>
+
+namespace {
+
+constexpr int archiveHeaderSize = 15;
+constexpr int fileHeaderSize = 40;
+constexpr quint32 archiveSignature = 0x46483391;
+constexpr quint32 fileSignature = 0x574A688E;
+constexpr int maxNameLength = 12;
+
+enum class Listing { done, corrupt, outOfMemory };
+
+quint32 dword(const char *at)
+{
+    return qFromLittleEndian<quint32>(at);
+}
+
+// Seeks `distance` bytes on; false past the end of the file.
+bool skip(InputStream &in, quint32 distance)
+{
+    const qint64 next = in.position() + distance;
+    return next <= in.size() && in.seek(next);
+}
+
+Listing listMembers(ExtractionContext &context, const ReaderFile &file)
+{
+    char header[fileHeaderSize];
+    if (!file.in.readBytes(header, archiveHeaderSize) || dword(header) != archiveSignature)
+        return Listing::corrupt;
+    if (!skip(file.in, dword(header + 4)))
+        return Listing::done;
+    while (file.in.readBytes(header, fileHeaderSize) && dword(header) == fileSignature) {
+        QByteArray name(header + 26, maxNameLength);
+        name.truncate(name.indexOf('\0') < 0 ? maxNameLength : name.indexOf('\0'));
+        if (!addMemberRecord(context, "hapadd", file.record, name, MemberNameForm::PlainBytes, dword(header + 22),
+                             dosDateToDate(qFromLittleEndian<quint16>(header + 20)),
+                             dosTimeToTime(qFromLittleEndian<quint16>(header + 18))))
+            return Listing::outOfMemory;
+        if (!skip(file.in, dword(header + 4)))
+            break;
+    }
+    return Listing::done;
+}
+
+} // namespace
+
+ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file)
+{
+    const Listing listing = listMembers(context, file);
+    if (listing == Listing::corrupt)
+        context.say(
+            dirNameArg(coreText("%1%2 is corrupted or not an Hap&Pah archive."), file.directory, file.name));
+    if (context.processEvents)
+        context.processEvents();
+    switch (listing) {
+    case Listing::corrupt:
+        return ExtractResult::Corrupt;
+    case Listing::outOfMemory:
+        return ExtractResult::OutOfMemory;
+    default:
+        return ExtractResult::Done;
+    }
+}
