@@ -11,7 +11,10 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev libicu-dev
           libmediainfo-dev libzen-dev libarchive-dev zlib1g-dev)
 run_packages=(eject) # ejects removable media after indexing
-test_packages=(clang-14 libclang-rt-14-dev)
+# The fuzzers' compiler, and the archivers and listers whose archives the
+# reader tests check against (their rows skip without them).
+test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
+               libarchive-tools)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages
