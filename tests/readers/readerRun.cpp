@@ -2,6 +2,8 @@
 
 #include "catalog/byteStreams.h"
 #include "catalog/catalogueAppender.h"
+#include "catalog/programCatalogue.h"
+#include "readers/readerTable.h"
 
 #include <QBuffer>
 
@@ -33,4 +35,43 @@ ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QBy
     buffer.open(QIODevice::ReadOnly);
     InputStream in(&buffer);
     return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record, reopen}), record};
+}
+
+ExtractResult ArchiveListing::listArchive(FileTypeId type, const QByteArray &bytes, const QString &name, int flags,
+                                          const std::function<std::unique_ptr<QIODevice>()> &reopen)
+{
+    ExtractionContext context(catalogue);
+    context.log = [this](const QString &line) { lines << line; };
+    context.stopToken = &stop;
+    const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, flags, reopen);
+    archive = run.record;
+    return run.result;
+}
+
+void ArchiveListing::resetListing()
+{
+    lines.clear();
+    stop = StopToken();
+}
+
+QStringList ArchiveListing::members() const
+{
+    QStringList found;
+    for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
+        found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
+                + QString::number(catalogue.fileRecords[i].size);
+    return found;
+}
+
+QString ArchiveListing::commentOf(quint32 record) const
+{
+    return catalogue.texts.text(catalogue.fileRecords[record], RecordText::comment);
+}
+
+QStringList utf8Texts(std::initializer_list<const char *> items)
+{
+    QStringList list;
+    for (const char *item : items)
+        list << QString::fromUtf8(item);
+    return list;
 }

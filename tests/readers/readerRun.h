@@ -1,9 +1,15 @@
 #pragma once
 
+#include "catalog/fileTypeTable.h"
+#include "catalog/stopToken.h"
 #include "readers/readerContract.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <QtEndian>
+
+#include <initializer_list>
 
 // Runs `reader` over bytes held in memory as the dispatcher runs it over a
 // file: the file `name` has just been recorded as the first file of a fresh
@@ -16,3 +22,33 @@ struct ReaderRun
 };
 ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QByteArray &bytes, const QString &name,
                     int flags = 7, const std::function<std::unique_ptr<QIODevice>()> &reopen = {});
+
+// An archive lister's run over bytes in memory, as the reader tests check it:
+// the lines it logged and the members it listed after the archive's record.
+struct ArchiveListing
+{
+    QStringList lines;
+    StopToken stop;
+    quint32 archive = 0; // the archive's own record
+
+    // Runs the reader of `type` over `bytes`, recorded as the file `name`.
+    ExtractResult listArchive(FileTypeId type, const QByteArray &bytes, const QString &name, int flags = 7,
+                              const std::function<std::unique_ptr<QIODevice>()> &reopen = {});
+    // Forgets the last run's log and stop request.
+    void resetListing();
+    // "name size" of each member after the archive.
+    QStringList members() const;
+    QString commentOf(quint32 record) const;
+};
+
+// Texts from UTF-8 literals.
+QStringList utf8Texts(std::initializer_list<const char *> items);
+
+// A number as the little-endian bytes archive headers store.
+template <typename T>
+QByteArray littleEndian(T value)
+{
+    QByteArray bytes(sizeof(T), '\0');
+    qToLittleEndian(value, bytes.data());
+    return bytes;
+}

@@ -83,42 +83,16 @@ QByteArray pkarcEnd(quint32 position)
     return QByteArray("PK\xAA\x55") + le32(position) + QByteArray(24, '\0');
 }
 
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
 } // namespace
 
-class ArcTest : public QObject
+class ArcTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
-
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
 
     ExtractResult list(const QByteArray &bytes, int flags = 7, const QString &name = QStringLiteral("a.arc"),
                        FileTypeId type = FileTypeId::Arc)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, flags);
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(type, bytes, name, flags);
     }
 
     // The comments of the archive and its members, then of the records before it.
@@ -141,8 +115,7 @@ private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembers_data()
@@ -152,9 +125,9 @@ private slots:
         QTest::addColumn<int>("caseOption");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("both header forms") << arcOf(sample) << 7 << 0
-                                           << texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"});
-        QTest::newRow("lower case") << arcOf(sample) << 7 << 2 << texts({"read.me 15", "tool.exe 6", "old.txt 3"});
-        QTest::newRow("name field cut at 12") << arcOf({{"ABCDEFGH.TXTX", "x"}}) << 7 << 0 << texts({"ABCDEFGH.TXT 3"});
+                                           << utf8Texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"});
+        QTest::newRow("lower case") << arcOf(sample) << 7 << 2 << utf8Texts({"read.me 15", "tool.exe 6", "old.txt 3"});
+        QTest::newRow("name field cut at 12") << arcOf({{"ABCDEFGH.TXTX", "x"}}) << 7 << 0 << utf8Texts({"ABCDEFGH.TXT 3"});
         QTest::newRow("no members without flag 1") << arcOf(sample) << 2 << 0 << QStringList();
         QTest::newRow("empty archive") << arcOf({}) << 7 << 0 << QStringList();
     }
@@ -222,12 +195,12 @@ private slots:
         QTest::newRow("method 0x80") << arcOf(sample).replace(1, 1, "\x80") << QStringList();
         QByteArray badMarker = arcOf(sample);
         badMarker[entry(sample[0]).size()] = 'X';
-        QTest::newRow("next marker missing") << badMarker << texts({"READ.ME 15"});
+        QTest::newRow("next marker missing") << badMarker << utf8Texts({"READ.ME 15"});
         QByteArray huge = arcOf(sample);
         huge.replace(15, 4, le32(0xFFFFFFF0));
-        QTest::newRow("data past the end") << huge << texts({"READ.ME 15"});
+        QTest::newRow("data past the end") << huge << utf8Texts({"READ.ME 15"});
         QTest::newRow("PAK comment cut short")
-            << arcOf(sample) + pakRecord(1, 0, "words").left(10) << texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"});
+            << arcOf(sample) + pakRecord(1, 0, "words").left(10) << utf8Texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"});
     }
     void corruptArchives()
     {
@@ -256,7 +229,7 @@ private slots:
         const QByteArray stub = "MZ" + QByteArray(7000, '\x90');
         QTest::newRow("archive after the stub")
             << stub + "?x?" + QByteArray(1, '\0') + arcOf(sample) << int(ExtractResult::Done)
-            << texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"});
+            << utf8Texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"});
         QTest::newRow("shorter than 6600 bytes")
             << QByteArray(3000, '\x90') + '?' + QByteArray(1, '\0') + arcOf(sample) << int(ExtractResult::NotThisFormat)
             << QStringList();

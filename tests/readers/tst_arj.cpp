@@ -35,49 +35,18 @@ const QVector<ArjMember> sample{{"src/a.txt", "alpha", "first words", 4, 0},
                                 {"hidden.bin", "xyz", QByteArray(), 0, 0x04},
                                 {"b.txt", "bravo!", "second", 0, 0}};
 
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(ArjMember)
 
-class ArjTest : public QObject
+class ArjTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes, const QString &name = QStringLiteral("a.arj"), int flags = 7)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
         const FileTypeId type = name.endsWith(QLatin1String(".exe")) ? FileTypeId::ArjProgram : FileTypeId::Arj;
-        const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, flags);
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
-    }
-
-    QString commentOf(quint32 record) const
-    {
-        return catalogue.texts.text(catalogue.fileRecords[record], RecordText::comment);
+        return listArchive(type, bytes, name, flags);
     }
 
 private slots:
@@ -89,8 +58,7 @@ private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembersAndComments_data()
@@ -103,24 +71,24 @@ private slots:
         QTest::addColumn<QDateTime>("stamp");
         const QDateTime dos(QDate(1999, 3, 4), QTime(5, 6, 8));
 
-        QTest::newRow("all flags") << sample << 7 << 0 << texts({"a.txt 5", "b.txt 6"})
-                                   << texts({"Archive words", "first words", "second"}) << dos;
-        QTest::newRow("members only") << sample << 1 << 0 << texts({"a.txt 5", "b.txt 6"})
-                                      << texts({"", "", ""}) << dos;
-        QTest::newRow("comment only, no members") << sample << 2 << 0 << QStringList() << texts({"Archive words"}) << dos;
-        QTest::newRow("upper case") << sample << 1 << 1 << texts({"A.TXT 5", "B.TXT 6"}) << texts({"", "", ""}) << dos;
+        QTest::newRow("all flags") << sample << 7 << 0 << utf8Texts({"a.txt 5", "b.txt 6"})
+                                   << utf8Texts({"Archive words", "first words", "second"}) << dos;
+        QTest::newRow("members only") << sample << 1 << 0 << utf8Texts({"a.txt 5", "b.txt 6"})
+                                      << utf8Texts({"", "", ""}) << dos;
+        QTest::newRow("comment only, no members") << sample << 2 << 0 << QStringList() << utf8Texts({"Archive words"}) << dos;
+        QTest::newRow("upper case") << sample << 1 << 1 << utf8Texts({"A.TXT 5", "B.TXT 6"}) << utf8Texts({"", "", ""}) << dos;
         QTest::newRow("name position past the name")
-            << QVector<ArjMember>{{"dir/c.txt", "c", QByteArray(), 4000, 0}} << 1 << 0 << texts({"dir/c.txt 1"})
-            << texts({"", ""}) << dos;
+            << QVector<ArjMember>{{"dir/c.txt", "c", QByteArray(), 4000, 0}} << 1 << 0 << utf8Texts({"dir/c.txt 1"})
+            << utf8Texts({"", ""}) << dos;
         QTest::newRow("negative name position")
             << QVector<ArjMember>{{"dir/c.txt", "c", QByteArray(), 0xFFFE, 0}} << 1 << 0
-            << texts({"dir/c.txt 1"}) << texts({"", ""}) << dos;
+            << utf8Texts({"dir/c.txt 1"}) << utf8Texts({"", ""}) << dos;
         QTest::newRow("Latin-1 name, line break cut")
             << QVector<ArjMember>{{"caf\xE9\r\nx", "c", QByteArray(), 0, 0}} << 1 << 0
-            << QStringList{QString::fromUtf8("caf\xC3\xA9 1")} << texts({"", ""}) << dos;
+            << QStringList{QString::fromUtf8("caf\xC3\xA9 1")} << utf8Texts({"", ""}) << dos;
         QTest::newRow("Unix host: Unix time")
-            << QVector<ArjMember>{{"u.txt", "u", QByteArray(), 0, 0, arjUnixHost}} << 1 << 0 << texts({"u.txt 1"})
-            << texts({"", ""}) << QDateTime(QDate(2001, 9, 9), QTime(3, 46, 40));
+            << QVector<ArjMember>{{"u.txt", "u", QByteArray(), 0, 0, arjUnixHost}} << 1 << 0 << utf8Texts({"u.txt 1"})
+            << utf8Texts({"", ""}) << QDateTime(QDate(2001, 9, 9), QTime(3, 46, 40));
     }
     void listsMembersAndComments()
     {
@@ -188,7 +156,7 @@ private slots:
         QTest::addColumn<QStringList>("log");
         const QByteArray stub = "MZ" + QByteArray(3000, '\x60') + "\x60\xEA\x10\x00" + QByteArray(2000, '\0');
         QTest::newRow("archive after the program")
-            << stub + arjOf(sample) << int(ExtractResult::Done) << texts({"a.txt 5", "b.txt 6"}) << QStringList();
+            << stub + arjOf(sample) << int(ExtractResult::Done) << utf8Texts({"a.txt 5", "b.txt 6"}) << QStringList();
         QTest::newRow("plain program") << stub << int(ExtractResult::NotThisFormat) << QStringList() << QStringList();
         QTest::newRow("archive beyond the search window")
             << stub + QByteArray(25000, '\0') + arjOf(sample) << int(ExtractResult::NotThisFormat) << QStringList()
@@ -197,7 +165,7 @@ private slots:
             << stub + arjOf(sample).left(60) << int(ExtractResult::Done) << QStringList() << QStringList();
         QTest::newRow("damage after a member is told")
             << stub + arjOf(sample).left(arjOf(sample).indexOf("alpha") + 8) << int(ExtractResult::Done)
-            << texts({"a.txt 5"}) << QStringList{QStringLiteral("/d/a.exe is corrupted or not an ARJ archive.")};
+            << utf8Texts({"a.txt 5"}) << QStringList{QStringLiteral("/d/a.exe is corrupted or not an ARJ archive.")};
         QTest::newRow("tiny file") << QByteArray("MZ") << int(ExtractResult::NotThisFormat) << QStringList()
                                    << QStringList();
     }

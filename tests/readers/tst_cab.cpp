@@ -31,14 +31,6 @@ struct CabFile
     quint16 time = 0x645C; // 12:34:56
 };
 
-template <typename T>
-QByteArray le(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
 // A cabinet holding these file entries and one empty folder; the data blocks
 // are left out, as the lister never reads them.
 QByteArray cabinetOf(const QVector<CabFile> &files)
@@ -47,62 +39,33 @@ QByteArray cabinetOf(const QVector<CabFile> &files)
     constexpr quint32 folderSize = 8;
     QByteArray entries;
     for (const CabFile &file : files)
-        entries += le<quint32>(file.size) + le<quint32>(0) + le<quint16>(file.folder) + le<quint16>(file.date)
-                   + le<quint16>(file.time) + le<quint16>(0x20) + file.name + '\0';
+        entries += littleEndian<quint32>(file.size) + littleEndian<quint32>(0) + littleEndian<quint16>(file.folder) + littleEndian<quint16>(file.date)
+                   + littleEndian<quint16>(file.time) + littleEndian<quint16>(0x20) + file.name + '\0';
     const quint32 total = headerSize + folderSize + quint32(entries.size());
-    return QByteArray("MSCF") + le<quint32>(0) + le<quint32>(total) + le<quint32>(0)
-           + le<quint32>(headerSize + folderSize) + le<quint32>(0) + char(3) + char(1) + le<quint16>(1)
-           + le<quint16>(quint16(files.size())) + le<quint16>(0) + le<quint16>(0) + le<quint16>(0)
-           + le<quint32>(total) + le<quint16>(0) + le<quint16>(0) + entries;
-}
-
-// Texts from UTF-8 literals.
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
+    return QByteArray("MSCF") + littleEndian<quint32>(0) + littleEndian<quint32>(total) + littleEndian<quint32>(0)
+           + littleEndian<quint32>(headerSize + folderSize) + littleEndian<quint32>(0) + char(3) + char(1) + littleEndian<quint16>(1)
+           + littleEndian<quint16>(quint16(files.size())) + littleEndian<quint16>(0) + littleEndian<quint16>(0) + littleEndian<quint16>(0)
+           + littleEndian<quint32>(total) + littleEndian<quint16>(0) + littleEndian<quint16>(0) + entries;
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(CabFile)
 
-class CabTest : public QObject
+class CabTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run =
-            runReader(context, builtInReaders[size_t(FileTypeId::Cab)], bytes, QStringLiteral("a.cab"));
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(FileTypeId::Cab, bytes, QStringLiteral("a.cab"));
     }
 
 private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembers_data()
@@ -112,17 +75,17 @@ private slots:
         QTest::addColumn<int>("caseOption");
         QTest::addColumn<QStringList>("expected");
         const QVector<CabFile> tree{{"setup\\Data.Bin", 70000}, {"read/me.txt", 5}, {"Empty", 0}};
-        QTest::newRow("paths dropped") << tree << false << 0 << texts({"Data.Bin 70000", "me.txt 5", "Empty 0"});
+        QTest::newRow("paths dropped") << tree << false << 0 << utf8Texts({"Data.Bin 70000", "me.txt 5", "Empty 0"});
         QTest::newRow("paths kept") << tree << true << 0
-                                    << texts({"setup\\Data.Bin 70000", "read/me.txt 5", "Empty 0"});
-        QTest::newRow("upper case") << tree << false << 1 << texts({"DATA.BIN 70000", "ME.TXT 5", "EMPTY 0"});
+                                    << utf8Texts({"setup\\Data.Bin 70000", "read/me.txt 5", "Empty 0"});
+        QTest::newRow("upper case") << tree << false << 1 << utf8Texts({"DATA.BIN 70000", "ME.TXT 5", "EMPTY 0"});
         QTest::newRow("UTF-8 and bytes that are not")
             << QVector<CabFile>{{"ünï.txt", 1}, {"caf\xE9", 2}} << false << 0
-            << texts({"ünï.txt 1", "caf\xEF\xBF\xBD 2"});
+            << utf8Texts({"ünï.txt 1", "caf\xEF\xBF\xBD 2"});
         QTest::newRow("name cut at a line break") << QVector<CabFile>{{"one\r\ntwo", 1}} << false << 0
-                                                  << texts({"one 1"});
+                                                  << utf8Texts({"one 1"});
         QTest::newRow("the last file goes on in the next cabinet")
-            << QVector<CabFile>{{"a", 1}, {"b", 2, 0xFFFE}, {"c", 3}} << false << 0 << texts({"a 1", "b 2"});
+            << QVector<CabFile>{{"a", 1}, {"b", 2, 0xFFFE}, {"c", 3}} << false << 0 << utf8Texts({"a 1", "b 2"});
         QTest::newRow("no files") << QVector<CabFile>{} << false << 0 << QStringList();
     }
     void listsMembers()
@@ -167,7 +130,7 @@ private slots:
         QTest::newRow("entries past the end") << far << QStringList();
         QByteArray many = whole;
         many.replace(28, 2, QByteArray("\xFF\xFF", 2));
-        QTest::newRow("more entries than the file holds") << many << texts({"a 1", "b 2"});
+        QTest::newRow("more entries than the file holds") << many << utf8Texts({"a 1", "b 2"});
     }
     void damagedCabinetsAreCorrupt()
     {

@@ -24,77 +24,40 @@ struct HapMember
     QByteArray data = "packed";
 };
 
-template <typename T>
-QByteArray le(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
 QByteArray fileHeader(const HapMember &member)
 {
-    return le<quint32>(0x574A688E) + le<quint32>(quint32(member.data.size())) + QByteArray(10, '\0')
-           + le<quint16>(0x645C) /* 12:34:56 */ + le<quint16>(0x52CF) /* 2021-06-15 */ + le<quint32>(member.size)
+    return littleEndian<quint32>(0x574A688E) + littleEndian<quint32>(quint32(member.data.size())) + QByteArray(10, '\0')
+           + littleEndian<quint16>(0x645C) /* 12:34:56 */ + littleEndian<quint16>(0x52CF) /* 2021-06-15 */ + littleEndian<quint32>(member.size)
            + member.name.leftJustified(13, '\0', true) + '\0';
 }
 
 // The archive header, `gap` bytes it points past, then each member's header and data.
 QByteArray hapOf(const QVector<HapMember> &members, quint32 gap = 4)
 {
-    QByteArray bytes = le<quint32>(0x46483391) + le<quint32>(gap) + QByteArray(7, '\x01') + QByteArray(int(gap), '\x02');
+    QByteArray bytes = littleEndian<quint32>(0x46483391) + littleEndian<quint32>(gap) + QByteArray(7, '\x01') + QByteArray(int(gap), '\x02');
     for (const HapMember &member : members)
         bytes += fileHeader(member) + member.data;
     return bytes;
-}
-
-// Texts from UTF-8 literals.
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(HapMember)
 
-class HapTest : public QObject
+class HapTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run =
-            runReader(context, builtInReaders[size_t(FileTypeId::Hap)], bytes, QStringLiteral("a.hap"));
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(FileTypeId::Hap, bytes, QStringLiteral("a.hap"));
     }
 
 private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembers_data()
@@ -103,14 +66,14 @@ private slots:
         QTest::addColumn<int>("caseOption");
         QTest::addColumn<QStringList>("expected");
         const QVector<HapMember> three{{"Data.Bin", 70000}, {"read.me", 5, ""}, {"Empty", 0}};
-        QTest::newRow("members") << three << 0 << texts({"Data.Bin 70000", "read.me 5", "Empty 0"});
-        QTest::newRow("upper case") << three << 1 << texts({"DATA.BIN 70000", "READ.ME 5", "EMPTY 0"});
+        QTest::newRow("members") << three << 0 << utf8Texts({"Data.Bin 70000", "read.me 5", "Empty 0"});
+        QTest::newRow("upper case") << three << 1 << utf8Texts({"DATA.BIN 70000", "READ.ME 5", "EMPTY 0"});
         QTest::newRow("name of 13 bytes cut at 12") << QVector<HapMember>{{"ABCDEFGH.TXTZ", 1}} << 0
-                                                    << texts({"ABCDEFGH.TXT 1"});
+                                                    << utf8Texts({"ABCDEFGH.TXT 1"});
         QTest::newRow("bytes that are not UTF-8") << QVector<HapMember>{{"caf\xE9", 2}} << 0
-                                                  << texts({"caf\xEF\xBF\xBD 2"});
+                                                  << utf8Texts({"caf\xEF\xBF\xBD 2"});
         QTest::newRow("name cut at a line break") << QVector<HapMember>{{"one\r\ntwo", 1}} << 0
-                                                  << texts({"one 1"});
+                                                  << utf8Texts({"one 1"});
         QTest::newRow("no members") << QVector<HapMember>{} << 0 << QStringList();
     }
     void listsMembers()
@@ -140,14 +103,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("expected");
         const QByteArray whole = hapOf({{"a", 1}, {"b", 2}});
-        QTest::newRow("trailing bytes") << whole + QByteArray(50, '\x03') << texts({"a 1", "b 2"});
+        QTest::newRow("trailing bytes") << whole + QByteArray(50, '\x03') << utf8Texts({"a 1", "b 2"});
         // The distance to the first file header, bytes 4-7.
         QByteArray beyond = whole;
         beyond.replace(4, 4, QByteArray("\xF0\xFF\xFF\x7F", 4));
         QTest::newRow("first header past the end") << beyond << QStringList();
         QByteArray far = whole;
         far.replace(15 + 4 + 4, 4, QByteArray("\xF0\xFF\xFF\xFF", 4));
-        QTest::newRow("member data past the end") << far << texts({"a 1"});
+        QTest::newRow("member data past the end") << far << utf8Texts({"a 1"});
     }
     void endsAtTheLastFileHeader()
     {

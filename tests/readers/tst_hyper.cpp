@@ -25,72 +25,35 @@ struct HyperMember
     QByteArray marker = "ST";
 };
 
-template <typename T>
-QByteArray le(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
 // Each member: its 22-byte header, its name and its data.
 QByteArray hyperOf(const QVector<HyperMember> &members)
 {
     QByteArray bytes;
     for (const HyperMember &member : members)
-        bytes += '\x1A' + member.marker + '\x26' + le<quint32>(quint32(member.data.size()))
-                 + le<quint32>(member.size) + le<quint16>(0x645C) /* 12:34:56 */ + le<quint16>(0x52CF) /* 2021-06-15 */
+        bytes += '\x1A' + member.marker + '\x26' + littleEndian<quint32>(quint32(member.data.size()))
+                 + littleEndian<quint32>(member.size) + littleEndian<quint16>(0x645C) /* 12:34:56 */ + littleEndian<quint16>(0x52CF) /* 2021-06-15 */
                  + QByteArray(5, '\0') + char(member.name.size()) + member.name + member.data;
     return bytes;
-}
-
-// Texts from UTF-8 literals.
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(HyperMember)
 
-class HyperTest : public QObject
+class HyperTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run =
-            runReader(context, builtInReaders[size_t(FileTypeId::Hyp)], bytes, QStringLiteral("a.hyp"));
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(FileTypeId::Hyp, bytes, QStringLiteral("a.hyp"));
     }
 
 private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembers_data()
@@ -102,17 +65,17 @@ private slots:
         const QVector<HyperMember> tree{
             {"DIR\\SUB\\Data.Bin", 70000, "packed", "HP"}, {"read.me", 5}, {"Empty", 0, ""}};
         QTest::newRow("paths dropped") << tree << false << 0
-                                       << texts({"Data.Bin 70000", "read.me 5", "Empty 0"});
+                                       << utf8Texts({"Data.Bin 70000", "read.me 5", "Empty 0"});
         // The lister keeps no path whatever the option says.
         QTest::newRow("paths dropped with the option set")
-            << tree << true << 0 << texts({"Data.Bin 70000", "read.me 5", "Empty 0"});
-        QTest::newRow("upper case") << tree << false << 1 << texts({"DATA.BIN 70000", "READ.ME 5", "EMPTY 0"});
+            << tree << true << 0 << utf8Texts({"Data.Bin 70000", "read.me 5", "Empty 0"});
+        QTest::newRow("upper case") << tree << false << 1 << utf8Texts({"DATA.BIN 70000", "READ.ME 5", "EMPTY 0"});
         QTest::newRow("UTF-8 and bytes that are not")
             << QVector<HyperMember>{{"\xC3\xBCn.txt", 1}, {"caf\xE9", 2}} << false << 0
-            << texts({"ün.txt 1", "caf\xEF\xBF\xBD 2"});
+            << utf8Texts({"ün.txt 1", "caf\xEF\xBF\xBD 2"});
         QTest::newRow("name cut at a NUL and a line break")
             << QVector<HyperMember>{{QByteArray("one\0two", 7), 1}, {"three\r\nfour", 2}} << false << 0
-            << texts({"one 1", "three 2"});
+            << utf8Texts({"one 1", "three 2"});
         QTest::newRow("no members") << QVector<HyperMember>{} << false << 0 << QStringList();
     }
     void listsMembers()
@@ -146,12 +109,12 @@ private slots:
         QTest::newRow("not a HYPER archive") << QByteArray("PK\3\4") + whole << QStringList();
         QByteArray marker = whole;
         marker[whole.size() / 2 + 1] = 'X';
-        QTest::newRow("second member with another marker") << marker << texts({"a 1"});
+        QTest::newRow("second member with another marker") << marker << utf8Texts({"a 1"});
         // The data size of the first member, bytes 4-7.
         QByteArray far = whole;
         far.replace(4, 4, QByteArray("\xF0\xFF\xFF\xFF", 4));
-        QTest::newRow("data past the end") << far << texts({"a 1"});
-        QTest::newRow("bytes after the last member") << whole + "junk" << texts({"a 1", "b 2"});
+        QTest::newRow("data past the end") << far << utf8Texts({"a 1"});
+        QTest::newRow("bytes after the last member") << whole + "junk" << utf8Texts({"a 1", "b 2"});
     }
     void damagedArchivesAreCorrupt()
     {
@@ -173,7 +136,7 @@ private slots:
             lines.clear();
             if (cut == firstEnd) {
                 QCOMPARE(list(whole.left(cut)), ExtractResult::Done);
-                QCOMPARE(members(), texts({"first.txt 1"}));
+                QCOMPARE(members(), utf8Texts({"first.txt 1"}));
                 continue;
             }
             QCOMPARE(list(whole.left(cut)), ExtractResult::Corrupt);

@@ -28,18 +28,10 @@ struct LbrEntry
     QByteArray stamp = {}; // the text stamp, in libraries with text dates
 };
 
-template <typename T>
-QByteArray le(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
 // The 16 bytes of a numeric stamp: creation on 2021-06-15 at 12:34:56.
 QByteArray numericStamp()
 {
-    return le<quint16>(0) + le<quint16>(15872) + le<quint16>(15872) + le<quint16>(0x645C) + le<quint16>(0x645C)
+    return littleEndian<quint16>(0) + littleEndian<quint16>(15872) + littleEndian<quint16>(15872) + littleEndian<quint16>(0x645C) + littleEndian<quint16>(0x645C)
            + QByteArray(6, '\0');
 }
 
@@ -47,7 +39,7 @@ QByteArray entryBytes(quint8 status, const QByteArray &name, const QByteArray &e
                       quint16 sectors, const QByteArray &stamp)
 {
     return char(status) + name.leftJustified(8, ' ', true) + extension.leftJustified(3, ' ', true)
-           + le<quint16>(index) + le<quint16>(sectors) + stamp.leftJustified(16, '\0', true);
+           + littleEndian<quint16>(index) + littleEndian<quint16>(sectors) + stamp.leftJustified(16, '\0', true);
 }
 
 // A library whose directory is `directorySectors` long: entry 0, the entries
@@ -72,53 +64,24 @@ QByteArray libraryOf(const QVector<LbrEntry> &entries, quint16 directorySectors 
     return bytes;
 }
 
-// Texts from UTF-8 literals.
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(LbrEntry)
 
-class LbrTest : public QObject
+class LbrTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run =
-            runReader(context, builtInReaders[size_t(FileTypeId::Lbr)], bytes, QStringLiteral("a.lbr"));
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(FileTypeId::Lbr, bytes, QStringLiteral("a.lbr"));
     }
 
 private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembers_data()
@@ -130,21 +93,21 @@ private slots:
         const QVector<LbrEntry> three{{"READ", "ME", 2, 100}, {"Prog", "com", 1}, {"NOEXT", "", 3, 127}};
         // Name and extension join without a dot, as catalogues already hold them.
         QTest::newRow("names, sectors and pads") << three << 1 << 0
-                                                 << texts({"README 156", "Progcom 128", "NOEXT 257"});
-        QTest::newRow("lower case") << three << 1 << 2 << texts({"readme 156", "progcom 128", "noext 257"});
+                                                 << utf8Texts({"README 156", "Progcom 128", "NOEXT 257"});
+        QTest::newRow("lower case") << three << 1 << 2 << utf8Texts({"readme 156", "progcom 128", "noext 257"});
         QTest::newRow("deleted entry skipped")
             << QVector<LbrEntry>{{"GONE", "TXT", 1, 0, 0xFE}, {"KEPT", "TXT", 1}} << 1 << 0
-            << texts({"KEPTTXT 128"});
+            << utf8Texts({"KEPTTXT 128"});
         QTest::newRow("empty entry ends the directory")
-            << QVector<LbrEntry>{{"A", "", 1}, {"", "", 0, 0, 0xFF}, {"B", "", 1}} << 1 << 0 << texts({"A 128"});
+            << QVector<LbrEntry>{{"A", "", 1}, {"", "", 0, 0, 0xFF}, {"B", "", 1}} << 1 << 0 << utf8Texts({"A 128"});
         QTest::newRow("directory of two sectors")
             << QVector<LbrEntry>(6, LbrEntry{"SAME", "X", 1, 28}) << 2 << 0 << QStringList(QVector<QString>(6, QStringLiteral("SAMEX 100")).toList());
         // A pad count larger than the member, or below 0, is not taken whole.
         QTest::newRow("pads out of range")
             << QVector<LbrEntry>{{"ZERO", "", 0, 5}, {"MINUS", "", 1, char(-5)}} << 1 << 0
-            << texts({"ZERO 0", "MINUS 128"});
+            << utf8Texts({"ZERO 0", "MINUS 128"});
         QTest::newRow("name cut at a line break") << QVector<LbrEntry>{{"AB\nCD", "", 1}} << 1 << 0
-                                                  << texts({"AB 128"});
+                                                  << utf8Texts({"AB 128"});
         QTest::newRow("no members") << QVector<LbrEntry>{} << 1 << 0 << QStringList();
     }
     void listsMembers()
@@ -220,7 +183,7 @@ private slots:
         // A full sector of entries, so no empty entry ends the directory early.
         QByteArray longer = libraryOf({{"A", "", 1}, {"B", "", 1}, {"C", "", 1}});
         longer[14] = '\x09';
-        QTest::newRow("directory longer than the file") << longer << texts({"A 128", "B 128", "C 128"});
+        QTest::newRow("directory longer than the file") << longer << utf8Texts({"A 128", "B 128", "C 128"});
     }
     void damagedLibrariesAreInvalid()
     {

@@ -106,42 +106,16 @@ QVector<LhaMember> sampleOf(int level)
     return {{"docs\xFFread.me", "12345", level}, {"Tool.EXE", "MZ", level}};
 }
 
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
 } // namespace
 
-class LhaTest : public QObject
+class LhaTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
-
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
 
     ExtractResult list(const QByteArray &bytes, const QString &name = QStringLiteral("a.lzh"),
                        FileTypeId type = FileTypeId::Lha)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, 7);
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(type, bytes, name, 7);
     }
 
 private slots:
@@ -153,8 +127,7 @@ private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsLevels_data()
@@ -168,9 +141,9 @@ private slots:
         for (int level : {0, 1, 2}) {
             const QDateTime stamp = level == 2 ? unix : dos;
             QTest::addRow("level %d, paths dropped", level)
-                << level << false << texts({"read.me 5", "Tool.EXE 2"}) << stamp;
+                << level << false << utf8Texts({"read.me 5", "Tool.EXE 2"}) << stamp;
             QTest::addRow("level %d, paths kept", level)
-                << level << true << texts({"docs/read.me 5", "Tool.EXE 2"}) << stamp;
+                << level << true << utf8Texts({"docs/read.me 5", "Tool.EXE 2"}) << stamp;
         }
     }
     void listsLevels()
@@ -197,16 +170,16 @@ private slots:
         withExtra.insert(22 + 5, "UX");
         withExtra[0] = char(withExtra[0] + 2);
         QTest::newRow("level 0 with extended area") << withExtra + member({"b", "x", 0}) + '\0'
-                                                    << texts({"a.txt 3", "b 1"}) << QStringList();
+                                                    << utf8Texts({"a.txt 3", "b 1"}) << QStringList();
         QByteArray level1Extra = member({"a.txt", "abc", 1});
         level1Extra.insert(22 + 5 + 3, "XY");
         level1Extra[0] = char(level1Extra[0] + 2);
         QTest::newRow("level 1 with extended area") << level1Extra + member({"b", "x", 1}) + '\0'
-                                                    << texts({"a.txt 3", "b 1"}) << QStringList();
+                                                    << utf8Texts({"a.txt 3", "b 1"}) << QStringList();
         QTest::newRow("level 2 time 0") << member({"z", "", 2}).replace(15, 4, le32(0)) + '\0'
-                                        << texts({"z 0"}) << QStringList();
+                                        << utf8Texts({"z 0"}) << QStringList();
         QTest::newRow("level 3 records, then is not recognized")
-            << QByteArray(member({"c.txt", "c", 0})).replace(20, 1, "\x03") + '\0' << texts({"c.txt 1"})
+            << QByteArray(member({"c.txt", "c", 0})).replace(20, 1, "\x03") + '\0' << utf8Texts({"c.txt 1"})
             << QStringList{QStringLiteral("/d/a.lzh header format not recognized or not an LZH archive.")};
         QTest::newRow("negative packed size") << QByteArray(member({"c.txt", "c", 0})).replace(7, 4, le32(0x80000000))
                                               << QStringList() << QStringList{corruptLine};
@@ -265,9 +238,9 @@ private slots:
         const QByteArray stub = "MZ" + QByteArray(1500, '\x90');
         ZipArchive zip;
         zip.members = {storedMember("z.txt", "zz")};
-        QTest::newRow("ARJ") << stub + arjOf({{"j.txt", "jjj", QByteArray(), 0, 0, 0}}) << 0 << texts({"j.txt 3"});
-        QTest::newRow("LZH") << stub + lzhOf(sampleOf(1)) << 1 << texts({"read.me 5", "Tool.EXE 2"});
-        QTest::newRow("ZIP") << stub + zip.bytes() << 2 << texts({"z.txt 2"});
+        QTest::newRow("ARJ") << stub + arjOf({{"j.txt", "jjj", QByteArray(), 0, 0, 0}}) << 0 << utf8Texts({"j.txt 3"});
+        QTest::newRow("LZH") << stub + lzhOf(sampleOf(1)) << 1 << utf8Texts({"read.me 5", "Tool.EXE 2"});
+        QTest::newRow("ZIP") << stub + zip.bytes() << 2 << utf8Texts({"z.txt 2"});
         QTest::newRow("plain program") << stub << -1 << QStringList();
     }
     void selfExtractorChain()

@@ -85,23 +85,13 @@ void sealHeader(QByteArray &bytes, int start, Format format)
 
 } // namespace
 
-class RarTest : public QObject
+class RarTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes, int flags = 7)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run = runReader(context, builtInReaders[size_t(FileTypeId::Rar)], bytes,
-                                        QStringLiteral("a.rar"), flags);
-        archive = run.record;
-        return run.result;
+        return listArchive(FileTypeId::Rar, bytes, QStringLiteral("a.rar"), flags);
     }
 
     // "name size date time" of each member after the archive.
@@ -120,11 +110,6 @@ class RarTest : public QObject
         return found;
     }
 
-    QString commentOf(quint32 record) const
-    {
-        return catalogue.texts.text(catalogue.fileRecords[record], RecordText::comment);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -134,8 +119,7 @@ private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
     void cleanup() { setAvailableMemoryOverride(std::nullopt); }
 

@@ -81,47 +81,18 @@ Entry folder(const char *name)
     return entry;
 }
 
-// Texts from UTF-8 literals.
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
-class SevenZipTest : public QObject
+class SevenZipTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run =
-            runReader(context, builtInReaders[size_t(FileTypeId::SevenZip)], bytes, QStringLiteral("a.7z"));
-        archive = run.record;
-        return run.result;
-    }
-
-    // "name size" of each member after the archive.
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(FileTypeId::SevenZip, bytes, QStringLiteral("a.7z"));
     }
 
 private slots:
@@ -133,8 +104,7 @@ private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     void listsMembers_data()
@@ -148,19 +118,19 @@ private slots:
         const QVector<Entry> tree{folder("docs"), file("docs/Read.Me", "12345"), file("empty.txt", ""),
                                   file("Tool.EXE", "MZ")};
         QTest::newRow("paths dropped, folders not listed")
-            << tree << false << 0 << texts({"Read.Me 5", "Tool.EXE 2", "empty.txt 0"});
+            << tree << false << 0 << utf8Texts({"Read.Me 5", "Tool.EXE 2", "empty.txt 0"});
         QTest::newRow("paths kept") << tree << true << 0
-                                    << texts({"docs/Read.Me 5", "Tool.EXE 2", "empty.txt 0"});
-        QTest::newRow("upper case") << tree << false << 1 << texts({"READ.ME 5", "TOOL.EXE 2", "EMPTY.TXT 0"});
+                                    << utf8Texts({"docs/Read.Me 5", "Tool.EXE 2", "empty.txt 0"});
+        QTest::newRow("upper case") << tree << false << 1 << utf8Texts({"READ.ME 5", "TOOL.EXE 2", "EMPTY.TXT 0"});
         QTest::newRow("lower case, letters beyond ASCII kept")
-            << QVector<Entry>{file("Ünï/ÇA.TXT", "abc")} << false << 2 << texts({"Ça.txt 3"});
+            << QVector<Entry>{file("Ünï/ÇA.TXT", "abc")} << false << 2 << utf8Texts({"Ça.txt 3"});
         QTest::newRow("Unicode names") << QVector<Entry>{file("sub/ünï ☃.txt", "xy"), file("日本.doc", "z")} << true
-                                       << 0 << texts({"sub/ünï ☃.txt 2", "日本.doc 1"});
+                                       << 0 << utf8Texts({"sub/ünï ☃.txt 2", "日本.doc 1"});
         QTest::newRow("a leading separator stays") << QVector<Entry>{file("\\lead", "x")} << false << 0
-                                                   << texts({"\\lead 1"});
+                                                   << utf8Texts({"\\lead 1"});
         QTest::newRow("name cut at a line break, \xc3\xbf a space")
             << QVector<Entry>{file("one\r\ntwo", "x"), file("\xc3\xbf.txt", "y")} << false << 0
-            << texts({"one 1", " .txt 1"});
+            << utf8Texts({"one 1", " .txt 1"});
         QTest::newRow("only folders") << QVector<Entry>{folder("a"), folder("a/b")} << false << 0 << QStringList();
         QTest::newRow("nothing") << QVector<Entry>{} << false << 0 << QStringList();
     }

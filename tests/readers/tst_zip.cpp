@@ -70,47 +70,22 @@ std::unique_ptr<QIODevice> diskOf(const QByteArray &bytes)
 
 } // namespace
 
-class ZipTest : public QObject
+class ZipTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
-
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
 
     ExtractResult list(const QByteArray &bytes, const QString &name = QStringLiteral("a.zip"), int flags = 7,
                        const std::function<std::unique_ptr<QIODevice>()> &reopen = {})
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
         const FileTypeId type = name.endsWith(QLatin1String(".exe")) ? FileTypeId::ZipProgram : FileTypeId::Zip;
-        const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, flags, reopen);
-        archive = run.record;
-        return run.result;
-    }
-
-    // "name size" of each member after the archive.
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
-    }
-
-    QString commentOf(quint32 record) const
-    {
-        return catalogue.texts.text(catalogue.fileRecords[record], RecordText::comment);
+        return listArchive(type, bytes, name, flags, reopen);
     }
 
 private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
     void cleanup() { setAvailableMemoryOverride(std::nullopt); }
 

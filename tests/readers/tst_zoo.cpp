@@ -92,42 +92,15 @@ QByteArray zooOf(const QVector<ZooMember> &members, const QByteArray &archiveCom
 const QVector<ZooMember> sample{{"read.me", "12345", "About reading"}, {"gone.txt", "xx", {}, true},
                                 {"tool.exe", "MZ", "The tool"}};
 
-QStringList texts(std::initializer_list<const char *> items)
-{
-    QStringList list;
-    for (const char *item : items)
-        list << QString::fromUtf8(item);
-    return list;
-}
-
 } // namespace
 
-class ZooTest : public QObject
+class ZooTest : public QObject, public ArchiveListing
 {
     Q_OBJECT
 
-    QStringList lines;
-    StopToken stop;
-    quint32 archive = 0;
-
     ExtractResult list(const QByteArray &bytes, int flags = 7)
     {
-        ExtractionContext context(catalogue);
-        context.log = [this](const QString &line) { lines << line; };
-        context.stopToken = &stop;
-        const ReaderRun run = runReader(context, builtInReaders[size_t(FileTypeId::Zoo)], bytes,
-                                        QStringLiteral("a.zoo"), flags);
-        archive = run.record;
-        return run.result;
-    }
-
-    QStringList members() const
-    {
-        QStringList found;
-        for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i)
-            found << catalogue.texts.name(catalogue.fileRecords[i]) + QLatin1Char(' ')
-                    + QString::number(catalogue.fileRecords[i].size);
-        return found;
+        return listArchive(FileTypeId::Zoo, bytes, QStringLiteral("a.zoo"), flags);
     }
 
     QStringList comments() const
@@ -147,8 +120,7 @@ private slots:
     void init()
     {
         setCoreOptionDefaults();
-        lines.clear();
-        stop = StopToken();
+        resetListing();
     }
 
     // Members are listed whatever the flags; comments follow flags 2 and 4.
@@ -170,7 +142,7 @@ private slots:
         QFETCH(QStringList, expected);
         QCOMPARE(list(zooOf(sample, "Archive words"), flags), ExtractResult::Done);
         QCOMPARE(lines, QStringList());
-        QCOMPARE(members(), texts({"read.me 10", "tool.exe 4"}));
+        QCOMPARE(members(), utf8Texts({"read.me 10", "tool.exe 4"}));
         QCOMPARE(comments(), expected);
         for (quint32 i = archive + 1; i < catalogue.fileRecordCount; ++i) {
             QCOMPARE(catalogue.fileRecords[i].date, QDate(1999, 3, 4));
@@ -186,13 +158,13 @@ private slots:
         const QByteArray plain = zooOf({{"a.txt", "aaa", {}}, {"b.txt", "b", {}}});
         const int second = headerSize + entrySize + 3;
         QTest::newRow("empty archive") << zooOf({}) << QStringList() << false;
-        QTest::newRow("name field cut at 12") << zooOf({{"abcdefgh.txtx", "x", {}}}) << texts({"abcdefgh.txt 2"}) << false;
+        QTest::newRow("name field cut at 12") << zooOf({{"abcdefgh.txtx", "x", {}}}) << utf8Texts({"abcdefgh.txt 2"}) << false;
         QTest::newRow("wrong archive tag") << QByteArray(plain).replace(20, 1, "X") << QStringList() << true;
-        QTest::newRow("wrong entry tag") << QByteArray(plain).replace(second, 1, "X") << texts({"a.txt 6"}) << true;
+        QTest::newRow("wrong entry tag") << QByteArray(plain).replace(second, 1, "X") << utf8Texts({"a.txt 6"}) << true;
         QTest::newRow("entry pointing at itself")
-            << QByteArray(plain).replace(second + 6, 4, le32(quint32(second))) << texts({"a.txt 6", "b.txt 2"}) << true;
+            << QByteArray(plain).replace(second + 6, 4, le32(quint32(second))) << utf8Texts({"a.txt 6", "b.txt 2"}) << true;
         QTest::newRow("entry pointing backwards")
-            << QByteArray(plain).replace(second + 6, 4, le32(headerSize)) << texts({"a.txt 6", "b.txt 2"}) << true;
+            << QByteArray(plain).replace(second + 6, 4, le32(headerSize)) << utf8Texts({"a.txt 6", "b.txt 2"}) << true;
         QTest::newRow("first entry inside the header")
             << QByteArray(plain).replace(24, 4, le32(4)) << QStringList() << true;
         QTest::newRow("archive comment inside the header")
@@ -200,7 +172,7 @@ private slots:
         QTest::newRow("member comment past the end")
             << QByteArray(plain).replace(headerSize + 32, 6, le32(5000) + le16(3)) << QStringList() << true;
         QTest::newRow("entry past the end")
-            << QByteArray(plain).replace(headerSize + 6, 4, le32(0x7FFFFFF0)) << texts({"a.txt 6"}) << true;
+            << QByteArray(plain).replace(headerSize + 6, 4, le32(0x7FFFFFF0)) << utf8Texts({"a.txt 6"}) << true;
     }
     void oddArchives()
     {
