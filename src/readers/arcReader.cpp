@@ -188,18 +188,10 @@ ExtractResult ArcLister::list()
         step = readEntry();
     if (step == Step::end && (file.flags & ExtractComment) && !readComments())
         step = Step::corrupt;
-    if (step == Step::corrupt)
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not an ARC archive."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
-    switch (step) {
-    case Step::corrupt:
-        return ExtractResult::Corrupt;
-    case Step::outOfMemory:
-        return ExtractResult::OutOfMemory;
-    default:
-        return ExtractResult::Done;
-    }
+    const Listing listing = step == Step::corrupt       ? Listing::corrupt
+                            : step == Step::outOfMemory ? Listing::outOfMemory
+                                                        : Listing::done;
+    return endListing(context, file, listing, coreText("%1%2 is corrupted or not an ARC archive."));
 }
 
 } // namespace

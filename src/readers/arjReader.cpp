@@ -187,8 +187,7 @@ ExtractResult ArjLister::list()
     }
     if (step == Step::corrupt && (!program || recorded))
         context.say(dirNameArg(coreText("%1%2 is corrupted or not an ARJ archive."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
+    context.letEventsRun();
     return outOfMemory ? ExtractResult::OutOfMemory : ExtractResult::Done;
 }
 

@@ -18,8 +18,6 @@ constexpr int entrySize = 16;
 constexpr int maxNameBytes = 4096;
 constexpr quint16 continuedInNext = 0xFFFE;
 
-enum class Listing { done, corrupt, outOfMemory };
-
 Listing listEntries(ExtractionContext &context, const ReaderFile &file)
 {
     char header[headerSize];
@@ -56,17 +54,5 @@ Listing listEntries(ExtractionContext &context, const ReaderFile &file)
 
 ExtractResult cabadd(ExtractionContext &context, const ReaderFile &file)
 {
-    const Listing listing = listEntries(context, file);
-    if (listing == Listing::corrupt)
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not a CAB archive."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
-    switch (listing) {
-    case Listing::corrupt:
-        return ExtractResult::Corrupt;
-    case Listing::outOfMemory:
-        return ExtractResult::OutOfMemory;
-    default:
-        return ExtractResult::Done;
-    }
+    return endListing(context, file, listEntries(context, file), coreText("%1%2 is corrupted or not a CAB archive."));
 }

@@ -15,8 +15,6 @@ constexpr quint32 archiveSignature = 0x46483391;
 constexpr quint32 fileSignature = 0x574A688E;
 constexpr int maxNameLength = 12;
 
-enum class Listing { done, corrupt, outOfMemory };
-
 quint32 dword(const char *at)
 {
     return qFromLittleEndian<quint32>(at);
@@ -53,18 +51,5 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
 
 ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file)
 {
-    const Listing listing = listMembers(context, file);
-    if (listing == Listing::corrupt)
-        context.say(
-            dirNameArg(coreText("%1%2 is corrupted or not an Hap&Pah archive."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
-    switch (listing) {
-    case Listing::corrupt:
-        return ExtractResult::Corrupt;
-    case Listing::outOfMemory:
-        return ExtractResult::OutOfMemory;
-    default:
-        return ExtractResult::Done;
-    }
+    return endListing(context, file, listMembers(context, file), coreText("%1%2 is corrupted or not an Hap&Pah archive."));
 }

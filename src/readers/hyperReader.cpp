@@ -11,8 +11,6 @@ namespace {
 
 constexpr int headerSize = 22;
 
-enum class Listing { done, corrupt, outOfMemory };
-
 bool isMemberMarker(const char *header)
 {
     return (header[1] == 'H' && header[2] == 'P') || (header[1] == 'S' && header[2] == 'T');
@@ -50,17 +48,5 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
 
 ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file)
 {
-    const Listing listing = listMembers(context, file);
-    if (listing == Listing::corrupt)
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not a HYPER archive."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
-    switch (listing) {
-    case Listing::corrupt:
-        return ExtractResult::Corrupt;
-    case Listing::outOfMemory:
-        return ExtractResult::OutOfMemory;
-    default:
-        return ExtractResult::Done;
-    }
+    return endListing(context, file, listMembers(context, file), coreText("%1%2 is corrupted or not a HYPER archive."));
 }

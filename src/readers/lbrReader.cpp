@@ -19,8 +19,6 @@ constexpr int textStampSize = 16;
 constexpr quint8 activeStatus = 0x00;
 constexpr quint8 emptyStatus = 0xFF;
 
-enum class Listing { done, corrupt, outOfMemory };
-
 quint16 word(const char *at)
 {
     return qFromLittleEndian<quint16>(at);
@@ -96,17 +94,5 @@ Listing listEntries(ExtractionContext &context, const ReaderFile &file)
 
 ExtractResult lbradd(ExtractionContext &context, const ReaderFile &file)
 {
-    const Listing listing = listEntries(context, file);
-    if (listing == Listing::corrupt)
-        context.say(dirNameArg(coreText("%1%2 is not a valid Harbelmont .LBR file."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
-    switch (listing) {
-    case Listing::corrupt:
-        return ExtractResult::Corrupt;
-    case Listing::outOfMemory:
-        return ExtractResult::OutOfMemory;
-    default:
-        return ExtractResult::Done;
-    }
+    return endListing(context, file, listEntries(context, file), coreText("%1%2 is not a valid Harbelmont .LBR file."));
 }

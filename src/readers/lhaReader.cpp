@@ -209,8 +209,7 @@ ExtractResult LhaLister::list()
     } else if (step == Step::outOfMemory) {
         result = ExtractResult::OutOfMemory;
     }
-    if (context.processEvents)
-        context.processEvents();
+    context.letEventsRun();
     return result;
 }
 

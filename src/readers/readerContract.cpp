@@ -1,6 +1,7 @@
 #include "readers/readerContract.h"
 
 #include "catalog/stopToken.h"
+#include "readers/extractionText.h"
 
 void ExtractionContext::stop() const
 {
@@ -11,4 +12,20 @@ void ExtractionContext::stop() const
 bool ExtractionContext::stopped() const
 {
     return stopToken && stopToken->requested();
+}
+
+ExtractResult endListing(ExtractionContext &context, const ReaderFile &file, Listing listing,
+                         const QString &corruptLine)
+{
+    if (listing == Listing::corrupt)
+        context.say(dirNameArg(corruptLine, file.directory, file.name));
+    context.letEventsRun();
+    switch (listing) {
+    case Listing::corrupt:
+        return ExtractResult::Corrupt;
+    case Listing::outOfMemory:
+        return ExtractResult::OutOfMemory;
+    default:
+        return ExtractResult::Done;
+    }
 }

@@ -47,6 +47,12 @@ struct ExtractionContext
     }
     void stop() const;
     bool stopped() const;
+    // Lets the window repaint and take Stop between files.
+    void letEventsRun() const
+    {
+        if (processEvents)
+            processEvents();
+    }
 };
 
 // The file a reader describes, already open: readers never open files
@@ -64,3 +70,11 @@ struct ReaderFile
 };
 
 using FileInfoReader = ExtractResult (*)(ExtractionContext &context, const ReaderFile &file);
+
+// How an archive lister's walk ended.
+enum class Listing { done, corrupt, outOfMemory };
+// The usual end of a lister: a corrupt archive logs `corruptLine` (its %1
+// and %2 the directory and the file name), events run, and the result says
+// how the walk ended.
+ExtractResult endListing(ExtractionContext &context, const ReaderFile &file, Listing listing,
+                         const QString &corruptLine);

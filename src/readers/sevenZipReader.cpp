@@ -115,7 +115,6 @@ ExtractResult sevenzipadd(ExtractionContext &context, const ReaderFile &file)
         context.say(dirNameArg(coreText("%1%2 is corrupted or not a 7-zip archive."), file.directory, file.name));
         result = ExtractResult::Corrupt;
     }
-    if (context.processEvents)
-        context.processEvents();
+    context.letEventsRun();
     return result;
 }

@@ -116,18 +116,10 @@ ExtractResult ZooLister::list()
         lowest = position + entrySize;
         position = next;
     }
-    if (step == Step::corrupt)
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not a ZOO archive."), file.directory, file.name));
-    if (context.processEvents)
-        context.processEvents();
-    switch (step) {
-    case Step::corrupt:
-        return ExtractResult::Corrupt;
-    case Step::outOfMemory:
-        return ExtractResult::OutOfMemory;
-    default:
-        return ExtractResult::Done;
-    }
+    const Listing listing = step == Step::corrupt       ? Listing::corrupt
+                            : step == Step::outOfMemory ? Listing::outOfMemory
+                                                        : Listing::done;
+    return endListing(context, file, listing, coreText("%1%2 is corrupted or not a ZOO archive."));
 }
 
 } // namespace

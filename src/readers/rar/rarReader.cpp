@@ -39,8 +39,7 @@ public:
         const RarWalk walk = walkRarHeaders(file.in, *this);
         if (walk == RarWalk::corrupt)
             say(coreText("%1%2 is corrupted or not a RAR archive."));
-        if (context.processEvents)
-            context.processEvents();
+        context.letEventsRun();
         if (outOfMemory)
             return ExtractResult::OutOfMemory;
         return walk == RarWalk::corrupt ? ExtractResult::Corrupt : ExtractResult::Done;

@@ -107,15 +107,13 @@ ExtractResult ZipLister::list()
     if (outcome == Outcome::cannotOpen)
         return ExtractResult::CannotOpen;
     if (outcome == Outcome::notZip) {
-        if (run.context.processEvents)
-            run.context.processEvents();
+        run.context.letEventsRun();
         return ExtractResult::NotThisFormat;
     }
     if (outcome == Outcome::corrupt) {
         say(coreText("%1%2 is corrupted, continued on another disk or not a ZIP archive."));
         run.closeFile();
-        if (run.context.processEvents)
-            run.context.processEvents();
+        run.context.letEventsRun();
         return ExtractResult::Corrupt;
     }
     if (diz.disk >= 0)
@@ -124,8 +122,7 @@ ExtractResult ZipLister::list()
     if (spansDisks && run.currentDisk != endDisk)
         catalogHost().showMessage(nullptr, CatalogHost::Icon::Information, coreText("Info"),
                                   coreText("Insert original disk and hit OK to continue indexing"));
-    if (run.context.processEvents)
-        run.context.processEvents();
+    run.context.letEventsRun();
     return outcome == Outcome::outOfMemory ? ExtractResult::OutOfMemory : ExtractResult::Done;
 }
 
