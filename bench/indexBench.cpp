@@ -2,10 +2,9 @@
 // where installed, updatedb.plocate over the same tree in the same run.
 // --extract runs the readers during the walk as the indexing window's
 // extraction modes do (default none); --zipinfo also times `zipinfo -1` over
-// every ZIP archive of the tree and compares the members listed; --sevenzip
-// times `7z l` and `bsdtar -tf` over every 7z archive of the tree.
+// every ZIP archive of the tree and compares the members listed.
 //
-//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip]
+//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo]
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
@@ -17,7 +16,6 @@
 #include "loadedCatalogue.h"
 #include "readers/readerContract.h"
 #include "zipinfoTiming.h"
-#include "sevenZipTiming.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -57,14 +55,6 @@ void printZipinfoComparison(QTextStream &out, const QString &root, qint64 indexi
         << (zipinfo.milliseconds > 0 ? double(indexing) / zipinfo.milliseconds : 0.0) << '\n';
 }
 
-void printSevenZipComparison(QTextStream &out, const QString &root, qint64 indexing, quint32 members)
-{
-    const SevenZipTiming timing = timeSevenZipListers(root);
-    out << "over " << timing.archives << " 7z archives: 7z l " << timing.sevenZipMilliseconds << " ms, bsdtar -tf "
-        << timing.bsdtarMilliseconds << " ms (" << timing.bsdtarLines << " names; -1 ms: not installed or failed); indexed "
-        << members << " member records in " << indexing << " ms\n";
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -77,16 +67,13 @@ int main(int argc, char *argv[])
                                      QStringLiteral("mode"), extractionModes[0]);
     const QCommandLineOption zipinfoOption(QStringLiteral("zipinfo"),
                                            QStringLiteral("Also time zipinfo -1 over the tree's ZIP archives."));
-    const QCommandLineOption sevenZipOption(QStringLiteral("sevenzip"),
-                                            QStringLiteral("Also time 7z l and bsdtar -tf over the tree's 7z archives."));
     parser.addOptions({extract, zipinfoOption});
-    parser.addOption(sevenZipOption);
     parser.process(application);
     const QStringList arguments = parser.positionalArguments();
     const int mode = extractionModes.indexOf(parser.value(extract));
     QTextStream out(stdout);
     if (arguments.size() != 2 || mode < 0) {
-        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip]\n";
+        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo]\n";
         return 2;
     }
     QString root = QDir(arguments[0]).absolutePath();
@@ -129,8 +116,6 @@ int main(int argc, char *argv[])
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
     if (parser.isSet(zipinfoOption))
         printZipinfoComparison(out, root, indexing, members, parser.value(extract));
-    if (parser.isSet(sevenZipOption))
-        printSevenZipComparison(out, root, indexing, members);
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb.plocate"));
     if (updatedb.isEmpty()) {
         out << "updatedb.plocate: not installed (it comes with the plocate package)\n";

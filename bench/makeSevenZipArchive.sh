@@ -1,6 +1,6 @@
 #!/bin/sh
 # Makes a solid 7z archive of MEMBERS small text members in 100 folders for
-# `bench_index DIR OUT.dir --extract all --sevenzip`.
+# `bench_archives`.
 #
 #   makeSevenZipArchive.sh <directory> [members=100000]
 #
