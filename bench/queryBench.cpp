@@ -2,7 +2,7 @@
 // query it then also times grep -i -c on the same names: -F with the text of
 // *text*, otherwise -E with the pattern written as an extended expression.
 //
-//   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print]
+//   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print] [--csv OUT.csv]
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern);
 // ranges: 8 and 9 volume number, 13 and 14 date, 15 and 16 size ("2 MB (bin)").
@@ -13,6 +13,8 @@
 // comment, category, extra.
 // Special queries: dup or uniq with the dialog's boxes as the pattern (any of
 // size,time,hour,displayed; "-" for none), noback with the volume's name.
+// --csv writes the resulting selection as the main window's CSV export does,
+// with the default table design's columns.
 
 #include "catalog/collators.h"
 #include "catalog/namesQuery.h"
@@ -23,9 +25,11 @@
 #include "catalog/rangeQuery.h"
 #include "catalog/specialQueries.h"
 #include "loadedCatalogue.h"
+#include "options/tableDesign.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -181,6 +185,23 @@ bool runSpecialQuery(const QString &code, const QString &argument, const QList<i
     return true;
 }
 
+// The selection into a new CSV file, as the export command writes it.
+bool exportSelection(const QString &path, QTextStream &out)
+{
+    setDefaultTableDesign();
+    setDisplayFieldNames();
+    QElapsedTimer timer;
+    timer.start();
+    const CsvFileResult result = exportCsvFile(path, false, catalogue, csvColumns(tableDesign),
+                                               QLocale::system().dateFormat(QLocale::ShortFormat));
+    if (result.outcome != CsvFileResult::Written) {
+        out << "csv export to " << path << " failed: " << result.error << '\n';
+        return false;
+    }
+    out << "csv export of " << catalogue.selectionCount << " records to " << path << ": " << timer.elapsed() << " ms\n";
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -188,9 +209,16 @@ int main(int argc, char *argv[])
     QCoreApplication application(argc, argv);
     QStringList arguments = application.arguments();
     const bool print = arguments.removeAll(QStringLiteral("--print")) > 0;
+    QString csv;
+    const int csvAt = arguments.indexOf(QStringLiteral("--csv"));
+    if (csvAt > 0 && csvAt + 1 < arguments.size()) {
+        csv = arguments.takeAt(csvAt + 1);
+        arguments.removeAt(csvAt);
+    }
     QTextStream out(stdout);
-    if (arguments.size() < 3) {
-        out << "usage: bench_query <catalogue.dir> <code|names:field[:folded]> [pattern] [threads] [--print]\n";
+    if (arguments.size() < 3 || arguments.contains(QStringLiteral("--csv"))) {
+        out << "usage: bench_query <catalogue.dir> <code|names:field[:folded]> [pattern] [threads] [--print] "
+               "[--csv OUT.csv]\n";
         return 2;
     }
     setCoreOptionDefaults();
@@ -208,7 +236,7 @@ int main(int argc, char *argv[])
     if (runSpecialQuery(arguments[2], pattern, threads, out)) {
         if (print)
             printSelection();
-        return 0;
+        return csv.isEmpty() || exportSelection(csv, out) ? 0 : 1;
     }
     QueryProgram program;
     if (namesQuery(arguments[2], pattern, program)) {
@@ -258,5 +286,5 @@ int main(int argc, char *argv[])
     }
     if (print)
         printSelection();
-    return 0;
+    return csv.isEmpty() || exportSelection(csv, out) ? 0 : 1;
 }

@@ -31,11 +31,13 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Save, "slot_saveClicked", TEXT("&Save"), TEXT("Save database"),
                      [](MainWindow &w) { w.slot_saveClicked(); }}
             .queued(Queued::OnToolBar),
-        CommandEntry{C::CsvExport, "slot_csvExportClicked", TEXT("Cs&v export"), TEXT("Csv export"), nullptr}
+        CommandEntry{C::CsvExport, "slot_csvExportClicked", TEXT("Cs&v export"), TEXT("Csv export"),
+                     [](MainWindow &w) { w.slot_csvExportClicked(); }}
             .queued(Queued::OnToolBar),
         CommandEntry{C::NamesToClipboard, "slot_filenameClipboardClicked",
                      TEXT("File names (possibly unicode) to clip&board"),
-                     TEXT("File names (possibly unicode) to clipboard"), nullptr}
+                     TEXT("File names (possibly unicode) to clipboard"),
+                     [](MainWindow &w) { w.slot_filenameClipboardClicked(); }}
             .queued(Queued::Always),
         CommandEntry{C::Exit, "slot_closeClicked", TEXT("E&xit"), TEXT("Exit"),
                      [](MainWindow &w) { w.slot_closeClicked(); }}

@@ -122,6 +122,8 @@ public:
     void openDatabasePath(const QString &path);
     bool saveDatabase(QString path);
     bool saveDatabaseAs(const QString &directory);
+    // The CSV export's target, ".csv" added to a new name without it; empty when cancelled.
+    QString askCsvExportFile();
 
     // Removes the placeholder records from the selection when `on`; no redisplay.
     void hideVolSubdirInSelection(bool on);
@@ -196,6 +198,8 @@ private slots:
     bool slot_saveClicked();
     void slot_saveRecentDirClicked(int index);
     void slot_closeDbClicked();
+    void slot_csvExportClicked();
+    void slot_filenameClipboardClicked();
     void slot_closeClicked();
     void slot_tableClicked(int column);
     void slot_showallClicked();

@@ -73,9 +73,14 @@ QString formatSize(quint64 bytes, int mode)
     }
 }
 
+bool isKnownDate(const QDate &date)
+{
+    return date.isValid() && date.year() > 1600;
+}
+
 QString timestampText(const FileRecord &record, const QString &dateFormat, bool dateOnly)
 {
-    if (!record.date.isValid() || record.date.year() <= 1600)
+    if (!isKnownDate(record.date))
         return QString();
     const QString date = record.date.toString(dateFormat);
     if (dateOnly || record.time < 0)

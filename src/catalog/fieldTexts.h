@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDate;
+
 struct Catalogue;
 struct FileRecord;
 
@@ -32,6 +34,10 @@ struct FieldTextFormat
 
 // A byte count as shown in the tables: mode 0 bytes, 1 decimal units, 2 units of 1024.
 QString formatSize(quint64 bytes, int mode);
+
+// Whether a date is shown: no date, and the zero dates of the formats (before
+// 1601), are unknown.
+bool isKnownDate(const QDate &date);
 
 // A record's date, and its time unless dateOnly or unknown; empty for no date.
 QString timestampText(const FileRecord &record, const QString &dateFormat, bool dateOnly);

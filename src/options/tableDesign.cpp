@@ -143,6 +143,18 @@ bool loadStoredTableDesign()
     return true;
 }
 
+CsvColumns csvColumns(const TableDesign &design)
+{
+    CsvColumns columns;
+    for (int field = 0; field < DisplayFieldCount; ++field) {
+        if (design[field].enabled) {
+            columns.fields << field;
+            columns.labels << design[field].name;
+        }
+    }
+    return columns;
+}
+
 void setDisplayFieldNames()
 {
     static const char *const labels[DisplayFieldCount] = {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/fieldTexts.h"
+#include "catalog/selectionExport.h"
 
 #include <QString>
 
@@ -53,6 +54,10 @@ int alignmentToJustification(int alignment);
 // The stored design in the settings' "TableFormat" array, when one is present
 // and valid. Returns false when a stored design was invalid (and ignored).
 bool loadStoredTableDesign();
+
+// The columns a CSV export of the design writes: its shown fields in field
+// order, whatever their places in the grid.
+CsvColumns csvColumns(const TableDesign &design);
 
 // The translated header labels of the ten fields, in field order.
 void setDisplayFieldNames();

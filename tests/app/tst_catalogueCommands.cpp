@@ -8,6 +8,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/simpleSortDialog.h"
+#include "fileDialogDriver.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
@@ -31,84 +32,6 @@
 #include <functional>
 
 namespace {
-
-// What a file dialog looked like when it came up.
-struct SeenDialog
-{
-    QString title;
-    QString directory;
-    QStringList nameFilters;
-    QStringList selectedFiles;
-    QString acceptLabel;
-    QFileDialog::FileMode fileMode;
-    QFileDialog::AcceptMode acceptMode;
-    QFileDialog::Options options;
-    QFileDialog::ViewMode viewMode;
-    Qt::WindowModality modality;
-    int minimumWidth;
-    QWidget *parent;
-};
-
-// Answers every file dialog that comes up, from a short repeating timer. A
-// dialog still open on the next tick is rejected, so a test never hangs.
-class DialogDriver : public QObject
-{
-public:
-    using Answer = std::function<void(QFileDialog *)>;
-
-    explicit DialogDriver(Answer reply = reject)
-        : answer(std::move(reply))
-    {
-        connect(&timer, &QTimer::timeout, this, &DialogDriver::poll);
-        timer.start(20);
-    }
-
-    static void reject(QFileDialog *dialog) { dialog->reject(); }
-
-    static Answer choose(const QString &path)
-    {
-        return [path](QFileDialog *dialog) {
-            // As the user would: go to the folder, type the name (selectFile()
-            // leaves a focused name field alone).
-            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            dialog->setDirectory(QFileInfo(path).absolutePath());
-            name->setText(QFileInfo(path).fileName());
-            // A file selected in the list (the preselected one, once the folder
-            // has loaded) would win over the typed name.
-            if (auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView")))
-                list->selectionModel()->clear();
-            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own checks run
-        };
-    }
-
-    QList<SeenDialog> seen;
-    int stuck = 0;
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        auto *dialog = qobject_cast<QFileDialog *>(modal);
-        if (!modal)
-            return;
-        if (!dialog || modal == handled) {
-            ++stuck;
-            modal->close();
-            return;
-        }
-        seen.append({dialog->windowTitle(), dialog->directory().absolutePath(), dialog->nameFilters(),
-                     dialog->selectedFiles(), dialog->labelText(QFileDialog::Accept), dialog->fileMode(),
-                     dialog->acceptMode(), dialog->options(), dialog->viewMode(), dialog->windowModality(),
-                     dialog->minimumWidth(), dialog->parentWidget()});
-        handled = dialog;
-        answer(dialog);
-    }
-
-    Answer answer;
-    QTimer timer;
-    QPointer<QWidget> handled;
-};
 
 // One volume with a directory and some files; returns the path written.
 QString writeCatalogueFile(const QString &path, const QString &volume, int files = 3)

@@ -1,0 +1,102 @@
+// Handing the selection to other programs: CSV export and file names to the clipboard.
+
+#include "app/mainWindow.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/catalogStore.h"
+#include "catalog/selectionExport.h"
+#include "options/tableDesign.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+QString MainWindow::askCsvExportFile()
+{
+    QFileDialog dialog(this, tr("Csv export file"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilter(tr("Comma-separated values (*.csv)"));
+    dialog.setMinimumWidth(750);
+    dialog.setLabelText(QFileDialog::Accept, tr("Export"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    QString target = dialog.selectedFiles().first();
+    if (!QFileInfo::exists(target) && !target.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        target += QLatin1String(".csv");
+    return target;
+}
+
+void MainWindow::slot_csvExportClicked()
+{
+    if (catalogue.selectionCount == 0)
+        return;
+    const QString target = askCsvExportFile();
+    if (target.isEmpty())
+        return;
+    CatalogHost &host = catalogHost();
+    bool append = false;
+    if (QFileInfo::exists(target)) {
+        enum { Append, Overwrite, Cancel };
+        const int answer = host.ask(
+            this, CatalogHost::Icon::Question, QString(),
+            tr("<html><head/><body><p>File exists.  Append, overwrite or cancel?<p>Appending only makes sense if the "
+               "current field list matches the existing csv file.</p></body></html>"),
+            QString(), {tr("Append"), tr("Overwrite"), tr("Cancel")}, Cancel, Cancel);
+        if (answer == Cancel)
+            return;
+        append = answer == Append;
+    }
+    const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(tableDesign), dateFormat);
+    const QString shownTarget = QDir::toNativeSeparators(target);
+    switch (result.outcome) {
+    case CsvFileResult::Written:
+        return;
+    case CsvFileResult::OpenFailed:
+        host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"), tr("Open failed"));
+        return;
+    case CsvFileResult::WriteFailed:
+        host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"),
+                         append ? tr("The export could not be written to %1 (%2). The lines written before the "
+                                     "failure remain at its end.")
+                                      .arg(shownTarget, result.error)
+                                : tr("The export could not be written to %1 (%2). No file was written.")
+                                      .arg(shownTarget, result.error));
+        return;
+    }
+}
+
+void MainWindow::slot_filenameClipboardClicked()
+{
+    if (catalogue.selectionCount == 0)
+        return;
+    CatalogHost &host = catalogHost();
+    const auto tooMany = [&] {
+        host.showMessage(this, CatalogHost::Icon::Warning, tr("Can't save"),
+                         tr("Too many items are selected to be saved to the clipboard"));
+    };
+    if (!selectionFitsClipboard(catalogue.selectionCount)) {
+        tooMany();
+        return;
+    }
+    QProgressDialog progress(tr("Copying to clipboard..."), QString(), 0, int(catalogue.selectionCount), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setValue(0);
+    QCoreApplication::processEvents();
+    const std::optional<QString> names
+        = selectedNamesText(catalogue, [&progress](quint32 position) { progress.setValue(int(position)); });
+    progress.close();
+    if (!names) {
+        tooMany();
+        return;
+    }
+    QApplication::clipboard()->setText(*names, QClipboard::Clipboard);
+    host.showFadingNote(this, tr("Complete"), tr("Displayed file names have been copied to the clipboard."));
+}

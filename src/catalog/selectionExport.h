@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+#include <optional>
+
+class QIODevice;
+struct Catalogue;
+struct FileRecord;
+
+// The columns of a CSV export: the shown display fields in field order, with
+// their header labels.
+struct CsvColumns
+{
+    QVector<int> fields;
+    QStringList labels;
+};
+
+// Appends one value to a CSV line: a comma unless it is the line's first
+// value, then the value in double quotes with quotes inside doubled. UTF-8.
+void writeCsvField(QByteArray &line, const QString &value, bool &firstField);
+
+// The value of a display field of a record as the CSV export writes it.
+QString csvFieldText(const Catalogue &store, const FileRecord &record, int field, const QString &dateFormat);
+
+// Writes the header line when asked, then one line per selection entry, each
+// ending in CR LF. False, with the device's error in `error`, when a write fails.
+bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &columns, bool withHeader,
+                    const QString &dateFormat, QString *error);
+
+// A CSV export into a file: a new file (or one overwritten) with the header
+// line appears only when whole; appending adds lines without a header, and
+// lines written before a failure stay.
+struct CsvFileResult
+{
+    enum { Written, OpenFailed, WriteFailed } outcome;
+    QString error; // the system's reason when writing failed
+};
+CsvFileResult exportCsvFile(const QString &path, bool append, const Catalogue &store, const CsvColumns &columns,
+                            const QString &dateFormat);
+
+// The limit on the names copied at once: 40 characters reserved per name must
+// stay within a signed 32-bit count.
+bool selectionFitsClipboard(quint64 selectionCount);
+
+// The names of the selected records that are not placeholders, one per line
+// ending in a line feed, in selection order; none when they would not fit in
+// one text. `progress` is told the position every 4,096 entries.
+std::optional<QString> selectedNamesText(const Catalogue &store, const std::function<void(quint32 position)> &progress = {});

@@ -1,0 +1,209 @@
+// The main window's two commands that hand the selection to other programs:
+// CSV export through its file dialog and question, and names to the clipboard.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/mainWindow.h"
+#include "catalog/catalogStore.h"
+#include "catalog/programCatalogue.h"
+#include "designFixtures.h"
+#include "fileDialogDriver.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString existsQuestion = QStringLiteral(
+    "<html><head/><body><p>File exists.  Append, overwrite or cancel?<p>Appending only makes sense if the current "
+    "field list matches the existing csv file.</p></body></html>");
+
+enum ExistsAnswer { AppendAnswer, OverwriteAnswer, CancelAnswer };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+} // namespace
+
+class tst_ExportCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsArePrivate());
+        QVERIFY(directory.isValid());
+    }
+    void init()
+    {
+        host = std::make_unique<ScriptedHost>();
+        window = std::make_unique<MainWindow>(catalogue);
+        catalogBuilder::resetWithSmallCapacities();
+        catalogBuilder::start(32, 4, 2);
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        file = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 42);
+        catalogue.texts.setText(catalogue.fileRecords[file], RecordText::comment, QStringLiteral("note"));
+        catalogBuilder::endVolume();
+        setSelection({file});
+        // Comment placed first in the grid: the export still follows field order.
+        useDesign({{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
+        tableDesign[FilenameField].name = QStringLiteral("Filename");
+        tableDesign[SizeField].name = QStringLiteral("Size");
+        tableDesign[CommentField].name = QStringLiteral("Comment");
+    }
+    void cleanup()
+    {
+        window.reset();
+        host.reset();
+        clearDatabase(catalogue);
+    }
+
+    void exportsToTheChosenFile_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("before"); // null: no file there
+        QTest::addColumn<int>("answer");        // -1: no question
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QByteArray>("after");
+
+        const QByteArray header("\"Filename\",\"Size\",\"Comment\"\r\n");
+        const QByteArray line("\"a.txt\",\"42\",\"note\"\r\n");
+        const QByteArray old("old line\r\n");
+        QTest::newRow("new name gets .csv") << "list" << QByteArray() << -1 << "list.csv" << header + line;
+        QTest::newRow("new name with .CSV") << "list.CSV" << QByteArray() << -1 << "list.CSV" << header + line;
+        QTest::newRow("existing name without .csv")
+            << "list" << old << int(AppendAnswer) << "list" << old + line;
+        QTest::newRow("added .csv names an existing file")
+            << "list" << QByteArray() << int(OverwriteAnswer) << "list.csv" << header + line;
+        QTest::newRow("append writes no header") << "list.csv" << old << int(AppendAnswer) << "list.csv" << old + line;
+        QTest::newRow("overwrite writes the header")
+            << "list.csv" << old << int(OverwriteAnswer) << "list.csv" << header + line;
+        QTest::newRow("cancel leaves the file") << "list.csv" << old << int(CancelAnswer) << "list.csv" << old;
+    }
+    void exportsToTheChosenFile()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, before);
+        QFETCH(int, answer);
+        QFETCH(QString, written);
+        QFETCH(QByteArray, after);
+        QTemporaryDir folder(directory.filePath(QStringLiteral("XXXXXX")));
+        const QString target = folder.filePath(written);
+        // "added .csv names an existing file": the file is list.csv, the name typed is "list".
+        const QString existing = answer >= 0 && before.isNull() ? target : folder.filePath(chosen);
+        if (answer >= 0) {
+            QFile stale(existing);
+            QVERIFY(stale.open(QIODevice::WriteOnly));
+            stale.write(before.isNull() ? QByteArray("old line\r\n") : before);
+        }
+        if (answer >= 0)
+            host->answers.enqueue(answer);
+
+        DialogDriver driver(DialogDriver::choose(folder.filePath(chosen)));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_csvExportClicked"));
+
+        QCOMPARE(driver.stuck, 0);
+        QCOMPARE(driver.seen.size(), 1);
+        const SeenDialog &seen = driver.seen.first();
+        QCOMPARE(seen.title, QStringLiteral("Csv export file"));
+        QCOMPARE(seen.parent, window.get());
+        QCOMPARE(seen.nameFilters, QStringList{QStringLiteral("Comma-separated values (*.csv)")});
+        QCOMPARE(seen.acceptLabel, QStringLiteral("Export"));
+        QCOMPARE(seen.fileMode, QFileDialog::AnyFile);
+        QCOMPARE(seen.viewMode, QFileDialog::Detail);
+        QCOMPARE(seen.minimumWidth, 750);
+        QCOMPARE(host->messages.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QCOMPARE(host->messages.first().text, existsQuestion);
+        QCOMPARE(fileBytes(target), after);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+    }
+
+    void failuresAreReported_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("text");
+        // No new file can be made beside it.
+        QTest::newRow("overwriting where nothing can be written") << "/proc/version" << int(OverwriteAnswer)
+                                                                  << "Open failed";
+        // A full disk: the appended lines may be partly there, and the box says so.
+        QTest::newRow("appending to a full device")
+            << "/dev/full" << int(AppendAnswer)
+            << "The export could not be written to /dev/full (No space left on device). The lines written before "
+               "the failure remain at its end.";
+    }
+    void failuresAreReported()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, answer);
+        QFETCH(QString, text);
+        host->answers.enqueue(answer);
+        DialogDriver driver(DialogDriver::choose(target));
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_csvExportClicked"));
+        QCOMPARE(driver.seen.size(), 1);
+        QCOMPARE(host->messages.last().title, QStringLiteral("Error"));
+        QCOMPARE(host->messages.last().text, text);
+        QCOMPARE(host->messages.last().icon, CatalogHost::Icon::Warning);
+        QCOMPARE(host->messages.size(), 2); // the question, then the failure
+    }
+
+    void emptySelectionDoesNothing_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::newRow("export") << "slot_csvExportClicked";
+        QTest::newRow("clipboard") << "slot_filenameClipboardClicked";
+    }
+    void emptySelectionDoesNothing()
+    {
+        QFETCH(QString, slot);
+        setSelection({});
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        DialogDriver driver;
+        QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(slot)));
+        QVERIFY(driver.seen.isEmpty());
+        QVERIFY(host->messages.isEmpty());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
+    void namesGoToTheClipboard()
+    {
+        setSelection({0, file});
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_filenameClipboardClicked"));
+        QCOMPARE(QApplication::clipboard()->text(QClipboard::Clipboard), QStringLiteral("a.txt\n"));
+        QCOMPARE(host->messages.size(), 1);
+        QCOMPARE(host->messages.first().title, QStringLiteral("Complete"));
+        QCOMPARE(host->messages.first().text, QStringLiteral("Displayed file names have been copied to the clipboard."));
+    }
+
+    void tooManyNamesForTheClipboard()
+    {
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        // Only the count is read before the refusal.
+        const quint32 count = catalogue.selectionCount;
+        catalogue.selectionCount = 53687092;
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_filenameClipboardClicked"));
+        catalogue.selectionCount = count;
+        QCOMPARE(host->messages.size(), 1);
+        QCOMPARE(host->messages.first().title, QStringLiteral("Can't save"));
+        QCOMPARE(host->messages.first().text,
+                 QStringLiteral("Too many items are selected to be saved to the clipboard"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    }
+
+private:
+    QTemporaryDir directory;
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<MainWindow> window;
+    quint32 file = 0;
+};
+
+QTEST_MAIN(tst_ExportCommands)
+#include "tst_exportCommands.moc"

@@ -1,0 +1,215 @@
+// Getting the selection out: CSV lines as a spreadsheet reads them back, and
+// the names copied to the clipboard.
+
+#include "catalogBuilder.h"
+#include "catalog/catalogStore.h"
+#include "catalog/fieldTexts.h"
+#include "catalog/programCatalogue.h"
+#include "catalog/selectionExport.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+namespace {
+
+// Parses CSV as RFC 4180 reads it: every value must be quoted (as the export
+// writes them), quotes inside doubled, lines ending in CR LF.
+QList<QStringList> parseCsv(const QByteArray &bytes, QString *problem)
+{
+    QList<QStringList> lines;
+    const QString text = QString::fromUtf8(bytes);
+    QStringList line;
+    int i = 0;
+    while (i < text.size()) {
+        if (text[i] != QLatin1Char('"')) {
+            *problem = QStringLiteral("unquoted value at %1").arg(i);
+            return {};
+        }
+        QString value;
+        for (++i;; ++i) {
+            if (i >= text.size()) {
+                *problem = QStringLiteral("open quote at the end");
+                return {};
+            }
+            if (text[i] == QLatin1Char('"')) {
+                if (text.mid(i, 2) != QLatin1String("\"\""))
+                    break;
+                ++i;
+            }
+            value += text[i];
+        }
+        line << value;
+        ++i;
+        if (text.mid(i, 1) == QLatin1String(",")) {
+            ++i;
+        } else if (text.mid(i, 2) == QLatin1String("\r\n")) {
+            i += 2;
+            lines << line;
+            line.clear();
+        } else {
+            *problem = QStringLiteral("no comma or CR LF after a value at %1").arg(i);
+            return {};
+        }
+    }
+    if (!line.isEmpty())
+        *problem = QStringLiteral("last line without CR LF");
+    return lines;
+}
+
+// What the fixture's records are.
+struct Fixture
+{
+    quint32 volumePlaceholder, directoryPlaceholder, plainFile, noDot, archive, member;
+};
+
+Fixture buildFixture()
+{
+    using namespace catalogBuilder;
+    start(64, 8, 4);
+    Fixture records{};
+    records.volumePlaceholder = catalogue.fileRecordCount;
+    beginVolume(QStringLiteral("Disk \"One\""));
+    catalogue.texts.setText(catalogue.fileRecords[records.volumePlaceholder], RecordText::comment,
+                            QStringLiteral("the box, shelf 2"));
+    records.directoryPlaceholder = catalogue.fileRecordCount;
+    const quint32 docs = addDirectory(QStringLiteral("/docs/été"));
+    records.plainFile = addFile(utf8("Résumé, \"final\".txt"), docs, 1234567);
+    FileRecord &plain = catalogue.fileRecords[records.plainFile];
+    plain.date = QDate(2024, 2, 29);
+    plain.time = QTime(7, 8, 9).msecsSinceStartOfDay();
+    catalogue.texts.setText(plain, RecordText::comment, QStringLiteral("say \"hi\""));
+    catalogue.texts.setText(plain, RecordText::extraInfo, QStringLiteral("800x600x24"));
+    records.noDot = addFile(QStringLiteral("README"), docs, 0);
+    catalogue.fileRecords[records.noDot].date = QDate(2001, 1, 2);
+    catalogue.fileRecords[records.noDot].time = -1;
+    records.archive = addFile(QStringLiteral("pack.zip"), docs, 99);
+    records.member = addMember(QStringLiteral("inner.c"), records.archive);
+    catalogue.texts.setText(catalogue.fileRecords[records.member], RecordText::category, QStringLiteral("src"));
+    endVolume();
+    return records;
+}
+
+const CsvColumns allColumns{{FilenameField, ExtensionField, VolumeField, SubdirectoryField, ArchiveField, SizeField,
+                             TimestampField, CategoryField, CommentField, ExtraInfoField},
+                            {QStringLiteral("Filename"), QStringLiteral("Extension"), QStringLiteral("Volume"),
+                             QStringLiteral("Subdirectory"), QStringLiteral("Archive"), QStringLiteral("Size"),
+                             QStringLiteral("Timestamp"), QStringLiteral("Category"), QStringLiteral("Comment"),
+                             QStringLiteral("Extra info")}};
+
+QByteArray exported(const CsvColumns &columns, bool withHeader)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!writeCsvExport(buffer, catalogue, columns, withHeader, QStringLiteral("yyyy-MM-dd"), &error))
+        qWarning() << error;
+    return buffer.data();
+}
+
+} // namespace
+
+class tst_SelectionExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { catalogBuilder::resetWithSmallCapacities(); }
+
+    void recordsReadBackAsExported()
+    {
+        const Fixture records = buildFixture();
+        setSelection({records.volumePlaceholder, records.directoryPlaceholder, records.plainFile, records.noDot,
+                      records.archive, records.member});
+        QString problem;
+        const QList<QStringList> lines = parseCsv(exported(allColumns, true), &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        const QString disk = QStringLiteral("Disk \"One\"");
+        const QString docs = utf8("/docs/été");
+        const QString e; // an empty value
+        const QString built = QStringLiteral("2019-05-06 10:20:30"); // the builder's stamp
+        const QList<QStringList> expected{
+            allColumns.labels,
+            {QStringLiteral("<Volume>"), e, disk, e, e, e, e, e, QStringLiteral("the box, shelf 2"), e},
+            {QStringLiteral("<Subdir>"), e, disk, docs, e, e, e, e, e, e},
+            {utf8("Résumé, \"final\".txt"), QStringLiteral("txt"), disk, docs, e, QStringLiteral("1234567"),
+             QStringLiteral("2024-02-29 07:08:09"), e, QStringLiteral("say \"hi\""), QStringLiteral("800x600x24")},
+            {QStringLiteral("README"), e, disk, docs, e, QStringLiteral("0"), QStringLiteral("2001-01-02 "), e, e, e},
+            {QStringLiteral("pack.zip"), QStringLiteral("zip"), disk, docs, e, QStringLiteral("99"), built, e, e, e},
+            {QStringLiteral("inner.c"), QStringLiteral("c"), disk, docs, QStringLiteral("pack.zip"),
+             QStringLiteral("100"), built, QStringLiteral("src"), e, e},
+        };
+        QCOMPARE(lines.size(), expected.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QCOMPARE(lines[i].join(QLatin1Char('|')), expected[i].join(QLatin1Char('|')));
+    }
+
+    // The shown fields in field order, whatever the grid's order; labels quoted like values.
+    void columnsAndHeader_data()
+    {
+        QTest::addColumn<bool>("withHeader");
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("new file") << true
+                                  << QByteArray("\"Name \"\"of\"\" file\",\"Size\",\"Comment\"\r\n"
+                                                "\"R\xC3\xA9sum\xC3\xA9, \"\"final\"\".txt\",\"1234567\","
+                                                "\"say \"\"hi\"\"\"\r\n");
+        QTest::newRow("appending") << false
+                                   << QByteArray("\"R\xC3\xA9sum\xC3\xA9, \"\"final\"\".txt\",\"1234567\","
+                                                 "\"say \"\"hi\"\"\"\r\n");
+    }
+    void columnsAndHeader()
+    {
+        QFETCH(bool, withHeader);
+        QFETCH(QByteArray, text);
+        const Fixture records = buildFixture();
+        setSelection({records.plainFile});
+        const CsvColumns columns{{FilenameField, SizeField, CommentField},
+                                 {QStringLiteral("Name \"of\" file"), QStringLiteral("Size"), QStringLiteral("Comment")}};
+        QCOMPARE(exported(columns, withHeader), text);
+    }
+
+    void failedWriteIsReported()
+    {
+        const Fixture records = buildFixture();
+        setSelection({records.plainFile});
+        QBuffer readOnly;
+        readOnly.open(QIODevice::ReadOnly);
+        QString error;
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+        QVERIFY(!writeCsvExport(readOnly, catalogue, allColumns, true, QStringLiteral("yyyy"), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void namesOfTheSelection()
+    {
+        const Fixture records = buildFixture();
+        setSelection({records.member, records.volumePlaceholder, records.plainFile, records.directoryPlaceholder,
+                      records.noDot});
+        QList<quint32> told;
+        const std::optional<QString> names = selectedNamesText(catalogue, [&told](quint32 at) { told << at; });
+        QVERIFY(names);
+        QCOMPARE(*names, utf8("inner.c\nRésumé, \"final\".txt\nREADME\n"));
+        QCOMPARE(told, QList<quint32>{0});
+        setSelection({records.volumePlaceholder, records.directoryPlaceholder});
+        QCOMPARE(selectedNamesText(catalogue), std::optional<QString>(QString()));
+    }
+
+    void clipboardLimit_data()
+    {
+        QTest::addColumn<quint64>("count");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("last that fits") << quint64(53687091) << true;
+        QTest::newRow("first too many") << quint64(53687092) << false;
+        // 40 times this is 2^32 + 24: 32-bit arithmetic would let it pass.
+        QTest::newRow("wraps in 32 bits") << quint64(107374183) << false;
+        QTest::newRow("largest selection") << quint64(0xFFFFFFFF) << false;
+    }
+    void clipboardLimit()
+    {
+        QFETCH(quint64, count);
+        QFETCH(bool, fits);
+        QCOMPARE(selectionFitsClipboard(count), fits);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_SelectionExport)
+#include "tst_selectionExport.moc"
