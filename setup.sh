@@ -10,11 +10,12 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev libicu-dev
           libmediainfo-dev libzen-dev libarchive-dev zlib1g-dev)
-run_packages=(eject) # ejects removable media after indexing
-# The fuzzers' compiler, and the archivers and listers whose archives the
-# reader tests check against (their rows skip without them).
+run_packages=(eject ca-certificates) # ejects removable media after indexing; trusts the version check's server
+# The fuzzers' compiler, the archivers and listers whose archives the reader
+# tests check against (their rows skip without them), and openssl for the
+# version check test's certificates.
 test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
-               libarchive-tools)
+               libarchive-tools openssl)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages

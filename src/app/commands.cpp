@@ -125,7 +125,7 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::AboutQt, "aboutQt", TEXT("About &Qt"), nullptr, [](MainWindow &) { QApplication::aboutQt(); }},
         CommandEntry{C::Welcome, "slot_welcome", TEXT("&Welcome and tips"), nullptr, nullptr},
         CommandEntry{C::VersionCheck, "slot_pushButtonVersioncheckClicked", TEXT("&Check for new version"), nullptr,
-                     nullptr}
+                     [](MainWindow &w) { w.slot_pushButtonVersioncheckClicked(); }}
             .queued(Queued::Always),
     };
     static_assert(std::size(table) == std::size_t(Command::Count), "one row per command");

@@ -5,6 +5,7 @@
 #include "app/appStyle.h"
 #include "app/fileTableModel.h"
 #include "app/settingsLoader.h"
+#include "app/versionCheck.h"
 #include "widgets/volComboModel.h"
 #include "app/volTableModel.h"
 #include "catalog/catalogStore.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     ui->setupUi(this);
     setAcceptDrops(true);
     resizeTimer = new QTimer(this);
+    versionCheck = new VersionCheck(this);
     appStyleSheetTemplate = QLatin1String(appStyleSheet);
     toolBarStyleSheet = QLatin1String(toolBarSheet);
     redisplayPending = false;

@@ -21,6 +21,7 @@ class NamesQueryDialog;
 class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
+class VersionCheck;
 class SpecialQueryDialog;
 class QAction;
 class QCompleter;
@@ -200,6 +201,7 @@ private slots:
     void slot_closeDbClicked();
     void slot_csvExportClicked();
     void slot_filenameClipboardClicked();
+    void slot_pushButtonVersioncheckClicked();
     void slot_closeClicked();
     void slot_tableClicked(int column);
     void slot_showallClicked();
@@ -246,6 +248,7 @@ private:
     std::unique_ptr<Ui::MainWindow> ui;
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;
+    VersionCheck *versionCheck = nullptr;
     QLabel *stateText = nullptr;
     QLabel *databaseNameText = nullptr;
     QLabel *databaseCountsText = nullptr;

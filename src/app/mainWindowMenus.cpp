@@ -5,6 +5,7 @@
 #include "ui_mainWindow.h"
 
 #include "app/commands.h"
+#include "app/versionCheck.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "widgets/appearanceOptions.h"
@@ -400,4 +401,9 @@ void MainWindow::slot_saveRecentDirMenuOpened()
 void MainWindow::slot_saveRecentDirTBOpened()
 {
     prepareRecentMenu(SaveDirToolBar);
+}
+
+void MainWindow::slot_pushButtonVersioncheckClicked()
+{
+    versionCheck->start();
 }

@@ -6,6 +6,7 @@
 #include "catalog/coreText.h"
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
+#include "catalog/programVersion.h"
 #include "platform/fileReplacement.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ bool writeRecord(OutputStream &out, const FileRecord &record, const TextStore &t
 
 bool writeContents(const Catalogue &catalogue, OutputStream &out)
 {
-    if (!writeCatalogLine(out, "KSTR-Qt") || !writeCatalogLine(out, "9.3") || !writeInt32(out, catalogue.volumeCount)
+    if (!writeCatalogLine(out, "KSTR-Qt") || !writeCatalogLine(out, programVersion) || !writeInt32(out, catalogue.volumeCount)
         || !writeInt32(out, catalogue.subdirCount) || !writeInt32(out, catalogue.fileRecordCount))
         return false;
     for (quint32 i = 0; i < catalogue.volumeCount; ++i) {

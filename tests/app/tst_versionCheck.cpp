@@ -1,0 +1,221 @@
+// The version check against an HTTPS server on this machine, with a
+// certificate authority made for the test: every answer the server may give,
+// and the ones it must not be trusted with.
+
+#include "app/versionCheck.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "widgets/settingsStore.h"
+
+#include <QProcess>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+namespace {
+
+// Answers each request with `response` once the request has been read; an
+// empty response never answers.
+class TlsServer : public QTcpServer
+{
+public:
+    QSslCertificate certificate;
+    QSslKey key;
+    QByteArray response;
+    int requests = 0;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setLocalCertificate(certificate);
+        socket->setPrivateKey(key);
+        auto request = std::make_shared<QByteArray>();
+        connect(socket, &QSslSocket::readyRead, socket, [this, socket, request] {
+            *request += socket->readAll();
+            if (!request->contains("\r\n\r\n") || response.isEmpty())
+                return;
+            ++requests;
+            socket->write(response);
+            socket->disconnectFromHost();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+};
+
+QByteArray httpResponse(const QByteArray &status, const QByteArray &body, bool withLength = true)
+{
+    return "HTTP/1.1 " + status + "\r\n" + (withLength ? "Content-Length: " + QByteArray::number(body.size()) + "\r\n" : "")
+        + "Connection: close\r\n\r\n" + body;
+}
+
+bool runOpenssl(const QString &folder, const QStringList &arguments)
+{
+    QProcess openssl;
+    openssl.setWorkingDirectory(folder);
+    openssl.start(QStringLiteral("openssl"), arguments);
+    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+const QString latestText = QStringLiteral("You are running the latest version of Kestrava.");
+
+} // namespace
+
+class tst_VersionCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsArePrivate());
+        if (!QSslSocket::supportsSsl())
+            QSKIP("Qt has no TLS back end here");
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
+            QSKIP("openssl is needed to make the test's certificates");
+        const QString f = folder.path();
+        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        const QString hostName = QStringLiteral("subjectAltName=IP:127.0.0.1");
+        // A certificate authority, a server certificate it signs, and one nobody signs.
+        QVERIFY(runOpenssl(f, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                                  + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                                QStringLiteral("ca.crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                                                QStringLiteral("-subj"), QStringLiteral("/CN=Test authority")}));
+        QVERIFY(runOpenssl(f, QStringList{QStringLiteral("req")} + ec
+                                  + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
+                                                QStringLiteral("server.csr"), QStringLiteral("-subj"),
+                                                QStringLiteral("/CN=127.0.0.1")}));
+        QFile extensions(folder.filePath(QStringLiteral("san.cnf")));
+        QVERIFY(extensions.open(QIODevice::WriteOnly));
+        extensions.write(hostName.toLatin1() + '\n');
+        extensions.close();
+        QVERIFY(runOpenssl(f, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                               QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                               QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.crt"),
+                               QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                               QStringLiteral("san.cnf")}));
+        QVERIFY(runOpenssl(f, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
+                                  + QStringList{QStringLiteral("-keyout"), QStringLiteral("stranger.key"), QStringLiteral("-out"),
+                                                QStringLiteral("stranger.crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                                                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                                                QStringLiteral("-addext"), hostName}));
+        QSslConfiguration trusted = QSslConfiguration::defaultConfiguration();
+        trusted.addCaCertificates(QSslCertificate::fromPath(folder.filePath(QStringLiteral("ca.crt"))));
+        QSslConfiguration::setDefaultConfiguration(trusted);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        ScopedSettings(SettingsScope::Application)
+            .setValue(QStringLiteral("VersionCheckServer"), QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()));
+    }
+
+    void init()
+    {
+        useCertificate(QStringLiteral("server"));
+        server.requests = 0;
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        const QString failed = QStringLiteral("Version check failed");
+        const QString unable = QStringLiteral("Sorry, unable to check version at this time.");
+        const QString check = QStringLiteral("Version check");
+        QTest::newRow("same, with CR LF") << httpResponse("200 OK", "9.3\r\n") << check << latestText;
+        QTest::newRow("newer") << httpResponse("200 OK", "9.4") << check << differentVersionMessage(QStringLiteral("9.4"));
+        QTest::newRow("empty body") << httpResponse("200 OK", "") << check << differentVersionMessage(QString());
+        // Shown as text, never as markup, and only its first line.
+        QTest::newRow("markup") << httpResponse("200 OK", "<a href='x'>9.4</a><img src=y>\r\nsecond line") << check
+                                << differentVersionMessage(QStringLiteral("<a href='x'>9.4</a><img src=y>"));
+        QTest::newRow("long line") << httpResponse("200 OK", QByteArray(300, 'x')) << check
+                                   << differentVersionMessage(QString(40, QLatin1Char('x')));
+        QTest::newRow("huge body") << httpResponse("200 OK", QByteArray(1 << 20, 'x')) << failed << unable;
+        QTest::newRow("huge body of no stated length")
+            << httpResponse("200 OK", QByteArray(1 << 20, 'x'), false) << failed << unable;
+        QTest::newRow("not found") << httpResponse("404 Not Found", "9.3") << failed << unable;
+        QTest::newRow("moved") << QByteArray("HTTP/1.1 301 Moved\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n")
+                               << failed << unable;
+        QTest::newRow("not HTTP") << QByteArray("garbage\r\n\r\n") << failed << unable;
+        QTest::newRow("no answer in time") << QByteArray() << failed << unable;
+    }
+    void answers()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        server.response = response;
+        ScriptedHost host;
+        QWidget window;
+        VersionCheck check(&window);
+        check.timeoutMilliseconds = 500;
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
+        QCOMPARE(host.messages.first().title, title);
+        QCOMPARE(host.messages.first().text, text);
+        QVERIFY(!text.contains(QLatin1String("<img")));
+        QCOMPARE(host.messages.first().icon,
+                 title == QLatin1String("Version check") ? CatalogHost::Icon::Information : CatalogHost::Icon::Warning);
+    }
+
+    void certificateNobodySignedFails()
+    {
+        useCertificate(QStringLiteral("stranger"));
+        server.response = httpResponse("200 OK", "9.3");
+        ScriptedHost host;
+        QWidget window;
+        VersionCheck check(&window);
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
+        QCOMPARE(host.messages.first().title, QStringLiteral("Version check failed"));
+        QCOMPARE(server.requests, 0);
+    }
+
+    void twoChecksShowTwoBoxes()
+    {
+        server.response = httpResponse("200 OK", "9.3");
+        ScriptedHost host;
+        QWidget window;
+        VersionCheck check(&window);
+        check.start();
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 2, 10000);
+        QCOMPARE(host.messages[0].text, latestText);
+        QCOMPARE(host.messages[1].text, latestText);
+        QCOMPARE(check.findChildren<QNetworkAccessManager *>().size(), 1);
+    }
+
+    void defaultAddressIsTheMakersServer()
+    {
+        ScopedSettings settings(SettingsScope::Application);
+        const QVariant kept = settings.value(QStringLiteral("VersionCheckServer"));
+        settings.remove(QStringLiteral("VersionCheckServer"));
+        const QUrl url = VersionCheck::latestVersionUrl();
+        settings.setValue(QStringLiteral("VersionCheckServer"), kept);
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QCOMPARE(url.path(), QStringLiteral("/brenmor/LatestKestravaVersion.txt"));
+    }
+
+private:
+    void useCertificate(const QString &name)
+    {
+        QFile certificate(folder.filePath(name + QStringLiteral(".crt")));
+        QFile key(folder.filePath(name + QStringLiteral(".key")));
+        QVERIFY(certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly));
+        server.certificate = QSslCertificate(&certificate);
+        server.key = QSslKey(&key, QSsl::Ec);
+        QVERIFY(!server.certificate.isNull() && !server.key.isNull());
+    }
+
+    QTemporaryDir folder;
+    TlsServer server;
+};
+
+QTEST_MAIN(tst_VersionCheck)
+#include "tst_versionCheck.moc"
