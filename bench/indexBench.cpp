@@ -3,9 +3,10 @@
 // --extract runs the readers during the walk as the indexing window's
 // extraction modes do (default none); --zipinfo also times `zipinfo -1` over
 // every ZIP archive of the tree and compares the members listed; --sevenzip
-// times `7z l` and `bsdtar -tf` over every 7z archive of the tree.
+// times `7z l` and `bsdtar -tf` over every 7z archive of the tree; --media
+// times identify over its images and ffprobe over its sounds and videos.
 //
-//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip]
+//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip] [--media]
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
@@ -18,6 +19,7 @@
 #include "readers/readerContract.h"
 #include "zipinfoTiming.h"
 #include "sevenZipTiming.h"
+#include "mediaTiming.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +67,27 @@ void printSevenZipComparison(QTextStream &out, const QString &root, qint64 index
         << members << " member records in " << indexing << " ms\n";
 }
 
+quint32 describedFileCount()
+{
+    quint32 described = 0;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        described += catalogue.fileRecords[i].flags & FileRecord::hasExtraInfo ? 1 : 0;
+    return described;
+}
+
+void printMediaComparison(QTextStream &out, const QString &root, qint64 indexing)
+{
+    // The peers run in the locale the indexing ran in.
+    const QString locale = QString::fromLatin1(setlocale(LC_CTYPE, nullptr));
+    const MediaTiming timing = timeMediaPeers(root, {QStringLiteral("LC_ALL=") + locale});
+    out << describedFileCount() << " files described in " << indexing << " ms (LC_ALL " << locale << " for the peers)\n"
+        << "identify -ping over " << timing.images << " images in " << timing.imageFolders << " folders: "
+        << timing.identifyPingMilliseconds << " ms; identify (decoding): " << timing.identifyMilliseconds << " ms, "
+        << timing.identifyLines << " lines\n"
+        << "ffprobe over " << timing.media << " sounds and videos, one run each: " << timing.ffprobeMilliseconds
+        << " ms, " << timing.ffprobeLines << " lines (-1 ms: not installed or failed)\n";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -81,12 +104,15 @@ int main(int argc, char *argv[])
                                             QStringLiteral("Also time 7z l and bsdtar -tf over the tree's 7z archives."));
     parser.addOptions({extract, zipinfoOption});
     parser.addOption(sevenZipOption);
+    const QCommandLineOption mediaOption(QStringLiteral("media"),
+                                         QStringLiteral("Also time identify and ffprobe over the tree's images, sounds and videos."));
+    parser.addOption(mediaOption);
     parser.process(application);
     const QStringList arguments = parser.positionalArguments();
     const int mode = extractionModes.indexOf(parser.value(extract));
     QTextStream out(stdout);
     if (arguments.size() != 2 || mode < 0) {
-        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip]\n";
+        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip] [--media]\n";
         return 2;
     }
     QString root = QDir(arguments[0]).absolutePath();
@@ -131,6 +157,8 @@ int main(int argc, char *argv[])
         printZipinfoComparison(out, root, indexing, members, parser.value(extract));
     if (parser.isSet(sevenZipOption))
         printSevenZipComparison(out, root, indexing, members);
+    if (parser.isSet(mediaOption))
+        printMediaComparison(out, root, indexing);
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb.plocate"));
     if (updatedb.isEmpty()) {
         out << "updatedb.plocate: not installed (it comes with the plocate package)\n";
