@@ -3,10 +3,10 @@
 // --extract runs the readers during the walk as the indexing window's
 // extraction modes do (default none); --zipinfo also times `zipinfo -1` over
 // every ZIP archive of the tree and compares the members listed; --sevenzip
-// times `7z l` and `bsdtar -tf` over every 7z archive of the tree; --media
-// times identify over its images and ffprobe over its sounds and videos.
+// times `7z l` and `bsdtar -tf` over every 7z archive of the tree.
+// --media times identify over the tree's images and ffprobe over its sounds and videos.
 //
-//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip] [--media]
+//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip]
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
     const int mode = extractionModes.indexOf(parser.value(extract));
     QTextStream out(stdout);
     if (arguments.size() != 2 || mode < 0) {
-        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip] [--media]\n";
+        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--sevenzip]\n";
         return 2;
     }
     QString root = QDir(arguments[0]).absolutePath();
