@@ -16,6 +16,7 @@ run_packages=(eject ca-certificates) # ejects removable media after indexing; tr
 # version check test's certificates.
 test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
                libarchive-tools openssl)
+test_packages+=(imagemagick) # image fixtures and their oracle, identify
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages

@@ -2,9 +2,10 @@
 // where installed, updatedb.plocate over the same tree in the same run.
 // --extract runs the readers during the walk as the indexing window's
 // extraction modes do (default none); --zipinfo also times `zipinfo -1` over
-// every ZIP archive of the tree and compares the members listed.
+// every ZIP archive of the tree and compares the members listed; --media
+// times identify over the tree's images and ffprobe over its sounds and videos.
 //
-//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo]
+//   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--media]
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
@@ -16,6 +17,7 @@
 #include "loadedCatalogue.h"
 #include "readers/readerContract.h"
 #include "zipinfoTiming.h"
+#include "mediaTiming.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -55,6 +57,27 @@ void printZipinfoComparison(QTextStream &out, const QString &root, qint64 indexi
         << (zipinfo.milliseconds > 0 ? double(indexing) / zipinfo.milliseconds : 0.0) << '\n';
 }
 
+quint32 describedFileCount()
+{
+    quint32 described = 0;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        described += catalogue.fileRecords[i].flags & FileRecord::hasExtraInfo ? 1 : 0;
+    return described;
+}
+
+void printMediaComparison(QTextStream &out, const QString &root, qint64 indexing)
+{
+    // The peers run in the locale the indexing ran in.
+    const QString locale = QString::fromLatin1(setlocale(LC_CTYPE, nullptr));
+    const MediaTiming timing = timeMediaPeers(root, {QStringLiteral("LC_ALL=") + locale});
+    out << describedFileCount() << " files described in " << indexing << " ms (LC_ALL " << locale << " for the peers)\n"
+        << "identify -ping over " << timing.images << " images in " << timing.imageFolders << " folders: "
+        << timing.identifyPingMilliseconds << " ms; identify (decoding): " << timing.identifyMilliseconds << " ms, "
+        << timing.identifyLines << " lines\n"
+        << "ffprobe over " << timing.media << " sounds and videos, one run each: " << timing.ffprobeMilliseconds
+        << " ms, " << timing.ffprobeLines << " lines (-1 ms: not installed or failed)\n";
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -68,12 +91,15 @@ int main(int argc, char *argv[])
     const QCommandLineOption zipinfoOption(QStringLiteral("zipinfo"),
                                            QStringLiteral("Also time zipinfo -1 over the tree's ZIP archives."));
     parser.addOptions({extract, zipinfoOption});
+    const QCommandLineOption mediaOption(QStringLiteral("media"),
+                                         QStringLiteral("Also time identify and ffprobe over the tree's images, sounds and videos."));
+    parser.addOption(mediaOption);
     parser.process(application);
     const QStringList arguments = parser.positionalArguments();
     const int mode = extractionModes.indexOf(parser.value(extract));
     QTextStream out(stdout);
     if (arguments.size() != 2 || mode < 0) {
-        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo]\n";
+        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--media]\n";
         return 2;
     }
     QString root = QDir(arguments[0]).absolutePath();
@@ -116,6 +142,10 @@ int main(int argc, char *argv[])
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
     if (parser.isSet(zipinfoOption))
         printZipinfoComparison(out, root, indexing, members, parser.value(extract));
+    if (parser.isSet(sevenZipOption))
+        printSevenZipComparison(out, root, indexing, members);
+    if (parser.isSet(mediaOption))
+        printMediaComparison(out, root, indexing);
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb.plocate"));
     if (updatedb.isEmpty()) {
         out << "updatedb.plocate: not installed (it comes with the plocate package)\n";

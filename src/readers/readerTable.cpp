@@ -11,6 +11,13 @@ ExtractResult zooadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lbradd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult bmpadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult gifadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult jpgadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult pcxadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult pngadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult tgaadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult tifadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -33,6 +40,13 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Hyp, hypadd},
     {FileTypeId::Lbr, lbradd},
     {FileTypeId::Hap, hapadd},
+    {FileTypeId::Bmp, bmpadd},
+    {FileTypeId::Gif, gifadd},
+    {FileTypeId::Jpg, jpgadd},
+    {FileTypeId::Pcx, pcxadd},
+    {FileTypeId::Png, pngadd},
+    {FileTypeId::Tga, tgaadd},
+    {FileTypeId::Tif, tifadd},
 });
 
 namespace {

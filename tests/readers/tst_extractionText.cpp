@@ -103,6 +103,10 @@ private slots:
         QTest::newRow("16") << 16 << "64K";
         QTest::newRow("24") << 24 << "16M";
         QTest::newRow("32") << 32 << "4096M";
+        // Depths no image has must not shift past 64 bits.
+        QTest::newRow("negative") << -7 << "1";
+        QTest::newRow("63") << 63 << "8796093022208M";
+        QTest::newRow("65535") << 65535 << "8796093022208M";
     }
     void colourCounts()
     {

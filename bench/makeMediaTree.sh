@@ -1,0 +1,105 @@
+#!/bin/sh
+# Makes a folder of mixed media files for `bench_index DIR OUT.dir --extract all --media`:
+# images/ (60%: BMP, GIF, JPEG, PCX, PNG, TGA, TIFF of many sizes and depths),
+# sounds/ (20%: WAVE, AU, VOC, MP3, FLAC), videos/ (10%: AVI, MKV, MP4, MOV,
+# FLV, WMV, MPG, OGG of one to three seconds) and fonts/ (10%: DejaVu TrueType
+# fonts under numbered names), in folders of at most 100 files.
+#
+#   makeMediaTree.sh <directory> [files=2000]
+#
+# Needs imagemagick, sox, lame, ffmpeg and fonts-dejavu-core. The same
+# arguments give the same files.
+set -eu
+
+if [ $# -lt 1 ]; then
+    echo "usage: makeMediaTree.sh <directory> [files=2000]" >&2
+    exit 2
+fi
+out=$(realpath -m "$1")
+files=${2:-2000}
+images=$((files * 6 / 10))
+sounds=$((files * 2 / 10))
+videos=$((files / 10))
+fonts=$((files - images - sounds - videos))
+jobs=$(nproc)
+
+# Folder of the n-th file of a kind: kind/NN, 100 files each.
+folder() { # kind n
+    printf '%s/%s/%02d' "$out" "$1" $(($2 / 100))
+}
+
+# One shell command per file, run $jobs at a time.
+{
+    i=0
+    while [ $i -lt "$images" ]; do
+        dir=$(folder images $i)
+        width=$((16 + (i * 37) % 1900))
+        height=$((16 + (i * 53) % 1200))
+        case $((i % 9)) in
+            0) target="BMP3:$dir/i$i.bmp" ;;
+            1) target="BMP2:$dir/i$i.bmp" ;;
+            2) target="$dir/i$i.gif" ;;
+            3) target="$dir/i$i.jpg" ;;
+            4) target="$dir/i$i.pcx" ;;
+            5) target="$dir/i$i.png" ;;
+            6) target="$dir/i$i.tga" ;;
+            7) target="$dir/i$i.tif" ;;
+            *) target="$dir/i$i.png" ;;
+        esac
+        case $((i % 4)) in
+            0) look="gradient:red-blue" ;;
+            1) look="gradient:white-black -colorspace Gray" ;;
+            2) look="pattern:checkerboard" ;;
+            *) look="gradient:yellow-navy -interlace Plane" ;;
+        esac
+        echo "mkdir -p $dir && /usr/bin/convert -size ${width}x$height $look $target"
+        i=$((i + 1))
+    done
+    i=0
+    while [ $i -lt "$sounds" ]; do
+        dir=$(folder sounds $i)
+        seconds=$((1 + i % 5))
+        rate=$((i % 2 == 0 ? 44100 : 22050))
+        channels=$((1 + i % 2))
+        tone="synth $seconds sine $((200 + i % 800))"
+        case $((i % 5)) in
+            0) make="sox -n -r $rate -c $channels $dir/s$i.wav $tone" ;;
+            1) make="sox -n -r $rate -c $channels $dir/s$i.au $tone" ;;
+            2) make="sox -n -r $rate -c $channels $dir/s$i.voc $tone" ;;
+            3) make="sox -V1 -n -r $rate -c $channels -t wav - $tone | lame --quiet -b $((64 + 32 * (i % 5))) - $dir/s$i.mp3" ;;
+            *) make="sox -n -r $rate -c $channels $dir/s$i.flac $tone" ;;
+        esac
+        echo "mkdir -p $dir && $make"
+        i=$((i + 1))
+    done
+    i=0
+    while [ $i -lt "$videos" ]; do
+        dir=$(folder videos $i)
+        size=$((160 + (i % 4) * 80))x$((120 + (i % 4) * 60))
+        case $((i % 8)) in
+            0) name=v$i.avi ;;
+            1) name=v$i.mkv ;;
+            2) name=v$i.mp4 ;;
+            3) name=v$i.mov ;;
+            4) name=v$i.flv ;;
+            5) name=v$i.wmv ;;
+            6) name=v$i.mpg ;;
+            *) name=v$i.ogg ;;
+        esac
+        echo "mkdir -p $dir && ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=duration=$((1 + i % 3)):size=$size:rate=25 -f lavfi -i sine=duration=$((1 + i % 3)) -shortest $dir/$name"
+        i=$((i + 1))
+    done
+} | xargs -d '\n' -P "$jobs" -I{} sh -c '{}'
+
+# Fonts: the DejaVu faces in turn, copied under numbered names.
+set -- /usr/share/fonts/truetype/dejavu/*.ttf
+i=0
+while [ $i -lt "$fonts" ]; do
+    dir=$(folder fonts $i)
+    mkdir -p "$dir"
+    shift_by=$((i % $#))
+    font=$(eval "echo \${$((shift_by + 1))}")
+    cp "$font" "$dir/f$i.ttf"
+    i=$((i + 1))
+done
+find "$out" -type f | wc -l
