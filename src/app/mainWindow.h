@@ -22,6 +22,7 @@ class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
 class SpecialQueryDialog;
+class sortBenchDialog;
 class QAction;
 class QCompleter;
 class PinMenuItem;
@@ -145,6 +146,9 @@ public:
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();
+    // The sort benchmark over `opener` (the options dialog); null when the
+    // catalogue is too small to time.
+    sortBenchDialog *openSortBench(QWidget *opener);
 
 signals:
     void signal_diskListChanged();
