@@ -12,6 +12,9 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,7 +53,6 @@ sortBenchDialog::sortBenchDialog(Catalogue &sorted, QWidget *parent, int detecte
     setWindowFlags(Qt::Window);
     setWindowModality(Qt::WindowModal);
     ui->setupUi(this);
-    restoreFrameGeometry();
     connect(ui->toolButton_start, &QToolButton::clicked, this, &sortBenchDialog::slot_doTest);
     connect(ui->toolButton_stop, &QToolButton::clicked, this, &sortBenchDialog::slot_stopClicked);
     connect(ui->toolButton_close, &QToolButton::clicked, this, &sortBenchDialog::slot_pushButtonCloseClicked);
@@ -67,6 +69,8 @@ sortBenchDialog::sortBenchDialog(Catalogue &sorted, QWidget *parent, int detecte
     ui->checkBox_caseSensitive->setChecked(!Ignore_case_sort);
     ui->checkBox_natural->setChecked(NaturalSort);
     setUpTable();
+    // Placed once the table has the width of its columns.
+    restoreFrameGeometry();
 }
 
 sortBenchDialog::~sortBenchDialog() = default;
@@ -79,6 +83,22 @@ void sortBenchDialog::setUpTable()
     table->setVerticalHeaderItem(averageRow, new QTableWidgetItem(tr("Average")));
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    reserveColumnWidths();
+}
+
+void sortBenchDialog::reserveColumnWidths()
+{
+    // Stretched columns share whatever width the table has: it is made wide
+    // enough for a time of two digits before the point in every column, so no
+    // time is elided and the window never grows during a test.
+    TableWidget *table = ui->tableWidget;
+    const int textMargin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int timeWidth = table->fontMetrics().horizontalAdvance(QStringLiteral("00.000")) + 4 * textMargin;
+    int width = 2 * table->frameWidth()
+                + std::max(table->verticalHeader()->sizeHint().width(), table->verticalHeader()->minimumWidth());
+    for (int column = 0; column < table->columnCount(); ++column)
+        width += std::max(timeWidth, table->horizontalHeader()->sectionSizeHint(column));
+    table->setMinimumWidth(width);
 }
 
 void sortBenchDialog::startAfresh()

@@ -54,6 +54,7 @@ protected:
 
 private:
     void setUpTable();
+    void reserveColumnWidths();
     void startAfresh();
     void prepareChart();
     // Sorts once with t threads and shows the time; false when stopped first.
