@@ -360,6 +360,10 @@ void tst_SortBench::closeDuringRunStops()
     QVERIFY(!bench || !bench->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!bench);
+    // Only the Close button remembers where the window was.
+    ScopedSettings geometry(SettingsScope::Geometry);
+    QCOMPARE(geometry.contains(QStringLiteral("SortBenchPos")), byButton);
+    QCOMPARE(geometry.contains(QStringLiteral("SortBenchSize")), byButton);
 }
 
 QTEST_MAIN(tst_SortBench)
