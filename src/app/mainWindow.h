@@ -23,6 +23,7 @@ class SimpleQueryDialog;
 class SimpleSortDialog;
 class VersionCheck;
 class SpecialQueryDialog;
+class sortBenchDialog;
 class QAction;
 class QCompleter;
 class PinMenuItem;
@@ -148,6 +149,9 @@ public:
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();
+    // The sort benchmark over `opener` (the options dialog); null when the
+    // catalogue is too small to time.
+    sortBenchDialog *openSortBench(QWidget *opener);
 
 signals:
     void signal_diskListChanged();

@@ -3,6 +3,8 @@
 
 #include "app/mainWindow.h"
 
+#include "app/fileTableModel.h"
+
 #include "ui_mainWindow.h"
 
 #include "dialogs/archivesQueryDialog.h"
@@ -12,8 +14,11 @@
 #include "dialogs/rangeQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
+#include "dialogs/sortBenchDialog.h"
 #include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
+
+#include <QThread>
 
 namespace {
 
@@ -138,4 +143,22 @@ IndexWindow *MainWindow::openIndexWindow()
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);
     return window;
+}
+
+sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
+{
+    if (!sortBenchDialog::hasEnoughRecords(catalogue, opener))
+        return nullptr;
+    auto *bench = new sortBenchDialog(catalogue, opener, QThread::idealThreadCount());
+    connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, &MainWindow::slot_sortforcedatabase,
+            Qt::DirectConnection);
+    connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,
+            [this](const SortProgram &program) { sortProgram = program; });
+    // The table would show records the test keeps reordering.
+    connect(bench, &sortBenchDialog::signal_testStarted, this, [this] {
+        fileTableModel->resetFileTableModel(0, 0, 0);
+        fileTableModel->setHasData(false);
+    });
+    openToolWindow(bench, ToolGroup::None);
+    return bench;
 }
