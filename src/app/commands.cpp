@@ -121,9 +121,10 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Volumes, "slot_openVolumes", TEXT("&Volumes"), TEXT("List volumes"), nullptr}
             .withImage(":/Images/icon_48x48_disks.png")
             .catalogueNeeded(),
-        CommandEntry{C::About, "slot_about", TEXT("&About"), nullptr, nullptr},
+        CommandEntry{C::About, "slot_about", TEXT("&About"), nullptr, [](MainWindow &w) { w.slot_about(); }},
         CommandEntry{C::AboutQt, "aboutQt", TEXT("About &Qt"), nullptr, [](MainWindow &) { QApplication::aboutQt(); }},
-        CommandEntry{C::Welcome, "slot_welcome", TEXT("&Welcome and tips"), nullptr, nullptr},
+        CommandEntry{C::Welcome, "slot_welcome", TEXT("&Welcome and tips"), nullptr,
+                     [](MainWindow &w) { w.slot_welcome(); }},
         CommandEntry{C::VersionCheck, "slot_pushButtonVersioncheckClicked", TEXT("&Check for new version"), nullptr,
                      [](MainWindow &w) { w.slot_pushButtonVersioncheckClicked(); }}
             .queued(Queued::Always),

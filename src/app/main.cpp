@@ -29,6 +29,7 @@ int main(int argc, char *argv[])
     {
         auto window = std::make_unique<MainWindow>(catalogue);
         window->show();
+        window->showWelcomeOnFirstStart();
         result = application.exec();
     }
     setCatalogHost(nullptr);

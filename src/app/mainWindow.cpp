@@ -27,6 +27,7 @@
 #include <QLocale>
 #include <QScrollBar>
 #include <QStringListModel>
+#include <QDesktopServices>
 #include <QTimer>
 
 MainWindow *mainWindow = nullptr;
@@ -71,6 +72,8 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     ui->setupUi(this);
     setAcceptDrops(true);
     resizeTimer = new QTimer(this);
+    // The About box's links of the internal scheme arrive here.
+    QDesktopServices::setUrlHandler(QStringLiteral("slotcaller"), this, "slot_slotCaller");
     versionCheck = new VersionCheck(this);
     appStyleSheetTemplate = QLatin1String(appStyleSheet);
     toolBarStyleSheet = QLatin1String(toolBarSheet);
@@ -140,6 +143,7 @@ MainWindow::~MainWindow()
     // Tool windows tell the main window things as they close: they go while
     // it is still whole, not after its parts are gone.
     qDeleteAll(findChildren<QMainWindow *>(QString(), Qt::FindDirectChildrenOnly));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("slotcaller"));
     if (mainWindow == this) {
         mainWindow = nullptr;
         vistaStyle = windowsStyle = nullptr;

@@ -54,6 +54,8 @@ public:
     explicit MainWindow(Catalogue &catalogue, QWidget *parent = nullptr);
     ~MainWindow() override;
 
+    // The welcome text, unless it has been shown before.
+    void showWelcomeOnFirstStart();
     void showNoDatabaseStatus();
     void showModifiedState(bool modified);
 
@@ -206,6 +208,10 @@ private slots:
     void slot_csvExportClicked();
     void slot_filenameClipboardClicked();
     void slot_pushButtonVersioncheckClicked();
+    void slot_about();
+    void slot_welcome();
+    // The internal links of the About box and the texts it opens.
+    void slot_slotCaller(const QUrl &url);
     void slot_closeClicked();
     void slot_tableClicked(int column);
     void slot_showallClicked();

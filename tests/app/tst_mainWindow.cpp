@@ -260,7 +260,8 @@ void tst_MainWindow::welcomeNotStoredUntilShown()
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), stored);
     ScriptedHost host;
     MainWindow window(catalogue);
-    // There is no welcome text to show yet: the flag stays as it was, and its command is off.
+    // Making the window shows no welcome text (the program asks for it once the
+    // window is shown): the flag stays as it was, and the command is there.
     ScopedSettings settings(SettingsScope::Application);
     QCOMPARE(settings.value(QStringLiteral("welcomeShown")), stored);
     const QList<QAction *> helpActions = window.menus.help->actions();
@@ -268,7 +269,8 @@ void tst_MainWindow::welcomeNotStoredUntilShown()
         return action->text() == QLatin1String("&Welcome and tips");
     });
     QVERIFY(welcome != helpActions.end());
-    QVERIFY(!(*welcome)->isEnabled());
+    QVERIFY((*welcome)->isEnabled());
+    QVERIFY(window.findChildren<QMainWindow *>().isEmpty());
     QCOMPARE(host.messages.size(), 0);
 }
 
