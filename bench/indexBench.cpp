@@ -142,8 +142,6 @@ int main(int argc, char *argv[])
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
     if (parser.isSet(zipinfoOption))
         printZipinfoComparison(out, root, indexing, members, parser.value(extract));
-    if (parser.isSet(sevenZipOption))
-        printSevenZipComparison(out, root, indexing, members);
     if (parser.isSet(mediaOption))
         printMediaComparison(out, root, indexing);
     const QString updatedb = QStandardPaths::findExecutable(QStringLiteral("updatedb.plocate"));
