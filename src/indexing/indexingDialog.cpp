@@ -112,9 +112,9 @@ void IndexingDialog::slot_indexIsDone()
     close();
 }
 
+// Closing stops the walk.
 void IndexingDialog::slot_pushbuttonStopClicked()
 {
-    indexWindow->stopToken.request();
     storeFrameGeometry();
     close();
 }
