@@ -35,8 +35,9 @@ CommandResult runCommand(const QString &program, const QStringList &arguments)
         return {false, process.errorString()};
     if (process.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        return {false, said.isEmpty() ? QStringLiteral("%1 ended with exit code %2").arg(program).arg(process.exitCode())
-                                      : said};
+        if (said.isEmpty())
+            return {false, QStringLiteral("%1 ended with exit code %2").arg(program).arg(process.exitCode())};
+        return {false, said};
     }
     return {true, QString()};
 }

@@ -56,7 +56,8 @@ EjectResult ejectMedium(const VolumeInfo &volume, const CommandRunner &run)
     // Neither step is forced: a busy volume stays mounted and in its drive.
     const CommandResult unmounted = run(QStringLiteral("umount"), {volume.rootPath});
     if (!unmounted.succeeded)
-        return failed(QT_TRANSLATE_NOOP("VolumeServices", "%1 was not ejected: unmounting failed: %2"), unmounted.errorText);
+        return failed(QT_TRANSLATE_NOOP("VolumeServices", "%1 was not ejected: unmounting failed: %2"),
+                      unmounted.errorText);
     const CommandResult ejected = run(QStringLiteral("eject"), {volume.device});
     if (!ejected.succeeded)
         return failed(QT_TRANSLATE_NOOP("VolumeServices", "%1 was unmounted but not ejected: %2"), ejected.errorText);

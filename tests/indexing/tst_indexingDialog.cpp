@@ -137,9 +137,9 @@ private slots:
             QVERIFY2(dialog.pictureText().contains(marker), qPrintable(marker));
         QVERIFY(!dialog.pictureText().contains(QLatin1Char('%')));
         QVERIFY(dialog.picture()->renderer()->isValid());
-        QCOMPARE(QSvgAspect::viewportFor(QSize(1000, 1000), ratio),
-                 QSvgAspect::viewportFor(QSize(1000, 1000), dialog.picture()->renderer()->defaultSize().width()
-                                                              / double(dialog.picture()->renderer()->defaultSize().height())));
+        // Drawn at the shape it is shown in, so the picture is never stretched.
+        const QSize drawn = dialog.picture()->renderer()->defaultSize();
+        QVERIFY(qAbs(drawn.width() / double(drawn.height()) - ratio) < 1e-9);
     }
 
     void unknownKindsStayBlank()
@@ -333,7 +333,8 @@ private slots:
         IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
-        const QList<QStringList> run{{QStringLiteral("umount"), root}, {QStringLiteral("eject"), QStringLiteral("/dev/sdc1")}};
+        const QList<QStringList> run{{QStringLiteral("umount"), root},
+                                     {QStringLiteral("eject"), QStringLiteral("/dev/sdc1")}};
         QCOMPARE(volumes.commands, run.mid(0, commands));
         if (logged.isEmpty())
             QVERIFY(!logText(window).contains(QStringLiteral("ejected")));

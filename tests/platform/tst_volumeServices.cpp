@@ -99,7 +99,8 @@ private slots:
                                  << "";
         QTest::newRow("RAM") << int(DriveKind::Ram) << "tmpfs" << "" << QList<QStringList>() << false << "";
         QTest::newRow("busy") << int(DriveKind::Removable) << "/dev/sdb1" << "umount" << QList<QStringList>{unmount}
-                              << false << "/media/ann/Holiday key was not ejected: unmounting failed: umount: target is busy";
+                              << false
+                              << "/media/ann/Holiday key was not ejected: unmounting failed: umount: target is busy";
         QTest::newRow("eject fails") << int(DriveKind::Removable) << "/dev/sdb1" << "eject"
                                      << QList<QStringList>{unmount, eject} << false
                                      << "/media/ann/Holiday key was unmounted but not ejected: eject: target is busy";
