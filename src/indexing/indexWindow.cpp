@@ -10,6 +10,7 @@
 #include "indexing/directoryWalk.h"
 #include "indexing/driveComboBox.h"
 #include "indexing/indexTimeFilters.h"
+#include "indexing/indexingDialog.h"
 #include "indexing/messageLogWindow.h"
 #include "indexing/startDirectory.h"
 #include "indexing/walkExtraction.h"
@@ -475,6 +476,7 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
             driveKind = 5;
         }
     }
+    showIndexingDialog(volume);
     walk.walk(walkPath(drive, startPath), true);
     dirsSkipped += walk.dirsSkipped;
     stopToken.request();
@@ -488,8 +490,21 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
     diskFinished();
 }
 
+IndexingDialog *IndexWindow::progressWindow() const
+{
+    return indexingDialog;
+}
+
+void IndexWindow::showIndexingDialog(const VolumeRecord &volume)
+{
+    indexingDialog = new IndexingDialog(this, messageLogOpen ? logWindow : nullptr, volume, driveKind);
+    indexingDialog->setAttribute(Qt::WA_DeleteOnClose);
+    indexingDialog->show();
+}
+
 void IndexWindow::diskFinished()
 {
+    emit signal_indexIsDone();
     stopToken.request();
     totalsTimer->stop();
     slot_updateDbTotals();
@@ -499,8 +514,11 @@ void IndexWindow::diskFinished()
         log(tr("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped));
         log(tr("%1 directories would have been skipped if not explicitly included").arg(dirsKeptByInclude));
     }
-    if (EjectAfterIndexing && !diskRoot.isEmpty())
-        volumeServices().ejectVolume(diskRoot);
+    if (EjectAfterIndexing && !diskRoot.isEmpty()) {
+        const EjectResult eject = volumeServices().ejectVolume(diskRoot);
+        if (!eject.failure.isEmpty())
+            log(eject.failure);
+    }
     // The next medium may be mounted under a new folder.
     for (DriveComboBox *combo : driveCombo)
         combo->refreshDrives();

@@ -5,10 +5,13 @@
 #include "readers/readerContract.h"
 #include "widgets/dialogFrame.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <optional>
 
 class DriveComboBox;
+class IndexingDialog;
 class MessageLogWindow;
 class QButtonGroup;
 class QPushButton;
@@ -33,6 +36,8 @@ public:
 
     Ui::IndexWindow *form() const { return ui.get(); }
     MessageLogWindow *messageLog() const { return logWindow; }
+    // The progress window of the disk being indexed; null once it has closed.
+    IndexingDialog *progressWindow() const;
 
     int driveKind = 0;
     StopToken stopToken; // shared by the walk and the readers
@@ -44,6 +49,7 @@ signals:
     void signal_closeLog();
     void signal_diskListChanged();
     void signal_settingsClicked();
+    void signal_indexIsDone();
 
 public slots:
     void slot_indexButtonClicked(int button);
@@ -71,6 +77,7 @@ private:
     void setIndexButtonStyle(bool active);
     std::optional<QString> settleLabel(const QString &trueLabel);
     int labelExistsDialog(const QString &label);
+    void showIndexingDialog(const VolumeRecord &volume);
     void walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative);
     void diskFinished();
     void indexingFinished();
@@ -79,6 +86,8 @@ private:
     Catalogue &catalogue;
     std::unique_ptr<Ui::IndexWindow> ui;
     MessageLogWindow *logWindow = nullptr;
+    // It may close itself and go at any event, the last tick of a disk included.
+    QPointer<IndexingDialog> indexingDialog;
     DriveComboBox *driveCombo[2] = {};
     QPushButton *indexButton[2] = {};
     // The controls a disk disabled; those disabled for other reasons stay so after it.

@@ -26,6 +26,22 @@ bool isRemovable(quint32 major, quint32 minor)
     return readsOne(device + QStringLiteral("/removable")) || readsOne(device + QStringLiteral("/../removable"));
 }
 
+CommandResult runCommand(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    // Unmounting flushes the medium's writes first: that may take a while.
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return {false, process.errorString()};
+    if (process.exitCode() != 0) {
+        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        if (said.isEmpty())
+            return {false, QStringLiteral("%1 ended with exit code %2").arg(program).arg(process.exitCode())};
+        return {false, said};
+    }
+    return {true, QString()};
+}
+
 } // namespace
 
 QList<MountedVolume> LinuxVolumes::mountTable()
@@ -40,6 +56,7 @@ VolumeInfo LinuxVolumes::describe(const MountedVolume &volume)
 {
     VolumeInfo info;
     info.rootPath = volume.mountPoint;
+    info.device = volume.source;
     struct statvfs sizes {};
     if (statvfs(QFile::encodeName(volume.mountPoint).constData(), &sizes) == 0) {
         info.totalBytes = quint64(sizes.f_blocks) * sizes.f_frsize;
@@ -109,11 +126,10 @@ bool LinuxVolumes::isMountPoint(const QString &directory) const
     return false;
 }
 
-bool LinuxVolumes::ejectVolume(const QString &path)
+EjectResult LinuxVolumes::ejectVolume(const QString &path)
 {
     const std::optional<VolumeInfo> volume = volumeOf(path);
-    if (!volume || (volume->kind != DriveKind::Removable && volume->kind != DriveKind::Optical))
-        return false;
-    // util-linux's eject unmounts first and knows both USB and optical drives.
-    return QProcess::execute(QStringLiteral("eject"), {volume->rootPath}) == 0;
+    if (!volume)
+        return {};
+    return ejectMedium(*volume, runCommand);
 }

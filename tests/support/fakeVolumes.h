@@ -15,9 +15,9 @@ public:
     ~FakeVolumes() override { setVolumeServices(nullptr); }
 
     void add(const QString &root, const QString &label, DriveKind kind = DriveKind::Fixed,
-             quint64 total = 1000000000, quint64 free = 250000000)
+             quint64 total = 1000000000, quint64 free = 250000000, const QString &device = QString())
     {
-        volumes.insert(QDir::cleanPath(root), VolumeInfo{QDir::cleanPath(root), label, total, free, kind});
+        volumes.insert(QDir::cleanPath(root), VolumeInfo{QDir::cleanPath(root), label, total, free, kind, device});
     }
 
     // As a medium taken out: its folder may stay behind, on the volume that holds it.
@@ -43,13 +43,25 @@ public:
         return volumes.contains(QDir::cleanPath(directory));
     }
 
-    bool ejectVolume(const QString &path) override
+    // Goes through the real unmount-and-eject steps, with the commands recorded
+    // instead of run; those of a program in `failingPrograms` fail.
+    EjectResult ejectVolume(const QString &path) override
     {
         ejected.append(QDir::cleanPath(path));
-        return true;
+        const std::optional<VolumeInfo> volume = volumeOf(path);
+        if (!volume)
+            return {};
+        return ejectMedium(*volume, [this](const QString &program, const QStringList &arguments) {
+            commands.append(QStringList{program} + arguments);
+            if (failingPrograms.contains(program))
+                return CommandResult{false, program + QStringLiteral(": device is busy")};
+            return CommandResult{true, QString()};
+        });
     }
 
-    QStringList ejected; // what the code under test asked to eject, in order
+    QStringList ejected;         // what the code under test asked to eject, in order
+    QList<QStringList> commands; // each program run, followed by its arguments
+    QStringList failingPrograms;
 
 private:
     QMap<QString, VolumeInfo> volumes;

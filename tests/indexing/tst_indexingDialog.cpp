@@ -1,0 +1,360 @@
+// The progress window of a disk: its drive pictures, Stop, forwarded keys and
+// eject failures in the log, on folders standing in for disks.
+
+#include "../catalog/catalogBuilder.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "fakeVolumes.h"
+#include "indexing/indexWindow.h"
+#include "indexing/indexingDialog.h"
+#include "indexing/messageLogWindow.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_indexingDialog.h"
+#include "ui_messageLogWindow.h"
+#include "widgets/qSvgAspect.h"
+
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Enough files in enough folders that the walk passes through the event loop
+// before it ends.
+void fillDisk(const QString &root)
+{
+    for (int folder = 0; folder < 20; ++folder) {
+        const QString path = root + QStringLiteral("/folder%1").arg(folder);
+        QVERIFY(QDir().mkpath(path));
+        for (int file = 0; file < 10; ++file) {
+            QFile out(path + QStringLiteral("/file%1.txt").arg(file));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write("x");
+        }
+    }
+}
+
+constexpr quint32 filesOnDisk = 200;
+
+// Runs `act` on the progress window once it is up, from the event loop the walk passes through.
+void onProgressWindow(IndexWindow &window, std::function<void(IndexingDialog *)> act)
+{
+    auto *poll = new QTimer(&window);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &window, act] {
+        if (IndexingDialog *dialog = window.progressWindow()) {
+            poll->stop();
+            act(dialog);
+        }
+    });
+    poll->start(0);
+}
+
+// Place markers as filled in, separated by spaces.
+QStringList markers(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '));
+}
+
+QString logText(const IndexWindow &window)
+{
+    return window.messageLog()->form()->MessageLogPlainTextEdit->toPlainText();
+}
+
+} // namespace
+
+class IndexingDialogTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsArePrivate());
+        Q_INIT_RESOURCE(resources);
+    }
+    void init()
+    {
+        removeSettingsFile();
+        catalogBuilder::resetWithSmallCapacities();
+        EjectAfterIndexing = false;
+        volumeLabelMode = 0;
+        Extract_opt = 0;
+        indexStartDir.clear();
+    }
+
+    // Each kind of drive fills its picture's place markers tick by tick,
+    // turning at the ends of the back-and-forth movements.
+    void animationTicks_data()
+    {
+        QTest::addColumn<int>("driveKind");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QStringList>("filled");
+        QTest::addColumn<double>("ratio");
+        const double diskRatio = 62.0 / 43.0;
+        QTest::newRow("USB key, first tick") << 1 << 1 << markers("rgb(255,255,254)") << 2.575;
+        QTest::newRow("USB key dims") << 1 << 2 << markers("rgb(255,250,244)") << 2.575;
+        QTest::newRow("USB key at its darkest") << 1 << 27 << markers("rgb(255,128,0)") << 2.575;
+        QTest::newRow("USB key brightens") << 1 << 28 << markers("rgb(255,133,10)") << 2.575;
+        QTest::newRow("network moves") << 2 << 1 << markers("\"green\" \"blue\" \"red\"") << 1.0;
+        QTest::newRow("network rests") << 2 << 2 << markers("\"green\" \"blue\" \"red\"") << 1.0;
+        QTest::newRow("network moves again") << 2 << 3 << markers("\"blue\" \"red\" \"green\"") << 1.0;
+        QTest::newRow("network round") << 2 << 5 << markers("\"red\" \"green\" \"blue\"") << 1.0;
+        QTest::newRow("optical") << 3 << 1 << markers("rotate(10,0,0)") << 1.0;
+        QTest::newRow("optical full turn") << 3 << 36 << markers("rotate(0,0,0)") << 1.0;
+        QTest::newRow("floppy") << 6 << 1 << markers("translate(5,0)") << 570.0 / 590.0;
+        QTest::newRow("floppy at its end") << 6 << 15 << markers("translate(73,0)") << 570.0 / 590.0;
+        QTest::newRow("floppy back") << 6 << 16 << markers("translate(68,0)") << 570.0 / 590.0;
+        QTest::newRow("hard disk") << 0 << 1 << markers("rotate(-5,15,25) rotate(10,38,21.5)") << diskRatio;
+        QTest::newRow("platter turn") << 0 << 6 << markers("rotate(0,15,25) rotate(0,38,21.5)") << diskRatio;
+        QTest::newRow("arm at its end") << 0 << 26 << markers("rotate(20,15,25) rotate(20,38,21.5)") << diskRatio;
+        QTest::newRow("arm back") << 0 << 27 << markers("rotate(19,15,25) rotate(30,38,21.5)") << diskRatio;
+        QTest::newRow("RAM disk") << 4 << 1 << markers("rotate(-5,15,25)") << diskRatio;
+        QTest::newRow("start directory") << 5 << 1 << markers("rotate(-5,15,25)") << diskRatio;
+    }
+    void animationTicks()
+    {
+        QFETCH(int, driveKind);
+        QFETCH(int, ticks);
+        QFETCH(QStringList, filled);
+        QFETCH(double, ratio);
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        VolumeRecord volume;
+        volume.name = QStringLiteral("Holiday");
+        IndexingDialog dialog(&window, nullptr, volume, driveKind);
+        QCOMPARE(dialog.form()->label_current_vol->text(), QStringLiteral("Label = Holiday"));
+        QCOMPARE(dialog.pictureText(), QString()); // blank until the first tick
+        for (int tick = 0; tick < ticks; ++tick)
+            dialog.advanceAnimation();
+        for (const QString &marker : filled)
+            QVERIFY2(dialog.pictureText().contains(marker), qPrintable(marker));
+        QVERIFY(!dialog.pictureText().contains(QLatin1Char('%')));
+        QVERIFY(dialog.picture()->renderer()->isValid());
+        // Drawn at the shape it is shown in, so the picture is never stretched.
+        const QSize drawn = dialog.picture()->renderer()->defaultSize();
+        QVERIFY(qAbs(drawn.width() / double(drawn.height()) - ratio) < 1e-9);
+    }
+
+    void unknownKindsStayBlank()
+    {
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 7);
+        dialog.advanceAnimation();
+        QCOMPARE(dialog.pictureText(), QString());
+    }
+
+    // The timer drives the picture from the event loop.
+    void timerTicks()
+    {
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 3);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog.pictureText().isEmpty(); }));
+        QVERIFY(dialog.pictureText().contains(QStringLiteral("rotate(")));
+    }
+
+    // Stop by button or key ends the walk after the current entry, the disk
+    // still ending as usual, and remembers where the window was; closing it by
+    // its frame stops too but remembers nothing.
+    void stopEndsTheWalk_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("geometryStored");
+        QTest::newRow("Stop button") << "button" << true;
+        QTest::newRow("Escape") << "escape" << true;
+        QTest::newRow("Return") << "return" << true;
+        QTest::newRow("Enter") << "enter" << true;
+        QTest::newRow("frame") << "frame" << false;
+    }
+    void stopEndsTheWalk()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, geometryStored);
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Stopped"));
+        fillDisk(disk.folder.path());
+        IndexWindow window(catalogue, nullptr, false);
+        bool acted = false;
+        onProgressWindow(window, [&](IndexingDialog *dialog) {
+            acted = true;
+            if (how == QLatin1String("button"))
+                dialog->form()->pushButton_stop->click();
+            else if (how == QLatin1String("escape"))
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (how == QLatin1String("return"))
+                QTest::keyClick(dialog, Qt::Key_Return);
+            else if (how == QLatin1String("enter"))
+                QTest::keyClick(dialog, Qt::Key_Enter, Qt::KeypadModifier);
+            else
+                dialog->close();
+        });
+        window.slot_indexButtonClicked(0);
+        QVERIFY(acted);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QVERIFY(catalogue.realFileCount < filesOnDisk);
+        QCOMPARE(consistencyProblem(), QString());
+        QVERIFY(!indexingInProgress);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!window.progressWindow());
+        ScopedSettings geometry(SettingsScope::Geometry);
+        QCOMPARE(geometry.contains(QStringLiteral("IndexMsgGeometryPos")), geometryStored);
+        QCOMPARE(geometry.contains(QStringLiteral("IndexMsgGeometrySize")), geometryStored);
+    }
+
+    // A disk that ends by itself closes its progress window, which is then
+    // gone for the indexing window even while its deletion is pending.
+    void diskEndClosesTheProgressWindow()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Whole"));
+        fillDisk(disk.folder.path());
+        auto *window = new IndexWindow(catalogue, nullptr, false);
+        QPointer<IndexingDialog> seen;
+        onProgressWindow(*window, [&](IndexingDialog *dialog) { seen = dialog; });
+        window->slot_indexButtonClicked(0);
+        QVERIFY(seen);
+        QVERIFY(!seen->isVisible());
+        QCOMPARE(catalogue.realFileCount, filesOnDisk);
+        QVERIFY(ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("IndexMsgGeometryPos")));
+        // The indexing window goes before the closed progress window's deletion runs.
+        delete window;
+        QVERIFY(!seen);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // A stored place is used again by the next disk's window.
+    void geometryIsRestored()
+    {
+        ScriptedHost host;
+        {
+            ScopedSettings geometry(SettingsScope::Geometry);
+            geometry.setValue(QStringLiteral("IndexMsgGeometryPos"), QPoint(120, 90));
+            geometry.setValue(QStringLiteral("IndexMsgGeometrySize"), QSize(400, 260));
+        }
+        IndexWindow window(catalogue, nullptr, false);
+        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 1);
+        QCOMPARE(dialog.size(), QSize(400, 260));
+        QCOMPARE(dialog.pos(), QPoint(120, 90));
+    }
+
+    // Tab goes back to the indexing window.
+    void tabRaisesTheIndexWindow()
+    {
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        window.show();
+        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 1);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_Tab);
+        QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        QVERIFY(dialog.isVisible());
+    }
+
+    // Page keys, Control with Home or End, and wheel turns scroll the log while
+    // it exists; other keys and a missing log leave it where it was.
+    void pagingScrollsTheLog_data()
+    {
+        QTest::addColumn<int>("key"); // 0: a wheel turn down
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("withLog");
+        QTest::addColumn<bool>("scrolls");
+        QTest::newRow("Page Down") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << true << true;
+        QTest::newRow("Shift+Page Down") << int(Qt::Key_PageDown) << int(Qt::ShiftModifier) << true << true;
+        QTest::newRow("Control+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << true << true;
+        QTest::newRow("End alone") << int(Qt::Key_End) << int(Qt::NoModifier) << true << false;
+        QTest::newRow("Down arrow") << int(Qt::Key_Down) << int(Qt::NoModifier) << true << false;
+        QTest::newRow("wheel") << 0 << int(Qt::NoModifier) << true << true;
+        QTest::newRow("Page Down, log closed") << int(Qt::Key_PageDown) << int(Qt::NoModifier) << false << false;
+        QTest::newRow("wheel, log closed") << 0 << int(Qt::NoModifier) << false << false;
+    }
+    void pagingScrollsTheLog()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, withLog);
+        QFETCH(bool, scrolls);
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        MessageLogWindow *log = window.messageLog();
+        QVERIFY(QTest::qWaitForWindowExposed(log));
+        for (int i = 0; i < 300; ++i)
+            log->slot_logMessage(QStringLiteral("line %1").arg(i));
+        QPlainTextEdit *view = log->form()->MessageLogPlainTextEdit;
+        view->moveCursor(QTextCursor::Start);
+        QScrollBar *bar = view->verticalScrollBar();
+        const int before = bar->value();
+        IndexingDialog dialog(&window, withLog ? log : nullptr, VolumeRecord(), 0);
+        dialog.show();
+        if (key == 0) {
+            QWheelEvent wheel(QPointF(10, 10), QPointF(dialog.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(&dialog, &wheel);
+        } else {
+            QTest::keyClick(&dialog, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        }
+        QCOMPARE(bar->value() > before, scrolls);
+        QVERIFY(dialog.isVisible());
+    }
+
+    // A failed unmount keeps the medium in its drive and says so in the log;
+    // the commands get their own argument lists.
+    void ejectFailureIsLogged_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("commands");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("ejected") << "" << 2 << "";
+        QTest::newRow("busy") << "umount" << 1 << "was not ejected: unmounting failed: umount: device is busy";
+        QTest::newRow("tray stuck") << "eject" << 2 << "was unmounted but not ejected: eject: device is busy";
+    }
+    void ejectFailureIsLogged()
+    {
+        QFETCH(QString, failing);
+        QFETCH(int, commands);
+        QFETCH(QString, logged);
+        ScriptedHost host;
+        QTemporaryDir folder;
+        FakeVolumes volumes;
+        const QString root = QDir::cleanPath(folder.path());
+        volumes.add(root, QStringLiteral("Card"), DriveKind::Removable, 1000000000, 250000000,
+                    QStringLiteral("/dev/sdc1"));
+        volumes.failingPrograms << failing;
+        Indexing_drive[0] = root;
+        EjectAfterIndexing = true;
+        IndexWindow window(catalogue, nullptr, false);
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(catalogue.volumeCount, 1u);
+        const QList<QStringList> run{{QStringLiteral("umount"), root},
+                                     {QStringLiteral("eject"), QStringLiteral("/dev/sdc1")}};
+        QCOMPARE(volumes.commands, run.mid(0, commands));
+        if (logged.isEmpty())
+            QVERIFY(!logText(window).contains(QStringLiteral("ejected")));
+        else
+            QVERIFY2(logText(window).contains(root + QLatin1Char(' ') + logged), qPrintable(logText(window)));
+    }
+
+private:
+    // A folder standing in for a disk under the label, chosen in the first drive list.
+    struct StandInDisk
+    {
+        QTemporaryDir folder;
+        FakeVolumes volumes;
+        explicit StandInDisk(const QString &label)
+        {
+            volumes.add(folder.path(), label);
+            Indexing_drive[0] = QDir::cleanPath(folder.path());
+        }
+    };
+};
+
+QTEST_MAIN(IndexingDialogTest)
+#include "tst_indexingDialog.moc"
