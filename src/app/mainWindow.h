@@ -22,6 +22,7 @@ class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
 class SpecialQueryDialog;
+class VollistWindow;
 class QAction;
 class QCompleter;
 class PinMenuItem;
@@ -145,6 +146,7 @@ public:
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();
+    VollistWindow *openVollistWindow();
 
 signals:
     void signal_diskListChanged();
@@ -167,6 +169,7 @@ public slots:
     void slot_pushButtonQueryClicked();
     void slot_pushButtonSpecialClicked();
     void slot_openIndex();
+    void slot_openVolumes();
     void slot_pushButtonSortClicked();
     void slot_pushButtonFullSortClicked();
     void slot_recentFileMenuOpened();

@@ -13,6 +13,7 @@
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/specialQueryDialog.h"
+#include "dialogs/vollistWindow.h"
 #include "indexing/indexWindow.h"
 
 namespace {
@@ -138,4 +139,16 @@ IndexWindow *MainWindow::openIndexWindow()
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);
     return window;
+}
+
+VollistWindow *MainWindow::openVollistWindow()
+{
+    auto *window = new VollistWindow(catalogue, this);
+    openToolWindow(window, ToolGroup::None);
+    return window;
+}
+
+void MainWindow::slot_openVolumes()
+{
+    openVollistWindow();
 }

@@ -151,7 +151,8 @@ void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent)
     quint32 removals = 0;
     size_t keeper = 0;
     for (size_t k = 1; k < order.size(); ++k) {
-        if (collatorCompare(catalogue.volumeRecords[order[k]].name, catalogue.volumeRecords[order[keeper]].name) != 0) {
+        const QString &name = catalogue.volumeRecords[order[k]].name;
+        if (collatorCompare(name, catalogue.volumeRecords[order[keeper]].name) != 0) {
             keeper = k;
             continue;
         }
