@@ -118,17 +118,7 @@ VollistWindow::~VollistWindow()
 
 void VollistWindow::restoreVolListSettings()
 {
-    {
-        const ScopedSettings geometry(SettingsScope::Geometry);
-        const QString size = QStringLiteral("VollistGeometrySize");
-        const QString pos = QStringLiteral("VollistGeometryPos");
-        if (geometry.contains(size))
-            resize(geometry.value(size).toSize());
-        if (geometry.contains(pos)) {
-            move(geometry.value(pos).toPoint());
-            keepOnScreen(this);
-        }
-    }
+    restoreWindowGeometry(this, QStringLiteral("VollistGeometry"), QPoint(0, 0));
     const ScopedSettings options(SettingsScope::Options);
     VolUseAltColors.read(options);
     Vol_row_height.read(options);
