@@ -334,10 +334,14 @@ void tst_VollistWindow::rename()
     }
 }
 
+// After several page changes an edit is still applied once: one message.
 void tst_VollistWindow::editOtherColumns()
 {
-    buildVolumes(numberedNames(2));
+    buildVolumes(numberedNames(6));
     open();
+    for (const char *slot : {"slot_pushButtonNextClicked", "slot_pushButtonPreviousClicked", "slot_pushButtonLastClicked",
+                             "slot_pushButtonFirstClicked"})
+        QVERIFY(QMetaObject::invokeMethod(list, slot));
     setModified(catalogue, false);
     QVERIFY(model()->setData(model()->index(0, 3), QStringLiteral("9"), Qt::EditRole));
     QCOMPARE(host->messages.size(), 1);
