@@ -5,21 +5,27 @@
 
 void buildCatalogue(quint32 records)
 {
-    if (!initDatabase(catalogue, nullptr, records + 1000, records / 1000 + 10, records / 100000 + 10))
+    buildCatalogue(records, 100000, [](quint32 volume) { return QStringLiteral("Backup %1").arg(volume); });
+}
+
+void buildCatalogue(quint32 records, quint32 volumeRecords, QString (*volumeName)(quint32 volume))
+{
+    const quint32 volumes = records / volumeRecords + 10;
+    if (!initDatabase(catalogue, nullptr, records + 1000, records / 1000 + volumes, volumes))
         return;
     CatalogueAppender appender(catalogue, nullptr);
     const QDate day(2024, 5, 17);
     quint32 subdir = 0;
     for (quint32 i = 0; catalogue.fileRecordCount < records; ++i) {
-        if (i % 100000 == 0) {
+        const bool volumeStarts = i % volumeRecords == 0;
+        if (volumeStarts) {
             if (i > 0)
                 appender.endVolume();
-            const VolumeRecord volume{quint64(1) << 40, quint64(1) << 38,
-                                      QStringLiteral("Backup %1").arg(catalogue.volumeCount), 0, 0, day, 0};
+            const VolumeRecord volume{quint64(1) << 40, quint64(1) << 38, volumeName(catalogue.volumeCount), 0, 0, day, 0};
             if (!appender.beginVolume(volume))
                 return;
         }
-        if (i % 1000 == 0) {
+        if (i % 1000 == 0 || volumeStarts) {
             const std::optional<quint32> number =
                 appender.appendSubdir(QStringLiteral("Photos/2024/Album %1").arg(i / 1000));
             if (!number)

@@ -118,7 +118,8 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Index, "slot_openIndex", TEXT("&Index"), TEXT("Index disks"),
                      [](MainWindow &w) { w.slot_openIndex(); }}
             .withImage(":/Images/index.png"),
-        CommandEntry{C::Volumes, "slot_openVolumes", TEXT("&Volumes"), TEXT("List volumes"), nullptr}
+        CommandEntry{C::Volumes, "slot_openVolumes", TEXT("&Volumes"), TEXT("List volumes"),
+                     [](MainWindow &w) { w.slot_openVolumes(); }}
             .withImage(":/Images/icon_48x48_disks.png")
             .catalogueNeeded(),
         CommandEntry{C::About, "slot_about", TEXT("&About"), nullptr, [](MainWindow &w) { w.slot_about(); }},

@@ -24,6 +24,7 @@ class SimpleSortDialog;
 class VersionCheck;
 class SpecialQueryDialog;
 class sortBenchDialog;
+class VollistWindow;
 class QAction;
 class QCompleter;
 class PinMenuItem;
@@ -154,6 +155,7 @@ public:
     // The sort benchmark over `opener` (the options dialog); null when the
     // catalogue is too small to time.
     sortBenchDialog *openSortBench(QWidget *opener);
+    VollistWindow *openVollistWindow();
 
 signals:
     void signal_diskListChanged();
@@ -176,6 +178,7 @@ public slots:
     void slot_pushButtonQueryClicked();
     void slot_pushButtonSpecialClicked();
     void slot_openIndex();
+    void slot_openVolumes();
     void slot_pushButtonSortClicked();
     void slot_pushButtonFullSortClicked();
     void slot_recentFileMenuOpened();

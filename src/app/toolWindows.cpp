@@ -16,6 +16,7 @@
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/sortBenchDialog.h"
 #include "dialogs/specialQueryDialog.h"
+#include "dialogs/vollistWindow.h"
 #include "indexing/indexWindow.h"
 
 #include <QThread>
@@ -161,4 +162,16 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
     });
     openToolWindow(bench, ToolGroup::None);
     return bench;
+}
+
+VollistWindow *MainWindow::openVollistWindow()
+{
+    auto *window = new VollistWindow(catalogue, this);
+    openToolWindow(window, ToolGroup::None);
+    return window;
+}
+
+void MainWindow::slot_openVolumes()
+{
+    openVollistWindow();
 }

@@ -53,8 +53,12 @@ qint64 VolTableModel::volumeAt(const QModelIndex &index) const
 {
     if (!hasData || index.row() < 0)
         return -1;
-    const quint64 position = quint64(index.row()) + firstRow;
-    if (position >= catalogue.volumeCount || position >= rowOrder.size())
+    return volumeAtPosition(quint64(index.row()) + firstRow);
+}
+
+qint64 VolTableModel::volumeAtPosition(quint64 position) const
+{
+    if (!hasData || position >= catalogue.volumeCount || position >= rowOrder.size())
         return -1;
     const quint32 volume = rowOrder[position];
     return volume < catalogue.volumeCount ? qint64(volume) : -1;

@@ -35,6 +35,8 @@ public:
 
     // The volume shown at this index, or -1.
     qint64 volumeAt(const QModelIndex &index) const;
+    // The volume at this position of the whole order (any page), or -1.
+    qint64 volumeAtPosition(quint64 position) const;
 
 signals:
     void signal_volEditCompleted(const QModelIndex &index, const QString &text);

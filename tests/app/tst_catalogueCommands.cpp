@@ -784,9 +784,9 @@ void tst_CatalogueCommands::enabledStates()
 
     QCOMPARE(window.menus.query->menuAction()->isEnabled(), loaded);
     QCOMPARE(window.menus.sort->menuAction()->isEnabled(), loaded);
-    // Not built yet: stay off whatever the catalogue.
-    QVERIFY(!window.actionsOf(Command::Volumes).at(0)->isEnabled());
-    QVERIFY(!window.actionsOf(Command::Volumes).at(1)->isEnabled());
+    // The volume list needs a catalogue.
+    QCOMPARE(window.actionsOf(Command::Volumes).at(0)->isEnabled(), loaded);
+    QCOMPARE(window.actionsOf(Command::Volumes).at(1)->isEnabled(), loaded);
     // A split button's command works once its slot exists, and only with a catalogue.
     const std::pair<raise2 *, Command> splitButtons[] = {{window.menus.queryButton, Command::SimpleQuery},
                                                          {window.menus.sortButton, Command::SimpleSorts}};

@@ -1,6 +1,7 @@
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "catalog/volumeComparison.h"
 #include "catalog/volumeRemoval.h"
 #include "catalogBuilder.h"
 #include "scriptedHost.h"
@@ -138,6 +139,49 @@ QStringList recordTexts(qint64 skipped = -1)
                             catalogue.texts.text(r, RecordText::extraInfo));
     }
     return out;
+}
+
+// Forty volumes whose names repeat all over the catalogue, each with
+// directories, files, an archive with members and a commented placeholder.
+void buildSpreadDuplicates()
+{
+    using namespace catalogBuilder;
+    start(400, 200, 50);
+    for (int v = 0; v < 40; ++v) {
+        const QString name = QStringLiteral("Disk %1").arg((v * 7) % 9);
+        beginVolume(name, QDate(2020, 1 + v % 12, 1), 1000 + quint64(v));
+        FileRecord &placeholder = catalogue.fileRecords[catalogue.fileRecordCount - 1];
+        placeholder.flags |= FileRecord::hasComment;
+        catalogue.texts.setText(placeholder, RecordText::comment, QStringLiteral("note %1").arg(v));
+        for (int d = 0; d < v % 3; ++d)
+            addFile(QStringLiteral("f%1-%2").arg(v).arg(d), addDirectory(QStringLiteral("d%1-%2").arg(v).arg(d)));
+        if (v % 4 != 1)
+            addMember(QStringLiteral("m%1").arg(v), addFile(QStringLiteral("a%1.zip").arg(v)));
+        catalogue.volumeRecords[catalogue.volumeCount].files = quint32(v % 5);
+        endVolume();
+    }
+}
+
+// What removing the duplicates one at a time, in purge order, leaves.
+void removeDuplicatesOneByOne()
+{
+    std::vector<quint32> order(catalogue.volumeCount);
+    for (quint32 i = 0; i < catalogue.volumeCount; ++i)
+        order[i] = i;
+    volumeSortType = 0;
+    sortVolumes(catalogue, nullptr, order.data(), quint32(order.size()), currentVolumeOrder());
+    size_t keeper = 0;
+    for (size_t k = 1; k < order.size(); ++k) {
+        const quint32 volume = order[k];
+        if (collatorCompare(catalogue.volumeRecords[volume].name, catalogue.volumeRecords[order[keeper]].name) != 0) {
+            keeper = k;
+            continue;
+        }
+        QVERIFY(removeVolume(catalogue, nullptr, catalogue.volumeRecords[volume].name, volume));
+        for (size_t m = keeper; m < order.size(); ++m)
+            if (order[m] > volume)
+                order[m] -= 1;
+    }
 }
 
 } // namespace
@@ -396,6 +440,26 @@ private slots:
             QCOMPARE(host.messages[0].title, title);
             QCOMPARE(host.messages[0].text, text);
         }
+    }
+    // The purge takes all duplicates out in one pass: the catalogue must end
+    // exactly as after removing them one at a time.
+    void purgeMatchesRemovalsOneByOne()
+    {
+        ScriptedHost host;
+        buildSpreadDuplicates();
+        removeDuplicatesOneByOne();
+        const QStringList expected = describeCatalogue();
+        const QStringList expectedTexts = recordTexts();
+        QCOMPARE(catalogue.volumeCount, 9u);
+
+        buildSpreadDuplicates();
+        host.messages.clear();
+        purgeDuplicateVolumes(catalogue, nullptr, false);
+        QCOMPARE(describeCatalogue(), expected);
+        QCOMPARE(recordTexts(), expectedTexts);
+        QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text, QStringLiteral("31 duplicate volume names were found and removed"));
     }
 };
 

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QModelIndex>
+
+#include <array>
+#include <memory>
+
+class MainWindow;
+class QAction;
+class QItemSelectionModel;
+class QLabel;
+class QSpinBox;
+class QTimer;
+class VolTableModel;
+class balanceColumns;
+class raise2;
+struct Catalogue;
+
+namespace Ui {
+class VollistWindow;
+}
+
+// The volumes of the catalogue one page at a time: sorted by any column,
+// renamed, their placeholder texts edited or copied down, deleted and purged
+// of duplicate names. Its font, row height and colours are its own.
+class VollistWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    VollistWindow(Catalogue &catalogue, MainWindow *owner);
+    ~VollistWindow() override;
+
+    quint32 displayOffset() const { return volDisplayOffset; }
+    Ui::VollistWindow *form() const { return ui.get(); }
+    QAction *deleteAction() const { return volDeleteAction; }
+    QLabel *statusLabel() const { return volStatusLabel; }
+    QSpinBox *rowHeightBox() const { return rowHeightSpinBox; }
+
+public slots:
+    void slot_resizeTimeout();
+
+private slots:
+    void slot_volAltColorsToggled();
+    void slot_volEvenColorClicked();
+    void slot_volOddColorClicked();
+    void slot_volGridColorClicked();
+    void slot_matchFileColorClicked();
+    void slot_volPickFont();
+    void slot_matchFileFontClicked();
+    void slot_updateVolDisplay(bool reset);
+    void slot_pushButtonFirstClicked();
+    void slot_pushButtonLastClicked();
+    void slot_pushButtonNextClicked();
+    void slot_pushButtonPreviousClicked();
+    void slot_rowHeightSpinboxChanged(int height);
+    void slot_volRowTracker(int row);
+    void slot_pushButtonCloseClicked();
+    void slot_volTableClicked(int column);
+    void slot_vollistCellEdited(const QModelIndex &index, const QString &text);
+    void slot_pushButtonPurgeClicked();
+    void slot_deleteVolumeFromContextMenu();
+    void slot_pushButtonFitVolWidthClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void restoreVolListSettings();
+    void applyVolGridColor();
+    void applyVolListFont();
+    void buildVolListMenus();
+    void buildVolListToolBar();
+    void pickColor(int which, const QString &title);
+    void connectEdits();
+    void disconnectEdits();
+    void renameVolume(quint32 volume, QString text);
+    void warnNoVolumeEntry();
+    void relayDiskNames();
+    // The volume's placeholder, where its texts live; warns when it has none.
+    struct FileRecord *editablePlaceholder(quint32 volume);
+    void copyDown(int row, int column);
+    // The arrays change under the file table: it shows nothing meanwhile.
+    void beginArrayChange();
+    void endArrayChange();
+
+    std::unique_ptr<Ui::VollistWindow> ui;
+    Catalogue &catalogue;
+    MainWindow *owner;
+    VolTableModel *model;
+    QItemSelectionModel *selection = nullptr;
+    quint32 volDisplayOffset = 0;
+    qint32 volTopRow = 0;
+    qint32 volContextRow = -1;
+    std::array<qint32, 9> volSortDirection{};
+    bool volumesChanged = false;
+    bool editsConnected = false;
+    QLabel *volStatusLabel = nullptr;
+    QAction *volDeleteAction = nullptr;
+    QTimer *volResizeTimer = nullptr;
+    balanceColumns *volBalancer = nullptr;
+    QAction *altColorsMenuAction = nullptr;
+    raise2 *fontButton = nullptr;
+    raise2 *colorButton = nullptr;
+    QAction *altColorsButtonAction = nullptr;
+    QAction *firstAction = nullptr;
+    QAction *previousAction = nullptr;
+    QAction *nextAction = nullptr;
+    QAction *lastAction = nullptr;
+    QSpinBox *rowHeightSpinBox = nullptr;
+};
+
+// Removes white space from the end of `text`; all of it when there is nothing else.
+void trimTrailingWhitespace(QString &text);

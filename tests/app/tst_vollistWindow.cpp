@@ -1,0 +1,568 @@
+// The volume list window: paging, header sorts, edits, copy-down, deletion,
+// the duplicate purge and the appearance it stores itself.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "app/volTableModel.h"
+#include "catalog/collators.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "catalog/volumeComparison.h"
+#include "dialogs/vollistWindow.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_vollistWindow.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/settingsStore.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Records what the file table shows while the arrays change under it.
+class WatchingHost : public ScriptedHost
+{
+public:
+    void diskListChanged() override
+    {
+        ScriptedHost::diskListChanged();
+        if (mainWindow)
+            fileRowsDuringChange.append(mainWindow->fileTableModel->rowCount());
+    }
+    void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
+    {
+        ScriptedHost::showMessage(parent, icon, title, text);
+        if (mainWindow)
+            fileRowsDuringChange.append(mainWindow->fileTableModel->rowCount());
+    }
+    QList<int> fileRowsDuringChange;
+};
+
+// Volumes "Disk <name>" each with its placeholder and one file; the
+// placeholder's comment names the volume.
+void buildVolumes(const QStringList &names)
+{
+    using namespace catalogBuilder;
+    start(quint32(names.size()) * 2 + 10, 8, quint32(names.size()) + 1);
+    quint32 files = 0;
+    for (const QString &name : names) {
+        beginVolume(name, QDate(2020, 1, 1).addDays(files % 97), 1000 + files);
+        addFile(QStringLiteral("f-") + name, 0, 10 * files);
+        catalogue.volumeRecords[catalogue.volumeCount].files = (files * 37) % 101;
+        catalogue.volumeRecords[catalogue.volumeCount].subdirs = (files * 13) % 7;
+        ++files;
+        endVolume();
+    }
+}
+
+QStringList numberedNames(int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("Disk %1").arg(i, 4, 10, QLatin1Char('0'));
+    return names;
+}
+
+QString cell(const VolTableModel &model, int row, int column)
+{
+    return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+} // namespace
+
+class tst_VollistWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void paging();
+    void sortByEveryColumn_data();
+    void sortByEveryColumn();
+    void editTexts_data();
+    void editTexts();
+    void rename_data();
+    void rename();
+    void editOtherColumns();
+    void editTargetMustBePlaceholder_data();
+    void editTargetMustBePlaceholder();
+    void copyDown_data();
+    void copyDown();
+    void deleteOnEachPagePosition_data();
+    void deleteOnEachPagePosition();
+    void deleteWithoutRowIsDisabled();
+    void purgeSpreadDuplicatesClampsOffset();
+    void rowHeightClampedToRange();
+    void closeStoresAppearance();
+    void trimsTrailingWhitespace_data();
+    void trimsTrailingWhitespace();
+
+private:
+    VollistWindow *open();
+    VolTableModel *model() const { return window->volTableModel; }
+    QTableView *view() const { return list->form()->tableView; }
+    // Opens the context menu over view row `row` (-1: below the rows); whether Delete was enabled.
+    bool contextMenuAt(int row);
+    void closeList();
+
+    std::unique_ptr<WatchingHost> host;
+    std::unique_ptr<MainWindow> window;
+    QPointer<VollistWindow> list;
+};
+
+void tst_VollistWindow::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void tst_VollistWindow::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<WatchingHost>();
+    window = std::make_unique<MainWindow>(catalogue);
+    catalogBuilder::resetWithSmallCapacities();
+    setUpCollators();
+    volumeSortType = 1;
+    volumeSortSign = 0;
+    Max_bunch = 4;
+}
+
+void tst_VollistWindow::cleanup()
+{
+    closeList();
+    window.reset();
+    host.reset();
+    clearDatabase(catalogue);
+}
+
+VollistWindow *tst_VollistWindow::open()
+{
+    catalogue.selectAllRecords();
+    window->slot_updateDisplay(true);
+    list = window->openVollistWindow();
+    return list;
+}
+
+void tst_VollistWindow::closeList()
+{
+    delete list;
+    list = nullptr;
+}
+
+bool tst_VollistWindow::contextMenuAt(int row)
+{
+    view()->resize(600, 400);
+    const int y = row < 0 ? view()->viewport()->height() - 2 : view()->rowViewportPosition(row) + 2;
+    const QPoint local(20, y);
+    bool enabled = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            enabled = list->deleteAction()->isEnabled();
+            menu->close();
+        }
+    });
+    closer.start(10);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, local, view()->viewport()->mapToGlobal(local));
+    QApplication::sendEvent(list, &event);
+    return enabled;
+}
+
+void tst_VollistWindow::paging()
+{
+    Max_bunch = 1000;
+    buildVolumes(numberedNames(2500));
+    open();
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(list->displayOffset(), 0u);
+    QCOMPARE(model()->rowCount(), 1000);
+    QCOMPARE(list->statusLabel()->text(), QStringLiteral("  2,500 disks, 1-1,000 displayed  "));
+    QTest::keyClick(list, Qt::Key_Escape); // keys other than Ctrl+D do nothing
+
+    auto press = [this](const char *slot, quint32 offset) {
+        QVERIFY(QMetaObject::invokeMethod(list, slot));
+        QCOMPARE(list->displayOffset(), offset);
+    };
+    press("slot_pushButtonNextClicked", 1000);
+    press("slot_pushButtonNextClicked", 2000);
+    QCOMPARE(model()->rowCount(), 500);
+    QCOMPARE(cell(*model(), 0, 0), QStringLiteral("Disk 2000"));
+    press("slot_pushButtonNextClicked", 2499);
+    press("slot_pushButtonLastClicked", 1500);
+    QCOMPARE(list->statusLabel()->text(), QStringLiteral("  2,500 disks, 1,501-2,500 displayed  "));
+    press("slot_pushButtonPreviousClicked", 500);
+    press("slot_pushButtonPreviousClicked", 0);
+    press("slot_pushButtonLastClicked", 1500);
+    press("slot_pushButtonFirstClicked", 0);
+}
+
+void tst_VollistWindow::sortByEveryColumn_data()
+{
+    QTest::addColumn<int>("column");
+    for (int column = 0; column < 9; ++column)
+        QTest::addRow("column %d", column) << column;
+}
+
+void tst_VollistWindow::sortByEveryColumn()
+{
+    QFETCH(int, column);
+    buildVolumes(numberedNames(10));
+    open();
+    QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
+    QHeaderView *header = view()->horizontalHeader();
+    for (const int sign : {1, -1}) {
+        emit header->sectionClicked(column);
+        QCOMPARE(volumeSortType, column + 1);
+        QCOMPARE(volumeSortSign, sign);
+        QCOMPARE(list->displayOffset(), 0u);
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), column);
+        QCOMPARE(header->sortIndicatorOrder(), sign > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        std::vector<quint32> expected(catalogue.volumeCount);
+        for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+            expected[v] = v;
+        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, currentVolumeOrder());
+        for (int row = 0; row < model()->rowCount(); ++row)
+            QCOMPARE(model()->volumeAt(model()->index(row, 0)), qint64(expected[size_t(row)]));
+    }
+}
+
+void tst_VollistWindow::editTexts_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("category") << 6 << "Backups" << "Backups";
+    QTest::newRow("comment, trailing blanks") << 7 << "kept   " << "kept";
+    QTest::newRow("comment of blanks") << 7 << "   " << "";
+    QTest::newRow("extra info") << 8 << "  lead\t" << "  lead";
+}
+
+void tst_VollistWindow::editTexts()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    buildVolumes(numberedNames(6));
+    FileRecord &before = catalogue.fileRecords[catalogue.volumeRecords[5].firstFile];
+    before.flags |= FileRecord::hasComment;
+    catalogue.texts.setText(before, RecordText::comment, QStringLiteral("old"));
+    open();
+    setModified(catalogue, false);
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked")); // volumes 4 and 5
+    QVERIFY(model()->setData(model()->index(1, column), typed, Qt::EditRole));
+    const FileRecord &record = catalogue.fileRecords[catalogue.volumeRecords[5].firstFile];
+    const RecordText kinds[] = {RecordText::category, RecordText::comment, RecordText::extraInfo};
+    const quint16 presentFlags[] = {FileRecord::hasCategory, FileRecord::hasComment, FileRecord::hasExtraInfo};
+    const quint16 editBits[] = {FileRecord::categoryEdited, FileRecord::commentEdited, FileRecord::extraInfoEdited};
+    const RecordText kind = kinds[column - 6];
+    const quint16 present = presentFlags[column - 6];
+    const quint16 edited = editBits[column - 6];
+    QCOMPARE(catalogue.texts.text(record, kind), stored);
+    QCOMPARE(bool(record.flags & present), !stored.isEmpty());
+    QVERIFY(record.editFlags & edited);
+    QVERIFY(catalogue.databaseModified);
+    QVERIFY(host->messages.isEmpty());
+
+    // The window asks the main window for a full redisplay once it is gone.
+    window->displayOffset = 1;
+    closeList();
+    QCOMPARE(window->displayOffset, 1u);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->displayOffset, 0u);
+}
+
+void tst_VollistWindow::rename_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("new name trimmed") << "  Fresh  " << QList<int>() << "Fresh" << "";
+    QTest::newRow("unchanged") << "Disk 0002" << QList<int>() << "Disk 0002" << "";
+    QTest::newRow("blank") << "   " << QList<int>() << "Disk 0002" << "Blank label warning";
+    QTest::newRow("duplicate, do it") << "disk 0001" << QList<int>{0} << "disk 0001" << "";
+    QTest::newRow("duplicate, cancel") << "disk 0001" << QList<int>{1} << "Disk 0002" << "";
+}
+
+void tst_VollistWindow::rename()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, answers);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    Ignore_case_sort = true;
+    setUpCollators();
+    buildVolumes(numberedNames(4));
+    open();
+    setSelection({1});
+    setModified(catalogue, false);
+    QSignalSpy relays(window.get(), &MainWindow::signal_diskListChanged);
+    for (int answer : answers)
+        host->answers.enqueue(answer);
+
+    QVERIFY(model()->setData(model()->index(2, 0), typed, Qt::EditRole));
+    QCOMPARE(catalogue.volumeRecords[2].name, name);
+    QCOMPARE(cell(*model(), 2, 0), name);
+    const bool applied = message.isEmpty() && answers != QList<int>{1};
+    QCOMPARE(catalogue.databaseModified, applied);
+    const FileRecord &file = catalogue.fileRecords[catalogue.volumeRecords[2].firstFile + 1];
+    QCOMPARE(bool(file.editFlags & FileRecord::volumeRenamed), applied);
+    QCOMPARE(catalogue.selectionCount, applied ? catalogue.fileRecordCount : 1u);
+    QCOMPARE(relays.count(), 0); // queued
+    QCoreApplication::processEvents();
+    QCOMPARE(relays.count(), applied ? 1 : 0);
+    if (!message.isEmpty()) {
+        QCOMPARE(host->messages.size(), 1);
+        QCOMPARE(host->messages[0].title, message);
+    }
+}
+
+// After several page changes an edit is still applied once: one message.
+void tst_VollistWindow::editOtherColumns()
+{
+    buildVolumes(numberedNames(6));
+    open();
+    for (const char *slot : {"slot_pushButtonNextClicked", "slot_pushButtonPreviousClicked", "slot_pushButtonLastClicked",
+                             "slot_pushButtonFirstClicked"})
+        QVERIFY(QMetaObject::invokeMethod(list, slot));
+    setModified(catalogue, false);
+    QVERIFY(model()->setData(model()->index(0, 3), QStringLiteral("9"), Qt::EditRole));
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages[0].text, QStringLiteral("Only volume name, comment, category and extra info are editable"));
+    QVERIFY(!catalogue.databaseModified);
+}
+
+void tst_VollistWindow::editTargetMustBePlaceholder_data()
+{
+    QTest::addColumn<bool>("copyDown");
+    QTest::newRow("edit") << false;
+    QTest::newRow("copy-down") << true;
+}
+
+// Volume 2's first record is taken to be volume 1's placeholder: neither an
+// edit nor a copy-down may write into another volume's record.
+void tst_VollistWindow::editTargetMustBePlaceholder()
+{
+    QFETCH(bool, copyDown);
+    buildVolumes(numberedNames(3));
+    FileRecord &first = catalogue.fileRecords[catalogue.volumeRecords[0].firstFile];
+    first.flags |= FileRecord::hasComment;
+    catalogue.texts.setText(first, RecordText::comment, QStringLiteral("source"));
+    catalogue.volumeRecords[2].firstFile = catalogue.volumeRecords[1].firstFile;
+    open();
+    setModified(catalogue, false);
+    const QStringList before = describeCatalogue();
+    if (copyDown) {
+        view()->setCurrentIndex(model()->index(2, 7));
+        QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
+    } else {
+        QVERIFY(model()->setData(model()->index(2, 7), QStringLiteral("text"), Qt::EditRole));
+    }
+    QCOMPARE(describeCatalogue(), before);
+    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages[0].text,
+             QStringLiteral("Disk does not have a <Volume> entry.  The only editable field is the volume name."));
+}
+
+void tst_VollistWindow::copyDown_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected"); // the text of the placeholder of page row `row`
+    // Page 4-7 shown; volume 1 (earlier page) and volume 5 (row 1) have texts;
+    // a search that finds nothing leaves the target as it is.
+    QTest::newRow("comment from this page") << 7 << 3 << "comment 5";
+    QTest::newRow("comment from an earlier page") << 7 << 1 << "comment 1";
+    QTest::newRow("category from this page") << 6 << 3 << "category 5";
+    QTest::newRow("category not from an earlier page") << 6 << 1 << "category 5";
+    QTest::newRow("extra info from an earlier page") << 8 << 1 << "extra 1";
+    QTest::newRow("first row does nothing") << 7 << 0 << "";
+}
+
+void tst_VollistWindow::copyDown()
+{
+    QFETCH(int, column);
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+    buildVolumes(numberedNames(8));
+    for (const quint32 volume : {1u, 5u}) {
+        FileRecord &record = catalogue.fileRecords[catalogue.volumeRecords[volume].firstFile];
+        record.flags |= FileRecord::hasComment | FileRecord::hasCategory | FileRecord::hasExtraInfo;
+        catalogue.texts.setText(record, RecordText::comment, QStringLiteral("comment %1").arg(volume));
+        catalogue.texts.setText(record, RecordText::category, QStringLiteral("category %1").arg(volume));
+        catalogue.texts.setText(record, RecordText::extraInfo, QStringLiteral("extra %1").arg(volume));
+    }
+    open();
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
+    setModified(catalogue, false);
+    view()->setCurrentIndex(model()->index(row, column));
+    QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(cell(*model(), row, column), expected);
+    QCOMPARE(catalogue.databaseModified, row > 0);
+    QVERIFY(host->messages.isEmpty());
+}
+
+void tst_VollistWindow::deleteOnEachPagePosition_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("first row of first page") << 0 << 0 << 0;
+    QTest::newRow("middle of second page") << 1 << 2 << 0;
+    QTest::newRow("last row of second page") << 1 << 3 << 0;
+    QTest::newRow("only row of last page") << 2 << 0 << 0;
+    QTest::newRow("answered no") << 1 << 1 << 1;
+}
+
+void tst_VollistWindow::deleteOnEachPagePosition()
+{
+    QFETCH(int, page);
+    QFETCH(int, row);
+    QFETCH(int, answer);
+    const QStringList names = numberedNames(9);
+    buildVolumes(names);
+    open();
+    for (int p = 0; p < page; ++p)
+        QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
+    const quint32 offset = list->displayOffset();
+    setSelection({2});
+    QVERIFY(contextMenuAt(row));
+    host->answers.enqueue(answer);
+    list->deleteAction()->trigger();
+
+    QStringList remaining = names;
+    if (answer == 0)
+        remaining.removeAt(int(offset) + row);
+    QStringList actual;
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+        actual << catalogue.volumeRecords[v].name;
+    QCOMPARE(actual, remaining);
+    QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+    if (answer == 0) {
+        // The file table showed nothing while the arrays changed, and shows the records again after.
+        QCOMPARE(host->fileRowsDuringChange, QList<int>{0});
+        QVERIFY(window->fileTableModel->rowCount() > 0);
+        QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+        QVERIFY(list->displayOffset() < catalogue.volumeCount);
+    }
+    // Edits are applied again afterwards.
+    QVERIFY(model()->setData(model()->index(0, 0), QStringLiteral("Renamed"), Qt::EditRole));
+    QCOMPARE(cell(*model(), 0, 0), QStringLiteral("Renamed"));
+}
+
+void tst_VollistWindow::deleteWithoutRowIsDisabled()
+{
+    buildVolumes(numberedNames(2));
+    open();
+    QVERIFY(!contextMenuAt(-1));
+    QVERIFY(contextMenuAt(1));
+    QVERIFY(!contextMenuAt(-1));
+    list->deleteAction()->trigger(); // not reachable from the menu; harmless all the same
+    QCOMPARE(catalogue.volumeCount, 2u);
+}
+
+// Duplicates of earlier names fill the last pages: after the purge the
+// offset must still show a page of volumes.
+void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
+{
+    QStringList names = numberedNames(14);
+    for (int i = 0; i < 8; ++i)
+        names.insert(3 + 2 * i, names[i * 3 % 14]);
+    buildVolumes(names);
+    open();
+    for (int p = 0; p < 5; ++p)
+        QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
+    QCOMPARE(list->displayOffset(), 20u);
+    setSelection({3});
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
+    QCOMPARE(catalogue.volumeCount, 14u);
+    QCOMPARE(list->displayOffset(), 10u);
+    QCOMPARE(model()->rowCount(), 4);
+    QCOMPARE(list->statusLabel()->text(), QStringLiteral("  14 disks, 11-14 displayed  "));
+    QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages[0].text, QStringLiteral("8 duplicate volume names were found and removed"));
+    // Nothing shown in the file table while the arrays changed; all records selected after.
+    QVERIFY(!host->fileRowsDuringChange.isEmpty());
+    for (int rows : host->fileRowsDuringChange)
+        QCOMPARE(rows, 0);
+    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QVERIFY(window->fileTableModel->rowCount() > 0);
+
+    host->messages.clear();
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
+    QCOMPARE(host->messages[0].text, QStringLiteral("No duplicates were found"));
+}
+
+void tst_VollistWindow::rowHeightClampedToRange()
+{
+    ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("Vol_row_height"), 500);
+    buildVolumes(numberedNames(2));
+    open();
+    QCOMPARE(qint32(Vol_row_height), 99);
+    QCOMPARE(list->rowHeightBox()->value(), 99);
+    QCOMPARE(view()->verticalHeader()->defaultSectionSize(), 99);
+    list->rowHeightBox()->setValue(30);
+    QCOMPARE(view()->verticalHeader()->defaultSectionSize(), 30);
+}
+
+void tst_VollistWindow::closeStoresAppearance()
+{
+    buildVolumes(numberedNames(2));
+    {
+        ScopedSettings options(SettingsScope::Options);
+        options.setValue(QStringLiteral("VolRowColor[1]"), QColor(0, 0, 0));
+    }
+    open();
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages[0].title, QStringLiteral("Bad saved colors"));
+    QCOMPARE(VolRowColor[1].value(), FileRowColor[1].value());
+    QVERIFY(list->isModal());
+    QCOMPARE(list->windowModality(), Qt::WindowModal);
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_volAltColorsToggled"));
+    const bool alternate = VolUseAltColors;
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonCloseClicked"));
+    QTRY_VERIFY(list.isNull()); // deleted on close
+    ScopedSettings options(SettingsScope::Options);
+    QCOMPARE(options.value(QStringLiteral("VolUseAltColors")).toBool(), alternate);
+    QCOMPARE(options.value(QStringLiteral("VolRowColor[1]")).value<QColor>(), FileRowColor[1].value());
+}
+
+void tst_VollistWindow::trimsTrailingWhitespace_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("trimmed");
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blanks only") << " \t\n" << "";
+    QTest::newRow("leading kept") << "  a b  " << "  a b";
+    QTest::newRow("no-break space") << QStringLiteral("x\u00A0") << "x";
+}
+
+void tst_VollistWindow::trimsTrailingWhitespace()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, trimmed);
+    trimTrailingWhitespace(text);
+    QCOMPARE(text, trimmed);
+}
+
+QTEST_MAIN(tst_VollistWindow)
+#include "tst_vollistWindow.moc"
