@@ -11,6 +11,10 @@ ExtractResult zooadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lbradd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult aviadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult fliadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult mediaInfoVideoAdd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult mediaInfoSoundAdd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -33,6 +37,19 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Hyp, hypadd},
     {FileTypeId::Lbr, lbradd},
     {FileTypeId::Hap, hapadd},
+    {FileTypeId::Avi, aviadd},
+    {FileTypeId::Flc, fliadd},
+    {FileTypeId::Fli, fliadd},
+    {FileTypeId::Flv, mediaInfoVideoAdd},
+    {FileTypeId::Mpg, mediaInfoVideoAdd},
+    {FileTypeId::Mkv, mediaInfoVideoAdd},
+    {FileTypeId::Mp4, mediaInfoVideoAdd},
+    {FileTypeId::Ogm, mediaInfoVideoAdd},
+    {FileTypeId::Mov, mediaInfoVideoAdd},
+    {FileTypeId::Swf, mediaInfoVideoAdd},
+    {FileTypeId::Wmv, mediaInfoVideoAdd},
+    {FileTypeId::Flac, mediaInfoSoundAdd},
+    {FileTypeId::M4a, mediaInfoSoundAdd},
 });
 
 namespace {
