@@ -15,6 +15,8 @@ run_packages=(eject) # ejects removable media after indexing
 # reader tests check against (their rows skip without them).
 test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
                libarchive-tools)
+# The media readers' fixture makers and oracles.
+test_packages+=(ffmpeg flac mediainfo)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages
