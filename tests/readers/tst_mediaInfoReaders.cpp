@@ -2,9 +2,12 @@
 // MediaInfoLib readers (and AVI by our own), checked against ffprobe and the
 // mediainfo command. Rows skip when a tool is missing.
 
+#include "../catalog/catalogBuilder.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "readerRun.h"
+#include "readers/extractionDispatcher.h"
+#include "readers/fileLocation.h"
 #include "readers/media/mediaTexts.h"
 
 #include <QFile>
@@ -56,23 +59,24 @@ qint64 roundedSeconds(const QString &milliseconds)
     return qint64(std::llround(milliseconds.toDouble() / 1000));
 }
 
-// What the mediainfo command makes of a file, in the readers' own words.
+// What the mediainfo command makes of a file, in the readers' own words,
+// reading headers only as the readers do.
 QString mediainfoVideoText(const QString &path)
 {
     // A template is repeated for every stream: the first one counts.
-    const QStringList size = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=Video;%Width% %Height%|"), path})
+    const QStringList size = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=Video;%Width% %Height%|"), path})
                                  .section(QLatin1Char('|'), 0, 0)
                                  .split(QLatin1Char(' '));
-    const QString duration = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=General;%Duration%"), path});
+    const QString duration = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=General;%Duration%"), path});
     const auto side = [](const QString &pixels) { return pixels.toInt() < 1 ? QByteArray("?") : pixels.toUtf8(); };
     return QString::fromUtf8(videoText(side(size.value(0)), side(size.value(1)), quint64(roundedSeconds(duration))));
 }
 
 QString mediainfoSoundText(const QString &path)
 {
-    const QString bitRate = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=Audio;%BitRate%"), path});
-    const QString mode = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=Audio;%BitRate_Mode%"), path});
-    const QString duration = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=General;%Duration%"), path});
+    const QString bitRate = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=Audio;%BitRate%"), path});
+    const QString mode = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=Audio;%BitRate_Mode%"), path});
+    const QString duration = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=General;%Duration%"), path});
     return QString::fromUtf8(compressedSoundText(std::llround(bitRate.toDouble()) / 1000,
                                                  std::llround(duration.toDouble()) / 1000, mode == QLatin1String("VBR")));
 }
@@ -243,6 +247,34 @@ private slots:
         QCOMPARE(extraInfo(), QStringLiteral("176x144, 0:00:03"));
         // The temporary folder cannot remove a name that is not UTF-8.
         QVERIFY(::unlink(latin1Name.constData()) == 0);
+    }
+
+    // Through the walk's open directory the library is given the file's own
+    // name (its extension picks the parser to try first) and says the same.
+    void throughTheWalk()
+    {
+        if (!haveTools(utf8Texts({"ffmpeg"})))
+            QSKIP("ffmpeg is not installed");
+        QVERIFY(ffmpeg(movieSources(3) + utf8Texts({"-c:v", "mpeg4", "-c:a", "aac"}), QStringLiteral("walk.mkv")));
+        QVERIFY(ffmpeg(toneSource(3) + utf8Texts({"-c:a", "flac"}), QStringLiteral("walk.flac")));
+        catalogBuilder::resetWithSmallCapacities();
+        catalogBuilder::start();
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        const int directory = open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(directory >= 0);
+        ExtractionContext context(catalogue);
+        QStringList lines;
+        context.log = [&lines](const QString &line) { lines << line; };
+        const quint32 movie = catalogBuilder::addFile(QStringLiteral("walk.mkv"), 0, 1000);
+        extractFileInfo(context, FileLocation{directory, "walk.mkv", folder.path() + QLatin1Char('/')}, movie);
+        const quint32 sound = catalogBuilder::addFile(QStringLiteral("walk.flac"), 0, 1000);
+        extractFileInfo(context, FileLocation{directory, "walk.flac", folder.path() + QLatin1Char('/')}, sound);
+        close(directory);
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[movie], RecordText::extraInfo),
+                 QStringLiteral("176x144, 0:00:03"));
+        QCOMPARE(catalogue.texts.text(catalogue.fileRecords[sound], RecordText::extraInfo),
+                 mediainfoSoundText(path(QStringLiteral("walk.flac"))));
     }
 
     // Without a file to open the library has nothing to say, and says nothing.

@@ -29,6 +29,9 @@ MediaInfoLib::String parameterName(const char *parameter)
 
 MediaInfoFile::MediaInfoFile(const QString &path) : info(std::make_unique<MediaInfoLib::MediaInfo>())
 {
+    // Headers only: the library's default also samples the streams, which
+    // takes twice as long for MP4 and Matroska and gives the same sizes and times.
+    info->Option(L"ParseSpeed", L"0");
     opened = info->Open(path.toStdWString()) != 0;
 }
 

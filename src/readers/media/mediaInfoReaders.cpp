@@ -8,17 +8,32 @@
 
 #include <QFile>
 
+#include <optional>
+
+#include <sys/stat.h>
+
 namespace {
 
 // The library opens files by path, while the walk reaches a file through its
 // directory's descriptor. The path of a descriptor opened the same way names
 // the file whatever its name's length and encoding.
-QString descriptorPath(const QIODevice *device)
+QString descriptorPath(const QFile &opened)
 {
-    const auto *opened = qobject_cast<const QFile *>(device);
-    if (!opened || opened->handle() < 0)
-        return QString();
-    return QStringLiteral("/proc/self/fd/%1").arg(opened->handle());
+    return QStringLiteral("/proc/self/fd/%1").arg(opened.handle());
+}
+
+// The library tries the parser of the name's extension first, then all of
+// them: under its own name a FLAC file is described some twenty times faster.
+// That name is used only when it leads to the very file opened.
+QString namedPath(const QFile &opened, const ReaderFile &file)
+{
+    const QString named = file.directory + file.name;
+    struct stat byName;
+    struct stat byDescriptor;
+    if (stat(QFile::encodeName(named).constData(), &byName) == 0 && fstat(opened.handle(), &byDescriptor) == 0
+        && byName.st_dev == byDescriptor.st_dev && byName.st_ino == byDescriptor.st_ino)
+        return named;
+    return QString();
 }
 
 QByteArray pictureSide(qint64 pixels)
@@ -31,14 +46,20 @@ template <typename Describe>
 ExtractResult describeWithMediaInfo(ExtractionContext &context, const ReaderFile &file, Describe describe)
 {
     const std::unique_ptr<QIODevice> device = file.reopen ? file.reopen() : nullptr;
-    const QString path = descriptorPath(device.get());
-    if (path.isEmpty())
+    const auto *opened = qobject_cast<const QFile *>(device.get());
+    if (!opened || opened->handle() < 0)
         return ExtractResult::CannotOpen;
-    MediaInfoFile media(path);
-    if (!media.isOpen())
+    const QString named = namedPath(*opened, file);
+    // A name the library spells differently from us fails to open: then the descriptor.
+    std::optional<MediaInfoFile> media;
+    if (!named.isEmpty())
+        media.emplace(named);
+    if (!media || !media->isOpen())
+        media.emplace(descriptorPath(*opened));
+    if (!media->isOpen())
         return ExtractResult::CannotOpen;
-    const QByteArray text = describe(media);
-    media.close();
+    const QByteArray text = describe(*media);
+    media->close();
     setRecordExtraInfo(context.catalogue.texts, text, context.catalogue.fileRecords[file.record]);
     return ExtractResult::Done;
 }
