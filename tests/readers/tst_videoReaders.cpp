@@ -127,6 +127,8 @@ private slots:
         QTest::newRow("25 frames a second") << aviStreams(QByteArray()) << QStringLiteral("640x480, 0:01:40");
         QTest::newRow("NTSC rate, rounded")
             << avi(mainHeader(1280, 720) + list("LIST", "strl", streamHeader(1001, 30000, 108000))) << QStringLiteral("1280x720, 1:00:04");
+        QTest::newRow("rounded up to a whole minute")
+            << avi(mainHeader(320, 240) + list("LIST", "strl", streamHeader(1, 5, 298))) << QStringLiteral("320x240, 0:01:00");
         QTest::newRow("rate 0 counts as 1")
             << avi(mainHeader(320, 240) + list("LIST", "strl", streamHeader(1, 0, 75))) << QStringLiteral("320x240, 0:01:15");
         QTest::newRow("signed sizes") << avi(mainHeader(320, -240) + list("LIST", "strl", streamHeader(1, 25, 25)))
