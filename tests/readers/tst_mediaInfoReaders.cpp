@@ -250,12 +250,14 @@ private slots:
     }
 
     // Through the walk's open directory the library is given the file's own
-    // name (its extension picks the parser to try first) and says the same.
+    // name (its extension picks the parser to try first) and says the same;
+    // under the C locale, where it cannot spell "é", it is given the descriptor.
     void throughTheWalk()
     {
         if (!haveTools(utf8Texts({"ffmpeg"})))
             QSKIP("ffmpeg is not installed");
-        QVERIFY(ffmpeg(movieSources(3) + utf8Texts({"-c:v", "mpeg4", "-c:a", "aac"}), QStringLiteral("walk.mkv")));
+        const QString movieName = QString::fromUtf8("vid\xc3\xa9o.mkv");
+        QVERIFY(ffmpeg(movieSources(3) + utf8Texts({"-c:v", "mpeg4", "-c:a", "aac"}), movieName));
         QVERIFY(ffmpeg(toneSource(3) + utf8Texts({"-c:a", "flac"}), QStringLiteral("walk.flac")));
         catalogBuilder::resetWithSmallCapacities();
         catalogBuilder::start();
@@ -265,8 +267,8 @@ private slots:
         ExtractionContext context(catalogue);
         QStringList lines;
         context.log = [&lines](const QString &line) { lines << line; };
-        const quint32 movie = catalogBuilder::addFile(QStringLiteral("walk.mkv"), 0, 1000);
-        extractFileInfo(context, FileLocation{directory, "walk.mkv", folder.path() + QLatin1Char('/')}, movie);
+        const quint32 movie = catalogBuilder::addFile(movieName, 0, 1000);
+        extractFileInfo(context, FileLocation{directory, movieName.toUtf8(), folder.path() + QLatin1Char('/')}, movie);
         const quint32 sound = catalogBuilder::addFile(QStringLiteral("walk.flac"), 0, 1000);
         extractFileInfo(context, FileLocation{directory, "walk.flac", folder.path() + QLatin1Char('/')}, sound);
         close(directory);

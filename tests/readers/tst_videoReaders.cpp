@@ -145,6 +145,9 @@ private slots:
             << avi(chunk("avih", mainHeader(64, 48).mid(8) + QByteArray(7, '\1'))
                    + list("LIST", "strl", chunk("strh", streamHeader(1, 1, 9).mid(8) + "more")))
             << QStringLiteral("64x48, 0:00:09");
+        QTest::newRow("odd last chunk without its pad byte")
+            << list("RIFF", "AVI ", list("LIST", "hdrl", mainHeader(2, 2) + chunk("strh", streamHeader(1, 1, 3).mid(8) + "x"))).chopped(1)
+            << QStringLiteral("2x2, 0:00:03");
     }
     void aviDescriptions()
     {

@@ -42,12 +42,14 @@ std::optional<ChunkHead> readHead(InputStream &in)
 }
 
 // Reads the leading fields of a chunk of `size` bytes and moves past the
-// chunk (data is padded to an even size); false when it is too short for them.
+// chunk; false when it is too short for them or runs past the end of the file.
 bool readChunk(InputStream &in, quint32 size, char *fields, int fieldCount)
 {
-    const qint64 end = in.position() + size + (size & 1);
-    return size >= quint32(fieldCount) && end <= in.size() && (fieldCount == 0 || in.readBytes(fields, fieldCount))
-        && in.seek(end);
+    const qint64 end = in.position() + size;
+    if (size < quint32(fieldCount) || end > in.size() || (fieldCount > 0 && !in.readBytes(fields, fieldCount)))
+        return false;
+    // Odd chunks are padded to an even size; the file's last may lack its pad byte.
+    return in.seek(std::min(end + (size & 1), in.size()));
 }
 
 quint32 dword(const char *at)
