@@ -44,14 +44,15 @@ bool haveTools(const QStringList &tools)
 QStringList movieSources(int seconds = 5)
 {
     const QString duration = QString::number(seconds);
-    return utf8Texts({"-f", "lavfi", "-i"}) << QStringLiteral("testsrc=size=176x144:rate=25:duration=") + duration
-                                            << utf8Texts({"-f", "lavfi", "-i"})
-                                            << QStringLiteral("sine=frequency=440:duration=") + duration;
+    return utf8Texts({"-f", "lavfi", "-i"})
+        << QStringLiteral("testsrc=size=176x144:rate=25:duration=") + duration << utf8Texts({"-f", "lavfi", "-i"})
+        << QStringLiteral("sine=frequency=440:duration=") + duration;
 }
 
 QStringList toneSource(int seconds)
 {
-    return utf8Texts({"-f", "lavfi", "-i"}) << QStringLiteral("sine=frequency=440:duration=") + QString::number(seconds);
+    return utf8Texts({"-f", "lavfi", "-i"})
+        << QStringLiteral("sine=frequency=440:duration=") + QString::number(seconds);
 }
 
 qint64 roundedSeconds(const QString &milliseconds)
@@ -59,26 +60,40 @@ qint64 roundedSeconds(const QString &milliseconds)
     return qint64(std::llround(milliseconds.toDouble() / 1000));
 }
 
-// What the mediainfo command makes of a file, in the readers' own words,
-// reading headers only as the readers do.
+// One value of the mediainfo command, reading headers only as the readers do.
+// A template is repeated for every stream: the first one counts.
+QString mediainfo(const QString &path, const char *stream, const char *parameter)
+{
+    const QString inform = QStringLiteral("--Inform=%1;%%2%|").arg(QLatin1String(stream), QLatin1String(parameter));
+    return toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), inform, path})
+        .section(QLatin1Char('|'), 0, 0);
+}
+
+// What the mediainfo command makes of a file, in the readers' own words.
 QString mediainfoVideoText(const QString &path)
 {
-    // A template is repeated for every stream: the first one counts.
-    const QStringList size = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=Video;%Width% %Height%|"), path})
-                                 .section(QLatin1Char('|'), 0, 0)
-                                 .split(QLatin1Char(' '));
-    const QString duration = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=General;%Duration%"), path});
-    const auto side = [](const QString &pixels) { return pixels.toInt() < 1 ? QByteArray("?") : pixels.toUtf8(); };
-    return QString::fromUtf8(videoText(side(size.value(0)), side(size.value(1)), quint64(roundedSeconds(duration))));
+    const auto side = [&path](const char *parameter) {
+        const QString pixels = mediainfo(path, "Video", parameter);
+        return pixels.toInt() < 1 ? QByteArray("?") : pixels.toUtf8();
+    };
+    const qint64 seconds = roundedSeconds(mediainfo(path, "General", "Duration"));
+    return QString::fromUtf8(videoText(side("Width"), side("Height"), quint64(seconds)));
 }
 
 QString mediainfoSoundText(const QString &path)
 {
-    const QString bitRate = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=Audio;%BitRate%"), path});
-    const QString mode = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=Audio;%BitRate_Mode%"), path});
-    const QString duration = toolOutput(QStringLiteral("mediainfo"), {QStringLiteral("--ParseSpeed=0"), QStringLiteral("--Inform=General;%Duration%"), path});
-    return QString::fromUtf8(compressedSoundText(std::llround(bitRate.toDouble()) / 1000,
-                                                 std::llround(duration.toDouble()) / 1000, mode == QLatin1String("VBR")));
+    return QString::fromUtf8(compressedSoundText(std::llround(mediainfo(path, "Audio", "BitRate").toDouble()) / 1000,
+        std::llround(mediainfo(path, "General", "Duration").toDouble()) / 1000,
+        mediainfo(path, "Audio", "BitRate_Mode") == QLatin1String("VBR")));
+}
+
+// One value of ffprobe's: a field of the first video stream or of the container.
+QString ffprobe(const QString &path, const char *entries, bool firstVideoStream = false)
+{
+    QStringList arguments = utf8Texts({"-v", "error", "-of", "csv=p=0", "-show_entries"}) << QLatin1String(entries);
+    if (firstVideoStream)
+        arguments << utf8Texts({"-select_streams", "v:0"});
+    return toolOutput(QStringLiteral("ffprobe"), arguments << path);
 }
 
 std::function<std::unique_ptr<QIODevice>()> reopenFrom(const QByteArray &path)
@@ -109,7 +124,8 @@ class MediaInfoReadersTest : public QObject
     {
         QProcess process;
         process.start(QStringLiteral("ffmpeg"), utf8Texts({"-v", "error", "-y"}) + arguments + QStringList{path(name)});
-        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+            && process.exitCode() == 0;
     }
 
     ExtractResult describe(FileTypeId type, const QString &name, const QByteArray &onDisk = QByteArray())
@@ -121,7 +137,10 @@ class MediaInfoReadersTest : public QObject
         return run.listArchive(type, bytes, name, 7, reopenFrom(diskPath));
     }
 
-    QString extraInfo() const { return catalogue.texts.text(catalogue.fileRecords[run.archive], RecordText::extraInfo); }
+    QString extraInfo() const
+    {
+        return catalogue.texts.text(catalogue.fileRecords[run.archive], RecordText::extraInfo);
+    }
 
 private slots:
     void initTestCase() { QVERIFY(folder.isValid()); }
@@ -134,7 +153,7 @@ private slots:
         QTest::addColumn<QStringList>("encoding");
         QTest::addColumn<int>("seconds");
         const auto row = [](const char *name, FileTypeId type, std::initializer_list<const char *> encoding,
-                            int seconds = 5) {
+                             int seconds = 5) {
             QTest::newRow(name) << QString::fromLatin1(name) << type << utf8Texts(encoding) << seconds;
         };
         row("movie.avi", FileTypeId::Avi, {"-c:v", "mpeg4", "-c:a", "mp3"});
@@ -165,14 +184,9 @@ private slots:
         QVERIFY2(text.startsWith(size + QStringLiteral(", 0:0")), qPrintable(text));
 
         // ffprobe: the same picture and, where it knows it, the same time within a second.
-        const QStringList probed = toolOutput(QStringLiteral("ffprobe"), utf8Texts({"-v", "error", "-select_streams", "v:0", "-show_entries",
-                                                                         "stream=width,height", "-of", "csv=p=0"})
-                                                                << path(name))
-                                       .split(QLatin1Char(','));
+        const QStringList probed = ffprobe(path(name), "stream=width,height", true).split(QLatin1Char(','));
         QCOMPARE(size, probed.value(0) + QLatin1Char('x') + probed.value(1));
-        const QString duration = toolOutput(QStringLiteral("ffprobe"),
-                                           utf8Texts({"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0"})
-                                               << path(name));
+        const QString duration = ffprobe(path(name), "format=duration");
         const QTime shown = QTime::fromString(text.mid(size.size() + 2), QStringLiteral("H:mm:ss"));
         QVERIFY2(shown.isValid(), qPrintable(text));
         QVERIFY(qAbs(shown.msecsSinceStartOfDay() / 1000 - seconds) <= 1);
@@ -189,9 +203,10 @@ private slots:
         QTest::addColumn<FileTypeId>("type");
         QTest::addColumn<QStringList>("encoding");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("FLAC, seconds") << QStringLiteral("tone.flac") << FileTypeId::Flac << utf8Texts({"-c:a", "flac"}) << QStringLiteral(" 75 sec");
-        QTest::newRow("M4A, minutes") << QStringLiteral("tone.m4a") << FileTypeId::M4a << utf8Texts({"-c:a", "aac", "-b:a", "64k"})
-                                      << QStringLiteral(" 2:05");
+        QTest::newRow("FLAC, seconds") << QStringLiteral("tone.flac") << FileTypeId::Flac << utf8Texts({"-c:a", "flac"})
+                                       << QStringLiteral(" 75 sec");
+        QTest::newRow("M4A, minutes") << QStringLiteral("tone.m4a") << FileTypeId::M4a
+                                      << utf8Texts({"-c:a", "aac", "-b:a", "64k"}) << QStringLiteral(" 2:05");
     }
     void sounds()
     {
@@ -205,7 +220,8 @@ private slots:
         QVERIFY(ffmpeg(toneSource(seconds) + encoding, name));
         QCOMPARE(describe(type, name), ExtractResult::Done);
         QCOMPARE(run.lines, QStringList());
-        QVERIFY2(extraInfo().contains(QLatin1String(" kbps ")) && extraInfo().endsWith(ending), qPrintable(extraInfo()));
+        QVERIFY2(
+            extraInfo().contains(QLatin1String(" kbps ")) && extraInfo().endsWith(ending), qPrintable(extraInfo()));
         QCOMPARE(extraInfo(), mediainfoSoundText(path(name)));
     }
 
@@ -216,8 +232,8 @@ private slots:
             QSKIP("ffmpeg, flac or mediainfo is not installed");
         QVERIFY(ffmpeg(toneSource(12), QStringLiteral("tone.wav")));
         QProcess flac;
-        flac.start(QStringLiteral("flac"), utf8Texts({"-s", "-f", "-o"}) << path(QStringLiteral("made.flac"))
-                                                                         << path(QStringLiteral("tone.wav")));
+        flac.start(QStringLiteral("flac"),
+            utf8Texts({"-s", "-f", "-o"}) << path(QStringLiteral("made.flac")) << path(QStringLiteral("tone.wav")));
         QVERIFY(flac.waitForFinished(60000) && flac.exitCode() == 0);
         QCOMPARE(describe(FileTypeId::Flac, QStringLiteral("made.flac")), ExtractResult::Done);
         QVERIFY2(extraInfo().endsWith(QLatin1String(" 12 sec")), qPrintable(extraInfo()));
@@ -242,7 +258,8 @@ private slots:
             QSKIP("ffmpeg is not installed");
         QVERIFY(ffmpeg(movieSources(3) + utf8Texts({"-c:v", "mpeg4", "-an"}), QStringLiteral("plain.mp4")));
         const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/vid\xe9o.mp4";
-        QVERIFY(::rename(QFile::encodeName(path(QStringLiteral("plain.mp4"))).constData(), latin1Name.constData()) == 0);
+        QVERIFY(
+            ::rename(QFile::encodeName(path(QStringLiteral("plain.mp4"))).constData(), latin1Name.constData()) == 0);
         QCOMPARE(describe(FileTypeId::Mp4, QString::fromUtf8("vid\xc3\xa9o.mp4"), latin1Name), ExtractResult::Done);
         QCOMPARE(extraInfo(), QStringLiteral("176x144, 0:00:03"));
         // The temporary folder cannot remove a name that is not UTF-8.
@@ -274,9 +291,9 @@ private slots:
         close(directory);
         QCOMPARE(lines, QStringList());
         QCOMPARE(catalogue.texts.text(catalogue.fileRecords[movie], RecordText::extraInfo),
-                 QStringLiteral("176x144, 0:00:03"));
+            QStringLiteral("176x144, 0:00:03"));
         QCOMPARE(catalogue.texts.text(catalogue.fileRecords[sound], RecordText::extraInfo),
-                 mediainfoSoundText(path(QStringLiteral("walk.flac"))));
+            mediainfoSoundText(path(QStringLiteral("walk.flac"))));
     }
 
     // Without a file to open the library has nothing to say, and says nothing.
@@ -284,7 +301,8 @@ private slots:
     {
         for (const FileTypeId type : {FileTypeId::Mkv, FileTypeId::Flac}) {
             run.resetListing();
-            QCOMPARE(run.listArchive(type, QByteArrayLiteral("bytes"), QStringLiteral("memory.mkv")), ExtractResult::CannotOpen);
+            QCOMPARE(run.listArchive(type, QByteArrayLiteral("bytes"), QStringLiteral("memory.mkv")),
+                ExtractResult::CannotOpen);
             QCOMPARE(run.lines, QStringList());
             QCOMPARE(extraInfo(), QString());
         }

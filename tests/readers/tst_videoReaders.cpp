@@ -68,7 +68,10 @@ class VideoReadersTest : public QObject
 
     ArchiveListing run;
 
-    QString extraInfo() const { return catalogue.texts.text(catalogue.fileRecords[run.archive], RecordText::extraInfo); }
+    QString extraInfo() const
+    {
+        return catalogue.texts.text(catalogue.fileRecords[run.archive], RecordText::extraInfo);
+    }
 
 private slots:
     void init()
@@ -83,10 +86,13 @@ private slots:
         QTest::addColumn<QByteArray>("height");
         QTest::addColumn<quint64>("seconds");
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("under a minute") << QByteArray("640") << QByteArray("480") << quint64(7) << QByteArray("640x480, 0:00:07");
-        QTest::newRow("hours") << QByteArray("1280") << QByteArray("720") << quint64(3725) << QByteArray("1280x720, 1:02:05");
+        QTest::newRow("under a minute") << QByteArray("640") << QByteArray("480") << quint64(7)
+                                        << QByteArray("640x480, 0:00:07");
+        QTest::newRow("hours") << QByteArray("1280") << QByteArray("720") << quint64(3725)
+                               << QByteArray("1280x720, 1:02:05");
         QTest::newRow("no picture") << QByteArray("?") << QByteArray("?") << quint64(0) << QByteArray("?x?, 0:00:00");
-        QTest::newRow("over 99 hours") << QByteArray("1") << QByteArray("1") << quint64(360000) << QByteArray("1x1, 100:00:00");
+        QTest::newRow("over 99 hours") << QByteArray("1") << QByteArray("1") << quint64(360000)
+                                       << QByteArray("1x1, 100:00:00");
     }
     void videoText()
     {
@@ -126,28 +132,30 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("25 frames a second") << aviStreams(QByteArray()) << QStringLiteral("640x480, 0:01:40");
         QTest::newRow("NTSC rate, rounded")
-            << avi(mainHeader(1280, 720) + list("LIST", "strl", streamHeader(1001, 30000, 108000))) << QStringLiteral("1280x720, 1:00:04");
+            << avi(mainHeader(1280, 720) + list("LIST", "strl", streamHeader(1001, 30000, 108000)))
+            << QStringLiteral("1280x720, 1:00:04");
         QTest::newRow("rounded up to a whole minute")
-            << avi(mainHeader(320, 240) + list("LIST", "strl", streamHeader(1, 5, 298))) << QStringLiteral("320x240, 0:01:00");
-        QTest::newRow("rate 0 counts as 1")
-            << avi(mainHeader(320, 240) + list("LIST", "strl", streamHeader(1, 0, 75))) << QStringLiteral("320x240, 0:01:15");
+            << avi(mainHeader(320, 240) + list("LIST", "strl", streamHeader(1, 5, 298)))
+            << QStringLiteral("320x240, 0:01:00");
+        QTest::newRow("rate 0 counts as 1") << avi(mainHeader(320, 240) + list("LIST", "strl", streamHeader(1, 0, 75)))
+                                            << QStringLiteral("320x240, 0:01:15");
         QTest::newRow("signed sizes") << avi(mainHeader(320, -240) + list("LIST", "strl", streamHeader(1, 25, 25)))
                                       << QStringLiteral("320x-240, 0:00:01");
         QTest::newRow("largest length and scale")
             << avi(mainHeader(1, 1) + list("LIST", "strl", streamHeader(0xFFFFFFFF, 1, 0xFFFFFFFF)))
             << QStringLiteral("1x1, 5124095573644338:03:45");
-        QTest::newRow("JUNK after the stream header") << aviStreams(QByteArray(), chunk("JUNK", "xyz"))
-                                                      << QStringLiteral("640x480, 0:01:40");
+        QTest::newRow("JUNK after the stream header")
+            << aviStreams(QByteArray(), chunk("JUNK", "xyz")) << QStringLiteral("640x480, 0:01:40");
         QTest::newRow("hdrl as a chunk is passed over")
             << avi(chunk("hdrl", "abc") + mainHeader(8, 6) + list("LIST", "strl", streamHeader(1, 25, 50)))
             << QStringLiteral("8x6, 0:00:02");
-        QTest::newRow("longer header chunks")
-            << avi(chunk("avih", mainHeader(64, 48).mid(8) + QByteArray(7, '\1'))
-                   + list("LIST", "strl", chunk("strh", streamHeader(1, 1, 9).mid(8) + "more")))
-            << QStringLiteral("64x48, 0:00:09");
-        QTest::newRow("odd last chunk without its pad byte")
-            << list("RIFF", "AVI ", list("LIST", "hdrl", mainHeader(2, 2) + chunk("strh", streamHeader(1, 1, 3).mid(8) + "x"))).chopped(1)
-            << QStringLiteral("2x2, 0:00:03");
+        QTest::newRow("longer header chunks") << avi(chunk("avih", mainHeader(64, 48).mid(8) + QByteArray(7, '\1'))
+            + list("LIST", "strl", chunk("strh", streamHeader(1, 1, 9).mid(8) + "more")))
+                                              << QStringLiteral("64x48, 0:00:09");
+        QTest::newRow("odd last chunk without its pad byte") << list(
+            "RIFF", "AVI ", list("LIST", "hdrl", mainHeader(2, 2) + chunk("strh", streamHeader(1, 1, 3).mid(8) + "x")))
+                                                                    .chopped(1)
+                                                             << QStringLiteral("2x2, 0:00:03");
     }
     void aviDescriptions()
     {
@@ -185,12 +193,13 @@ private slots:
         const int streamHeaderEnd = bytes.indexOf("strh") + 8 + 56;
         for (int cut = 0; cut < streamHeaderEnd; ++cut) {
             run.resetListing();
-            QCOMPARE(run.listArchive(FileTypeId::Avi, bytes.left(cut), QStringLiteral("movie.avi")), ExtractResult::Corrupt);
+            QCOMPARE(
+                run.listArchive(FileTypeId::Avi, bytes.left(cut), QStringLiteral("movie.avi")), ExtractResult::Corrupt);
             QCOMPARE(run.lines, QStringList{aviCorrupt});
         }
         run.resetListing();
         QCOMPARE(run.listArchive(FileTypeId::Avi, bytes.left(streamHeaderEnd), QStringLiteral("movie.avi")),
-                 ExtractResult::Done);
+            ExtractResult::Done);
     }
 
     void fliDescriptions_data()
@@ -198,8 +207,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("FLC") << fliHeader(0xAF12, 120, 320, 200, 8) << QStringLiteral("120 frames, 320x200x8");
-        QTest::newRow("FLI, unsigned fields") << fliHeader(0xAF11, 65535, 40000, 65535, 8) << QStringLiteral("65535 frames, 40000x65535x8");
-        QTest::newRow("header only") << fliHeader(0xAF11, 4, 320, 200, 8).left(14) << QStringLiteral("4 frames, 320x200x8");
+        QTest::newRow("FLI, unsigned fields")
+            << fliHeader(0xAF11, 65535, 40000, 65535, 8) << QStringLiteral("65535 frames, 40000x65535x8");
+        QTest::newRow("header only") << fliHeader(0xAF11, 4, 320, 200, 8).left(14)
+                                     << QStringLiteral("4 frames, 320x200x8");
     }
     void fliDescriptions()
     {

@@ -99,8 +99,8 @@ ExtractResult aviadd(ExtractionContext &context, const ReaderFile &file)
 {
     const std::optional<QByteArray> text = describe(file.in);
     if (!text) {
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not a recognized AVI movie file."), file.directory,
-                               file.name));
+        context.say(
+            dirNameArg(coreText("%1%2 is corrupted or not a recognized AVI movie file."), file.directory, file.name));
         return ExtractResult::Corrupt;
     }
     setRecordExtraInfo(context.catalogue.texts, *text, context.catalogue.fileRecords[file.record]);

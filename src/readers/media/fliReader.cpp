@@ -25,8 +25,8 @@ ExtractResult fliadd(ExtractionContext &context, const ReaderFile &file)
         context.say(dirNameArg(coreText("%1%2 is corrupted or not an FLI/FLC movie file."), file.directory, file.name));
         return ExtractResult::Corrupt;
     }
-    const QByteArray text = QByteArray::number(word(header + 6)) + " frames, " + QByteArray::number(word(header + 8)) + 'x'
-        + QByteArray::number(word(header + 10)) + 'x' + QByteArray::number(word(header + 12));
+    const QByteArray text = QByteArray::number(word(header + 6)) + " frames, " + QByteArray::number(word(header + 8))
+        + 'x' + QByteArray::number(word(header + 10)) + 'x' + QByteArray::number(word(header + 12));
     setRecordExtraInfo(context.catalogue.texts, text, context.catalogue.fileRecords[file.record]);
     return ExtractResult::Done;
 }

@@ -48,7 +48,8 @@ qint64 MediaInfoFile::number(Stream stream, const char *parameter) const
 {
     if (!opened)
         return 0;
-    return ZenLib::Ztring(info->Get(streamKind(stream), 0, parameterName(parameter))).To_int64s(10, ZenLib::Ztring_Rounded);
+    return ZenLib::Ztring(info->Get(streamKind(stream), 0, parameterName(parameter)))
+        .To_int64s(10, ZenLib::Ztring_Rounded);
 }
 
 void MediaInfoFile::close()
