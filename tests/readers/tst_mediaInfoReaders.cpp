@@ -83,8 +83,8 @@ QString mediainfoVideoText(const QString &path)
 QString mediainfoSoundText(const QString &path)
 {
     return QString::fromUtf8(compressedSoundText(std::llround(mediainfo(path, "Audio", "BitRate").toDouble()) / 1000,
-        std::llround(mediainfo(path, "General", "Duration").toDouble()) / 1000,
-        mediainfo(path, "Audio", "BitRate_Mode") == QLatin1String("VBR")));
+                                                 std::llround(mediainfo(path, "General", "Duration").toDouble()) / 1000,
+                                                 mediainfo(path, "Audio", "BitRate_Mode") == QLatin1String("VBR")));
 }
 
 // One value of ffprobe's: a field of the first video stream or of the container.
@@ -153,7 +153,7 @@ private slots:
         QTest::addColumn<QStringList>("encoding");
         QTest::addColumn<int>("seconds");
         const auto row = [](const char *name, FileTypeId type, std::initializer_list<const char *> encoding,
-                             int seconds = 5) {
+                            int seconds = 5) {
             QTest::newRow(name) << QString::fromLatin1(name) << type << utf8Texts(encoding) << seconds;
         };
         row("movie.avi", FileTypeId::Avi, {"-c:v", "mpeg4", "-c:a", "mp3"});
@@ -220,8 +220,8 @@ private slots:
         QVERIFY(ffmpeg(toneSource(seconds) + encoding, name));
         QCOMPARE(describe(type, name), ExtractResult::Done);
         QCOMPARE(run.lines, QStringList());
-        QVERIFY2(
-            extraInfo().contains(QLatin1String(" kbps ")) && extraInfo().endsWith(ending), qPrintable(extraInfo()));
+        QVERIFY2(extraInfo().contains(QLatin1String(" kbps ")) && extraInfo().endsWith(ending),
+                 qPrintable(extraInfo()));
         QCOMPARE(extraInfo(), mediainfoSoundText(path(name)));
     }
 
@@ -233,7 +233,8 @@ private slots:
         QVERIFY(ffmpeg(toneSource(12), QStringLiteral("tone.wav")));
         QProcess flac;
         flac.start(QStringLiteral("flac"),
-            utf8Texts({"-s", "-f", "-o"}) << path(QStringLiteral("made.flac")) << path(QStringLiteral("tone.wav")));
+                   utf8Texts({"-s", "-f", "-o"})
+                       << path(QStringLiteral("made.flac")) << path(QStringLiteral("tone.wav")));
         QVERIFY(flac.waitForFinished(60000) && flac.exitCode() == 0);
         QCOMPARE(describe(FileTypeId::Flac, QStringLiteral("made.flac")), ExtractResult::Done);
         QVERIFY2(extraInfo().endsWith(QLatin1String(" 12 sec")), qPrintable(extraInfo()));
@@ -258,8 +259,8 @@ private slots:
             QSKIP("ffmpeg is not installed");
         QVERIFY(ffmpeg(movieSources(3) + utf8Texts({"-c:v", "mpeg4", "-an"}), QStringLiteral("plain.mp4")));
         const QByteArray latin1Name = QFile::encodeName(folder.path()) + "/vid\xe9o.mp4";
-        QVERIFY(
-            ::rename(QFile::encodeName(path(QStringLiteral("plain.mp4"))).constData(), latin1Name.constData()) == 0);
+        QVERIFY(::rename(QFile::encodeName(path(QStringLiteral("plain.mp4"))).constData(), latin1Name.constData())
+                == 0);
         QCOMPARE(describe(FileTypeId::Mp4, QString::fromUtf8("vid\xc3\xa9o.mp4"), latin1Name), ExtractResult::Done);
         QCOMPARE(extraInfo(), QStringLiteral("176x144, 0:00:03"));
         // The temporary folder cannot remove a name that is not UTF-8.
@@ -291,9 +292,9 @@ private slots:
         close(directory);
         QCOMPARE(lines, QStringList());
         QCOMPARE(catalogue.texts.text(catalogue.fileRecords[movie], RecordText::extraInfo),
-            QStringLiteral("176x144, 0:00:03"));
+                 QStringLiteral("176x144, 0:00:03"));
         QCOMPARE(catalogue.texts.text(catalogue.fileRecords[sound], RecordText::extraInfo),
-            mediainfoSoundText(path(QStringLiteral("walk.flac"))));
+                 mediainfoSoundText(path(QStringLiteral("walk.flac"))));
     }
 
     // Without a file to open the library has nothing to say, and says nothing.
@@ -302,7 +303,7 @@ private slots:
         for (const FileTypeId type : {FileTypeId::Mkv, FileTypeId::Flac}) {
             run.resetListing();
             QCOMPARE(run.listArchive(type, QByteArrayLiteral("bytes"), QStringLiteral("memory.mkv")),
-                ExtractResult::CannotOpen);
+                     ExtractResult::CannotOpen);
             QCOMPARE(run.lines, QStringList());
             QCOMPARE(extraInfo(), QString());
         }

@@ -149,13 +149,15 @@ private slots:
         QTest::newRow("hdrl as a chunk is passed over")
             << avi(chunk("hdrl", "abc") + mainHeader(8, 6) + list("LIST", "strl", streamHeader(1, 25, 50)))
             << QStringLiteral("8x6, 0:00:02");
-        QTest::newRow("longer header chunks") << avi(chunk("avih", mainHeader(64, 48).mid(8) + QByteArray(7, '\1'))
-            + list("LIST", "strl", chunk("strh", streamHeader(1, 1, 9).mid(8) + "more")))
-                                              << QStringLiteral("64x48, 0:00:09");
-        QTest::newRow("odd last chunk without its pad byte") << list(
-            "RIFF", "AVI ", list("LIST", "hdrl", mainHeader(2, 2) + chunk("strh", streamHeader(1, 1, 3).mid(8) + "x")))
-                                                                    .chopped(1)
-                                                             << QStringLiteral("2x2, 0:00:03");
+        QTest::newRow("longer header chunks")
+            << avi(chunk("avih", mainHeader(64, 48).mid(8) + QByteArray(7, '\1'))
+                   + list("LIST", "strl", chunk("strh", streamHeader(1, 1, 9).mid(8) + "more")))
+            << QStringLiteral("64x48, 0:00:09");
+        QTest::newRow("odd last chunk without its pad byte")
+            << list("RIFF", "AVI ",
+                    list("LIST", "hdrl", mainHeader(2, 2) + chunk("strh", streamHeader(1, 1, 3).mid(8) + "x")))
+                   .chopped(1)
+            << QStringLiteral("2x2, 0:00:03");
     }
     void aviDescriptions()
     {
@@ -193,13 +195,13 @@ private slots:
         const int streamHeaderEnd = bytes.indexOf("strh") + 8 + 56;
         for (int cut = 0; cut < streamHeaderEnd; ++cut) {
             run.resetListing();
-            QCOMPARE(
-                run.listArchive(FileTypeId::Avi, bytes.left(cut), QStringLiteral("movie.avi")), ExtractResult::Corrupt);
+            QCOMPARE(run.listArchive(FileTypeId::Avi, bytes.left(cut), QStringLiteral("movie.avi")),
+                     ExtractResult::Corrupt);
             QCOMPARE(run.lines, QStringList{aviCorrupt});
         }
         run.resetListing();
         QCOMPARE(run.listArchive(FileTypeId::Avi, bytes.left(streamHeaderEnd), QStringLiteral("movie.avi")),
-            ExtractResult::Done);
+                 ExtractResult::Done);
     }
 
     void fliDescriptions_data()

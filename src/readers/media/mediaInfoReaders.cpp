@@ -71,8 +71,8 @@ ExtractResult mediaInfoVideoAdd(ExtractionContext &context, const ReaderFile &fi
     return describeWithMediaInfo(context, file, [](const MediaInfoFile &media) {
         const qint64 milliseconds = std::max<qint64>(media.number(MediaInfoFile::Stream::general, "Duration"), 0);
         return videoText(pictureSide(media.number(MediaInfoFile::Stream::video, "Width")),
-            pictureSide(media.number(MediaInfoFile::Stream::video, "Height")),
-            quint64(milliseconds / 1000 + (milliseconds % 1000 >= 500 ? 1 : 0)));
+                         pictureSide(media.number(MediaInfoFile::Stream::video, "Height")),
+                         quint64(milliseconds / 1000 + (milliseconds % 1000 >= 500 ? 1 : 0)));
     });
 }
 
@@ -80,7 +80,7 @@ ExtractResult mediaInfoSoundAdd(ExtractionContext &context, const ReaderFile &fi
 {
     return describeWithMediaInfo(context, file, [](const MediaInfoFile &media) {
         return compressedSoundText(media.number(MediaInfoFile::Stream::audio, "BitRate") / 1000,
-            media.number(MediaInfoFile::Stream::general, "Duration") / 1000,
-            media.text(MediaInfoFile::Stream::audio, "BitRate_Mode") == QLatin1String("VBR"));
+                                   media.number(MediaInfoFile::Stream::general, "Duration") / 1000,
+                                   media.text(MediaInfoFile::Stream::audio, "BitRate_Mode") == QLatin1String("VBR"));
     });
 }
