@@ -17,6 +17,8 @@ run_packages=(eject ca-certificates) # ejects removable media after indexing; tr
 test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
                libarchive-tools openssl)
 test_packages+=(imagemagick) # image fixtures and their oracle, identify
+# The media readers' fixture makers and oracles.
+test_packages+=(ffmpeg flac mediainfo)
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages

@@ -18,6 +18,10 @@ ExtractResult pcxadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult pngadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult tgaadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult tifadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult aviadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult fliadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult mediaInfoVideoAdd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult mediaInfoSoundAdd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -47,6 +51,19 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Png, pngadd},
     {FileTypeId::Tga, tgaadd},
     {FileTypeId::Tif, tifadd},
+    {FileTypeId::Avi, aviadd},
+    {FileTypeId::Flc, fliadd},
+    {FileTypeId::Fli, fliadd},
+    {FileTypeId::Flv, mediaInfoVideoAdd},
+    {FileTypeId::Mpg, mediaInfoVideoAdd},
+    {FileTypeId::Mkv, mediaInfoVideoAdd},
+    {FileTypeId::Mp4, mediaInfoVideoAdd},
+    {FileTypeId::Ogm, mediaInfoVideoAdd},
+    {FileTypeId::Mov, mediaInfoVideoAdd},
+    {FileTypeId::Swf, mediaInfoVideoAdd},
+    {FileTypeId::Wmv, mediaInfoVideoAdd},
+    {FileTypeId::Flac, mediaInfoSoundAdd},
+    {FileTypeId::M4a, mediaInfoSoundAdd},
 });
 
 namespace {
