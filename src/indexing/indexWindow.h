@@ -50,6 +50,7 @@ public slots:
 
 private slots:
     void slot_setIndexButtonLabels();
+    void slot_configExcludeClicked();
     void slot_extractionOptionChanged(int id);
     void slot_buttonBrowseClicked();
     void slot_fixupStartingDir();
