@@ -3,9 +3,12 @@
 // --extract runs the readers during the walk as the indexing window's
 // extraction modes do (default none); --zipinfo also times `zipinfo -1` over
 // every ZIP archive of the tree and compares the members listed; --media
-// times identify over the tree's images and ffprobe over its sounds and videos.
+// times identify over the tree's images and ffprobe over its sounds and videos;
+// --filters walks with the index-time filters of a settings file and prints
+// their counts.
 //
 //   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--media]
+//               [--filters Kestrava.conf]
 
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
@@ -17,6 +20,7 @@
 #include "loadedCatalogue.h"
 #include "readers/readerContract.h"
 #include "zipinfoTiming.h"
+#include "filterSettingsFile.h"
 #include "mediaTiming.h"
 
 #include <QCommandLineParser>
@@ -94,12 +98,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption mediaOption(QStringLiteral("media"),
                                          QStringLiteral("Also time identify and ffprobe over the tree's images, sounds and videos."));
     parser.addOption(mediaOption);
+    const QCommandLineOption filtersOption(QStringLiteral("filters"),
+                                           QStringLiteral("Index-time filters from a settings file."), QStringLiteral("file"));
+    parser.addOption(filtersOption);
     parser.process(application);
     const QStringList arguments = parser.positionalArguments();
     const int mode = extractionModes.indexOf(parser.value(extract));
     QTextStream out(stdout);
     if (arguments.size() != 2 || mode < 0) {
-        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--media]\n";
+        out << "usage: bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--media] "
+               "[--filters Kestrava.conf]\n";
         return 2;
     }
     QString root = QDir(arguments[0]).absolutePath();
@@ -108,6 +116,10 @@ int main(int argc, char *argv[])
     setCoreOptionDefaults();
     // As for the indexing window, the walk takes the options in force when it is made.
     Index_hidden = true;
+    if (parser.isSet(filtersOption) && !readFilterSettingsFile(parser.value(filtersOption))) {
+        out << "cannot read the filter settings " << parser.value(filtersOption) << '\n';
+        return 2;
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -124,7 +136,8 @@ int main(int argc, char *argv[])
     extraction.stopToken = &stop;
     extraction.log = walk.log;
     extractDuringWalk(walk, extraction, mode);
-    walk.walk(root, true);
+    IndexTimeFilterRules filters;
+    walk.walk(root, filters.filterWalk(walk));
     appender.endVolume();
     const qint64 indexing = timer.restart();
     QString path = arguments[1];
@@ -140,6 +153,8 @@ int main(int argc, char *argv[])
         << " member records added; saved in " << saving << " ms\n"
         << "find -printf '%s %T@': " << find << " ms; ratio (indexing / find): "
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
+    if (parser.isSet(filtersOption))
+        printFilterCounts(out, filters, walk.dirsSkipped);
     if (parser.isSet(zipinfoOption))
         printZipinfoComparison(out, root, indexing, members, parser.value(extract));
     if (parser.isSet(mediaOption))

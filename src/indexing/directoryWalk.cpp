@@ -114,7 +114,10 @@ void DirectoryWalk::walkDirectory(const QString &path, ListedDirectory &director
     }
     if (indexFiles) {
         const int descriptor = directory.descriptor->descriptor;
+        // Events get their turn here too: a directory may hold millions of files.
         for (size_t index = 0; index < directory.entries.size(); ++index) {
+            if (processEvents)
+                processEvents();
             if (stop.requested())
                 break;
             recordFile(path, descriptor, prefetch->entry(directory, index));

@@ -45,7 +45,7 @@ public:
     std::function<bool(const QString &name)> skipFile;       // index-time file filter
     std::function<int(const QString &path)> directoryFilter; // 0 skip, 2 walk and record, other walk only
     std::function<void(const FileLocation &file, quint32 record)> extract;
-    std::function<void()> processEvents;
+    std::function<void()> processEvents;                     // before every entry of both passes; throttled by the caller
     std::function<void(const QString &line)> log;
 
 private:

@@ -1,18 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include "indexing/indexTimeFilterLists.h"
 
-// Index-time filter switches and lists, loaded at start-up and used for every
-// disk while it is indexed.
-extern bool IndexTimeFileExclude;
-extern bool IndexTimeFileInclude;
-extern bool IndexTimeDirExclude;
-extern bool IndexTimeDirInclude;
-extern QStringList ExcludeFileList;
-extern QStringList IncludeFileList;
-extern QStringList ExcludeDirList;
-extern QStringList IncludeDirList;
-
-// Reads the switches and lists from their settings group; each list comes back
-// sorted and without duplicates.
+// The filter switches and lists in the program's settings group for them.
 void loadIndexTimeFilterSettings();
+void saveIndexTimeFilterSettings();

@@ -7,8 +7,10 @@
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
+#include "dialogs/indexTimeFilter.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/driveComboBox.h"
+#include "indexing/indexTimeFilterRules.h"
 #include "indexing/indexTimeFilters.h"
 #include "indexing/indexingDialog.h"
 #include "indexing/messageLogWindow.h"
@@ -123,8 +125,7 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
             &IndexWindow::slot_buttonSaveTheseSettings);
     connect(ui->pushButton_done, &QPushButton::clicked, this, &IndexWindow::slot_buttonDoneClicked);
     connect(ui->pushButton_saveAndDone, &QPushButton::clicked, this, &IndexWindow::slot_buttonsaveAndDoneClicked);
-    // The exclusion lists have no window to edit them in: their button stays off.
-    ui->pushButton_configExclusions->setEnabled(false);
+    connect(ui->pushButton_configExclusions, &QPushButton::clicked, this, &IndexWindow::slot_configExcludeClicked);
     ui->pushButton_extractConfigure->setEnabled(settingsAvailable);
     connect(ui->pushButton_extractConfigure, &QPushButton::clicked, this, &IndexWindow::signal_settingsClicked);
 
@@ -197,6 +198,13 @@ void IndexWindow::setIndexButtonStyle(bool active)
 {
     indexButton[currentDrive]->setStyleSheet(buttonStyle(active ? orangeStops : greenStops));
     indexButton[1 - currentDrive]->setStyleSheet(buttonStyle(greyStops));
+}
+
+void IndexWindow::slot_configExcludeClicked()
+{
+    auto *filters = new IndexTimeFilter(this, driveCombo[currentDrive]->currentText());
+    filters->setAttribute(Qt::WA_DeleteOnClose);
+    filters->show();
 }
 
 void IndexWindow::slot_extractionOptionChanged(int id)
@@ -459,6 +467,8 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
         sinceEvents.start();
     };
     extractDuringWalk(walk, extraction, std::max(extractButtonGroup->checkedId(), 0));
+    IndexTimeFilterRules filters;
+    const bool rootFilesIndexed = filters.filterWalk(walk);
     if (!startPath.isEmpty()) {
         if (relative) {
             // From the drive's root the stored paths are already relative to it.
@@ -477,8 +487,11 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
         }
     }
     showIndexingDialog(volume);
-    walk.walk(walkPath(drive, startPath), true);
+    walk.walk(walkPath(drive, startPath), rootFilesIndexed);
     dirsSkipped += walk.dirsSkipped;
+    filesSkipped = filters.filesSkipped;
+    filesKeptByInclude = filters.filesKeptByInclude;
+    dirsKeptByInclude = filters.dirsKeptByInclude;
     stopToken.request();
     appender.endVolume();
     emit signal_diskListChanged();

@@ -56,6 +56,7 @@ public slots:
 
 private slots:
     void slot_setIndexButtonLabels();
+    void slot_configExcludeClicked();
     void slot_extractionOptionChanged(int id);
     void slot_buttonBrowseClicked();
     void slot_fixupStartingDir();

@@ -439,7 +439,7 @@ struct WalkSetup
     bool hidden = false;
     bool filtered = false;   // rejects some directories, walks others without their files
     bool extracting = false;
-    QString stopFrom;        // "extract" (files pass) or "events" (subdirectory pass), or none
+    QString stopFrom;        // "extract" (files pass) or "events" (either pass), or none
     int stopAfter = 0;
 };
 
@@ -973,7 +973,7 @@ private slots:
         QTest::newRow("file filter, in the top files") << QStringLiteral("skipFile") << 3;
         QTest::newRow("file filter, in a subdirectory") << QStringLiteral("skipFile") << 12;
         QTest::newRow("events, first entry") << QStringLiteral("events") << 1;
-        QTest::newRow("events, in the top directories") << QStringLiteral("events") << 6;
+        QTest::newRow("events, in the top directory") << QStringLiteral("events") << 6;
         QTest::newRow("events, deeper") << QStringLiteral("events") << 20;
     }
 
@@ -1031,6 +1031,26 @@ private slots:
         for (const QString &line : recordedFiles())
             QVERIFY2(expected.contains(line), qPrintable(line));
         QVERIFY(host.messages.isEmpty());
+    }
+
+    // Events get their turn between the files of a directory too, so that
+    // Stop answers inside a huge flat directory.
+    void eventsRunDuringTheFilesPass()
+    {
+        ScriptedHost host;
+        beginVolume();
+        StopToken stop;
+        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
+        int calls = 0;
+        walk.processEvents = [&] {
+            if (++calls == 3)
+                stop.request();
+        };
+        walkVolume(walk, QString(), true);
+        QCOMPARE(calls, 3);
+        QVERIFY(catalogue.realFileCount <= 2);
+        QCOMPARE(catalogue.subdirCount, 1u);
+        verifyConsistent();
     }
 
     void nonDirectoryTopPath_data()

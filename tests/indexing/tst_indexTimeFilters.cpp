@@ -1,0 +1,521 @@
+// Index-time filters: what a disk indexed through the indexing window holds
+// under each list and switch, the filter window, and the stored lists.
+
+#include "../catalog/catalogBuilder.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "dialogs/indexTimeFilter.h"
+#include "fakeVolumes.h"
+#include "indexing/indexTimeFilterRules.h"
+#include "indexing/indexTimeFilters.h"
+#include "indexing/indexWindow.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_indexTimeFilter.h"
+#include "ui_indexWindow.h"
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// The switches and lists of one case; the master switch is the indexing window's check box.
+struct FilterSetup
+{
+    bool filtering = true;
+    bool fileExclude = false;
+    bool fileInclude = false;
+    bool dirExclude = false;
+    bool dirInclude = false;
+    QStringList excludeFiles;
+    QStringList includeFiles;
+    QStringList excludeDirs;
+    QStringList includeDirs;
+
+    void apply() const
+    {
+        IndexTimeFiltering = filtering;
+        IndexTimeFileExclude = fileExclude;
+        IndexTimeFileInclude = fileInclude;
+        IndexTimeDirExclude = dirExclude;
+        IndexTimeDirInclude = dirInclude;
+        ExcludeFileList = excludeFiles;
+        IncludeFileList = includeFiles;
+        ExcludeDirList = excludeDirs;
+        IncludeDirList = includeDirs;
+    }
+};
+
+FilterSetup fileFilter(const QStringList &exclude, const QStringList &include = {}, bool includeOn = true)
+{
+    FilterSetup setup;
+    setup.fileExclude = true;
+    setup.fileInclude = includeOn;
+    setup.excludeFiles = exclude;
+    setup.includeFiles = include;
+    return setup;
+}
+
+FilterSetup dirFilter(const QStringList &exclude, const QStringList &include = {})
+{
+    FilterSetup setup;
+    setup.dirExclude = true;
+    setup.dirInclude = !include.isEmpty();
+    setup.excludeDirs = exclude;
+    setup.includeDirs = include;
+    return setup;
+}
+
+const QStringList treeDirs{
+    QStringLiteral("/Photos"),    QStringLiteral("/Photos/2020"), QStringLiteral("/Photos/2020/Raw"),
+    QStringLiteral("/PhotosOld"), QStringLiteral("/docs"),        QStringLiteral("/docs/Temp"),
+    QStringLiteral("/temp")};
+const QStringList treeFiles{QStringLiteral("/a.jpg"),
+                            QStringLiteral("/b.JPG"),
+                            QStringLiteral("/c.txt"),
+                            QStringLiteral("/back\\slash.txt"),
+                            QStringLiteral("/Photos/x.jpg"),
+                            QStringLiteral("/Photos/y.txt"),
+                            QStringLiteral("/Photos/2020/z.jpg"),
+                            QStringLiteral("/Photos/2020/Raw/r.raw"),
+                            QStringLiteral("/PhotosOld/o.jpg"),
+                            QStringLiteral("/temp/t.txt"),
+                            QStringLiteral("/docs/d.txt"),
+                            QStringLiteral("/docs/Temp/u.txt")};
+const QStringList hiddenDirs{QStringLiteral("/.cache")};
+const QStringList hiddenFiles{QStringLiteral("/.hid.jpg"), QStringLiteral("/.cache/k.jpg")};
+
+QStringList without(QStringList list, const QStringList &gone)
+{
+    for (const QString &entry : gone)
+        list.removeAll(entry);
+    return list;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+void makeTree(const QString &root)
+{
+    for (const QStringList *dirs : {&treeDirs, &hiddenDirs})
+        for (const QString &dir : *dirs)
+            QVERIFY(QDir().mkpath(root + dir));
+    for (const QStringList *files : {&treeFiles, &hiddenFiles}) {
+        for (const QString &path : *files) {
+            QFile file(root + path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("x");
+        }
+    }
+}
+
+QStringList storedFiles()
+{
+    QStringList files;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
+        if (!record.isPlaceholder())
+            files << (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/') +
+                         catalogue.texts.name(record);
+    }
+    return sorted(files);
+}
+
+QStringList storedDirs()
+{
+    QStringList dirs;
+    for (quint32 i = 1; i < catalogue.subdirCount; ++i)
+        dirs << catalogue.subdirPathOf(i);
+    return sorted(dirs);
+}
+
+QStringList countLines(quint32 filesSkipped, quint32 filesKept, quint32 dirsSkipped, quint32 dirsKept)
+{
+    return {QStringLiteral("%1 files were skipped by index-time editing").arg(filesSkipped),
+            QStringLiteral("%1 files would have been skipped if not explicitly included").arg(filesKept),
+            QStringLiteral("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped),
+            QStringLiteral("%1 directories would have been skipped if not explicitly included").arg(dirsKept)};
+}
+
+QStringList linesOf(const QPlainTextEdit *box)
+{
+    return box->toPlainText().split(QLatin1Char('\n'));
+}
+
+// Answers the folder chooser with `folder` as soon as it is up.
+void answerFolderChooser(QObject *context, const QString &folder)
+{
+    auto *poll = new QTimer(context);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            dialog->setDirectory(folder);
+            static_cast<QDialog *>(dialog)->accept();
+        }
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(FilterSetup)
+
+class IndexTimeFiltersTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir disk;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(settingsArePrivate());
+        QVERIFY(disk.isValid());
+        makeTree(disk.path());
+    }
+
+    void init()
+    {
+        removeSettingsFile();
+        catalogBuilder::resetWithSmallCapacities();
+        FilterSetup nothing;
+        nothing.filtering = false;
+        nothing.apply();
+        EjectAfterIndexing = false;
+        volumeLabelMode = 0;
+        Extract_opt = 0;
+        indexStartDir.clear();
+    }
+
+    void filtersOnADisk_data()
+    {
+        QTest::addColumn<FilterSetup>("setup");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("dirs");
+        QTest::addColumn<QList<quint32>>("counts");
+
+        const QStringList txt{QStringLiteral("/c.txt"),        QStringLiteral("/back\\slash.txt"),
+                              QStringLiteral("/Photos/y.txt"), QStringLiteral("/temp/t.txt"),
+                              QStringLiteral("/docs/d.txt"),   QStringLiteral("/docs/Temp/u.txt")};
+        const QStringList jpg{QStringLiteral("/a.jpg"), QStringLiteral("/b.JPG"), QStringLiteral("/Photos/x.jpg"),
+                              QStringLiteral("/Photos/2020/z.jpg"), QStringLiteral("/PhotosOld/o.jpg")};
+        const QStringList photos{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020"),
+                                 QStringLiteral("/Photos/2020/Raw")};
+        const QStringList photoFiles{QStringLiteral("/Photos/x.jpg"), QStringLiteral("/Photos/y.txt"),
+                                     QStringLiteral("/Photos/2020/z.jpg"), QStringLiteral("/Photos/2020/Raw/r.raw")};
+        const QStringList none;
+        FilterSetup off = fileFilter({QStringLiteral("*")});
+        off.filtering = false;
+        FilterSetup excludeSwitchOff = fileFilter({QStringLiteral("*")});
+        excludeSwitchOff.fileExclude = false;
+        FilterSetup dirSwitchOff = dirFilter({QStringLiteral("*")});
+        dirSwitchOff.dirExclude = false;
+
+        QTest::newRow("filtering off") << off << false << treeFiles << treeDirs << QList<quint32>{};
+        QTest::newRow("file exclude") << fileFilter({QStringLiteral("*.txt")}) << false << without(treeFiles, txt)
+                                      << treeDirs << QList<quint32>{6, 0, 0, 0};
+        QTest::newRow("file exclude switch off")
+            << excludeSwitchOff << false << treeFiles << treeDirs << QList<quint32>{0, 0, 0, 0};
+        QTest::newRow("include over exclude") << fileFilter({QStringLiteral("*")}, {QStringLiteral("*.jpg")}) << false
+                                              << jpg << treeDirs << QList<quint32>{7, 5, 0, 0};
+        QTest::newRow("include switch off") << fileFilter({QStringLiteral("*")}, {QStringLiteral("*.jpg")}, false)
+                                            << false << none << treeDirs << QList<quint32>{12, 0, 0, 0};
+        QTest::newRow("include without an exclude match")
+            << fileFilter({QStringLiteral("*.txt")}, {QStringLiteral("*.jpg")}) << false << without(treeFiles, txt)
+            << treeDirs << QList<quint32>{6, 0, 0, 0};
+        QTest::newRow("backslash in a file name")
+            << fileFilter({QStringLiteral("BACK\\slash.txt")}) << false
+            << without(treeFiles, {QStringLiteral("/back\\slash.txt")}) << treeDirs << QList<quint32>{1, 0, 0, 0};
+        QTest::newRow("one character and sets")
+            << fileFilter({QStringLiteral("?.jpg"), QStringLiteral("[xy].*")}) << false
+            << without(treeFiles, jpg + QStringList{QStringLiteral("/Photos/y.txt")}) << treeDirs
+            << QList<quint32>{6, 0, 0, 0};
+        QTest::newRow("invalid pattern") << fileFilter({QStringLiteral("[abc")}) << false << treeFiles << treeDirs
+                                         << QList<quint32>{0, 0, 0, 0};
+        QTest::newRow("directory exclude at any depth, any case")
+            << dirFilter({QStringLiteral("*/temp/")}) << false
+            << without(treeFiles, {QStringLiteral("/temp/t.txt"), QStringLiteral("/docs/Temp/u.txt")})
+            << without(treeDirs, {QStringLiteral("/temp"), QStringLiteral("/docs/Temp")}) << QList<quint32>{0, 0, 2, 0};
+        QTest::newRow("directory switch off")
+            << dirSwitchOff << false << treeFiles << treeDirs << QList<quint32>{0, 0, 0, 0};
+        QTest::newRow("directory include over exclude")
+            << dirFilter({QStringLiteral("*")}, {QStringLiteral("/Photos/")}) << false << photoFiles << photos
+            << QList<quint32>{0, 0, 3, 3};
+        QTest::newRow("directory include prefix ignores case")
+            << dirFilter({QStringLiteral("*/raw/")}, {QStringLiteral("/photos/2020/")}) << false << treeFiles
+            << treeDirs << QList<quint32>{0, 0, 0, 1};
+        QTest::newRow("directory exclude without include")
+            << dirFilter({QStringLiteral("*/raw/")}) << false
+            << without(treeFiles, {QStringLiteral("/Photos/2020/Raw/r.raw")})
+            << without(treeDirs, {QStringLiteral("/Photos/2020/Raw")}) << QList<quint32>{0, 0, 1, 0};
+        QTest::newRow("ancestor of an included directory")
+            << dirFilter({QStringLiteral("*")}, {QStringLiteral("/Photos/2020/")}) << false << none << none
+            << QList<quint32>{0, 0, 4, 0};
+        QTest::newRow("include entries are no wildcards")
+            << dirFilter({QStringLiteral("*")}, {QStringLiteral("/Photo*")}) << false << none << none
+            << QList<quint32>{0, 0, 4, 0};
+        QTest::newRow("hidden entries indexed")
+            << fileFilter({QStringLiteral("*.jpg")}) << true << without(treeFiles, jpg) << sorted(treeDirs + hiddenDirs)
+            << QList<quint32>{7, 0, 0, 0};
+        QTest::newRow("hidden entries not seen") << fileFilter({QStringLiteral("*.jpg")}) << false
+                                                 << without(treeFiles, jpg) << treeDirs << QList<quint32>{5, 0, 0, 0};
+    }
+
+    void filtersOnADisk()
+    {
+        QFETCH(FilterSetup, setup);
+        QFETCH(bool, hidden);
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, dirs);
+        QFETCH(QList<quint32>, counts);
+        ScriptedHost host; // the warning of filters that exclude nothing: go ahead
+        FakeVolumes volumes;
+        volumes.add(disk.path(), QStringLiteral("Filtered"));
+        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        setup.apply();
+        Index_hidden = hidden;
+        IndexWindow window(catalogue, nullptr, false);
+        QSignalSpy logged(&window, &IndexWindow::signal_logMessage);
+        window.slot_indexButtonClicked(0);
+
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(storedFiles(), sorted(files));
+        QCOMPARE(storedDirs(), sorted(dirs));
+        QStringList countsLogged;
+        for (const QList<QVariant> &line : logged) {
+            const QString text = line[0].toString();
+            if (text.contains(QLatin1String("index-time editing")) ||
+                text.contains(QLatin1String("explicitly included")))
+                countsLogged << text;
+        }
+        QCOMPARE(countsLogged,
+                 counts.isEmpty() ? QStringList() : countLines(counts[0], counts[1], counts[2], counts[3]));
+    }
+
+    // The filter window may change the lists while a disk is walked.
+    void rulesKeepTheListsTheyStartedWith()
+    {
+        fileFilter({QStringLiteral("*.txt")}).apply();
+        IndexTimeFiltering = true;
+        IndexTimeFilterRules rules;
+        ExcludeFileList = QStringList{QStringLiteral("*.jpg")};
+        IndexTimeFileExclude = false;
+        QVERIFY(rules.indexTimeFileFilter(QStringLiteral("a.TXT")));
+        QVERIFY(!rules.indexTimeFileFilter(QStringLiteral("a.jpg")));
+        QCOMPARE(rules.filesSkipped, 1u);
+    }
+
+    void listsStoredAndReloaded()
+    {
+        FilterSetup setup =
+            fileFilter({QStringLiteral("*.o"), QStringLiteral("back\\slash")}, {QStringLiteral("keep.o")});
+        setup.dirExclude = true;
+        setup.excludeDirs = QStringList{QStringLiteral("*/build/"), QStringLiteral("/tmp/")};
+        setup.includeDirs = QStringList{QStringLiteral("/tmp/keep/")};
+        setup.apply();
+        saveIndexTimeFilterSettings();
+        FilterSetup{}.apply();
+        loadIndexTimeFilterSettings();
+        QCOMPARE(IndexTimeFileExclude, true);
+        QCOMPARE(IndexTimeFileInclude, true);
+        QCOMPARE(IndexTimeDirExclude, true);
+        QCOMPARE(IndexTimeDirInclude, false);
+        QCOMPARE(ExcludeFileList, setup.excludeFiles);
+        QCOMPARE(IncludeFileList, setup.includeFiles);
+        QCOMPARE(ExcludeDirList, setup.excludeDirs);
+        QCOMPARE(IncludeDirList, setup.includeDirs);
+
+        // Shorter lists leave no old entries behind; a single empty entry is no list.
+        ExcludeFileList = QStringList{QStringLiteral("*.a")};
+        IncludeFileList = QStringList{QString()};
+        ExcludeDirList.clear();
+        saveIndexTimeFilterSettings();
+        ScopedSettings stored(SettingsScope::IndexTimeFilters);
+        QCOMPARE(stored.value(QStringLiteral("ExcludeFileListCount")).toInt(), 1);
+        QVERIFY(!stored.contains(QStringLiteral("ExcludeFileList[1]")));
+        QCOMPARE(stored.value(QStringLiteral("IncludeFileListCount")).toInt(), 0);
+        QVERIFY(!stored.contains(QStringLiteral("IncludeFileList[0]")));
+        QCOMPARE(stored.value(QStringLiteral("ExcludeDirListCount")).toInt(), 0);
+        QVERIFY(!stored.contains(QStringLiteral("ExcludeDirList[0]")));
+        QVERIFY(!stored.contains(QStringLiteral("ExcludeDirList[1]")));
+        QCOMPARE(stored.value(QStringLiteral("IncludeDirList[0]")).toString(), QStringLiteral("/tmp/keep/"));
+    }
+
+    void windowShowsTheLists()
+    {
+        FilterSetup setup = fileFilter({QStringLiteral("*.o")}, {QStringLiteral("keep.o")}, false);
+        setup.dirInclude = true;
+        setup.excludeDirs = QStringList{QStringLiteral("/tmp/")};
+        setup.includeDirs = QStringList{QStringLiteral("/tmp/keep/"), QStringLiteral("/var/")};
+        setup.apply();
+        IndexTimeFilter window(nullptr, QStringLiteral("/"));
+        window.show();
+        Ui::IndexTimeFilter *form = window.form();
+        QCOMPARE(window.windowTitle(), QStringLiteral("Kestrava Index-time Filtering Options"));
+        QVERIFY(form->checkBox_exclude_file->isChecked());
+        QVERIFY(!form->checkBox_include_file->isChecked());
+        QVERIFY(!form->checkBox_exclude_dir->isChecked());
+        QVERIFY(form->checkBox_include_dir->isChecked());
+        QCOMPARE(form->plainTextEdit_file_exclude->toPlainText(), QStringLiteral("*.o"));
+        QCOMPARE(form->plainTextEdit_file_include->toPlainText(), QStringLiteral("keep.o"));
+        QCOMPARE(form->plainTextEdit_dir_exclude->toPlainText(), QDir::toNativeSeparators(QStringLiteral("/tmp/")));
+        QCOMPARE(linesOf(form->plainTextEdit_dir_include),
+                 (QStringList{QDir::toNativeSeparators(QStringLiteral("/tmp/keep/")),
+                              QDir::toNativeSeparators(QStringLiteral("/var/"))}));
+        QCOMPARE(form->plainTextEdit_file_exclude->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(window.focusWidget(), form->plainTextEdit_file_exclude);
+        QVERIFY(!window.isModal());
+    }
+
+    void sortAllTidiesTheBoxes()
+    {
+        IndexTimeFilter window(nullptr, QStringLiteral("/"));
+        Ui::IndexTimeFilter *form = window.form();
+        form->plainTextEdit_dir_exclude->setPlainText(QStringLiteral("Photos\\Raw\n\na\\\\b\nx*\n/Photos/Raw/\n"));
+        form->plainTextEdit_dir_include->setPlainText(QStringLiteral("keep"));
+        form->plainTextEdit_file_exclude->setPlainText(QStringLiteral("b.txt\na\\b.txt\n\nb.txt\nA/b"));
+        form->pushButton_sortall->click();
+        const auto native = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
+        QCOMPARE(linesOf(form->plainTextEdit_dir_exclude),
+                 (QStringList{native("/Photos/Raw/"), native("/a/b/"), native("/x*")}));
+        QCOMPARE(linesOf(form->plainTextEdit_dir_include), QStringList{native("/keep/")});
+        // File patterns keep their backslashes and slashes as typed.
+        QCOMPARE(linesOf(form->plainTextEdit_file_exclude),
+                 (QStringList{QStringLiteral("A/b"), QStringLiteral("a\\b.txt"), QStringLiteral("b.txt")}));
+    }
+
+    void acceptAppliesForTheRun_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("accept") << false;
+        QTest::newRow("accept and save") << true;
+    }
+
+    void acceptAppliesForTheRun()
+    {
+        QFETCH(bool, save);
+        fileFilter({QStringLiteral("old"), QStringLiteral("older"), QStringLiteral("oldest")}, {QStringLiteral("in")})
+            .apply();
+        saveIndexTimeFilterSettings();
+        auto *window = new IndexTimeFilter(nullptr, QStringLiteral("/"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<IndexTimeFilter> alive(window);
+        window->show();
+        Ui::IndexTimeFilter *form = window->form();
+        form->checkBox_include_file->setChecked(false);
+        form->checkBox_exclude_dir->setChecked(true);
+        form->checkBox_include_dir->setChecked(true);
+        form->plainTextEdit_file_exclude->setPlainText(QStringLiteral("*.tmp\nname\\with backslash"));
+        form->pushButton_clear_file_include->click();
+        form->plainTextEdit_dir_exclude->setPlainText(QStringLiteral("Windows\\"));
+        form->plainTextEdit_dir_include->setPlainText(QStringLiteral("\\Windows\\Fonts"));
+        (save ? form->pushButton_saveAndAccept : form->pushButton_accept)->click();
+        QTRY_VERIFY(!alive);
+
+        const QStringList excludeFiles{QStringLiteral("*.tmp"), QStringLiteral("name\\with backslash")};
+        const auto verifyApplied = [&] {
+            QVERIFY(IndexTimeFileExclude);
+            QVERIFY(!IndexTimeFileInclude);
+            QVERIFY(IndexTimeDirExclude);
+            QVERIFY(IndexTimeDirInclude);
+            QCOMPARE(ExcludeFileList, excludeFiles);
+            QCOMPARE(IncludeFileList, QStringList());
+            QCOMPARE(ExcludeDirList, QStringList{QStringLiteral("/Windows/")});
+            QCOMPARE(IncludeDirList, QStringList{QStringLiteral("/Windows/Fonts/")});
+        };
+        verifyApplied();
+        ScopedSettings geometry(SettingsScope::Geometry);
+        QCOMPARE(geometry.contains(QStringLiteral("IndexFilterGeometryPos")), save);
+        QCOMPARE(geometry.contains(QStringLiteral("IndexFilterGeometrySize")), save);
+        ScopedSettings stored(SettingsScope::IndexTimeFilters);
+        QCOMPARE(stored.value(QStringLiteral("IncludeFileListCount")).toInt(), save ? 0 : 1);
+        QCOMPARE(stored.contains(QStringLiteral("ExcludeFileList[2]")), !save);
+        loadIndexTimeFilterSettings();
+        if (save) {
+            verifyApplied();
+        } else {
+            QCOMPARE(ExcludeFileList,
+                     (QStringList{QStringLiteral("old"), QStringLiteral("older"), QStringLiteral("oldest")}));
+            QVERIFY(IndexTimeFileInclude);
+        }
+    }
+
+    void cancelLeavesTheLists_data()
+    {
+        QTest::addColumn<bool>("byFrame");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("closed by its frame") << true;
+    }
+
+    void cancelLeavesTheLists()
+    {
+        QFETCH(bool, byFrame);
+        fileFilter({QStringLiteral("*.o")}).apply();
+        auto *window = new IndexTimeFilter(nullptr, QStringLiteral("/"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        QPointer<IndexTimeFilter> alive(window);
+        window->show();
+        window->form()->checkBox_exclude_file->setChecked(false);
+        window->form()->pushButton_clear_file_exclude->click();
+        QVERIFY(window->form()->plainTextEdit_file_exclude->toPlainText().isEmpty());
+        window->form()->plainTextEdit_dir_exclude->setPlainText(QStringLiteral("*"));
+        if (byFrame)
+            window->close();
+        else
+            window->form()->pushButton_cancel->click();
+        QTRY_VERIFY(!alive);
+        QVERIFY(IndexTimeFileExclude);
+        QCOMPARE(ExcludeFileList, QStringList{QStringLiteral("*.o")});
+        QCOMPARE(ExcludeDirList, QStringList());
+        QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("IndexFilterGeometryPos")));
+    }
+
+    void browseAddsAPathOnTheDrive_data()
+    {
+        QTest::addColumn<bool>("include");
+        QTest::newRow("exclude") << false;
+        QTest::newRow("include") << true;
+    }
+
+    void browseAddsAPathOnTheDrive()
+    {
+        QFETCH(bool, include);
+        IndexTimeFilter window(nullptr, disk.path());
+        window.show();
+        Ui::IndexTimeFilter *form = window.form();
+        QPlainTextEdit *box = include ? form->plainTextEdit_dir_include : form->plainTextEdit_dir_exclude;
+        box->setPlainText(QStringLiteral("/temp/"));
+        answerFolderChooser(&window, disk.path() + QStringLiteral("/Photos/2020"));
+        (include ? form->pushButton_browse_dir_include : form->pushButton_browse_dir_exclude)->click();
+        QCOMPARE(linesOf(box), (QStringList{QDir::toNativeSeparators(QStringLiteral("/Photos/2020/")),
+                                            QDir::toNativeSeparators(QStringLiteral("/temp/"))}));
+    }
+
+    void openedFromTheIndexingWindow()
+    {
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        window.show();
+        QPushButton *configure = window.form()->pushButton_configExclusions;
+        QVERIFY(configure->isEnabled());
+        configure->click();
+        auto *filters = window.findChild<IndexTimeFilter *>();
+        QVERIFY(filters);
+        QVERIFY(filters->isVisible());
+        QVERIFY(!filters->isModal());
+        QVERIFY(filters->testAttribute(Qt::WA_DeleteOnClose));
+        QPointer<IndexTimeFilter> alive(filters);
+        filters->form()->pushButton_cancel->click();
+        QTRY_VERIFY(!alive);
+    }
+};
+
+QTEST_MAIN(IndexTimeFiltersTest)
+#include "tst_indexTimeFilters.moc"
