@@ -16,7 +16,7 @@
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/sortBenchDialog.h"
 #include "dialogs/specialQueryDialog.h"
-#include "dialogs/vollistWindow.h"
+#include "app/vollistWindow.h"
 #include "indexing/indexWindow.h"
 
 #include <QThread>

@@ -7,7 +7,7 @@
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
-#include "dialogs/indexTimeFilter.h"
+#include "indexing/indexTimeFilter.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/driveComboBox.h"
 #include "indexing/indexTimeFilterRules.h"

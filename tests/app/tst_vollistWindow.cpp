@@ -9,7 +9,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
-#include "dialogs/vollistWindow.h"
+#include "app/vollistWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_vollistWindow.h"

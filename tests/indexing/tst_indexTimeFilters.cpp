@@ -4,7 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
-#include "dialogs/indexTimeFilter.h"
+#include "indexing/indexTimeFilter.h"
 #include "fakeVolumes.h"
 #include "indexing/indexTimeFilterRules.h"
 #include "indexing/indexTimeFilters.h"

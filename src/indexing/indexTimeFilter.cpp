@@ -1,4 +1,4 @@
-#include "dialogs/indexTimeFilter.h"
+#include "indexing/indexTimeFilter.h"
 
 #include "ui_indexTimeFilter.h"
 

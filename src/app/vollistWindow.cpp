@@ -1,4 +1,4 @@
-#include "dialogs/vollistWindow.h"
+#include "app/vollistWindow.h"
 
 #include "ui_vollistWindow.h"
 
