@@ -23,6 +23,7 @@ class SimpleQueryDialog;
 class SimpleSortDialog;
 class VersionCheck;
 class SpecialQueryDialog;
+class TableDesignDialog;
 class sortBenchDialog;
 class QAction;
 class QCompleter;
@@ -152,6 +153,8 @@ public:
     // The sort benchmark over `opener` (the options dialog); null when the
     // catalogue is too small to time.
     sortBenchDialog *openSortBench(QWidget *opener);
+    // The table designer with its preview; the options dialog opens it too.
+    TableDesignDialog *openTableDesigner();
 
 signals:
     void signal_diskListChanged();

@@ -17,6 +17,8 @@
 #include "dialogs/sortBenchDialog.h"
 #include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
+#include "options/tableDesignDialog.h"
+#include "widgets/balanceColumns.h"
 
 #include <QThread>
 
@@ -161,4 +163,21 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
     });
     openToolWindow(bench, ToolGroup::None);
     return bench;
+}
+
+TableDesignDialog *MainWindow::openTableDesigner()
+{
+    const QList<QAction *> designActions = actionsOf(Command::TableDesigner);
+    for (QAction *action : designActions)
+        action->setEnabled(false);
+    auto *designer = new TableDesignDialog(this);
+    // The new design's columns are balanced afresh when the table is rebuilt.
+    connect(designer, &TableDesignDialog::signal_tableRedesign, this, [this](bool redisplay) {
+        columnBalancer->balanced = false;
+        slot_setTableHeaders(redisplay);
+    });
+    openToolWindow(designer, ToolGroup::None);
+    for (QAction *action : designActions)
+        action->setEnabled(true);
+    return designer;
 }
