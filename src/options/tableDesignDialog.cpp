@@ -8,6 +8,8 @@
 
 #include <QCloseEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int justifyLeft = 0;
