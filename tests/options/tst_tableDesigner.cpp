@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -136,6 +137,30 @@ void deleteClosedWindows()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Runs a check when a designer is first shown, which happens while it is built.
+class ShowWatcher : public QObject
+{
+public:
+    explicit ShowWatcher(std::function<void()> check)
+        : onShow(std::move(check))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TableDesignDialog *>(watched) && onShow) {
+            onShow();
+            onShow = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> onShow;
+};
+
 const QString problemText = QStringLiteral(
     "Table design has problems.  Any red cells indicate more than one value is assigned to the cell.");
 
@@ -245,7 +270,14 @@ void tst_TableDesigner::commandOpensTheDesigner()
     QCOMPARE(actions.size(), 2);
     for (QAction *action : actions)
         QVERIFY(action->isEnabled());
+    // While the designer is built, a second one cannot be asked for.
+    QList<bool> enabledWhileBuilt;
+    ShowWatcher watcher([&] {
+        for (QAction *action : actions)
+            enabledWhileBuilt << action->isEnabled();
+    });
     actions.last()->trigger();
+    QCOMPARE(enabledWhileBuilt, (QList<bool>{false, false}));
     QCOMPARE(window->findChildren<TableDesignDialog *>().size(), 1);
     QCOMPARE(window->findChildren<TablePreview *>().size(), 1);
     for (QAction *action : actions)
