@@ -45,7 +45,7 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Settings, "slot_settingsClicked", TEXT("S&ettings"), TEXT("Settings"), nullptr}
             .withImage(":/Images/settings.png"),
         CommandEntry{C::TableDesigner, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
-                     nullptr}
+                     [](MainWindow &w) { w.openTableDesigner(); }}
             .withImage(":/Images/picnictable.png"),
         CommandEntry{C::Font, "slot_pickFont", TEXT("F&ont"), TEXT("Select font"), nullptr}
             .withImage(":/Images/fontcombobox.png"),

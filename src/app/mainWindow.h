@@ -23,6 +23,7 @@ class SimpleQueryDialog;
 class SimpleSortDialog;
 class VersionCheck;
 class SpecialQueryDialog;
+class TableDesignDialog;
 class sortBenchDialog;
 class VollistWindow;
 class QAction;
@@ -156,6 +157,8 @@ public:
     // catalogue is too small to time.
     sortBenchDialog *openSortBench(QWidget *opener);
     VollistWindow *openVollistWindow();
+    // The table designer with its preview; the options dialog opens it too.
+    TableDesignDialog *openTableDesigner();
 
 signals:
     void signal_diskListChanged();

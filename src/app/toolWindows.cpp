@@ -18,6 +18,8 @@
 #include "dialogs/specialQueryDialog.h"
 #include "app/vollistWindow.h"
 #include "indexing/indexWindow.h"
+#include "options/tableDesignDialog.h"
+#include "widgets/balanceColumns.h"
 
 #include <QThread>
 
@@ -174,4 +176,21 @@ VollistWindow *MainWindow::openVollistWindow()
 void MainWindow::slot_openVolumes()
 {
     openVollistWindow();
+}
+
+TableDesignDialog *MainWindow::openTableDesigner()
+{
+    const QList<QAction *> designActions = actionsOf(Command::TableDesigner);
+    for (QAction *action : designActions)
+        action->setEnabled(false);
+    auto *designer = new TableDesignDialog(this);
+    // The new design's columns are balanced afresh when the table is rebuilt.
+    connect(designer, &TableDesignDialog::signal_tableRedesign, this, [this](bool redisplay) {
+        columnBalancer->balanced = false;
+        slot_setTableHeaders(redisplay);
+    });
+    openToolWindow(designer, ToolGroup::None);
+    for (QAction *action : designActions)
+        action->setEnabled(true);
+    return designer;
 }
