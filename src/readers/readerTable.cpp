@@ -11,6 +11,13 @@ ExtractResult zooadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult lbradd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult hapadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult auadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult vocadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult wavadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult mp3add(ExtractionContext &context, const ReaderFile &file);
+ExtractResult modadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult psfontadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult ttfadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -33,6 +40,15 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Hyp, hypadd},
     {FileTypeId::Lbr, lbradd},
     {FileTypeId::Hap, hapadd},
+    {FileTypeId::Au, auadd},
+    {FileTypeId::Voc, vocadd},
+    {FileTypeId::Wav, wavadd},
+    {FileTypeId::Mp3, mp3add},
+    {FileTypeId::Mod, modadd},
+    {FileTypeId::Gsf, psfontadd},
+    {FileTypeId::Pfa, psfontadd},
+    {FileTypeId::Pfb, psfontadd},
+    {FileTypeId::Ttf, ttfadd},
 });
 
 namespace {

@@ -41,7 +41,8 @@ ReaderRun runReaderOn(ExtractionContext &context, FileInfoReader reader, QIODevi
                       int flags)
 {
     const quint32 record = recordedFile(context.catalogue, name, quint64(device.size()));
-    InputStream in(&device);
+    // The buffer the dispatcher gives readers of files.
+    InputStream in(&device, 8192);
     return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record, {}}), record};
 }
 
