@@ -15,6 +15,7 @@ run_packages=(eject) # ejects removable media after indexing
 # reader tests check against (their rows skip without them).
 test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
                libarchive-tools)
+test_packages+=(sox libsox-fmt-mp3 lame id3v2 fontconfig fonts-dejavu-core fonts-urw-base35 t1utils) # sound and font fixtures and oracles
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages
