@@ -234,11 +234,11 @@ private slots:
         QTest::newRow("no frame") << QByteArray(5000, 'x') << qint64(4099);
         QTest::newRow("tag past the end") << id3v2(textFrame("TIT2", "T"), 1000).left(200) << qint64(30);
         // Every candidate fails: the second header is not where the first frame ends.
-        QByteArray lonely = cbrAudio(cbrFrameLength + 2);
+        QByteArray lonely = cbrAudio(cbrFrameLength + 4);
         lonely[cbrFrameLength] = 0;
-        QTest::newRow("frame without a next one") << lonely << qint64(cbrFrameLength + 2);
+        QTest::newRow("frame without a next one") << lonely << qint64(cbrFrameLength + 4);
         // 32 kbps frames of 104 bytes: a file below 128 bytes is no sound.
-        QByteArray tiny(106, '\0');
+        QByteArray tiny(108, '\0');
         qToBigEndian<quint32>(0xFFFB1040, tiny.data());
         qToBigEndian<quint32>(0xFFFB1040, tiny.data() + 104);
         QTest::newRow("file under 128 bytes") << tiny << qint64(106);

@@ -137,7 +137,7 @@ private slots:
 
     void damagedAu()
     {
-        const QByteArray sound = auFile(2, 8000, 1, 4000, QByteArray("annotation", 12), QByteArray(100, '\0'));
+        const QByteArray sound = auFile(2, 8000, 1, 4000, QByteArray("annotation\0\0", 12), QByteArray(100, '\0'));
         for (int length : cutLengths(sound, 1)) {
             const Description found = describe(FileTypeId::Au, sound.left(length), QStringLiteral("s.au"));
             if (length >= 36) {
