@@ -75,13 +75,15 @@ QByteArray readDescription(InputStream &in, int encoding, qint64 limit)
     return description;
 }
 
-// The size field of a frame: ID3v2.4 writes it syncsafe, 2.3 plain, and taggers
-// mix them up; the plain reading is taken unless the syncsafe one lands on a frame id.
-qint64 frameSize(InputStream &in, const uchar *sizeBytes, qint64 audioStart)
+// The size field of a frame: ID3v2.3 writes it plain, 2.4 syncsafe, though some
+// taggers write 2.4 sizes plain: there the plain reading is taken unless the
+// syncsafe one lands on a frame id. Looking there costs a read, which a 2.3
+// tag with a large picture is spared.
+qint64 frameSize(InputStream &in, const uchar *sizeBytes, int version, qint64 audioStart)
 {
     const quint32 plain = qFromBigEndian<quint32>(sizeBytes);
     const quint32 safe = syncsafe(sizeBytes);
-    if (plain == safe || std::any_of(sizeBytes, sizeBytes + 4, [](uchar byte) { return byte > 127; }))
+    if (version == 3 || plain == safe || std::any_of(sizeBytes, sizeBytes + 4, [](uchar byte) { return byte > 127; }))
         return plain;
     const qint64 dataStart = in.position() + 2;
     if (dataStart + qint64(plain) > audioStart)
@@ -193,7 +195,7 @@ bool readId3v2(InputStream &in, qint64 tagStart, Mp3Tags &tags, qint64 &audioSta
         // Padding, or the end mark some encoders write.
         if (head[0] == 0 || id == "MP3e")
             return seekWithin(in, audioStart);
-        const qint64 size = frameSize(in, head + 4, audioStart);
+        const qint64 size = frameSize(in, head + 4, version, audioStart);
         if (size < 0 || !in.readBytes(reinterpret_cast<char *>(head + 8), 2))
             return false;
         if (size == 0)
