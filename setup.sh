@@ -19,6 +19,7 @@ test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc no
 test_packages+=(imagemagick) # image fixtures and their oracle, identify
 # The media readers' fixture makers and oracles.
 test_packages+=(ffmpeg flac mediainfo)
+test_packages+=(sox libsox-fmt-mp3 lame id3v2 fontconfig fonts-dejavu-core fonts-urw-base35 t1utils) # sound and font fixtures and oracles
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
 install_missing() { # packages

@@ -26,6 +26,13 @@ bool InputStream::refill()
 
 bool InputStream::seek(qint64 position)
 {
+    // Within the bytes buffered, as readers skipping short fields do: no read again.
+    const qint64 bufferEnd = device->pos();
+    if (filled > 0 && position >= bufferEnd - filled && position <= bufferEnd) {
+        next = position - (bufferEnd - filled);
+        streamFailed = false;
+        return true;
+    }
     next = 0;
     filled = 0;
     if (!device->seek(position))

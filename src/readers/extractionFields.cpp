@@ -77,3 +77,8 @@ std::optional<QByteArray> readTextLine(InputStream &in, int n)
         return std::nullopt;
     return line;
 }
+
+bool seekWithin(InputStream &in, qint64 position)
+{
+    return position >= 0 && position <= in.size() && in.seek(position);
+}

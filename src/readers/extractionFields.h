@@ -21,3 +21,6 @@ std::optional<QByteArray> readZString(InputStream &in, int n);
 // swallowed too when it is CR or LF (CR LF, LF CR, or an empty line that
 // follows); no value at the end of the data with nothing read.
 std::optional<QByteArray> readTextLine(InputStream &in, int n);
+
+// Moves to `position` when it lies within the data (its end included); false otherwise.
+[[nodiscard]] bool seekWithin(InputStream &in, qint64 position);

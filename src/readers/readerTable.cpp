@@ -22,6 +22,13 @@ ExtractResult aviadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult fliadd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult mediaInfoVideoAdd(ExtractionContext &context, const ReaderFile &file);
 ExtractResult mediaInfoSoundAdd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult auadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult vocadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult wavadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult mp3add(ExtractionContext &context, const ReaderFile &file);
+ExtractResult modadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult psfontadd(ExtractionContext &context, const ReaderFile &file);
+ExtractResult ttfadd(ExtractionContext &context, const ReaderFile &file);
 
 const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Zip, zipadd},
@@ -64,6 +71,15 @@ const FileInfoReaders builtInReaders = readerTable({
     {FileTypeId::Wmv, mediaInfoVideoAdd},
     {FileTypeId::Flac, mediaInfoSoundAdd},
     {FileTypeId::M4a, mediaInfoSoundAdd},
+    {FileTypeId::Au, auadd},
+    {FileTypeId::Voc, vocadd},
+    {FileTypeId::Wav, wavadd},
+    {FileTypeId::Mp3, mp3add},
+    {FileTypeId::Mod, modadd},
+    {FileTypeId::Gsf, psfontadd},
+    {FileTypeId::Pfa, psfontadd},
+    {FileTypeId::Pfb, psfontadd},
+    {FileTypeId::Ttf, ttfadd},
 });
 
 namespace {

@@ -139,6 +139,36 @@ private slots:
         QCOMPARE(in.getByte(), int('a'));
     }
 
+    // Readers skip short fields by seeking: within the bytes buffered that reads nothing again.
+    void seeksWithinTheBuffer()
+    {
+        struct CountingBuffer : QBuffer
+        {
+            int reads = 0;
+            qint64 readData(char *data, qint64 maxSize) override
+            {
+                ++reads;
+                return QBuffer::readData(data, maxSize);
+            }
+        };
+        QByteArray bytes("0123456789");
+        CountingBuffer buffer;
+        buffer.setData(bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        InputStream in(&buffer, 8);
+        QCOMPARE(in.getByte(), int('0'));
+        const int reads = buffer.reads;
+        QVERIFY(in.seek(6));
+        QCOMPARE(in.getByte(), int('6'));
+        QVERIFY(in.seek(1));
+        QCOMPARE(in.getByte(), int('1'));
+        QVERIFY(in.seek(8));
+        QCOMPARE(in.position(), qint64(8));
+        QCOMPARE(buffer.reads, reads);
+        QCOMPARE(in.getByte(), int('8'));
+        QVERIFY(buffer.reads > reads);
+    }
+
     void writesFields()
     {
         QByteArray bytes;

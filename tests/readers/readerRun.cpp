@@ -37,6 +37,15 @@ ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QBy
     return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record, reopen}), record};
 }
 
+ReaderRun runReaderOn(ExtractionContext &context, FileInfoReader reader, QIODevice &device, const QString &name,
+                      int flags)
+{
+    const quint32 record = recordedFile(context.catalogue, name, quint64(device.size()));
+    // The buffer the dispatcher gives readers of files.
+    InputStream in(&device, 8192);
+    return {reader(context, ReaderFile{in, QStringLiteral("/d/"), name, flags, record, {}}), record};
+}
+
 ExtractResult ArchiveListing::listArchive(FileTypeId type, const QByteArray &bytes, const QString &name, int flags,
                                           const std::function<std::unique_ptr<QIODevice>()> &reopen)
 {

@@ -22,6 +22,9 @@ struct ReaderRun
 };
 ReaderRun runReader(ExtractionContext &context, FileInfoReader reader, const QByteArray &bytes, const QString &name,
                     int flags = 7, const std::function<std::unique_ptr<QIODevice>()> &reopen = {});
+// The same over an open device: a test can count what the reader reads.
+ReaderRun runReaderOn(ExtractionContext &context, FileInfoReader reader, QIODevice &device, const QString &name,
+                      int flags = 7);
 
 // An archive lister's run over bytes in memory, as the reader tests check it:
 // the lines it logged and the members it listed after the archive's record.

@@ -1,0 +1,72 @@
+#include "describedFile.h"
+
+#include "catalog/programCatalogue.h"
+#include "readerRun.h"
+#include "readers/readerTable.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+Description describeWith(const std::function<ReaderRun(ExtractionContext &)> &run)
+{
+    Description description{};
+    ExtractionContext context(catalogue);
+    context.log = [&description](const QString &line) { description.lines << line; };
+    const ReaderRun done = run(context);
+    description.result = done.result;
+    const FileRecord &record = catalogue.fileRecords[done.record];
+    description.extraInfo = catalogue.texts.text(record, RecordText::extraInfo);
+    description.comment = catalogue.texts.text(record, RecordText::comment);
+    return description;
+}
+
+} // namespace
+
+Description describe(FileTypeId type, const QByteArray &bytes, const QString &name)
+{
+    return describeWith([&](ExtractionContext &context) {
+        return runReader(context, builtInReaders[size_t(type)], bytes, name);
+    });
+}
+
+Description describeDevice(FileTypeId type, QIODevice &device, const QString &name)
+{
+    return describeWith([&](ExtractionContext &context) {
+        return runReaderOn(context, builtInReaders[size_t(type)], device, name);
+    });
+}
+
+bool haveTools(std::initializer_list<const char *> tools)
+{
+    for (const char *tool : tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
+}
+
+QByteArray shellOutput(const QString &folder, const QString &command)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<int> cutLengths(const QByteArray &bytes, int step)
+{
+    QList<int> lengths;
+    for (int length = 0; length < bytes.size(); length += length < 64 ? 1 : step)
+        lengths << length;
+    return lengths;
+}

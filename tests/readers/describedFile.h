@@ -1,0 +1,36 @@
+#pragma once
+
+#include "catalog/fileTypeTable.h"
+#include "readers/readerContract.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <initializer_list>
+
+class QIODevice;
+
+// What a reader of descriptions made of one file: its result, its log lines,
+// and the record's extra information and comment.
+struct Description
+{
+    ExtractResult result;
+    QStringList lines;
+    QString extraInfo;
+    QString comment;
+};
+
+// Runs the reader of `type` over `bytes` (or an open device) recorded as the file "/d/<name>".
+Description describe(FileTypeId type, const QByteArray &bytes, const QString &name);
+Description describeDevice(FileTypeId type, QIODevice &device, const QString &name);
+
+// Whether every tool is on the path; fixtures made with tools are skipped without them.
+bool haveTools(std::initializer_list<const char *> tools);
+// The standard output of a shell command line run in `folder`.
+QByteArray shellOutput(const QString &folder, const QString &command);
+// A file's bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString &path);
+
+// Every length from 0 to 64, then every `step`th, below the size of `bytes`.
+QList<int> cutLengths(const QByteArray &bytes, int step);
