@@ -16,7 +16,12 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
         ++v;
     if (v >= catalogue.volumeCount)
         return false;
+    removeVolumeAt(catalogue, v);
+    return true;
+}
 
+RemovedEntries removeVolumeAt(Catalogue &catalogue, quint32 v)
+{
     catalogue.volumeCount -= 1;
     catalogHost().diskListChanged();
     catalogue.noteRecordsChanged();
@@ -73,7 +78,7 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
         catalogue.subdirCount -= removedSubdirs;
     }
     setModified(catalogue, true);
-    return true;
+    return {removed - removedPlaceholders, removedSubdirs};
 }
 
 void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent)
