@@ -1,16 +1,17 @@
 #include "catalog/commentCopy.h"
 
+#include "catalog/baseNameKeys.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collationPrefix.h"
 #include "catalog/collators.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
+#include "catalog/plainNameForm.h"
 #include "catalog/recordComparison.h"
 
 #include <QCollator>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <new>
 #include <string>
@@ -23,44 +24,24 @@ namespace {
 constexpr quint16 textFlags = FileRecord::hasComment | FileRecord::hasCategory | FileRecord::hasExtraInfo;
 constexpr quint32 noClass = 0xFFFFFFFFu;
 
-using Key = std::vector<quint8>;
-
-std::string_view viewOf(const Key &key)
-{
-    return {reinterpret_cast<const char *>(key.data()), key.size()};
-}
-
-// Equal exactly when QString::compare with letter case ignored finds the
-// texts equal: that folds each UTF-16 unit, a low surrogate as its pair.
-std::u32string caseFoldKey(QStringView text)
-{
-    std::u32string key(size_t(text.size()), U'\0');
-    char32_t last = 0;
-    for (int i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i].unicode();
-        char32_t point = unit;
-        if (QChar::isLowSurrogate(unit) && QChar::isHighSurrogate(last))
-            point = QChar::surrogateToUcs4(char16_t(last), char16_t(unit));
-        key[size_t(i)] = QChar::toCaseFolded(point);
-        last = unit;
-    }
-    return key;
-}
+// What the old records of a directory class hold.
+enum : quint8 {
+    hasOld = 1,
+    hasRichOld = 2, // a name without a plain form
+    needsKeys = 4,  // a new name in it is matched by collation keys
+};
 
 QString fromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), int(text.size()));
 }
 
-// One old record with texts, and what its matches must share with it.
+// One old record with texts, by what its matches must share with it.
 struct OldEntry
 {
     quint32 directoryClass;
-    quint64 keyHash;
-    quint32 record;
-    quint32 keyStart; // in the copier's key bytes
-    quint32 keyLength;
-    quint32 extension;
+    quint64 keyHash;  // of the collation key or of the plain form
+    quint32 position; // in the old records, which are in record order
 
     bool operator<(const OldEntry &other) const
     {
@@ -68,14 +49,50 @@ struct OldEntry
             return directoryClass < other.directoryClass;
         if (keyHash != other.keyHash)
             return keyHash < other.keyHash;
-        return record < other.record;
+        return position < other.position;
     }
+};
+
+// Old entries sorted by directory class, with where each class's entries lie:
+// a look-up searches the few entries of one directory only.
+class OldEntries
+{
+public:
+    OldEntries(std::vector<OldEntry> sorted, size_t classCount)
+        : entries(std::move(sorted))
+        , classStart(classCount + 1, 0)
+    {
+        for (const OldEntry &entry : entries)
+            ++classStart[entry.directoryClass + 1];
+        for (size_t c = 1; c < classStart.size(); ++c)
+            classStart[c] += classStart[c - 1];
+    }
+
+    // The entries of this class and key hash, in record order.
+    std::pair<const OldEntry *, const OldEntry *> find(quint32 directoryClass, quint64 keyHash) const
+    {
+        if (directoryClass + 1 >= classStart.size())
+            return {nullptr, nullptr};
+        const OldEntry *begin = entries.data() + classStart[directoryClass];
+        const OldEntry *end = entries.data() + classStart[directoryClass + 1];
+        const OldEntry probe{directoryClass, keyHash, 0};
+        const OldEntry *first = std::lower_bound(begin, end, probe);
+        const OldEntry *last = first;
+        while (last != end && last->keyHash == keyHash)
+            ++last;
+        return {first, last};
+    }
+
+private:
+    std::vector<OldEntry> entries;
+    std::vector<quint32> classStart;
 };
 
 // Both sides are ordered by directory and base-name key: an old record can
 // only match new records of equal keys, and only those are compared by the
 // full rules. Old records keep their order within equal keys, so texts go to
-// a new record in the order the old records come.
+// a new record in the order the old records come. Collation keys cost most:
+// a new name of plain characters whose plain form no old name has gets none.
 class CommentCopier
 {
 public:
@@ -86,6 +103,7 @@ public:
         , ignoreArchiveExtension(Ignore_arc_ext)
         , collation(sortCollator())
         , caseSensitive(sortCollator().caseSensitivity() == Qt::CaseSensitive)
+        , plain(sortCollator(), collation)
         , classOfSubdir(store.subdirCount, noClass)
     {
     }
@@ -100,19 +118,27 @@ private:
     };
     struct ArchiveFacts
     {
-        Key key;
+        std::vector<quint8> key;
         quint32 extension;
     };
 
     quint32 subdirKey(const FileRecord &record) const { return catalogue.archiveOrSelf(record).subdir; }
+    std::string_view baseOf(quint32 record) const
+    {
+        return splitName(catalogue.texts.nameUtf8(catalogue.fileRecords[record])).base;
+    }
+    // Of the bytes from `start` on.
+    static quint64 hashOf(const std::vector<quint8> &bytes, size_t start)
+    {
+        return std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char *>(bytes.data()) + start, bytes.size() - start));
+    }
     quint32 directoryClass(quint32 subdir);
-    quint32 extensionOf(std::string_view extension);
+    quint32 extensionOf(const FileRecord &record);
     bool sameExtension(quint32 first, quint32 second);
     bool knownType(quint32 extension);
-    bool extensionsMatch(quint32 first, quint32 second);
-    void baseKey(std::string_view base, Key &key) const;
     const ArchiveFacts &archiveFacts(const FileRecord &member);
-    bool matches(const OldEntry &old, const Key &newKey, quint32 newExtension, const FileRecord &record);
+    bool othersMatch(const FileRecord &old, const FileRecord &record);
     bool copyInto(FileRecord &record, const std::vector<const FileRecord *> &matched);
 
     Catalogue &catalogue;
@@ -121,16 +147,16 @@ private:
     const bool ignoreArchiveExtension;
     const CollationPrefix collation;
     const bool caseSensitive;
+    const PlainNameForm plain;
 
     std::vector<quint32> classOfSubdir;
     std::unordered_map<std::string_view, quint32> exactClasses;
     std::unordered_map<std::u32string, quint32> foldedClasses;
-    std::vector<char> classHasOld;
+    std::vector<quint8> classOlds;
     std::vector<ExtensionFacts> extensions;
     std::unordered_map<std::string_view, quint32> extensionIds;
     std::unordered_map<quint64, bool> extensionPairs;
     std::unordered_map<const FileRecord *, ArchiveFacts> archives;
-    std::vector<quint8> oldKeys;
 };
 
 quint32 CommentCopier::directoryClass(quint32 subdir)
@@ -138,21 +164,23 @@ quint32 CommentCopier::directoryClass(quint32 subdir)
     if (subdir < classOfSubdir.size() && classOfSubdir[subdir] != noClass)
         return classOfSubdir[subdir];
     const std::string_view name = catalogue.subdirPathUtf8(subdir);
-    const quint32 next = quint32(classHasOld.size());
+    const quint32 next = quint32(classOlds.size());
     quint32 found;
     if (acrossSubdirs)
         found = foldedClasses.emplace(caseFoldKey(fromUtf8(name)), next).first->second;
     else
         found = exactClasses.emplace(name, next).first->second;
     if (found == next)
-        classHasOld.push_back(0);
+        classOlds.push_back(0);
     if (subdir < classOfSubdir.size())
         classOfSubdir[subdir] = found;
     return found;
 }
 
-quint32 CommentCopier::extensionOf(std::string_view extension)
+// Extensions are told apart by their exact text, and what is decided about one is kept.
+quint32 CommentCopier::extensionOf(const FileRecord &record)
 {
+    const std::string_view extension = splitName(catalogue.texts.nameUtf8(record)).extension;
     const auto [at, added] = extensionIds.emplace(extension, quint32(extensions.size()));
     if (added)
         extensions.push_back({extension});
@@ -185,64 +213,35 @@ bool CommentCopier::knownType(quint32 extension)
     return facts.known > 0;
 }
 
-bool CommentCopier::extensionsMatch(quint32 first, quint32 second)
-{
-    return sameExtension(first, second) || (ignoreArchiveExtension && knownType(first) && knownType(second));
-}
-
-// Equal exactly when the sort collator finds the base names equal; an empty
-// name is equal to no other.
-void CommentCopier::baseKey(std::string_view base, Key &key) const
-{
-    key.clear();
-    if (base.empty())
-        return;
-    key.push_back(1);
-    if (collation.appendWhole(TextPiece::of(base), key))
-        return;
-    // Without ICU the collator compares code units.
-    key.resize(1);
-    const QString text = fromUtf8(base);
-    if (caseSensitive) {
-        const auto *units = reinterpret_cast<const quint8 *>(text.utf16());
-        key.insert(key.end(), units, units + text.size() * 2);
-    } else {
-        const std::u32string folded = caseFoldKey(text);
-        const auto *points = reinterpret_cast<const quint8 *>(folded.data());
-        key.insert(key.end(), points, points + folded.size() * sizeof(char32_t));
-    }
-}
-
 const CommentCopier::ArchiveFacts &CommentCopier::archiveFacts(const FileRecord &member)
 {
     const FileRecord &archive = catalogue.archiveOrSelf(member);
     const auto known = archives.find(&archive);
     if (known != archives.end())
         return known->second;
-    const NameParts parts = splitName(catalogue.texts.nameUtf8(archive));
-    ArchiveFacts facts{{}, extensionOf(parts.extension)};
-    baseKey(parts.base, facts.key);
+    ArchiveFacts facts{{}, extensionOf(archive)};
+    appendBaseNameKey(collation, caseSensitive, splitName(catalogue.texts.nameUtf8(archive)).base, facts.key);
     return archives.emplace(&archive, std::move(facts)).first->second;
 }
 
-bool CommentCopier::matches(const OldEntry &old, const Key &newKey, quint32 newExtension, const FileRecord &record)
+// The rules besides base name and directory, which the keys settled.
+bool CommentCopier::othersMatch(const FileRecord &old, const FileRecord &record)
 {
-    if (old.keyLength != newKey.size()
-        || std::memcmp(oldKeys.data() + old.keyStart, newKey.data(), newKey.size()) != 0)
+    const quint32 oldExtension = extensionOf(old);
+    const quint32 newExtension = extensionOf(record);
+    if (!sameExtension(oldExtension, newExtension)
+        && !(ignoreArchiveExtension && knownType(oldExtension) && knownType(newExtension)))
         return false;
-    if (!extensionsMatch(old.extension, newExtension))
-        return false;
-    const FileRecord &oldRecord = catalogue.fileRecords[old.record];
-    if (oldRecord.isArchiveMember() && record.isArchiveMember()) {
-        const ArchiveFacts &oldArchive = archiveFacts(oldRecord);
+    if (old.isArchiveMember() && record.isArchiveMember()) {
+        const ArchiveFacts &oldArchive = archiveFacts(old);
         const ArchiveFacts &newArchive = archiveFacts(record);
         if (oldArchive.key != newArchive.key)
             return false;
         if (!ignoreArchiveExtension && !sameExtension(oldArchive.extension, newArchive.extension))
             return false;
     }
-    if (oldRecord.isArchiveMember() != record.isArchiveMember())
-        return oldRecord.size == record.size && oldRecord.date == record.date && oldRecord.time == record.time;
+    if (old.isArchiveMember() != record.isArchiveMember())
+        return old.size == record.size && old.date == record.date && old.time == record.time;
     return true;
 }
 
@@ -282,60 +281,128 @@ bool CommentCopier::copyInto(FileRecord &record, const std::vector<const FileRec
 quint32 CommentCopier::run(quint32 oldVolume)
 {
     // The old volume is found by the records' own volume numbers.
-    std::vector<OldEntry> olds;
-    Key key;
+    std::vector<quint32> oldRecords;
+    std::vector<quint32> oldClasses;
     for (quint32 i = 0; i < newFirst; ++i) {
         const FileRecord &record = catalogue.fileRecords[i];
         if (record.volume != oldVolume || !(record.flags & textFlags))
             continue;
-        const NameParts parts = splitName(catalogue.texts.nameUtf8(record));
-        baseKey(parts.base, key);
         const quint32 directory = directoryClass(subdirKey(record));
-        classHasOld[directory] = 1;
-        olds.push_back({directory, std::hash<std::string_view>()(viewOf(key)), i, quint32(oldKeys.size()),
-                        quint32(key.size()), extensionOf(parts.extension)});
-        oldKeys.insert(oldKeys.end(), key.begin(), key.end());
+        classOlds[directory] |= hasOld;
+        oldRecords.push_back(i);
+        oldClasses.push_back(directory);
     }
-    if (olds.empty())
+    if (oldRecords.empty())
         return 0;
-    std::sort(olds.begin(), olds.end());
 
-    quint32 copied = 0;
+    // Plain forms of the old names, one after another.
+    std::vector<OldEntry> plainOlds;
+    std::vector<quint32> formStart(oldRecords.size() + 1, 0);
+    std::vector<quint8> forms;
+    for (quint32 k = 0; k < oldRecords.size(); ++k) {
+        const size_t before = forms.size();
+        if (plain.isUsable() && plain.append(baseOf(oldRecords[k]), forms))
+            plainOlds.push_back({oldClasses[k], hashOf(forms, before), k});
+        else
+            classOlds[oldClasses[k]] |= hasRichOld;
+        formStart[k + 1] = quint32(forms.size());
+    }
+    std::sort(plainOlds.begin(), plainOlds.end());
+    const OldEntries oldsByForm(std::move(plainOlds), classOlds.size());
+    const auto oldForm = [&](quint32 k) {
+        return std::string_view(reinterpret_cast<const char *>(forms.data()) + formStart[k], formStart[k + 1] - formStart[k]);
+    };
+
+    // The new records that may match: without the switch, those of the first
+    // directory of each name only, where the scan of directory groups looks.
+    // A plain name whose form is exact is matched by it; the others need
+    // collation keys, theirs and those of the old names of their directory.
+    struct FormMatch
+    {
+        quint32 record;
+        std::pair<const OldEntry *, const OldEntry *> candidates;
+    };
+    std::vector<FormMatch> formMatches;
+    std::vector<quint32> probes;
+    std::vector<quint32> probeClasses;
     std::vector<char> groupSeen;
-    std::vector<const FileRecord *> matched;
+    std::vector<quint8> form;
     bool inGroup = false;
     quint32 groupSubdir = 0;
     quint32 directory = 0;
     bool searched = false;
     for (quint32 i = newFirst; i < catalogue.fileRecordCount; ++i) {
-        FileRecord &record = catalogue.fileRecords[i];
-        const quint32 subdir = subdirKey(record);
+        const quint32 subdir = subdirKey(catalogue.fileRecords[i]);
         if (!inGroup || subdir != groupSubdir) {
             inGroup = true;
             groupSubdir = subdir;
             directory = directoryClass(subdir);
-            // Without the switch a directory is searched where its name first comes.
-            searched = classHasOld[directory];
+            searched = classOlds[directory] & hasOld;
             if (!acrossSubdirs) {
-                groupSeen.resize(classHasOld.size());
+                groupSeen.resize(classOlds.size());
                 searched = searched && !groupSeen[directory];
                 groupSeen[directory] = 1;
             }
         }
         if (!searched)
             continue;
-        const NameParts parts = splitName(catalogue.texts.nameUtf8(record));
-        baseKey(parts.base, key);
-        const OldEntry probe{directory, std::hash<std::string_view>()(viewOf(key)), 0, 0, 0, 0};
-        auto candidate = std::lower_bound(olds.cbegin(), olds.cend(), probe);
+        form.clear();
+        if (plain.isUsable() && !(classOlds[directory] & hasRichOld) && plain.append(baseOf(i), form)) {
+            const auto candidates = oldsByForm.find(directory, hashOf(form, 0));
+            if (candidates.first == candidates.second)
+                continue;
+            if (plain.isExact()) {
+                formMatches.push_back({i, candidates});
+                continue;
+            }
+        }
+        classOlds[directory] |= needsKeys;
+        probes.push_back(i);
+        probeClasses.push_back(directory);
+    }
+
+    quint32 copied = 0;
+    std::vector<const FileRecord *> matched;
+    for (const FormMatch &match : formMatches) {
         matched.clear();
-        quint32 extension = noClass;
-        for (; candidate != olds.cend() && candidate->directoryClass == directory && candidate->keyHash == probe.keyHash;
-             ++candidate) {
-            if (extension == noClass)
-                extension = extensionOf(parts.extension);
-            if (matches(*candidate, key, extension, record))
-                matched.push_back(&catalogue.fileRecords[candidate->record]);
+        form.clear();
+        plain.append(baseOf(match.record), form);
+        const std::string_view newForm(reinterpret_cast<const char *>(form.data()), form.size());
+        FileRecord &target = catalogue.fileRecords[match.record];
+        for (const OldEntry *old = match.candidates.first; old != match.candidates.second; ++old) {
+            const FileRecord &oldRecord = catalogue.fileRecords[oldRecords[old->position]];
+            if (oldForm(old->position) == newForm && othersMatch(oldRecord, target))
+                matched.push_back(&oldRecord);
+        }
+        if (!matched.empty() && copyInto(target, matched))
+            ++copied;
+    }
+    if (probes.empty())
+        return copied;
+
+    std::vector<quint32> keyedOlds; // positions in oldRecords
+    std::vector<quint32> keyedRecords;
+    for (quint32 k = 0; k < oldRecords.size(); ++k) {
+        if (classOlds[oldClasses[k]] & needsKeys) {
+            keyedOlds.push_back(k);
+            keyedRecords.push_back(oldRecords[k]);
+        }
+    }
+    const BaseNameKeys oldKeys(catalogue, collation, caseSensitive, keyedRecords);
+    std::vector<OldEntry> olds(keyedOlds.size());
+    for (quint32 j = 0; j < olds.size(); ++j)
+        olds[j] = {oldClasses[keyedOlds[j]], oldKeys.hash(j), j};
+    std::sort(olds.begin(), olds.end());
+    const OldEntries oldsByKey(std::move(olds), classOlds.size());
+    const BaseNameKeys newKeys(catalogue, collation, caseSensitive, probes);
+    for (size_t p = 0; p < probes.size(); ++p) {
+        matched.clear();
+        FileRecord &record = catalogue.fileRecords[probes[p]];
+        const auto candidates = oldsByKey.find(probeClasses[p], newKeys.hash(p));
+        for (const OldEntry *old = candidates.first; old != candidates.second; ++old) {
+            const FileRecord &oldRecord = catalogue.fileRecords[keyedRecords[old->position]];
+            if (oldKeys.key(old->position) == newKeys.key(p) && othersMatch(oldRecord, record))
+                matched.push_back(&oldRecord);
         }
         if (!matched.empty() && copyInto(record, matched))
             ++copied;

@@ -176,8 +176,8 @@ void generateVolume(QRandomGenerator &random, const QString &label, bool withTex
 {
     static const QStringList dirs = names({"/Photos", "/photos", "/PHOTOS", "/Docs", "/Docs/Old", "/docs/old", "/Music"})
         << utf8("/Ärger") << utf8("/ärger");
-    static const QStringList bases = names({"readme", "README", "file1", "file01", "File1", "a", "", "strasse", "notes"})
-        << utf8("straße");
+    static const QStringList bases = names({"readme", "README", "file1", "file01", "File1", "file", "file0", "file00", "a", "", "strasse", "notes"})
+        << utf8("straße") << utf8("read\u00ADme") << utf8("ｒｅａｄｍｅ") << utf8("File\u00AD1");
     static const QStringList extensions = names({"txt", "TXT", "zip", "ZIP", "rar", "jpg", "png", "exe", "", "doc"});
     const auto pick = [&random](const QStringList &list) { return list[int(random.bounded(list.size()))]; };
     const auto nameOf = [&](const QString &base) {
