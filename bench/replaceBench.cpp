@@ -8,7 +8,7 @@
 // or empty directory is first filled with --files empty files in folders of
 // a thousand.
 //
-//   bench_replace <directory> [--files N] [--runs R] [--across] [--ignore-extension]
+//   bench_replace <directory> [--files N] [--runs R] [--across] [--ignore-extension] [--natural]
 
 #include "catalog/catalogueAppender.h"
 #include "catalog/collators.h"
@@ -95,17 +95,19 @@ int main(int argc, char *argv[])
                                         QStringLiteral("3"));
     const QCommandLineOption acrossOption(QStringLiteral("across"), QStringLiteral("Copy_across_subdirs on."));
     const QCommandLineOption extensionOption(QStringLiteral("ignore-extension"), QStringLiteral("Ignore_arc_ext on."));
-    parser.addOptions({filesOption, runsOption, acrossOption, extensionOption});
+    const QCommandLineOption naturalOption(QStringLiteral("natural"), QStringLiteral("NaturalSort on."));
+    parser.addOptions({filesOption, runsOption, acrossOption, extensionOption, naturalOption});
     parser.process(application);
     QTextStream out(stdout);
     if (parser.positionalArguments().size() != 1) {
-        out << "usage: bench_replace <directory> [--files N] [--runs R] [--across] [--ignore-extension]\n";
+        out << "usage: bench_replace <directory> [--files N] [--runs R] [--across] [--ignore-extension] [--natural]\n";
         return 2;
     }
     const QString root = QDir(parser.positionalArguments().first()).absolutePath() + QLatin1Char('/');
     setCoreOptionDefaults();
     Copy_across_subdirs = parser.isSet(acrossOption);
     Ignore_arc_ext = parser.isSet(extensionOption);
+    NaturalSort = parser.isSet(naturalOption);
     setUpCollators();
 
     QElapsedTimer timer;
