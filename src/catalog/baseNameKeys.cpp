@@ -3,12 +3,10 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collationPrefix.h"
 #include "catalog/recordComparison.h"
-
-#include <QThread>
+#include "catalog/workerSlices.h"
 
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <new>
 
 void appendBaseNameKey(const CollationPrefix &collation, bool caseSensitive, std::string_view base,
@@ -52,16 +50,16 @@ BaseNameKeys::BaseNameKeys(const Catalogue &catalogue, const CollationPrefix &co
                            const std::vector<quint32> &records)
 {
     // Below a few thousand names a thread costs more than it saves.
-    const size_t threads = std::max<size_t>(1, std::min<size_t>(size_t(QThread::idealThreadCount()), records.size() / 4096));
-    perSlice = std::max<size_t>(1, (records.size() + threads - 1) / threads);
-    slices.resize((records.size() + perSlice - 1) / perSlice);
-    hashes.resize(records.size());
+    constexpr size_t minimum = 4096;
+    const size_t count = records.size();
+    const size_t sliceTotal = sliceCount(count, minimum);
+    perSlice = std::max<size_t>(1, (count + sliceTotal - 1) / sliceTotal);
+    slices.resize(sliceTotal);
+    hashes.resize(count);
     std::atomic<bool> outOfMemory{false};
-    const auto fill = [&](size_t s) {
+    runInSlices(count, minimum, [&](size_t s, size_t first, size_t end) {
         try {
             Slice &slice = slices[s];
-            const size_t first = s * perSlice;
-            const size_t end = std::min(records.size(), first + perSlice);
             slice.starts.reserve(end - first + 1);
             slice.bytes.reserve((end - first) * 24);
             slice.starts.push_back(0);
@@ -76,20 +74,7 @@ BaseNameKeys::BaseNameKeys(const Catalogue &catalogue, const CollationPrefix &co
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }
-    };
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (size_t s = 1; s < slices.size(); ++s) {
-        try {
-            workers.emplace_back(QThread::create(fill, s));
-            workers.back()->start();
-        } catch (const std::bad_alloc &) {
-            fill(s);
-        }
-    }
-    if (!slices.empty())
-        fill(0);
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->wait();
+    });
     if (outOfMemory)
         throw std::bad_alloc();
 }

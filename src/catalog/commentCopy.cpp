@@ -8,10 +8,12 @@
 #include "catalog/optionValues.h"
 #include "catalog/plainNameForm.h"
 #include "catalog/recordComparison.h"
+#include "catalog/workerSlices.h"
 
 #include <QCollator>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <new>
 #include <string>
@@ -317,65 +319,93 @@ quint32 CommentCopier::run(quint32 oldVolume)
     // directory of each name only, where the scan of directory groups looks.
     // A plain name whose form is exact is matched by it; the others need
     // collation keys, theirs and those of the old names of their directory.
-    struct FormMatch
-    {
-        quint32 record;
-        std::pair<const OldEntry *, const OldEntry *> candidates;
-    };
-    std::vector<FormMatch> formMatches;
-    std::vector<quint32> probes;
-    std::vector<quint32> probeClasses;
+    std::vector<std::pair<quint32, quint32>> searched; // new record, directory class
     std::vector<char> groupSeen;
-    std::vector<quint8> form;
     bool inGroup = false;
     quint32 groupSubdir = 0;
     quint32 directory = 0;
-    bool searched = false;
+    bool groupSearched = false;
     for (quint32 i = newFirst; i < catalogue.fileRecordCount; ++i) {
         const quint32 subdir = subdirKey(catalogue.fileRecords[i]);
         if (!inGroup || subdir != groupSubdir) {
             inGroup = true;
             groupSubdir = subdir;
             directory = directoryClass(subdir);
-            searched = classOlds[directory] & hasOld;
+            groupSearched = classOlds[directory] & hasOld;
             if (!acrossSubdirs) {
                 groupSeen.resize(classOlds.size());
-                searched = searched && !groupSeen[directory];
+                groupSearched = groupSearched && !groupSeen[directory];
                 groupSeen[directory] = 1;
             }
         }
-        if (!searched)
-            continue;
-        form.clear();
-        if (plain.isUsable() && !(classOlds[directory] & hasRichOld) && plain.append(baseOf(i), form)) {
-            const auto candidates = oldsByForm.find(directory, hashOf(form, 0));
-            if (candidates.first == candidates.second)
-                continue;
-            if (plain.isExact()) {
-                formMatches.push_back({i, candidates});
-                continue;
+        if (groupSearched)
+            searched.emplace_back(i, directory);
+    }
+
+    struct FormMatch
+    {
+        quint32 record;
+        std::pair<const OldEntry *, const OldEntry *> candidates;
+    };
+    struct SliceFindings
+    {
+        std::vector<FormMatch> formMatches;
+        std::vector<std::pair<quint32, quint32>> probes; // new record, directory class
+    };
+    std::vector<SliceFindings> findings(sliceCount(searched.size(), 16384));
+    std::atomic<bool> outOfMemory{false};
+    runInSlices(searched.size(), 16384, [&](size_t slice, size_t begin, size_t end) {
+        try {
+            SliceFindings &found = findings[slice];
+            std::vector<quint8> form;
+            for (size_t s = begin; s < end; ++s) {
+                const auto [record, recordClass] = searched[s];
+                form.clear();
+                if (plain.isUsable() && !(classOlds[recordClass] & hasRichOld) && plain.append(baseOf(record), form)) {
+                    const auto candidates = oldsByForm.find(recordClass, hashOf(form, 0));
+                    if (candidates.first == candidates.second)
+                        continue;
+                    if (plain.isExact()) {
+                        found.formMatches.push_back({record, candidates});
+                        continue;
+                    }
+                }
+                found.probes.emplace_back(record, recordClass);
             }
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
         }
-        classOlds[directory] |= needsKeys;
-        probes.push_back(i);
-        probeClasses.push_back(directory);
+    });
+    if (outOfMemory)
+        throw std::bad_alloc();
+    std::vector<quint32> probes;
+    std::vector<quint32> probeClasses;
+    for (const SliceFindings &found : findings) {
+        for (const auto &[record, recordClass] : found.probes) {
+            classOlds[recordClass] |= needsKeys;
+            probes.push_back(record);
+            probeClasses.push_back(recordClass);
+        }
     }
 
     quint32 copied = 0;
     std::vector<const FileRecord *> matched;
-    for (const FormMatch &match : formMatches) {
-        matched.clear();
-        form.clear();
-        plain.append(baseOf(match.record), form);
-        const std::string_view newForm(reinterpret_cast<const char *>(form.data()), form.size());
-        FileRecord &target = catalogue.fileRecords[match.record];
-        for (const OldEntry *old = match.candidates.first; old != match.candidates.second; ++old) {
-            const FileRecord &oldRecord = catalogue.fileRecords[oldRecords[old->position]];
-            if (oldForm(old->position) == newForm && othersMatch(oldRecord, target))
-                matched.push_back(&oldRecord);
+    std::vector<quint8> form;
+    for (const SliceFindings &found : findings) {
+        for (const FormMatch &match : found.formMatches) {
+            matched.clear();
+            form.clear();
+            plain.append(baseOf(match.record), form);
+            const std::string_view newForm(reinterpret_cast<const char *>(form.data()), form.size());
+            FileRecord &target = catalogue.fileRecords[match.record];
+            for (const OldEntry *old = match.candidates.first; old != match.candidates.second; ++old) {
+                const FileRecord &oldRecord = catalogue.fileRecords[oldRecords[old->position]];
+                if (oldForm(old->position) == newForm && othersMatch(oldRecord, target))
+                    matched.push_back(&oldRecord);
+            }
+            if (!matched.empty() && copyInto(target, matched))
+                ++copied;
         }
-        if (!matched.empty() && copyInto(target, matched))
-            ++copied;
     }
     if (probes.empty())
         return copied;

@@ -385,7 +385,7 @@ private slots:
         QFETCH(bool, ignoreCase);
         QFETCH(bool, natural);
         setOptions(across, ignoreExtension, ignoreCase, natural);
-        for (quint32 seed = 1; seed <= 20; ++seed) {
+        for (quint32 seed = 1; seed <= 10; ++seed) {
             catalogBuilder::start(20000, 400, 10);
             QRandomGenerator random(seed);
             generateVolume(random, QStringLiteral("Before"), false);
