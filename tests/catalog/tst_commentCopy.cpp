@@ -403,6 +403,45 @@ private slots:
             QCOMPARE(newTexts(newFirst), expected);
         }
     }
+
+    // Enough names for the keys and the look-up to run on several threads.
+    void manyNamesOnWorkerThreads_data()
+    {
+        QTest::addColumn<bool>("natural");
+        QTest::newRow("plain forms") << false;
+        QTest::newRow("collation keys") << true;
+    }
+    void manyNamesOnWorkerThreads()
+    {
+        QFETCH(bool, natural);
+        setOptions(false, false, true, natural);
+        catalogBuilder::start(100000, 1000, 10);
+        QRandomGenerator random(7);
+        const auto fill = [&random](bool withTexts) {
+            catalogBuilder::beginVolume(QStringLiteral("Disk"));
+            for (int d = 0; d < 350; ++d) {
+                const quint32 subdir = catalogBuilder::addDirectory(QStringLiteral("/dir%1").arg(d));
+                for (int f = 0; f < 100; ++f) {
+                    const quint32 number = random.bounded(150);
+                    const QString name = (random.bounded(4) == 0 ? QStringLiteral("FILE_%1.txt") : QStringLiteral("file_%1.txt"))
+                                             .arg(number, int(random.bounded(1, 4)), 10, QLatin1Char('0'));
+                    const quint32 file = catalogBuilder::addFile(name, subdir);
+                    if (withTexts && random.bounded(3) == 0)
+                        setTexts(file, QStringLiteral("c%1").arg(file), QStringLiteral("k%1").arg(file));
+                }
+            }
+            catalogBuilder::endVolume();
+        };
+        fill(true);
+        const quint32 newFirst = catalogue.fileRecordCount;
+        fill(false);
+        const Catalogue original = catalogue;
+        referenceCopy(0, newFirst);
+        const QStringList expected = newTexts(newFirst);
+        catalogue = original;
+        QVERIFY(copyComments(catalogue, 0, newFirst));
+        QCOMPARE(newTexts(newFirst), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommentCopyTest)
