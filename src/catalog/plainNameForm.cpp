@@ -23,8 +23,9 @@ bool isDigit(int c)
     return c >= '0' && c <= '9';
 }
 
-// No contraction made only of plain characters, and no plain character that expands.
-bool contractsNoPlainText(const UCollator *icu)
+// No contraction made only of plain characters, and no plain character that
+// expands; in numeric mode digits stand for their runs' values instead.
+bool contractsNoPlainText(const UCollator *icu, bool numeric)
 {
     UErrorCode status = U_ZERO_ERROR;
     USet *contractions = uset_openEmpty();
@@ -32,7 +33,7 @@ bool contractsNoPlainText(const UCollator *icu)
     ucol_getContractionsAndExpansions(icu, contractions, expansions, true, &status);
     bool sound = U_SUCCESS(status);
     for (UChar32 c = firstPlain; sound && c < endPlain; ++c)
-        sound = !uset_contains(expansions, c);
+        sound = (numeric && isDigit(c)) || !uset_contains(expansions, c);
     const int32_t items = uset_getItemCount(contractions);
     for (int32_t i = 0; sound && i < items; ++i) {
         UChar32 start = 0;
@@ -72,9 +73,9 @@ bool isOneElement(const UCollator *icu, UChar c)
 PlainNameForm::PlainNameForm(const QCollator &collator, const CollationPrefix &collation)
 {
     const UCollator *icu = collation.collation();
-    if (!icu || collator.ignorePunctuation() || !contractsNoPlainText(icu))
-        return;
     numeric = collator.numericMode();
+    if (!icu || collator.ignorePunctuation() || !contractsNoPlainText(icu, numeric))
+        return;
     for (int c = firstPlain; c < endPlain; ++c) {
         // In numeric mode digit runs compare by value: their form drops leading zeros.
         if (numeric && isDigit(c)) {

@@ -20,7 +20,7 @@ class PlainNameForm
 public:
     PlainNameForm(const QCollator &collator, const CollationPrefix &collation);
 
-    bool isUsable() const { return usable && !numeric; }
+    bool isUsable() const { return usable; }
     // Equal forms are equal names too: no digit runs to compare by value.
     bool isExact() const { return usable && !numeric; }
     // Appends the name's form; false (nothing appended) when it is not plain.
