@@ -404,6 +404,39 @@ private slots:
         }
     }
 
+    // In natural order a digit run compares by its value: zeros in front do
+    // not count, a run of zeros does.
+    void digitRuns_data()
+    {
+        QTest::addColumn<QString>("oldName");
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("leading zero") << QStringLiteral("file01.txt") << QStringLiteral("file1.txt") << true;
+        QTest::newRow("zero run and none") << QStringLiteral("file0.txt") << QStringLiteral("file.txt") << false;
+        QTest::newRow("zero in the middle") << QStringLiteral("a0b.txt") << QStringLiteral("ab.txt") << false;
+        QTest::newRow("other value") << QStringLiteral("file10.txt") << QStringLiteral("file1.txt") << false;
+    }
+    void digitRuns()
+    {
+        QFETCH(QString, oldName);
+        QFETCH(QString, newName);
+        QFETCH(bool, taken);
+        setOptions(false, false, true, true);
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        setTexts(catalogBuilder::addFile(oldName), QStringLiteral("old"));
+        catalogBuilder::endVolume();
+        const quint32 newFirst = catalogue.fileRecordCount;
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        const quint32 fresh = catalogBuilder::addFile(newName);
+        catalogBuilder::endVolume();
+        const Catalogue original = catalogue;
+        referenceCopy(0, newFirst);
+        QCOMPARE(textsOf(fresh), taken ? QStringLiteral("old||") : QStringLiteral("||"));
+        catalogue = original;
+        QVERIFY(copyComments(catalogue, 0, newFirst));
+        QCOMPARE(textsOf(fresh), taken ? QStringLiteral("old||") : QStringLiteral("||"));
+    }
+
     // Enough names for the keys and the look-up to run on several threads.
     void manyNamesOnWorkerThreads_data()
     {
