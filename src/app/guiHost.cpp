@@ -54,15 +54,20 @@ void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, cons
     box.exec();
 }
 
-int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text,
-                 const QString &informativeText, const QStringList &buttons, int defaultButton, int escapeButton)
+namespace {
+
+int askInBox(QObject *parent, CatalogHost::Icon icon, const QString &title, const QString &text,
+             const QString &informativeText, const QStringList &buttons, const QStringList &toolTips,
+             int defaultButton, int escapeButton)
 {
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
     box.setTextFormat(messageFormat(text));
     box.setInformativeText(informativeText);
     QList<QPushButton *> added;
-    for (const QString &label : buttons)
+    for (const QString &label : buttons) {
         added.append(box.addButton(label, QMessageBox::AcceptRole));
+        added.last()->setToolTip(toolTips.value(added.size() - 1));
+    }
     if (defaultButton >= 0 && defaultButton < added.size())
         box.setDefaultButton(added[defaultButton]);
     if (escapeButton >= 0 && escapeButton < added.size())
@@ -70,6 +75,21 @@ int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString
     box.exec();
     const int chosen = added.indexOf(qobject_cast<QPushButton *>(box.clickedButton()));
     return chosen >= 0 ? chosen : escapeButton;
+}
+
+} // namespace
+
+int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text,
+                 const QString &informativeText, const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    return askInBox(parent, icon, title, text, informativeText, buttons, {}, defaultButton, escapeButton);
+}
+
+int GuiHost::askWithToolTips(QObject *parent, Icon icon, const QString &title, const QString &text,
+                             const QStringList &buttons, const QStringList &toolTips, int defaultButton,
+                             int escapeButton)
+{
+    return askInBox(parent, icon, title, text, QString(), buttons, toolTips, defaultButton, escapeButton);
 }
 
 std::optional<QString> GuiHost::askText(QObject *parent, const QString &title, const QString &label,

@@ -14,6 +14,9 @@ public:
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
     int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QString &informativeText,
             const QStringList &buttons, int defaultButton, int escapeButton) override;
+    int askWithToolTips(QObject *parent, Icon icon, const QString &title, const QString &text,
+                        const QStringList &buttons, const QStringList &toolTips, int defaultButton,
+                        int escapeButton) override;
     std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
                                    const QString &initial) override;
     void showFadingNote(QObject *parent, const QString &title, const QString &text) override;

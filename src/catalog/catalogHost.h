@@ -29,6 +29,15 @@ public:
                     const QString &informativeText, const QStringList &buttons, int defaultButton,
                     int escapeButton) = 0;
 
+    // As ask(), with a tool tip for each button (an empty text for none).
+    virtual int askWithToolTips(QObject *parent, Icon icon, const QString &title, const QString &text,
+                                const QStringList &buttons, const QStringList &toolTips, int defaultButton,
+                                int escapeButton)
+    {
+        Q_UNUSED(toolTips)
+        return ask(parent, icon, title, text, QString(), buttons, defaultButton, escapeButton);
+    }
+
     // A line of text asked of the user; no value when the user cancels.
     virtual std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
                                            const QString &initial)

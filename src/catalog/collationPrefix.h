@@ -47,6 +47,9 @@ public:
     // Appends the text's whole key; false when ICU failed or memory ran out.
     bool appendWhole(TextPiece text, std::vector<quint8> &bytes) const;
 
+    // The ICU collation behind the keys, or null.
+    const UCollator *collation() const { return icu; }
+
 private:
     UCollator *icu = nullptr;
 };

@@ -34,7 +34,7 @@ quint32 lookUp(const std::vector<quint32> &table, quint32 number)
 // Takes the marked volumes out with their records and subdirectories, one
 // pass over each array; every number ends where removing the volumes one
 // after another would leave it.
-void removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool> &marked, quint32 removals)
+RemovedEntries removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool> &marked, quint32 removals)
 {
     const quint32 volumes = catalogue.volumeCount;
     auto isRemoved = [&marked, volumes](quint32 volume) { return volume < volumes && marked[volume]; };
@@ -110,6 +110,7 @@ void removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool> &marked, 
         catalogue.volumeRecords[kept++].firstFile -= recordsBefore;
     }
     setModified(catalogue, true);
+    return {removed - removedPlaceholders, removedSubdirs};
 }
 
 } // namespace
@@ -121,10 +122,15 @@ bool removeVolume(Catalogue &catalogue, QObject *, const QString &name, quint32 
         ++v;
     if (v >= catalogue.volumeCount)
         return false;
+    removeVolumeAt(catalogue, v);
+    return true;
+}
+
+RemovedEntries removeVolumeAt(Catalogue &catalogue, quint32 v)
+{
     std::vector<bool> marked(catalogue.volumeCount, false);
     marked[v] = true;
-    removeMarkedVolumes(catalogue, marked, 1);
-    return true;
+    return removeMarkedVolumes(catalogue, marked, 1);
 }
 
 void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent)

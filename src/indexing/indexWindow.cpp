@@ -6,7 +6,6 @@
 #include "catalog/catalogStore.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
-#include "catalog/volumeRemoval.h"
 #include "indexing/indexTimeFilter.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/driveComboBox.h"
@@ -320,26 +319,6 @@ std::optional<QString> IndexWindow::settleLabel(const QString &trueLabel)
     return label;
 }
 
-// Asks what to do with a label the catalogue holds already: replace that volume or do not index.
-int IndexWindow::labelExistsDialog(const QString &label)
-{
-    enum { Replace, DontIndex };
-    for (quint32 volume = 0; volume < catalogue.volumeCount; ++volume) {
-        if (catalogue.volumeRecords[volume].name != label)
-            continue;
-        replacedVolume = volume;
-        const int answer = catalogHost().ask(
-            this, CatalogHost::Icon::Question, QString(),
-            tr("<html><head/><body><p>Volume label already exists in database.<p>Label is %1</p></body></html>")
-                .arg(label.toHtmlEscaped()),
-            QString(), {tr("Replace"), tr("Don't index")}, DontIndex, -1);
-        if (answer == Replace)
-            return 1;
-        if (answer == DontIndex)
-            return 3;
-    }
-    return 0;
-}
 
 void IndexWindow::slot_indexButtonClicked(int button)
 {
@@ -431,6 +410,7 @@ void IndexWindow::slot_indexButtonClicked(int button)
         return;
     }
     volume.name = *label;
+    newVolumeFirstRecord = catalogue.fileRecordCount;
     labelAnswer = labelExistsDialog(*label);
     if (labelAnswer == 3) {
         diskFinished();
@@ -492,14 +472,19 @@ void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, con
     filesSkipped = filters.filesSkipped;
     filesKeptByInclude = filters.filesKeptByInclude;
     dirsKeptByInclude = filters.dirsKeptByInclude;
+    const bool stopped = stopToken.requested();
     stopToken.request();
+    if (stopped && labelAnswer != 0 && !partialVolumeReplaces()) {
+        appender.abandonVolume();
+        diskFinished();
+        return;
+    }
     appender.endVolume();
     emit signal_diskListChanged();
-    if (labelAnswer == 1) {
-        // Found by its name before the walk, so it is there to remove.
-        [[maybe_unused]] const bool removed =
-            removeVolume(catalogue, this, catalogue.volumeRecords[replacedVolume].name, replacedVolume);
-    }
+    if (labelAnswer == 1)
+        removeReplacedVolume(replacedVolume);
+    else if (labelAnswer == 2)
+        copyCommentsFromReplacedVolume(replacedVolume);
     diskFinished();
 }
 

@@ -79,6 +79,9 @@ private:
     std::optional<QString> settleLabel(const QString &trueLabel);
     int labelExistsDialog(const QString &label);
     void showIndexingDialog(const VolumeRecord &volume);
+    void copyCommentsFromReplacedVolume(quint32 volume);
+    void removeReplacedVolume(quint32 volume);
+    bool partialVolumeReplaces();
     void walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative);
     void diskFinished();
     void indexingFinished();
@@ -99,6 +102,7 @@ private:
     quint32 subdirsAtDiskStart = 0;
     quint32 replacedVolume = 0;
     int labelAnswer = 0;
+    quint32 newVolumeFirstRecord = 0;
     quint32 dirsSkipped = 0;
     quint32 dirsKeptByInclude = 0;
     quint32 filesSkipped = 0;

@@ -563,7 +563,8 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<quint32>("volumes");
         QTest::newRow("replace") << 0 << 1u;
-        QTest::newRow("don't index") << 1 << 1u;
+        QTest::newRow("replace and copy comments") << 1 << 1u;
+        QTest::newRow("don't index") << 2 << 1u;
     }
     void repeatedLabel()
     {
@@ -585,7 +586,7 @@ private slots:
     void doubleReturnIndexesOneDiskAtATime()
     {
         ScriptedHost host;
-        host.answers.enqueue(1); // the second disk repeats the label: don't index it
+        host.answers.enqueue(2); // the second disk repeats the label: don't index it
         StandInDisk disk(QStringLiteral("Once"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());

@@ -1,0 +1,303 @@
+// A disk indexed again under a label the catalogue holds: the three answers,
+// the texts carried to moved and renamed files, and a walk that was stopped.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/guiHost.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "fakeVolumes.h"
+#include "indexing/indexWindow.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_indexWindow.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+enum Answer { Replace, ReplaceAndCopy, DontIndex };
+
+void writeFile(const QString &path, int size)
+{
+    QVERIFY(QDir(QFileInfo(path).path()).mkpath(QStringLiteral(".")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+
+// The record of the file at this path on the disk, in volume `volume`.
+FileRecord *recordOf(quint32 volume, const QString &path)
+{
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+        FileRecord &record = catalogue.fileRecords[i];
+        if (record.volume != volume || record.isPlaceholder())
+            continue;
+        const QString dir = record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir);
+        if (dir + QLatin1Char('/') + catalogue.texts.name(record) == path)
+            return &record;
+    }
+    return nullptr;
+}
+
+QString textsOf(const FileRecord *record)
+{
+    if (!record)
+        return QStringLiteral("(missing)");
+    QStringList parts;
+    const quint16 flags[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
+    for (int i = 0; i < 3; ++i)
+        parts << ((record->flags & flags[i]) ? catalogue.texts.text(*record, RecordText(i)) : QString());
+    return parts.join(QLatin1Char('|'));
+}
+
+void giveTexts(quint32 volume, const QString &path, const QString &name)
+{
+    FileRecord *record = recordOf(volume, path);
+    QVERIFY(record);
+    catalogue.texts.setText(*record, RecordText::comment, name + QLatin1String(" comment"));
+    catalogue.texts.setText(*record, RecordText::category, name + QLatin1String(" category"));
+    catalogue.texts.setText(*record, RecordText::extraInfo, name + QLatin1String(" extra"));
+    record->flags |= FileRecord::hasComment | FileRecord::hasCategory | FileRecord::hasExtraInfo;
+}
+
+// Tells when the volume lists heard of a removal and the tables let go of the arrays.
+class WatchingHost : public ScriptedHost
+{
+public:
+    void diskListChanged() override
+    {
+        ScriptedHost::diskListChanged();
+        recordsAtListChange.append(catalogue.fileRecordCount);
+    }
+    void detachModels() override
+    {
+        ScriptedHost::detachModels();
+        recordsAtDetach.append(catalogue.fileRecordCount);
+    }
+    QList<quint32> recordsAtListChange;
+    QList<quint32> recordsAtDetach;
+};
+
+// A folder standing in for a disk labelled "Same", in both drive lists, with
+// a volume "First" indexed before it so that the replaced volume is not the last.
+struct ReindexedDisk
+{
+    QTemporaryDir folder;
+    QTemporaryDir other;
+    FakeVolumes volumes;
+    ReindexedDisk()
+    {
+        volumes.add(other.path(), QStringLiteral("First"));
+        volumes.add(folder.path(), QStringLiteral("Same"));
+        writeFile(other.path() + QStringLiteral("/other.txt"), 5);
+        writeFile(folder.path() + QStringLiteral("/a.txt"), 10);
+        writeFile(folder.path() + QStringLiteral("/b.jpg"), 20);
+        writeFile(folder.path() + QStringLiteral("/Photos/2020/c.png"), 30);
+        writeFile(folder.path() + QStringLiteral("/Docs/d.txt"), 40);
+    }
+    void index(IndexWindow &window, const QString &root)
+    {
+        Indexing_drive[0] = QDir::cleanPath(root);
+        window.form()->comboBox_drive1->showDrives(Indexing_drive[0]);
+        window.slot_indexButtonClicked(0);
+    }
+    // The disk changes: b.jpg becomes b.png, Photos becomes photos, d.txt moves to the top.
+    void change()
+    {
+        const QString root = folder.path();
+        QVERIFY(QFile::rename(root + QStringLiteral("/b.jpg"), root + QStringLiteral("/b.png")));
+        QVERIFY(QDir(root).rename(QStringLiteral("Photos"), QStringLiteral("photos")));
+        QVERIFY(QFile::rename(root + QStringLiteral("/Docs/d.txt"), root + QStringLiteral("/d.txt")));
+    }
+};
+
+} // namespace
+
+class VolumeReplacementTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QVERIFY(settingsArePrivate()); }
+    void init()
+    {
+        removeSettingsFile();
+        catalogBuilder::resetWithSmallCapacities();
+        volumeLabelMode = 0;
+        Extract_opt = 0;
+        indexStartDir.clear();
+        Copy_across_subdirs = false;
+        Ignore_arc_ext = false;
+    }
+
+    void reindexing_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("across");
+        QTest::addColumn<bool>("ignoreExtension");
+        QTest::addColumn<QStringList>("texts"); // of /a.txt, /b.png, /photos/2020/c.png, /d.txt
+
+        const QString none = QStringLiteral("||");
+        const auto of = [](const char *name) {
+            return QStringLiteral("%1 comment|%1 category|%1 extra").arg(QLatin1String(name));
+        };
+        QTest::newRow("replace") << int(Replace) << false << false << QStringList{none, none, none, none};
+        QTest::newRow("copy") << int(ReplaceAndCopy) << false << false << QStringList{of("a"), none, none, none};
+        QTest::newRow("copy, known types alike") << int(ReplaceAndCopy) << false << true << QStringList{of("a"), of("b"), none, none};
+        QTest::newRow("copy across folders") << int(ReplaceAndCopy) << true << false << QStringList{of("a"), none, of("c"), none};
+    }
+    void reindexing()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, across);
+        QFETCH(bool, ignoreExtension);
+        QFETCH(QStringList, texts);
+        WatchingHost host;
+        ReindexedDisk disk;
+        IndexWindow window(catalogue, nullptr, false);
+        disk.index(window, disk.other.path());
+        disk.index(window, disk.folder.path());
+        QCOMPARE(catalogue.volumeCount, 2u);
+        giveTexts(1, QStringLiteral("/a.txt"), QStringLiteral("a"));
+        giveTexts(1, QStringLiteral("/b.jpg"), QStringLiteral("b"));
+        giveTexts(1, QStringLiteral("/Photos/2020/c.png"), QStringLiteral("c"));
+        giveTexts(1, QStringLiteral("/Docs/d.txt"), QStringLiteral("d"));
+        // A count that went stale must not decide how many files went.
+        catalogue.volumeRecords[1].files = 999;
+        disk.change();
+        Copy_across_subdirs = across;
+        Ignore_arc_ext = ignoreExtension;
+        const quint32 recordsBefore = catalogue.fileRecordCount;
+
+        host.answers.enqueue(answer);
+        disk.index(window, disk.folder.path());
+
+        QCOMPARE(host.messages.first().text,
+                 QStringLiteral("<html><head/><body><p>Volume label already exists in database.<p>Label is Same</p></body></html>"));
+        QCOMPARE(catalogue.volumeCount, 2u);
+        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("First"));
+        QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Same"));
+        QCOMPARE(catalogue.realFileCount, 5u);
+        QCOMPARE(consistencyProblem(), QString());
+        QVERIFY(recordOf(0, QStringLiteral("/other.txt")));
+        // The current disk's totals: the new volume's files and folders (Docs stays, empty), as before the replacement.
+        QCOMPARE(window.form()->files_current->text(), QStringLiteral("4"));
+        QCOMPARE(window.form()->subdirs_current->text(), QStringLiteral("3"));
+        QCOMPARE(window.form()->files_db->text(), QStringLiteral("5"));
+        // The tables let go and the lists heard of it before the records moved.
+        QCOMPARE(host.recordsAtListChange, QList<quint32>{recordsBefore + 1 + 4 + 3});
+        QVERIFY(!host.recordsAtDetach.isEmpty());
+        QCOMPARE(host.recordsAtDetach.last(), recordsBefore + 1 + 4 + 3);
+        const QStringList paths{QStringLiteral("/a.txt"), QStringLiteral("/b.png"), QStringLiteral("/photos/2020/c.png"),
+                                QStringLiteral("/d.txt")};
+        QStringList found;
+        for (const QString &path : paths)
+            found << textsOf(recordOf(1, path));
+        QCOMPARE(found, texts);
+    }
+
+    void dontIndexKeepsTheOldVolume()
+    {
+        ScriptedHost host;
+        ReindexedDisk disk;
+        IndexWindow window(catalogue, nullptr, false);
+        disk.index(window, disk.folder.path());
+        giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
+        disk.change();
+        host.answers.enqueue(DontIndex);
+        disk.index(window, disk.folder.path());
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(textsOf(recordOf(0, QStringLiteral("/a.txt"))), QStringLiteral("a comment|a category|a extra"));
+        QVERIFY(recordOf(0, QStringLiteral("/b.jpg")));
+        QCOMPARE(consistencyProblem(), QString());
+    }
+
+    // A stopped walk read part of the disk: the complete old volume goes only
+    // when the user says so; by default the partial one is dropped.
+    void stoppedWalk_data()
+    {
+        QTest::addColumn<int>("labelAnswer");
+        QTest::addColumn<QList<int>>("stopAnswers");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("replace, default") << int(Replace) << QList<int>{} << false;
+        QTest::newRow("copy, keep") << int(ReplaceAndCopy) << QList<int>{0} << false;
+        QTest::newRow("replace, replace it") << int(Replace) << QList<int>{1} << true;
+        QTest::newRow("copy, replace it") << int(ReplaceAndCopy) << QList<int>{1} << true;
+    }
+    void stoppedWalk()
+    {
+        QFETCH(int, labelAnswer);
+        QFETCH(QList<int>, stopAnswers);
+        QFETCH(bool, replaced);
+        ScriptedHost host;
+        ReindexedDisk disk;
+        IndexWindow window(catalogue, nullptr, false);
+        disk.index(window, disk.folder.path());
+        giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
+        host.answers.enqueue(labelAnswer);
+        for (int answer : stopAnswers)
+            host.answers.enqueue(answer);
+        // As the Stop button would, from the event loop once the walk has begun.
+        QTimer::singleShot(0, &window, [&] { window.stopToken.request(); });
+        disk.index(window, disk.folder.path());
+        QCOMPARE(host.messages.size(), 2);
+        QVERIFY(host.messages.last().text.contains(QLatin1String("Indexing was stopped")));
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(catalogue.realFileCount < 4, replaced);
+        QCOMPARE(recordOf(0, QStringLiteral("/a.txt")) != nullptr, !replaced);
+        if (!replaced)
+            QCOMPARE(textsOf(recordOf(0, QStringLiteral("/a.txt"))), QStringLiteral("a comment|a category|a extra"));
+        QCOMPARE(window.form()->files_current->text(), QString::number(catalogue.realFileCount - (replaced ? 0 : 4)));
+        QVERIFY(!indexingInProgress);
+    }
+
+    // The real box: the label as text, not markup, and the middle button's tool tip.
+    void labelBox()
+    {
+        GuiHost gui;
+        setCatalogHost(&gui);
+        const auto restore = qScopeGuard([] { setCatalogHost(nullptr); });
+        FakeVolumes volumes;
+        QTemporaryDir folder;
+        const QString label = QStringLiteral("<b>Mine</b>");
+        volumes.add(folder.path(), label);
+        writeFile(folder.path() + QStringLiteral("/a.txt"), 10);
+        IndexWindow window(catalogue, nullptr, false);
+        Indexing_drive[0] = QDir::cleanPath(folder.path());
+        window.form()->comboBox_drive1->showDrives(Indexing_drive[0]);
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(catalogue.volumeCount, 1u);
+
+        QString shownText;
+        QString toolTip;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            shownText = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == QLatin1String("Replace and copy comments")) {
+                    toolTip = button->toolTip();
+                    button->click();
+                }
+            }
+        });
+        poll.start(10);
+        window.slot_indexButtonClicked(0);
+        QVERIFY(shownText.contains(QLatin1String("Label is &lt;b&gt;Mine&lt;/b&gt;")));
+        QCOMPARE(toolTip, QStringLiteral("Could be slow if this disk holds a large number of files"));
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(catalogue.volumeRecords[0].name, label);
+    }
+};
+
+QTEST_MAIN(VolumeReplacementTest)
+#include "tst_volumeReplacement.moc"
