@@ -12,7 +12,8 @@
 
 #include <QCoreApplication>
 
-// Each row's stored options, by its label in its category's group; values outside 0..7 are ignored.
+// Each row's stored options, by its label in its category's group; values
+// outside 0..7 are ignored, and a type keeps only the flags it offers.
 void loadExtractionOptions()
 {
     ScopedSettings settings(SettingsScope::ExtractOpts);
@@ -22,8 +23,18 @@ void loadExtractionOptions()
             bool ok = false;
             const int options = settings.value(entry.label).toInt(&ok);
             if (ok && options >= 0 && options <= 7)
-                entry.options = options;
+                entry.options = options & entry.supported;
         }
+        settings.endGroup();
+    }
+}
+
+void saveExtractionOptions()
+{
+    ScopedSettings settings(SettingsScope::ExtractOpts);
+    for (const FileTypeEntry &entry : fileTypeTable) {
+        settings.beginGroup(fileTypeCategoryGroup(entry.category));
+        settings.setValue(entry.label, entry.options);
         settings.endGroup();
     }
 }

@@ -17,6 +17,8 @@ void saveOptionValues();
 void loadAppearanceSettings(MainWindow &window);
 
 void loadExtractionOptions();
+// Every row's options, all of them, under the key its loading reads.
+void saveExtractionOptions();
 
 // Start-up: defaults, then everything stored, applied to the main window.
 void loadSettings(MainWindow &window);
