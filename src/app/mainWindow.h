@@ -21,6 +21,7 @@ class NamesQueryDialog;
 class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
+class settingsDialog;
 class VersionCheck;
 class SpecialQueryDialog;
 class QAction;
@@ -148,6 +149,10 @@ public:
     SimpleSortDialog *openSimpleSort();
     FullSortDialog *openFullSort();
     IndexWindow *openIndexWindow();
+    // The options window: made once, kept, shown again with fresh values.
+    settingsDialog *openSettings();
+    void openSortBench();
+    settingsDialog *settingsWindow = nullptr;
 
 signals:
     void signal_diskListChanged();

@@ -14,6 +14,7 @@
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
+#include "options/settingsDialog.h"
 
 namespace {
 
@@ -139,3 +140,15 @@ IndexWindow *MainWindow::openIndexWindow()
     openToolWindow(window, ToolGroup::None);
     return window;
 }
+
+settingsDialog *MainWindow::openSettings()
+{
+    if (!settingsWindow)
+        settingsWindow = new settingsDialog(*this);
+    settingsWindow->show();
+    settingsWindow->raise();
+    settingsWindow->activateWindow();
+    return settingsWindow;
+}
+
+void MainWindow::openSortBench() {}
