@@ -20,6 +20,7 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -131,6 +132,8 @@ private slots:
     void cleanup();
 
     void settingsCommandKeepsOneWindow();
+    void labelsLeadToTheirControls();
+    void geometryComesBack();
     void applyChangesMemoryOnly();
     void saveWritesWhatTheControlsShow();
     void cancelRestores();
@@ -258,6 +261,56 @@ void tst_SettingsDialog::settingsCommandKeepsOneWindow()
     // Hidden, not deleted: the same window comes back on the tab it was left on.
     QCOMPARE(openDialog(), dialog);
     QCOMPARE(dialog->form()->settingsDialogWidget->currentWidget(), dialog->form()->tab_sounds);
+}
+
+void tst_SettingsDialog::labelsLeadToTheirControls()
+{
+    settingsDialog *dialog = openDialog();
+    QTabWidget *tabs = dialog->form()->settingsDialogWidget;
+    for (const auto &[name, key] : controlKeys) {
+        auto *control = dialog->findChild<QWidget *>(QLatin1String(name));
+        QLabel *label = nullptr;
+        for (QLabel *candidate : dialog->findChildren<QLabel *>()) {
+            if (candidate->buddy() == control)
+                label = candidate;
+        }
+        QVERIFY2(label, name);
+        const QKeySequence mnemonic = QKeySequence::mnemonic(label->text());
+        QVERIFY2(!mnemonic.isEmpty(), name);
+        // The mnemonic moves the focus to the control.
+        tabs->setCurrentWidget(tabs->widget(0));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->widget(i)->isAncestorOf(control))
+                tabs->setCurrentIndex(i);
+        }
+        QTest::keySequence(dialog, mnemonic);
+        QVERIFY2(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()), name);
+        if (auto *box = qobject_cast<QCheckBox *>(control)) {
+            QVERIFY(box->text().isEmpty());
+            QCOMPARE(box->layoutDirection(), Qt::RightToLeft);
+        }
+    }
+}
+
+void tst_SettingsDialog::geometryComesBack()
+{
+    {
+        ScopedSettings geometry(SettingsScope::Geometry);
+        geometry.setValue(QStringLiteral("SettingsDialogPos"), QPoint(40, 30));
+        geometry.setValue(QStringLiteral("SettingsDialogSize"), QSize(640, 500));
+    }
+    settingsDialog *dialog = openDialog();
+    QCOMPARE(dialog->pos(), QPoint(40, 30));
+    QCOMPARE(dialog->size().width(), 640);
+    dialog->move(60, 50);
+    dialog->form()->pushButton_cancel->click();
+    QCOMPARE(ScopedSettings(SettingsScope::Geometry).value(QStringLiteral("SettingsDialogPos")).toPoint(),
+             QPoint(40, 30));
+    openDialog();
+    dialog->move(60, 50);
+    dialog->form()->pushButton_apply->click();
+    QCOMPARE(ScopedSettings(SettingsScope::Geometry).value(QStringLiteral("SettingsDialogPos")).toPoint(),
+             QPoint(60, 50));
 }
 
 void tst_SettingsDialog::applyChangesMemoryOnly()
