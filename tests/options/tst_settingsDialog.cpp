@@ -457,6 +457,7 @@ void tst_SettingsDialog::rangesAreTheLoadersRanges()
         QCOMPARE(optionNumber(key), loaded);
     }
     QVERIFY(box->alignment() & Qt::AlignRight);
+    QCOMPARE(box->singleStep(), key == QLatin1String("Max_bunch") ? 1000 : 1);
 }
 
 void tst_SettingsDialog::comboItemsAreTheOptionsValues()
