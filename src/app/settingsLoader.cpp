@@ -2,42 +2,15 @@
 
 #include "app/mainWindow.h"
 #include "catalog/catalogHost.h"
-#include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
+#include "options/extractionSettings.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 
 #include <QCoreApplication>
-
-// Each row's stored options, by its label in its category's group; values
-// outside 0..7 are ignored, and a type keeps only the flags it offers.
-void loadExtractionOptions()
-{
-    ScopedSettings settings(SettingsScope::ExtractOpts);
-    for (FileTypeEntry &entry : fileTypeTable) {
-        settings.beginGroup(fileTypeCategoryGroup(entry.category));
-        if (settings.contains(entry.label)) {
-            bool ok = false;
-            const int options = settings.value(entry.label).toInt(&ok);
-            if (ok && options >= 0 && options <= 7)
-                entry.options = options & entry.supported;
-        }
-        settings.endGroup();
-    }
-}
-
-void saveExtractionOptions()
-{
-    ScopedSettings settings(SettingsScope::ExtractOpts);
-    for (const FileTypeEntry &entry : fileTypeTable) {
-        settings.beginGroup(fileTypeCategoryGroup(entry.category));
-        settings.setValue(entry.label, entry.options);
-        settings.endGroup();
-    }
-}
 
 void setOptionDefaults()
 {

@@ -16,9 +16,5 @@ void saveOptionValues();
 // to be reset) and gives them to the main window's table.
 void loadAppearanceSettings(MainWindow &window);
 
-void loadExtractionOptions();
-// Every row's options, all of them, under the key its loading reads.
-void saveExtractionOptions();
-
 // Start-up: defaults, then everything stored, applied to the main window.
 void loadSettings(MainWindow &window);

@@ -5,6 +5,8 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appStyle.h"
+#include "catalog/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"
@@ -15,6 +17,8 @@
 #include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
 #include "options/settingsDialog.h"
+
+#include <QAction>
 
 namespace {
 
@@ -143,8 +147,21 @@ IndexWindow *MainWindow::openIndexWindow()
 
 settingsDialog *MainWindow::openSettings()
 {
-    if (!settingsWindow)
-        settingsWindow = new settingsDialog(*this);
+    if (!settingsWindow) {
+        settingsWindow = new settingsDialog(this, redisplayPending);
+        connect(settingsWindow, &settingsDialog::signal_saveSettings, this, &MainWindow::slot_saveSettings);
+        connect(settingsWindow, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
+        connect(settingsWindow, &settingsDialog::signal_optionsApplied, this, [this](bool restyle) {
+            menus.helpSeparator->setVisible(HelpMenuRight);
+            if (restyle)
+                applyStyle(*this);
+        });
+        connect(settingsWindow, &settingsDialog::signal_trimRecentLists, this, [this] {
+            recentFiles.setMaximum(NrecentFiles);
+            recentDirs.setMaximum(NrecentDirs);
+        });
+        connect(settingsWindow, &settingsDialog::signal_sortBenchRequested, this, &MainWindow::openSortBench);
+    }
     settingsWindow->show();
     settingsWindow->raise();
     settingsWindow->activateWindow();

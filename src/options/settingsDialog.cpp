@@ -2,19 +2,16 @@
 
 #include "ui_settingsDialog.h"
 
-#include "app/appStyle.h"
-#include "app/mainWindow.h"
-#include "app/settingsLoader.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "options/extractionSettings.h"
 #include "options/optionControls.h"
 #include "platform/availableMemory.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/windowGeometry.h"
 
-#include <QAction>
 #include <QCollator>
 #include <QPixmap>
 
@@ -26,7 +23,7 @@ const QString geometryStem = QStringLiteral("SettingsDialog");
 enum class Effect {
     None,
     Redisplay, // what the file table or the volume list shows
-    Restyle,   // the application style sheet
+    Restyle,   // the application style sheet; restyling repolishes every widget of the program
 };
 
 // Every control with its option, in the order applying copies them.
@@ -78,9 +75,9 @@ quint64 megabytes(quint64 bytes)
 
 } // namespace
 
-settingsDialog::settingsDialog(MainWindow &window)
-    : DialogFrame(&window, geometryStem, QPoint(), {KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
-    , owner(window)
+settingsDialog::settingsDialog(QWidget *parent, bool &redisplay)
+    : DialogFrame(parent, geometryStem, QPoint(), {KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
+    , redisplayPending(redisplay)
     , ui(std::make_unique<Ui::settingsDialog>())
     , unitTexts{tr("bytes"), tr("K/M/G/TB (dec)"), tr("K/M/G/TB (bin)")}
 {
@@ -111,8 +108,6 @@ settingsDialog::settingsDialog(MainWindow &window)
     connect(ui->pushButton_cancel, &QPushButton::clicked, this, &settingsDialog::slot_cancelClicked);
     connect(ui->pushButton_apply, &QPushButton::clicked, this, &settingsDialog::slot_applyClicked);
     connect(ui->pushButton_save, &QPushButton::clicked, this, &settingsDialog::slot_saveClicked);
-    connect(this, &settingsDialog::signal_saveSettings, &window, &MainWindow::slot_saveSettings);
-    connect(this, &DialogFrame::signal_updateDisplay, &window, &MainWindow::slot_updateDisplay);
 }
 
 settingsDialog::~settingsDialog() = default;
@@ -169,16 +164,12 @@ void settingsDialog::applySettings()
     forEachControl(*ui, [this, &restyle](auto control, auto &option, Effect effect) {
         if (!applyOption(option, control))
             return;
-        owner.redisplayPending |= effect == Effect::Redisplay;
+        redisplayPending |= effect == Effect::Redisplay;
         restyle |= effect == Effect::Restyle;
     });
     sortCollator().setCaseSensitivity(Ignore_case_sort ? Qt::CaseInsensitive : Qt::CaseSensitive);
     sortCollator().setNumericMode(NaturalSort);
-    if (owner.menus.helpSeparator)
-        owner.menus.helpSeparator->setVisible(HelpMenuRight);
-    // Restyling repolishes every widget of the program: only for the font sizes it takes.
-    if (restyle)
-        applyStyle(owner);
+    emit signal_optionsApplied(restyle);
     applyExtractionOptions();
 }
 
@@ -188,14 +179,14 @@ void settingsDialog::slot_applyClicked()
         return;
     applySettings();
     storeFrameGeometry();
-    if (owner.redisplayPending)
+    if (redisplayPending)
         emit signal_updateDisplay(true);
     close();
 }
 
 void settingsDialog::slot_cancelClicked()
 {
-    if (owner.redisplayPending)
+    if (redisplayPending)
         emit signal_updateDisplay(true);
     close();
 }
@@ -205,17 +196,16 @@ void settingsDialog::slot_saveClicked()
     if (!initialCountsFit())
         return;
     applySettings();
-    owner.recentFiles.setMaximum(NrecentFiles);
-    owner.recentDirs.setMaximum(NrecentDirs);
+    emit signal_trimRecentLists();
     saveExtractionOptions();
     storeFrameGeometry();
     emit signal_saveSettings();
-    if (owner.redisplayPending)
+    if (redisplayPending)
         emit signal_updateDisplay(true);
     close();
 }
 
 void settingsDialog::slot_sortBenchClicked()
 {
-    owner.openSortBench();
+    emit signal_sortBenchRequested();
 }

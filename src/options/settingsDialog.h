@@ -8,7 +8,6 @@
 #include <array>
 #include <memory>
 
-class MainWindow;
 class QCheckBox;
 class QGridLayout;
 class QWidget;
@@ -18,13 +17,14 @@ class settingsDialog;
 }
 
 // The options window: edits the option values in memory; only "Save & Apply"
-// stores them. Kept by the main window and shown again with fresh values.
+// stores them. Kept by its opener and shown again with fresh values.
 class settingsDialog : public DialogFrame
 {
     Q_OBJECT
 
 public:
-    explicit settingsDialog(MainWindow &owner);
+    // `redisplayPending` is the owner's flag of a redisplay still to come.
+    settingsDialog(QWidget *parent, bool &redisplayPending);
     ~settingsDialog() override;
 
     Ui::settingsDialog *form() const { return ui.get(); }
@@ -41,7 +41,13 @@ public:
     TypeBoxes memberCommentsBoxes{};
 
 signals:
+    // The options in memory are to be stored.
     void signal_saveSettings();
+    // Options were applied: the menu side follows, and the style when `restyle`.
+    void signal_optionsApplied(bool restyle);
+    // The recent lists are to be cut to their counts.
+    void signal_trimRecentLists();
+    void signal_sortBenchRequested();
 
 public slots:
     void slot_applyClicked();
@@ -80,7 +86,7 @@ private:
     void applyExtractionOptions() const;
     void toggleColumn(int category, const TypeBoxes &boxes);
 
-    MainWindow &owner;
+    bool &redisplayPending;
     std::unique_ptr<Ui::settingsDialog> ui;
     QStringList unitTexts;
     bool boxesReady = false;

@@ -4,6 +4,7 @@
 
 #include "app/mainWindow.h"
 #include "app/settingsLoader.h"
+#include "options/extractionSettings.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/fileTypeTable.h"
@@ -15,6 +16,7 @@
 #include "scriptedHost.h"
 #include "ui_settingsDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
@@ -145,6 +147,7 @@ private slots:
     void maxThreadsRangeBeforeValue_data();
     void maxThreadsRangeBeforeValue();
     void caseAndNaturalSortReachTheCollator();
+    void helpMenuSideFollows();
     void redisplayOnlyForShownOptions();
     void fontSizesReachTheStyleSheet();
     void recentListsTrimmedOnlyBySave();
@@ -255,6 +258,9 @@ void tst_SettingsDialog::settingsCommandKeepsOneWindow()
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Kestrava File Information Extraction Options"));
     QCOMPARE(dialog->form()->settingsDialogWidget->currentWidget(), dialog->form()->tab_general);
     QCOMPARE(dialog->form()->settingsDialogWidget->count(), 9);
+    QSignalSpy benches(dialog, &settingsDialog::signal_sortBenchRequested);
+    dialog->form()->toolButton_threadBench->click();
+    QCOMPARE(benches.count(), 1);
     dialog->form()->settingsDialogWidget->setCurrentWidget(dialog->form()->tab_sounds);
     dialog->form()->pushButton_cancel->click();
     QVERIFY(!dialog->isVisible());
@@ -588,6 +594,17 @@ void tst_SettingsDialog::caseAndNaturalSortReachTheCollator()
     QCOMPARE(sortCollator().caseSensitivity(), Qt::CaseSensitive);
     QVERIFY(sortCollator().numericMode());
     QCOMPARE(redisplays.count(), 0);
+}
+
+void tst_SettingsDialog::helpMenuSideFollows()
+{
+    for (const bool right : {true, false}) {
+        settingsDialog *dialog = openDialog();
+        dialog->form()->checkBox_helpmenu_right->setChecked(right);
+        dialog->form()->pushButton_apply->click();
+        QCOMPARE(bool(HelpMenuRight), right);
+        QCOMPARE(window->menus.helpSeparator->isVisible(), right);
+    }
 }
 
 void tst_SettingsDialog::redisplayOnlyForShownOptions()
