@@ -42,7 +42,8 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Exit, "slot_closeClicked", TEXT("E&xit"), TEXT("Exit"),
                      [](MainWindow &w) { w.slot_closeClicked(); }}
             .withImage(":/Images/exit.png"),
-        CommandEntry{C::Settings, "slot_settingsClicked", TEXT("S&ettings"), TEXT("Settings"), nullptr}
+        CommandEntry{C::Settings, "slot_settingsClicked", TEXT("S&ettings"), TEXT("Settings"),
+                     [](MainWindow &w) { w.openSettings(); }}
             .withImage(":/Images/settings.png"),
         CommandEntry{C::TableDesigner, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
                      [](MainWindow &w) { w.openTableDesigner(); }}

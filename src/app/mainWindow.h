@@ -21,6 +21,7 @@ class NamesQueryDialog;
 class RangeQueryDialog;
 class SimpleQueryDialog;
 class SimpleSortDialog;
+class settingsDialog;
 class VersionCheck;
 class SpecialQueryDialog;
 class TableDesignDialog;
@@ -159,6 +160,9 @@ public:
     VollistWindow *openVollistWindow();
     // The table designer with its preview; the options dialog opens it too.
     TableDesignDialog *openTableDesigner();
+    // The options window: made once, kept, shown again with fresh values.
+    settingsDialog *openSettings();
+    settingsDialog *settingsWindow = nullptr;
 
 signals:
     void signal_diskListChanged();

@@ -2,31 +2,15 @@
 
 #include "app/mainWindow.h"
 #include "catalog/catalogHost.h"
-#include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
+#include "options/extractionSettings.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 
 #include <QCoreApplication>
-
-// Each row's stored options, by its label in its category's group; values outside 0..7 are ignored.
-void loadExtractionOptions()
-{
-    ScopedSettings settings(SettingsScope::ExtractOpts);
-    for (FileTypeEntry &entry : fileTypeTable) {
-        settings.beginGroup(fileTypeCategoryGroup(entry.category));
-        if (settings.contains(entry.label)) {
-            bool ok = false;
-            const int options = settings.value(entry.label).toInt(&ok);
-            if (ok && options >= 0 && options <= 7)
-                entry.options = options;
-        }
-        settings.endGroup();
-    }
-}
 
 void setOptionDefaults()
 {

@@ -16,7 +16,5 @@ void saveOptionValues();
 // to be reset) and gives them to the main window's table.
 void loadAppearanceSettings(MainWindow &window);
 
-void loadExtractionOptions();
-
 // Start-up: defaults, then everything stored, applied to the main window.
 void loadSettings(MainWindow &window);

@@ -4,9 +4,12 @@
 #include "app/mainWindow.h"
 
 #include "app/fileTableModel.h"
+#include "app/vollistWindow.h"
 
 #include "ui_mainWindow.h"
 
+#include "app/appStyle.h"
+#include "catalog/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"
@@ -16,11 +19,12 @@
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/sortBenchDialog.h"
 #include "dialogs/specialQueryDialog.h"
-#include "app/vollistWindow.h"
 #include "indexing/indexWindow.h"
+#include "options/settingsDialog.h"
 #include "options/tableDesignDialog.h"
 #include "widgets/balanceColumns.h"
 
+#include <QAction>
 #include <QThread>
 
 namespace {
@@ -194,3 +198,28 @@ TableDesignDialog *MainWindow::openTableDesigner()
         action->setEnabled(true);
     return designer;
 }
+
+settingsDialog *MainWindow::openSettings()
+{
+    if (!settingsWindow) {
+        settingsWindow = new settingsDialog(this, redisplayPending);
+        connect(settingsWindow, &settingsDialog::signal_saveSettings, this, &MainWindow::slot_saveSettings);
+        connect(settingsWindow, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
+        connect(settingsWindow, &settingsDialog::signal_optionsApplied, this, [this](bool restyle) {
+            menus.helpSeparator->setVisible(HelpMenuRight);
+            if (restyle)
+                applyStyle(*this);
+        });
+        connect(settingsWindow, &settingsDialog::signal_trimRecentLists, this, [this] {
+            recentFiles.setMaximum(NrecentFiles);
+            recentDirs.setMaximum(NrecentDirs);
+        });
+        connect(settingsWindow, &settingsDialog::signal_sortBenchRequested, this,
+                [this] { openSortBench(settingsWindow); });
+    }
+    settingsWindow->show();
+    settingsWindow->raise();
+    settingsWindow->activateWindow();
+    return settingsWindow;
+}
+

@@ -183,6 +183,12 @@ bool setMaxSubdirs(Catalogue &catalogue, QObject *parent, quint32 capacity)
     return false;
 }
 
+quint64 capacityBytes(quint32 files, quint32 subdirs, quint32 volumes)
+{
+    return quint64(files) * (sizeof(FileRecord) + sizeof(quint32)) + quint64(subdirs) * sizeof(quint32)
+        + quint64(volumes) * sizeof(VolumeRecord);
+}
+
 bool reserveVolume(Catalogue &catalogue, QObject *parent)
 {
     if (catalogue.volumeCount < catalogue.volumeCapacity())

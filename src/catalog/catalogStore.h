@@ -95,6 +95,8 @@ void clearDatabase(Catalogue &catalogue);
 [[nodiscard]] bool setMaxVolumes(Catalogue &catalogue, QObject *parent, quint32 capacity);
 [[nodiscard]] bool setMaxFiles(Catalogue &catalogue, QObject *parent, quint32 capacity);
 [[nodiscard]] bool setMaxSubdirs(Catalogue &catalogue, QObject *parent, quint32 capacity);
+// Bytes the record arrays of these capacities take, texts not counted.
+quint64 capacityBytes(quint32 files, quint32 subdirs, quint32 volumes);
 // The growth steps under CatalogueAppender: the slot at volumeCount, and
 // counting the entry written at the file or subdirectory count.
 [[nodiscard]] bool reserveVolume(Catalogue &catalogue, QObject *parent);

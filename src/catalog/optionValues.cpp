@@ -10,9 +10,20 @@ bool indexingInProgress;
 bool hideVolSubdirRecords;
 QString indexStartDir;
 
+namespace {
+
+std::optional<int> threadCountOverride;
+
+} // namespace
+
 int idealThreadCount()
 {
-    return std::max(1, QThread::idealThreadCount());
+    return std::max(1, threadCountOverride.value_or(QThread::idealThreadCount()));
+}
+
+void setIdealThreadCountOverride(std::optional<int> count)
+{
+    threadCountOverride = count;
 }
 
 void setCoreOptionDefaults()

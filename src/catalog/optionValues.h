@@ -5,8 +5,12 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 // The processor's thread count as Qt sees it, at least 1.
 int idealThreadCount();
+// Tests pretend a machine with this many threads; nullopt ends it.
+void setIdealThreadCountOverride(std::optional<int> count);
 
 // The options read at start and written by the options dialog, in this order.
 inline OptionSet storedOptions;

@@ -1,6 +1,7 @@
 #include "options/optionControls.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QSpinBox>
 
 namespace {
@@ -45,6 +46,16 @@ void showOption(QCheckBox *box, const Option<bool> &option)
     box->setChecked(option);
 }
 
+void showOption(InvertedBox box, const Option<bool> &option)
+{
+    box.box->setChecked(!option);
+}
+
+void showOption(QComboBox *box, const Option<qint32> &option)
+{
+    box->setCurrentIndex(std::clamp(option.value(), option.lowest(), option.highest()) - option.lowest());
+}
+
 bool applyOption(Option<qint32> &option, const QSpinBox *box)
 {
     return apply(option, qint32(box->value()));
@@ -58,4 +69,14 @@ bool applyOption(Option<quint32> &option, const QSpinBox *box)
 bool applyOption(Option<bool> &option, const QCheckBox *box)
 {
     return apply(option, box->isChecked());
+}
+
+bool applyOption(Option<bool> &option, InvertedBox box)
+{
+    return apply(option, !box.box->isChecked());
+}
+
+bool applyOption(Option<qint32> &option, const QComboBox *box)
+{
+    return apply(option, qint32(option.lowest() + std::max(box->currentIndex(), 0)));
 }
