@@ -1,6 +1,7 @@
 #include "app/appStyle.h"
 
 #include "app/mainWindow.h"
+#include "app/windowsModernStyle.h"
 #include "catalog/optionValues.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
@@ -9,7 +10,11 @@
 
 void applyStyle(MainWindow &window)
 {
-    QApplication::setStyle(createPlatformStyle(QStringLiteral("WindowsVista")));
+    // The application owns the new style and deletes the one it replaces.
+    if (UseModernStyle)
+        QApplication::setStyle(new WindowsModernStyle);
+    else
+        QApplication::setStyle(createPlatformStyle(QStringLiteral("WindowsVista")));
     const QString borderColour = UseModernStyle ? QStringLiteral("#999999") : QStringLiteral("#BBBBBB");
     qApp->setStyleSheet(window.appStyleSheetTemplate.arg(borderColour).arg(ToolTipFontSize).arg(StatusBarFontSize));
 }

@@ -48,21 +48,26 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::TableDesigner, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
                      [](MainWindow &w) { w.openTableDesigner(); }}
             .withImage(":/Images/picnictable.png"),
-        CommandEntry{C::Font, "slot_pickFont", TEXT("F&ont"), TEXT("Select font"), nullptr}
+        CommandEntry{C::Font, "slot_pickFont", TEXT("F&ont"), TEXT("Select font"),
+                     [](MainWindow &w) { w.slot_pickFont(); }}
             .withImage(":/Images/fontcombobox.png"),
         CommandEntry{C::AltColors, "slot_altColorsToggled", TEXT("&Use alternate row colors"),
-                     TEXT("Use alternate row colors"), nullptr}
+                     TEXT("Use alternate row colors"), [](MainWindow &w) { w.slot_altColorsToggled(); }}
             .checkBox(),
         CommandEntry{C::FirstRowColor, "slot_evenColorClicked", TEXT("&First row color"), TEXT("First row color"),
-                     nullptr},
+                     [](MainWindow &w) { w.slot_evenColorClicked(); }},
         CommandEntry{C::AltRowColor, "slot_oddColorClicked", TEXT("&Alternate row color"),
-                     TEXT("Alternate row color"), nullptr},
-        CommandEntry{C::GridColor, "slot_GridColorClicked", TEXT("&Gridcolor"), TEXT("&Gridcolor"), nullptr},
-        CommandEntry{C::DefaultSkin, "slot_skinToggled", TEXT("&Default skin"), TEXT("Default skin"), nullptr}
+                     TEXT("Alternate row color"), [](MainWindow &w) { w.slot_oddColorClicked(); }},
+        CommandEntry{C::GridColor, "slot_GridColorClicked", TEXT("&Gridcolor"), TEXT("&Gridcolor"),
+                     [](MainWindow &w) { w.slot_GridColorClicked(); }},
+        CommandEntry{C::DefaultSkin, "slot_skinToggled", TEXT("&Default skin"), TEXT("Default skin"),
+                     [](MainWindow &w) { w.slot_skinToggled(); }}
             .checkBox(),
-        CommandEntry{C::WindowsSkin, "slot_skinToggled", TEXT("&Windows skin"), TEXT("Windows skin"), nullptr}
+        CommandEntry{C::WindowsSkin, "slot_skinToggled", TEXT("&Windows skin"), TEXT("Windows skin"),
+                     [](MainWindow &w) { w.slot_skinToggled(); }}
             .checkBox(),
-        CommandEntry{C::PickSkin, "slot_pickSkin", TEXT("&Pick skin"), TEXT("Pick skin"), nullptr},
+        CommandEntry{C::PickSkin, "slot_pickSkin", TEXT("&Pick skin"), TEXT("Pick skin"),
+                     [](MainWindow &w) { w.slot_pickSkin(); }},
         CommandEntry{C::ShowAll, "slot_showallClicked", TEXT("Show a&ll"), TEXT("Show a&ll"),
                      [](MainWindow &w) { w.slot_showallClicked(); }}
             .queued(Queued::Always)

@@ -43,6 +43,9 @@ class QTimer;
 class helpMenuStyle;
 struct Catalogue;
 struct MenuItem;
+template <class T>
+class Option;
+class QColor;
 
 namespace Ui {
 class MainWindow;
@@ -228,6 +231,13 @@ private slots:
     void slot_pushButtonKillIdClicked();
     void slot_closeQueries();
     void slot_closeSorts();
+    void slot_skinToggled();
+    void slot_pickSkin();
+    void slot_GridColorClicked();
+    void slot_evenColorClicked();
+    void slot_oddColorClicked();
+    void slot_altColorsToggled();
+    void slot_pickFont();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -263,6 +273,8 @@ private:
     bool unsavedChangesAllowClosing(const QString &question);
     void copyDown();
     void showSortIndicator();
+    void warnIfTransparent(const QColor &colour);
+    void pickColor(Option<QColor> &option, const QString &title);
 
     Catalogue &catalogue;
     std::unique_ptr<Ui::MainWindow> ui;

@@ -1,0 +1,470 @@
+// The Style menu and the font command: skins, style sheet files, the file
+// table's colours, alternate rows and font, and what each leaves stored.
+
+#include "../catalog/catalogBuilder.h"
+#include "app/appStyle.h"
+#include "app/fileTableModel.h"
+#include "app/mainWindow.h"
+#include "app/windowsModernStyle.h"
+#include "catalog/catalogStore.h"
+#include "catalog/optionValues.h"
+#include "catalog/programCatalogue.h"
+#include "designFixtures.h"
+#include "fileDialogDriver.h"
+#include "privateSettings.h"
+#include "scriptedHost.h"
+#include "ui_mainWindow.h"
+#include "widgets/appearanceOptions.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QHeaderView>
+#include <QLocalServer>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Answers the first modal dialog of class D; closes any other, so nothing blocks.
+template <class D>
+class ModalAnswer : public QObject
+{
+public:
+    explicit ModalAnswer(std::function<void(D *)> reply)
+        : answer(std::move(reply))
+    {
+        connect(&timer, &QTimer::timeout, this, &ModalAnswer::poll);
+        timer.start(20);
+    }
+
+    int answered = 0;
+    int stuck = 0;
+
+private:
+    void poll()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        auto *dialog = qobject_cast<D *>(modal);
+        if (!dialog || answered > 0) {
+            ++stuck;
+            modal->close();
+            return;
+        }
+        ++answered;
+        answer(dialog);
+    }
+
+    std::function<void(D *)> answer;
+    QTimer timer;
+};
+
+// The installed style: under the application style sheet, the style sheet
+// style wraps it and owns it.
+QStyle *installedStyle()
+{
+    QStyle *style = QApplication::style();
+    if (QStyle *inner = style->findChild<QStyle *>(QString(), Qt::FindDirectChildrenOnly))
+        return inner;
+    return style;
+}
+
+QString expectedSheet(const MainWindow &window, const char *border)
+{
+    return window.appStyleSheetTemplate.arg(QLatin1String(border)).arg(ToolTipFontSize).arg(StatusBarFontSize);
+}
+
+QVariant storedOption(const char *key)
+{
+    return ScopedSettings(SettingsScope::Options).value(QLatin1String(key));
+}
+
+const QString transparentNote = QStringLiteral(
+    "The chosen color has a small or zero alpha value which means it will be almost transparent.  If that's not "
+    "what you want, change alpha to 255.");
+
+} // namespace
+
+class tst_AppearanceCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void commandsAreBuilt_data();
+    void commandsAreBuilt();
+    void skinSwitchesBackAndForth();
+    void styleSheetTakesFontSizes();
+    void pickedSkinBecomesStyleSheet();
+    void cancelledSkinChangesNothing();
+    void unreadableSkinSaysSo_data();
+    void unreadableSkinSaysSo();
+    void colourCommands_data();
+    void colourCommands();
+    void alternateRowsToggle();
+    void fontCommand();
+
+private:
+    QTableView *view() const { return window->form()->tableView; }
+    FileTableModel *model() const { return window->fileTableModel; }
+    QAction *commandAction(Command id) const { return window->actionsOf(id).constFirst(); }
+
+    QTemporaryDir directory;
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<MainWindow> window;
+};
+
+void tst_AppearanceCommands::initTestCase()
+{
+    QVERIFY(settingsArePrivate());
+    QVERIFY(directory.isValid());
+}
+
+void tst_AppearanceCommands::init()
+{
+    removeSettingsFile();
+    host = std::make_unique<ScriptedHost>();
+    window = std::make_unique<MainWindow>(catalogue);
+    catalogBuilder::start(32, 4, 2);
+    catalogBuilder::beginVolume(QStringLiteral("Disk"));
+    const quint32 first = catalogBuilder::addFile(QStringLiteral("b.txt"), 0, 42);
+    const quint32 second = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 7);
+    catalogBuilder::endVolume();
+    setSelection({first, second});
+    useDesign({{FilenameField, 0, 0}, {SizeField, 0, 1}});
+    window->slot_setTableHeaders(true);
+}
+
+void tst_AppearanceCommands::cleanup()
+{
+    window.reset();
+    host.reset();
+    clearDatabase(catalogue);
+}
+
+void tst_AppearanceCommands::commandsAreBuilt_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::newRow("font") << int(Command::Font);
+    QTest::newRow("alternate rows") << int(Command::AltColors);
+    QTest::newRow("first row colour") << int(Command::FirstRowColor);
+    QTest::newRow("alternate row colour") << int(Command::AltRowColor);
+    QTest::newRow("grid colour") << int(Command::GridColor);
+    QTest::newRow("default skin") << int(Command::DefaultSkin);
+    QTest::newRow("windows skin") << int(Command::WindowsSkin);
+    QTest::newRow("pick skin") << int(Command::PickSkin);
+}
+
+void tst_AppearanceCommands::commandsAreBuilt()
+{
+    QFETCH(int, command);
+    const auto id = Command(command);
+    QVERIFY(isCommandBuilt(id));
+    for (QAction *action : window->actionsOf(id))
+        QVERIFY(action->isEnabled());
+}
+
+void tst_AppearanceCommands::skinSwitchesBackAndForth()
+{
+    QVERIFY(UseModernStyle);
+    QVERIFY(qobject_cast<WindowsModernStyle *>(installedStyle()));
+    QCOMPARE(qApp->styleSheet(), expectedSheet(*window, "#999999"));
+
+    // Both entries switch to the other skin; each pair shows where it is.
+    const Command entries[] = {Command::DefaultSkin, Command::WindowsSkin, Command::WindowsSkin, Command::DefaultSkin};
+    for (const Command entry : entries) {
+        const bool wasModern = UseModernStyle;
+        QPointer<QStyle> replaced = installedStyle();
+        window->actionsOf(entry).constLast()->trigger();
+
+        QCOMPARE(bool(UseModernStyle), !wasModern);
+        QVERIFY2(replaced.isNull(), "the replaced style is deleted");
+        QCOMPARE(bool(qobject_cast<WindowsModernStyle *>(installedStyle())), !wasModern);
+        if (wasModern)
+            QCOMPARE(installedStyle()->objectName(), QStringLiteral("fusion"));
+        QCOMPARE(qApp->styleSheet(), expectedSheet(*window, UseModernStyle ? "#999999" : "#BBBBBB"));
+        // The menu bar takes the Help menu's proxy style again.
+        QVERIFY(window->form()->menuBar->testAttribute(Qt::WA_SetStyle));
+        QCOMPARE(window->actionsOf(Command::DefaultSkin).size(), 2);
+        QCOMPARE(window->actionsOf(Command::WindowsSkin).size(), 2);
+        for (QAction *action : window->actionsOf(Command::DefaultSkin))
+            QCOMPARE(action->isChecked(), !UseModernStyle);
+        for (QAction *action : window->actionsOf(Command::WindowsSkin))
+            QCOMPARE(action->isChecked(), bool(UseModernStyle));
+    }
+    QVERIFY(UseModernStyle);
+    // The switches are options, stored when the user leaves through Exit.
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeClicked"));
+    QCOMPARE(storedOption("UseModernStyle").toBool(), true);
+}
+
+void tst_AppearanceCommands::styleSheetTakesFontSizes()
+{
+    ToolTipFontSize = 20;
+    StatusBarFontSize = 11;
+    applyStyle(*window);
+    QVERIFY(qApp->styleSheet().endsWith(QLatin1String("QToolTip{font-size: 20px;}")));
+    QVERIFY(qApp->styleSheet().contains(QLatin1String("font: 11px;}")));
+}
+
+void tst_AppearanceCommands::pickedSkinBecomesStyleSheet()
+{
+    const QString folder = directory.filePath(QStringLiteral("skins"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/blue.qss");
+    const QByteArray sheet("QTableView { background: #e0e8ff; } /* caf\xc3\xa9 */");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(sheet);
+    file.close();
+
+    {
+        DialogDriver driver(DialogDriver::choose(path));
+        window->actionsOf(Command::PickSkin).constFirst()->trigger();
+        QCOMPARE(driver.stuck, 0);
+        QCOMPARE(driver.seen.size(), 1);
+        const SeenDialog &seen = driver.seen.first();
+        QCOMPARE(seen.title, QStringLiteral("Select skin"));
+        QCOMPARE(seen.directory, QStringLiteral("/"));
+        QCOMPARE(seen.parent, window.get());
+        QCOMPARE(seen.nameFilters, QStringList({QStringLiteral("Style files (*.qss)"), QStringLiteral("All files (*)")}));
+        QCOMPARE(seen.fileMode, QFileDialog::ExistingFile);
+        QCOMPARE(seen.viewMode, QFileDialog::Detail);
+        QCOMPARE(seen.minimumWidth, 750);
+        QCOMPARE(seen.modality, Qt::ApplicationModal);
+    }
+    QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+    QCOMPARE(ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastSkinDir")).toString(),
+             folder + QLatin1Char('/'));
+    QVERIFY(host->messages.isEmpty());
+
+    // The next dialog opens where the last sheet came from; the sheet lasts until the next skin switch.
+    DialogDriver again;
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pickSkin"));
+    QCOMPARE(again.seen.size(), 1);
+    QCOMPARE(again.seen.first().directory, folder);
+    QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_skinToggled"));
+    QCOMPARE(qApp->styleSheet(), expectedSheet(*window, "#BBBBBB"));
+}
+
+void tst_AppearanceCommands::cancelledSkinChangesNothing()
+{
+    const QString before = qApp->styleSheet();
+    DialogDriver driver;
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pickSkin"));
+    QCOMPARE(driver.seen.size(), 1);
+    QCOMPARE(qApp->styleSheet(), before);
+    QVERIFY(!ScopedSettings(SettingsScope::Application).contains(QStringLiteral("LastSkinDir")));
+    QVERIFY(host->messages.isEmpty());
+}
+
+void tst_AppearanceCommands::unreadableSkinSaysSo_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    // A socket cannot be opened, even by root.
+    QTest::newRow("cannot be opened") << "socket" << "No such device or address";
+    // Opens, but reading at offset 0 fails.
+    QTest::newRow("read fails") << "/proc/self/mem" << "Input/output error";
+    QTest::newRow("too large") << "large" << "the file is larger than 4,194,304 bytes";
+}
+
+void tst_AppearanceCommands::unreadableSkinSaysSo()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QLocalServer server;
+    QString path = kind;
+    if (kind == QLatin1String("socket")) {
+        path = directory.filePath(QStringLiteral("skin.qss"));
+        QVERIFY(server.listen(path));
+    } else if (kind == QLatin1String("large")) {
+        path = directory.filePath(QStringLiteral("large.qss"));
+        QFile large(path);
+        QVERIFY(large.open(QIODevice::WriteOnly));
+        QVERIFY(large.resize(4 * 1024 * 1024 + 1));
+    }
+    const QString before = qApp->styleSheet();
+
+    DialogDriver driver(DialogDriver::choose(path));
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pickSkin"));
+
+    QCOMPARE(driver.seen.size(), 1);
+    QCOMPARE(driver.stuck, 0);
+    QCOMPARE(host->messages.size(), 1);
+    const ShownMessage &message = host->messages.first();
+    QCOMPARE(message.icon, CatalogHost::Icon::Warning);
+    QCOMPARE(message.title, QStringLiteral("Select skin"));
+    QCOMPARE(message.text, QStringLiteral("The style sheet %1 cannot be read: %2").arg(path, reason));
+    QCOMPARE(qApp->styleSheet(), before);
+    QVERIFY(!ScopedSettings(SettingsScope::Application).contains(QStringLiteral("LastSkinDir")));
+    QLocale::setDefault(QLocale::system());
+}
+
+void tst_AppearanceCommands::colourCommands_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QColor>("chosen"); // invalid: the dialog is cancelled
+    QTest::addColumn<bool>("note");
+
+    const QColor grid(10, 20, 30);
+    QTest::newRow("grid") << int(Command::GridColor) << "Grid color" << "FileGridColor" << grid << false;
+    QTest::newRow("first row") << int(Command::FirstRowColor) << "First row color" << "FileRowColor[0]"
+                               << QColor(200, 210, 220) << false;
+    QTest::newRow("alternate row") << int(Command::AltRowColor) << "Alternate row color" << "FileRowColor[1]"
+                                   << QColor(120, 130, 140) << false;
+    QTest::newRow("alpha 5 is noted") << int(Command::FirstRowColor) << "First row color" << "FileRowColor[0]"
+                                      << QColor(1, 2, 3, 5) << true;
+    QTest::newRow("alpha 10 is not") << int(Command::AltRowColor) << "Alternate row color" << "FileRowColor[1]"
+                                     << QColor(1, 2, 3, 10) << false;
+    QTest::newRow("cancelled") << int(Command::GridColor) << "Grid color" << "FileGridColor" << QColor() << false;
+}
+
+void tst_AppearanceCommands::colourCommands()
+{
+    QFETCH(int, command);
+    const auto id = Command(command);
+    QFETCH(QString, title);
+    QFETCH(QString, key);
+    QFETCH(QColor, chosen);
+    QFETCH(bool, note);
+    Option<QColor> &option = id == Command::GridColor         ? FileGridColor
+                             : id == Command::FirstRowColor ? FileRowColor[0]
+                                                            : FileRowColor[1];
+    const QColor before = option;
+    QString seenTitle;
+    QColor seenStart;
+    bool alphaShown = false;
+    QWidget *seenParent = nullptr;
+    ModalAnswer<QColorDialog> answer([&](QColorDialog *dialog) {
+        seenTitle = dialog->windowTitle();
+        seenStart = dialog->currentColor();
+        alphaShown = dialog->testOption(QColorDialog::ShowAlphaChannel);
+        seenParent = dialog->parentWidget();
+        if (!chosen.isValid()) {
+            dialog->reject();
+            return;
+        }
+        dialog->setCurrentColor(chosen);
+        dialog->accept();
+    });
+    commandAction(id)->trigger();
+
+    QCOMPARE(answer.answered, 1);
+    QCOMPARE(answer.stuck, 0);
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(seenStart, before);
+    QVERIFY(alphaShown);
+    QCOMPARE(seenParent, window.get());
+    const QColor expected = chosen.isValid() ? chosen : before;
+    QCOMPARE(option.value(), expected);
+    if (note) {
+        QCOMPARE(host->messages.size(), 1);
+        QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Information);
+        QCOMPARE(host->messages.first().title, QStringLiteral("Warning"));
+        QCOMPARE(host->messages.first().text, transparentNote);
+    } else {
+        QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
+    }
+
+    if (id == Command::GridColor) {
+        QCOMPARE(view()->styleSheet(), QStringLiteral("QTableView {gridline-color: rgb(%1,%2,%3);}")
+                                           .arg(expected.red())
+                                           .arg(expected.green())
+                                           .arg(expected.blue()));
+    } else {
+        const int row = id == Command::FirstRowColor ? 0 : 1;
+        QCOMPARE(model()->data(model()->index(row, 0), Qt::BackgroundRole).value<QColor>(), expected);
+    }
+    // Stored by Exit, not before.
+    QVERIFY(!storedOption(qPrintable(key)).isValid());
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeClicked"));
+    QCOMPARE(storedOption(qPrintable(key)).value<QColor>(), expected);
+}
+
+void tst_AppearanceCommands::alternateRowsToggle()
+{
+    QVERIFY(FileUseAltColors);
+    const QColor first = FileRowColor[0];
+    QCOMPARE(model()->data(model()->index(1, 0), Qt::BackgroundRole).value<QColor>(), FileRowColor[1].value());
+
+    commandAction(Command::AltColors)->trigger();
+    QVERIFY(!FileUseAltColors);
+    for (QAction *action : window->actionsOf(Command::AltColors))
+        QVERIFY(!action->isChecked());
+    for (int row = 0; row < model()->rowCount(); ++row)
+        QCOMPARE(model()->data(model()->index(row, 0), Qt::BackgroundRole).value<QColor>(), first);
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeClicked"));
+    QCOMPARE(storedOption("FileUseAltColors").toBool(), false);
+
+    // The tool bar's button toggles back, and both entries follow.
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_altColorsToggled"));
+    QVERIFY(FileUseAltColors);
+    for (QAction *action : window->actionsOf(Command::AltColors))
+        QVERIFY(action->isChecked());
+    QCOMPARE(model()->data(model()->index(1, 0), Qt::BackgroundRole).value<QColor>(), FileRowColor[1].value());
+}
+
+void tst_AppearanceCommands::fontCommand()
+{
+    QFont chosen = view()->font();
+    chosen.setPointSize(chosen.pointSize() + 7);
+    chosen.setItalic(true);
+    const QFont tableFont = view()->font();
+    QPointer<QHeaderView> oldHeader = view()->horizontalHeader();
+    QString sheet;
+    Qt::WindowFlags flags;
+    QFont start;
+    ModalAnswer<QFontDialog> answer([&](QFontDialog *dialog) {
+        sheet = dialog->styleSheet();
+        flags = dialog->windowFlags();
+        start = dialog->currentFont();
+        dialog->setCurrentFont(chosen);
+        dialog->accept();
+    });
+    commandAction(Command::Font)->trigger();
+
+    QCOMPARE(answer.answered, 1);
+    QCOMPARE(answer.stuck, 0);
+    // The dialog lists only installed families, so only the size is sure to carry over.
+    QCOMPARE(start.pointSize(), tableFont.pointSize());
+    QVERIFY(sheet.startsWith(QLatin1String("QFontDialog {background: qlineargradient(")));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(fileListFont->pointSize(), chosen.pointSize());
+    QVERIFY(fileListFont->italic());
+    QCOMPARE(view()->font(), fileListFont.value());
+    QHeaderView *header = view()->horizontalHeader();
+    QVERIFY(oldHeader.isNull());
+    QCOMPARE(header->font(), fileListFont.value());
+    QVERIFY(header->isVisible());
+    QVERIFY(header->sectionsClickable());
+    QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), tableDesign[FilenameField].name);
+    QVERIFY(qApp->findChildren<QFontDialog *>().isEmpty());
+
+    // The new header still sorts: by name, "a.txt" comes first.
+    emit header->sectionClicked(0);
+    QCOMPARE(selectedNames(), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    QVERIFY(header->isSortIndicatorShown());
+
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeClicked"));
+    const QFont stored = storedOption("Font_filelist").value<QFont>();
+    QCOMPARE(stored.toString(), fileListFont->toString());
+}
+
+QTEST_MAIN(tst_AppearanceCommands)
+#include "tst_appearanceCommands.moc"
