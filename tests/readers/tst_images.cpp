@@ -44,16 +44,12 @@ QByteArray le32(qint64 value)
 
 QByteArray be16(int value)
 {
-    QByteArray bytes(2, '\0');
-    qToBigEndian<quint16>(quint16(value), bytes.data());
-    return bytes;
+    return bigEndian<quint16>(quint16(value));
 }
 
 QByteArray be32(qint64 value)
 {
-    QByteArray bytes(4, '\0');
-    qToBigEndian<quint32>(quint32(value), bytes.data());
-    return bytes;
+    return bigEndian<quint32>(quint32(value));
 }
 
 // "BM", the file header and an information header of `infoSize` bytes (12 is

@@ -16,12 +16,7 @@
 
 namespace {
 
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+constexpr auto bigEndian32 = &bigEndian<quint32>;
 
 QByteArray syncsafe(quint32 value)
 {

@@ -7,18 +7,9 @@
 #include "readerRun.h"
 
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-QByteArray bigEndian(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
 
 QByteArray auFile(quint32 encoding, quint32 rate, quint32 channels, quint32 dataSize, const QByteArray &annotation,
                   const QByteArray &data)
