@@ -1,10 +1,10 @@
 // The progress window of a disk: its drive pictures, Stop, forwarded keys and
 // eject failures in the log, on folders standing in for disks.
 
-#include "../catalog/catalogBuilder.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
+#include "indexingFixture.h"
 #include "indexing/indexWindow.h"
 #include "indexing/indexingDialog.h"
 #include "indexing/messageLogWindow.h"
@@ -79,15 +79,7 @@ private slots:
         QVERIFY(settingsArePrivate());
         Q_INIT_RESOURCE(resources);
     }
-    void init()
-    {
-        removeSettingsFile();
-        catalogBuilder::resetWithSmallCapacities();
-        EjectAfterIndexing = false;
-        volumeLabelMode = 0;
-        Extract_opt = 0;
-        indexStartDir.clear();
-    }
+    void init() { resetIndexing(); }
 
     // Each kind of drive fills its picture's place markers tick by tick,
     // turning at the ends of the back-and-forth movements.

@@ -1,11 +1,11 @@
 // A disk indexed again under a label the catalogue holds: the three answers,
 // the texts carried to moved and renamed files, and a walk that was stopped.
 
-#include "../catalog/catalogBuilder.h"
 #include "app/guiHost.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
+#include "indexingFixture.h"
 #include "indexing/indexWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -22,14 +22,6 @@ namespace {
 
 enum Answer { Replace, ReplaceAndCopy, DontIndex };
 
-void writeFile(const QString &path, int size)
-{
-    QVERIFY(QDir(QFileInfo(path).path()).mkpath(QStringLiteral(".")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(size, 'x'));
-}
-
 // The record of the file at this path on the disk, in volume `volume`.
 FileRecord *recordOf(quint32 volume, const QString &path)
 {
@@ -37,8 +29,7 @@ FileRecord *recordOf(quint32 volume, const QString &path)
         FileRecord &record = catalogue.fileRecords[i];
         if (record.volume != volume || record.isPlaceholder())
             continue;
-        const QString dir = record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir);
-        if (dir + QLatin1Char('/') + catalogue.texts.name(record) == path)
+        if (storedPath(record) == path)
             return &record;
     }
     return nullptr;
@@ -126,11 +117,7 @@ private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
     void init()
     {
-        removeSettingsFile();
-        catalogBuilder::resetWithSmallCapacities();
-        volumeLabelMode = 0;
-        Extract_opt = 0;
-        indexStartDir.clear();
+        resetIndexing();
         Copy_across_subdirs = false;
         Ignore_arc_ext = false;
     }
