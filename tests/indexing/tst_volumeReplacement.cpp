@@ -7,6 +7,7 @@
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexing/indexWindow.h"
+#include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_indexWindow.h"
@@ -263,12 +264,9 @@ private slots:
 
         QString shownText;
         QString toolTip;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
+        ModalWatcher watcher([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
             shownText = box->text();
             for (QAbstractButton *button : box->buttons()) {
                 if (button->text() == QLatin1String("Replace and copy comments")) {
@@ -277,7 +275,6 @@ private slots:
                 }
             }
         });
-        poll.start(10);
         window.slot_indexButtonClicked(0);
         QVERIFY(shownText.contains(QLatin1String("Label is &lt;b&gt;Mine&lt;/b&gt;")));
         QCOMPARE(toolTip, QStringLiteral("Could be slow if this disk holds a large number of files"));
