@@ -207,6 +207,20 @@ class ImagesTest : public QObject, public ArchiveListing
     }
     bool described() const { return catalogue.fileRecords[archive].flags & FileRecord::hasExtraInfo; }
 
+    // The image is described as `text` with nothing logged.
+    void checkDescribed(const ImageKind &kind, const QByteArray &bytes, const QString &text)
+    {
+        QCOMPARE(read(kind, bytes), ExtractResult::Done);
+        QCOMPARE(description(), text);
+        QCOMPARE(lines, QStringList());
+    }
+    // The image is corrupt and logs only its kind's corrupt line.
+    void checkCorrupt(const ImageKind &kind, const QByteArray &bytes)
+    {
+        QCOMPARE(read(kind, bytes), ExtractResult::Corrupt);
+        QCOMPARE(lines, QStringList{QString::fromLatin1(kind.corruptLine)});
+    }
+
     // Every cut from `firstCut` on gives the description or the corrupt line,
     // never both; cuts shorter than `headerEnd` are corrupt.
     void checkCuts(const ImageKind &kind, const QByteArray &whole, int headerEnd, int firstCut = 0)
@@ -377,8 +391,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, kept);
-        QCOMPARE(read(bmp, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(bmp.corruptLine)});
+        checkCorrupt(bmp, bytes);
         QCOMPARE(description(), kept);
     }
 
@@ -407,9 +420,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(gif, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(gif, bytes, text);
     }
 
     void misnamedImages_data()
@@ -448,8 +459,7 @@ private slots:
     void damagedGifs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(gif, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(gif.corruptLine)});
+        checkCorrupt(gif, bytes);
     }
 
     void cutGifs()
@@ -475,9 +485,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(jpg, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(jpg, bytes, text);
     }
 
     void damagedJpegs_data()
@@ -497,8 +505,7 @@ private slots:
     void damagedJpegs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(jpg, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(jpg.corruptLine)});
+        checkCorrupt(jpg, bytes);
     }
 
     void cutJpegs()
@@ -529,9 +536,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(pcx, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(pcx, bytes, text);
     }
 
     void damagedPcx()
@@ -560,9 +565,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(png, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(png, bytes, text);
     }
 
     void damagedPngs_data()
@@ -576,8 +579,7 @@ private slots:
     void damagedPngs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(png, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(png.corruptLine)});
+        checkCorrupt(png, bytes);
         resetListing();
         checkCuts(png, pngImage(8, 8, 8, 2), 26);
     }
@@ -628,9 +630,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(tif, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(tif, bytes, text);
     }
 
     void damagedTiffs_data()
@@ -648,8 +648,7 @@ private slots:
     void damagedTiffs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(tif, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(tif.corruptLine)});
+        checkCorrupt(tif, bytes);
         QVERIFY(!described());
     }
 
