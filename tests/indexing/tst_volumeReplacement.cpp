@@ -38,23 +38,15 @@ FileRecord *recordOf(quint32 volume, const QString &path)
 
 QString textsOf(const FileRecord *record)
 {
-    if (!record)
-        return QStringLiteral("(missing)");
-    QStringList parts;
-    const quint16 flags[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
-    for (int i = 0; i < 3; ++i)
-        parts << ((record->flags & flags[i]) ? catalogue.texts.text(*record, RecordText(i)) : QString());
-    return parts.join(QLatin1Char('|'));
+    return record ? recordTexts(*record) : QStringLiteral("(missing)");
 }
 
 void giveTexts(quint32 volume, const QString &path, const QString &name)
 {
     FileRecord *record = recordOf(volume, path);
     QVERIFY(record);
-    catalogue.texts.setText(*record, RecordText::comment, name + QLatin1String(" comment"));
-    catalogue.texts.setText(*record, RecordText::category, name + QLatin1String(" category"));
-    catalogue.texts.setText(*record, RecordText::extraInfo, name + QLatin1String(" extra"));
-    record->flags |= FileRecord::hasComment | FileRecord::hasCategory | FileRecord::hasExtraInfo;
+    setRecordTexts(*record, name + QLatin1String(" comment"), name + QLatin1String(" category"),
+                   name + QLatin1String(" extra"));
 }
 
 // Tells when the volume lists heard of a removal and the tables let go of the arrays.
