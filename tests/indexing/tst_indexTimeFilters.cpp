@@ -105,13 +105,9 @@ void makeTree(const QString &root)
     for (const QStringList *dirs : {&treeDirs, &hiddenDirs})
         for (const QString &dir : *dirs)
             QVERIFY(QDir().mkpath(root + dir));
-    for (const QStringList *files : {&treeFiles, &hiddenFiles}) {
-        for (const QString &path : *files) {
-            QFile file(root + path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("x");
-        }
-    }
+    for (const QStringList *files : {&treeFiles, &hiddenFiles})
+        for (const QString &path : *files)
+            writeFile(root + path, 1);
 }
 
 QStringList countLines(quint32 filesSkipped, quint32 filesKept, quint32 dirsSkipped, quint32 dirsKept)

@@ -14,7 +14,6 @@
 #include "ui_messageLogWindow.h"
 #include "widgets/qSvgAspect.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -30,15 +29,9 @@ namespace {
 // before it ends.
 void fillDisk(const QString &root)
 {
-    for (int folder = 0; folder < 20; ++folder) {
-        const QString path = root + QStringLiteral("/folder%1").arg(folder);
-        QVERIFY(QDir().mkpath(path));
-        for (int file = 0; file < 10; ++file) {
-            QFile out(path + QStringLiteral("/file%1.txt").arg(file));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write("x");
-        }
-    }
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 10; ++file)
+            writeFile(root + QStringLiteral("/folder%1/file%2.txt").arg(folder).arg(file), 1);
 }
 
 constexpr quint32 filesOnDisk = 200;
