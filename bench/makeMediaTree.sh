@@ -28,67 +28,55 @@ folder() { # kind n
     printf '%s/%s/%02d' "$out" "$1" $(($2 / 100))
 }
 
+# The words after n in turn: word n mod count, from 0.
+pick() { # n word...
+    n=$1
+    shift
+    eval "printf '%s\n' \"\${$((n % $# + 1))}\""
+}
+
+# The command that makes image, sound or video number $i in $dir.
+image() {
+    width=$((16 + (i * 37) % 1900))
+    height=$((16 + (i * 53) % 1200))
+    target=$(pick $i "BMP3:$dir/i$i.bmp" "BMP2:$dir/i$i.bmp" "$dir/i$i.gif" "$dir/i$i.jpg" "$dir/i$i.pcx" \
+        "$dir/i$i.png" "$dir/i$i.tga" "$dir/i$i.tif" "$dir/i$i.png")
+    look=$(pick $i "gradient:red-blue" "gradient:white-black -colorspace Gray" "pattern:checkerboard" \
+        "gradient:yellow-navy -interlace Plane")
+    echo "/usr/bin/convert -size ${width}x$height $look $target"
+}
+sound() {
+    seconds=$((1 + i % 5))
+    rate=$((i % 2 == 0 ? 44100 : 22050))
+    channels=$((1 + i % 2))
+    tone="synth $seconds sine $((200 + i % 800))"
+    pick $i "sox -n -r $rate -c $channels $dir/s$i.wav $tone" \
+        "sox -n -r $rate -c $channels $dir/s$i.au $tone" \
+        "sox -n -r $rate -c $channels $dir/s$i.voc $tone" \
+        "sox -V1 -n -r $rate -c $channels -t wav - $tone | lame --quiet -b $((64 + 32 * (i % 5))) - $dir/s$i.mp3" \
+        "sox -n -r $rate -c $channels $dir/s$i.flac $tone"
+}
+video() {
+    size=$((160 + (i % 4) * 80))x$((120 + (i % 4) * 60))
+    name=v$i.$(pick $i avi mkv mp4 mov flv wmv mpg ogg)
+    echo "ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=duration=$((1 + i % 3)):size=$size:rate=25 -f lavfi -i sine=duration=$((1 + i % 3)) -shortest $dir/$name"
+}
+
+# Prints "mkdir -p DIR && COMMAND" for each of `count` files of a kind.
+each() { # kind count command
+    i=0
+    while [ $i -lt "$2" ]; do
+        dir=$(folder "$1" $i)
+        echo "mkdir -p $dir && $($3)"
+        i=$((i + 1))
+    done
+}
+
 # One shell command per file, run $jobs at a time.
 {
-    i=0
-    while [ $i -lt "$images" ]; do
-        dir=$(folder images $i)
-        width=$((16 + (i * 37) % 1900))
-        height=$((16 + (i * 53) % 1200))
-        case $((i % 9)) in
-            0) target="BMP3:$dir/i$i.bmp" ;;
-            1) target="BMP2:$dir/i$i.bmp" ;;
-            2) target="$dir/i$i.gif" ;;
-            3) target="$dir/i$i.jpg" ;;
-            4) target="$dir/i$i.pcx" ;;
-            5) target="$dir/i$i.png" ;;
-            6) target="$dir/i$i.tga" ;;
-            7) target="$dir/i$i.tif" ;;
-            *) target="$dir/i$i.png" ;;
-        esac
-        case $((i % 4)) in
-            0) look="gradient:red-blue" ;;
-            1) look="gradient:white-black -colorspace Gray" ;;
-            2) look="pattern:checkerboard" ;;
-            *) look="gradient:yellow-navy -interlace Plane" ;;
-        esac
-        echo "mkdir -p $dir && /usr/bin/convert -size ${width}x$height $look $target"
-        i=$((i + 1))
-    done
-    i=0
-    while [ $i -lt "$sounds" ]; do
-        dir=$(folder sounds $i)
-        seconds=$((1 + i % 5))
-        rate=$((i % 2 == 0 ? 44100 : 22050))
-        channels=$((1 + i % 2))
-        tone="synth $seconds sine $((200 + i % 800))"
-        case $((i % 5)) in
-            0) make="sox -n -r $rate -c $channels $dir/s$i.wav $tone" ;;
-            1) make="sox -n -r $rate -c $channels $dir/s$i.au $tone" ;;
-            2) make="sox -n -r $rate -c $channels $dir/s$i.voc $tone" ;;
-            3) make="sox -V1 -n -r $rate -c $channels -t wav - $tone | lame --quiet -b $((64 + 32 * (i % 5))) - $dir/s$i.mp3" ;;
-            *) make="sox -n -r $rate -c $channels $dir/s$i.flac $tone" ;;
-        esac
-        echo "mkdir -p $dir && $make"
-        i=$((i + 1))
-    done
-    i=0
-    while [ $i -lt "$videos" ]; do
-        dir=$(folder videos $i)
-        size=$((160 + (i % 4) * 80))x$((120 + (i % 4) * 60))
-        case $((i % 8)) in
-            0) name=v$i.avi ;;
-            1) name=v$i.mkv ;;
-            2) name=v$i.mp4 ;;
-            3) name=v$i.mov ;;
-            4) name=v$i.flv ;;
-            5) name=v$i.wmv ;;
-            6) name=v$i.mpg ;;
-            *) name=v$i.ogg ;;
-        esac
-        echo "mkdir -p $dir && ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc=duration=$((1 + i % 3)):size=$size:rate=25 -f lavfi -i sine=duration=$((1 + i % 3)) -shortest $dir/$name"
-        i=$((i + 1))
-    done
+    each images "$images" image
+    each sounds "$sounds" sound
+    each videos "$videos" video
 } | xargs -d '\n' -P "$jobs" -I{} sh -c '{}'
 
 # Fonts: the DejaVu faces in turn, copied under numbered names.
@@ -97,9 +85,7 @@ i=0
 while [ $i -lt "$fonts" ]; do
     dir=$(folder fonts $i)
     mkdir -p "$dir"
-    shift_by=$((i % $#))
-    font=$(eval "echo \${$((shift_by + 1))}")
-    cp "$font" "$dir/f$i.ttf"
+    cp "$(pick $i "$@")" "$dir/f$i.ttf"
     i=$((i + 1))
 done
 find "$out" -type f | wc -l

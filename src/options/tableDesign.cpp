@@ -84,6 +84,22 @@ void updateEditablePositions()
     extraInfoCell = cellOf(ExtraInfoField);
 }
 
+void adoptTableDesign(const TableDesign &design)
+{
+    for (int i = 0; i < DisplayFieldCount; ++i) {
+        TableDesignField &field = tableDesign[i];
+        const TableDesignField &from = design[i];
+        field.row = from.row;
+        field.column = from.column;
+        field.height = from.height;
+        field.width = from.width;
+        field.alignment = from.alignment;
+        field.enabled = from.enabled;
+    }
+    applyDesignExtent();
+    updateEditablePositions();
+}
+
 int justificationToAlignment(int justification)
 {
     switch (justification) {
@@ -128,18 +144,7 @@ bool loadStoredTableDesign()
     settings.endArray();
     if (!tableDesignIsValid(stored))
         return false;
-    for (int i = 0; i < DisplayFieldCount; ++i) {
-        TableDesignField &field = tableDesign[i];
-        const TableDesignField &from = stored[i];
-        field.row = from.row;
-        field.column = from.column;
-        field.height = from.height;
-        field.width = from.width;
-        field.alignment = from.alignment;
-        field.enabled = from.enabled;
-    }
-    applyDesignExtent();
-    updateEditablePositions();
+    adoptTableDesign(stored);
     return true;
 }
 

@@ -47,6 +47,9 @@ bool tableDesignIsValid(const TableDesign &design);
 void updateEditablePositions();
 // designRows and designColumns from the shown fields of tableDesign.
 void applyDesignExtent();
+// Places and alignments of `design` become the table's design (the header
+// labels stay), with its extent and editable positions.
+void adoptTableDesign(const TableDesign &design);
 
 int justificationToAlignment(int justification);
 int alignmentToJustification(int alignment);

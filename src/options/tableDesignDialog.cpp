@@ -226,19 +226,7 @@ void TableDesignDialog::slot_pushButtonAcceptClicked()
                                      "assigned to the cell."));
         return;
     }
-    const TableDesign design = formDesign();
-    for (int i = 0; i < DisplayFieldCount; ++i) {
-        TableDesignField &active = tableDesign[i];
-        const TableDesignField &from = design[i];
-        active.enabled = from.enabled;
-        active.row = from.row;
-        active.column = from.column;
-        active.height = from.height;
-        active.width = from.width;
-        active.alignment = from.alignment;
-    }
-    applyDesignExtent();
-    updateEditablePositions();
+    adoptTableDesign(formDesign());
     emit signal_tableRedesign(true);
     storeFrameGeometry();
     emit signal_closePreview(true);

@@ -7,6 +7,7 @@
 #include "app/licenceList.h"
 #include "app/mainWindow.h"
 #include "catalog/programCatalogue.h"
+#include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/appearanceOptions.h"
@@ -23,8 +24,6 @@
 #include <QTextDocument>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
 
 // The words of a text, markup and entities gone.
@@ -35,30 +34,6 @@ QStringList wordsOf(QString text)
     text.replace(QLatin1String("&amp;"), QLatin1String("&")).replace(QLatin1String("&quot;"), QLatin1String("\""));
     return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
 }
-
-// Runs `inspect` on the first modal widget that comes up, then closes it.
-class ModalWatcher : public QObject
-{
-public:
-    explicit ModalWatcher(std::function<void(QWidget *)> look)
-        : inspect(std::move(look))
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                if (!seen)
-                    inspect(modal);
-                seen = true;
-                modal->close();
-            }
-        });
-        timer.start(20);
-    }
-    bool seen = false;
-
-private:
-    std::function<void(QWidget *)> inspect;
-    QTimer timer;
-};
 
 QList<textViewer *> openViewers(const QWidget &window)
 {

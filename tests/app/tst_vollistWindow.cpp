@@ -405,10 +405,8 @@ void tst_VollistWindow::copyDown()
     buildVolumes(numberedNames(8));
     for (const quint32 volume : {1u, 5u}) {
         FileRecord &record = catalogue.fileRecords[catalogue.volumeRecords[volume].firstFile];
-        record.flags |= FileRecord::hasComment | FileRecord::hasCategory | FileRecord::hasExtraInfo;
-        catalogue.texts.setText(record, RecordText::comment, QStringLiteral("comment %1").arg(volume));
-        catalogue.texts.setText(record, RecordText::category, QStringLiteral("category %1").arg(volume));
-        catalogue.texts.setText(record, RecordText::extraInfo, QStringLiteral("extra %1").arg(volume));
+        setRecordTexts(record, QStringLiteral("comment %1").arg(volume), QStringLiteral("category %1").arg(volume),
+                       QStringLiteral("extra %1").arg(volume));
     }
     open();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));

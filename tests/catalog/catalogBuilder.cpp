@@ -200,6 +200,31 @@ QString describeRecord(quint32 index)
              shortText(catalogue.texts.text(r, RecordText::extraInfo)));
 }
 
+namespace {
+
+constexpr quint16 textFlagOf[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
+
+} // namespace
+
+QString recordTexts(const FileRecord &record)
+{
+    QStringList parts;
+    for (int i = 0; i < 3; ++i)
+        parts << ((record.flags & textFlagOf[i]) ? catalogue.texts.text(record, RecordText(i)) : QString());
+    return parts.join(QLatin1Char('|'));
+}
+
+void setRecordTexts(FileRecord &record, const QString &comment, const QString &category, const QString &extra)
+{
+    const QString values[3] = {comment, category, extra};
+    for (int i = 0; i < 3; ++i) {
+        if (values[i].isEmpty())
+            continue;
+        catalogue.texts.setText(record, RecordText(i), values[i]);
+        record.flags |= textFlagOf[i];
+    }
+}
+
 QStringList describeCatalogue()
 {
     QStringList out;

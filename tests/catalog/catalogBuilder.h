@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+struct FileRecord;
 struct ShownMessage;
 
 // Builds a catalogue in memory the way the indexer appends records.
@@ -45,6 +46,12 @@ QString boundsProblem();
 // Every record, volume and subdirectory as text, for comparing whole catalogues.
 QStringList describeCatalogue();
 QString describeRecord(quint32 index);
+
+// "comment|category|extra" of a record; empty parts where it has none.
+QString recordTexts(const FileRecord &record);
+// Gives a record these texts and their flags; an empty one is left as it is.
+void setRecordTexts(FileRecord &record, const QString &comment, const QString &category = {},
+                    const QString &extra = {});
 
 // Latin-1 literals as a string list.
 QStringList names(std::initializer_list<const char *> texts);

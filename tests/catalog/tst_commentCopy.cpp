@@ -21,24 +21,12 @@ constexpr quint16 flagOf[3] = {FileRecord::hasComment, FileRecord::hasCategory, 
 
 void setTexts(quint32 record, const QString &comment, const QString &category = {}, const QString &extra = {})
 {
-    FileRecord &target = catalogue.fileRecords[record];
-    const QString values[3] = {comment, category, extra};
-    for (int i = 0; i < 3; ++i) {
-        if (values[i].isEmpty())
-            continue;
-        catalogue.texts.setText(target, RecordText(i), values[i]);
-        target.flags |= flagOf[i];
-    }
+    setRecordTexts(catalogue.fileRecords[record], comment, category, extra);
 }
 
-// "comment|category|extra" of a record; empty parts where it has none.
 QString textsOf(quint32 record)
 {
-    const FileRecord &source = catalogue.fileRecords[record];
-    QStringList parts;
-    for (int i = 0; i < 3; ++i)
-        parts << ((source.flags & flagOf[i]) ? catalogue.texts.text(source, RecordText(i)) : QString());
-    return parts.join(QLatin1Char('|'));
+    return recordTexts(catalogue.fileRecords[record]);
 }
 
 QString dirOf(quint32 key)

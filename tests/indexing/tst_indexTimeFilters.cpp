@@ -1,11 +1,11 @@
 // Index-time filters: what a disk indexed through the indexing window holds
 // under each list and switch, the filter window, and the stored lists.
 
-#include "../catalog/catalogBuilder.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilter.h"
 #include "fakeVolumes.h"
+#include "indexingFixture.h"
 #include "indexing/indexTimeFilterRules.h"
 #include "indexing/indexTimeFilters.h"
 #include "indexing/indexWindow.h"
@@ -14,7 +14,6 @@
 #include "ui_indexTimeFilter.h"
 #include "ui_indexWindow.h"
 
-#include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -106,33 +105,9 @@ void makeTree(const QString &root)
     for (const QStringList *dirs : {&treeDirs, &hiddenDirs})
         for (const QString &dir : *dirs)
             QVERIFY(QDir().mkpath(root + dir));
-    for (const QStringList *files : {&treeFiles, &hiddenFiles}) {
-        for (const QString &path : *files) {
-            QFile file(root + path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("x");
-        }
-    }
-}
-
-QStringList storedFiles()
-{
-    QStringList files;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
-        if (!record.isPlaceholder())
-            files << (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/') +
-                         catalogue.texts.name(record);
-    }
-    return sorted(files);
-}
-
-QStringList storedDirs()
-{
-    QStringList dirs;
-    for (quint32 i = 1; i < catalogue.subdirCount; ++i)
-        dirs << catalogue.subdirPathOf(i);
-    return sorted(dirs);
+    for (const QStringList *files : {&treeFiles, &hiddenFiles})
+        for (const QString &path : *files)
+            writeFile(root + path, 1);
 }
 
 QStringList countLines(quint32 filesSkipped, quint32 filesKept, quint32 dirsSkipped, quint32 dirsKept)
@@ -146,20 +121,6 @@ QStringList countLines(quint32 filesSkipped, quint32 filesKept, quint32 dirsSkip
 QStringList linesOf(const QPlainTextEdit *box)
 {
     return box->toPlainText().split(QLatin1Char('\n'));
-}
-
-// Answers the folder chooser with `folder` as soon as it is up.
-void answerFolderChooser(QObject *context, const QString &folder)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            dialog->setDirectory(folder);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    });
-    poll->start(10);
 }
 
 } // namespace
@@ -182,15 +143,10 @@ private slots:
 
     void init()
     {
-        removeSettingsFile();
-        catalogBuilder::resetWithSmallCapacities();
+        resetIndexing();
         FilterSetup nothing;
         nothing.filtering = false;
         nothing.apply();
-        EjectAfterIndexing = false;
-        volumeLabelMode = 0;
-        Extract_opt = 0;
-        indexStartDir.clear();
     }
 
     void filtersOnADisk_data()
@@ -286,8 +242,8 @@ private slots:
         window.slot_indexButtonClicked(0);
 
         QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(storedFiles(), sorted(files));
-        QCOMPARE(storedDirs(), sorted(dirs));
+        QCOMPARE(sorted(storedFiles()), sorted(files));
+        QCOMPARE(sorted(storedDirs()), sorted(dirs));
         QStringList countsLogged;
         for (const QList<QVariant> &line : logged) {
             const QString text = line[0].toString();

@@ -1,12 +1,12 @@
 // The road of one disk through the indexing window, on folders standing in for disks.
 
-#include "../catalog/catalogBuilder.h"
 #include "../readers/zipBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
+#include "indexingFixture.h"
 #include "indexing/indexWindow.h"
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
@@ -15,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -24,13 +23,6 @@
 
 namespace {
 
-void writeFile(const QString &path, int size)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(size, 'x'));
-}
-
 // Two files at the top, one in a folder.
 void fillDisk(const QString &root)
 {
@@ -38,25 +30,6 @@ void fillDisk(const QString &root)
     writeFile(root + QStringLiteral("/a.txt"), 10);
     writeFile(root + QStringLiteral("/b.jpg"), 20);
     writeFile(root + QStringLiteral("/Photos/2020/c.png"), 30);
-}
-
-// A file's folder and name on its disk.
-QString storedPath(const FileRecord &record)
-{
-    return (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/')
-        + catalogue.texts.name(record);
-}
-
-// The files of the volume just indexed, as folder and name, in catalogue order.
-QStringList storedFiles()
-{
-    QStringList files;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
-        if (!record.isPlaceholder())
-            files << storedPath(record);
-    }
-    return files;
 }
 
 // Two archives, one at the top and one beside plain files in a folder, by path on the disk.
@@ -84,28 +57,6 @@ void fillDiskWithArchives(const QString &root)
     }
 }
 
-QStringList storedDirs()
-{
-    QStringList dirs;
-    for (quint32 i = 1; i < catalogue.subdirCount; ++i)
-        dirs << catalogue.subdirPathOf(i);
-    return dirs;
-}
-
-// Answers the folder chooser with `folder` as soon as it is up.
-void answerFolderChooser(QObject *context, const QString &folder)
-{
-    auto *poll = new QTimer(context);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, folder] {
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-            poll->stop();
-            dialog->setDirectory(folder);
-            static_cast<QDialog *>(dialog)->accept();
-        }
-    });
-    poll->start(10);
-}
-
 // A folder standing in for a disk under the label, chosen in the first drive list.
 struct StandInDisk
 {
@@ -127,15 +78,7 @@ class IndexWindowTest : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
-    void init()
-    {
-        removeSettingsFile();
-        catalogBuilder::resetWithSmallCapacities();
-        EjectAfterIndexing = false;
-        volumeLabelMode = 0;
-        Extract_opt = 0;
-        indexStartDir.clear();
-    }
+    void init() { resetIndexing(); }
 
     void indexesADisk()
     {

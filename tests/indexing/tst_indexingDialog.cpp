@@ -1,10 +1,10 @@
 // The progress window of a disk: its drive pictures, Stop, forwarded keys and
 // eject failures in the log, on folders standing in for disks.
 
-#include "../catalog/catalogBuilder.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
+#include "indexingFixture.h"
 #include "indexing/indexWindow.h"
 #include "indexing/indexingDialog.h"
 #include "indexing/messageLogWindow.h"
@@ -14,7 +14,6 @@
 #include "ui_messageLogWindow.h"
 #include "widgets/qSvgAspect.h"
 
-#include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -30,15 +29,9 @@ namespace {
 // before it ends.
 void fillDisk(const QString &root)
 {
-    for (int folder = 0; folder < 20; ++folder) {
-        const QString path = root + QStringLiteral("/folder%1").arg(folder);
-        QVERIFY(QDir().mkpath(path));
-        for (int file = 0; file < 10; ++file) {
-            QFile out(path + QStringLiteral("/file%1.txt").arg(file));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write("x");
-        }
-    }
+    for (int folder = 0; folder < 20; ++folder)
+        for (int file = 0; file < 10; ++file)
+            writeFile(root + QStringLiteral("/folder%1/file%2.txt").arg(folder).arg(file), 1);
 }
 
 constexpr quint32 filesOnDisk = 200;
@@ -79,15 +72,7 @@ private slots:
         QVERIFY(settingsArePrivate());
         Q_INIT_RESOURCE(resources);
     }
-    void init()
-    {
-        removeSettingsFile();
-        catalogBuilder::resetWithSmallCapacities();
-        EjectAfterIndexing = false;
-        volumeLabelMode = 0;
-        Extract_opt = 0;
-        indexStartDir.clear();
-    }
+    void init() { resetIndexing(); }
 
     // Each kind of drive fills its picture's place markers tick by tick,
     // turning at the ends of the back-and-forth movements.

@@ -1,12 +1,13 @@
 // A disk indexed again under a label the catalogue holds: the three answers,
 // the texts carried to moved and renamed files, and a walk that was stopped.
 
-#include "../catalog/catalogBuilder.h"
 #include "app/guiHost.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
+#include "indexingFixture.h"
 #include "indexing/indexWindow.h"
+#include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_indexWindow.h"
@@ -22,14 +23,6 @@ namespace {
 
 enum Answer { Replace, ReplaceAndCopy, DontIndex };
 
-void writeFile(const QString &path, int size)
-{
-    QVERIFY(QDir(QFileInfo(path).path()).mkpath(QStringLiteral(".")));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(size, 'x'));
-}
-
 // The record of the file at this path on the disk, in volume `volume`.
 FileRecord *recordOf(quint32 volume, const QString &path)
 {
@@ -37,8 +30,7 @@ FileRecord *recordOf(quint32 volume, const QString &path)
         FileRecord &record = catalogue.fileRecords[i];
         if (record.volume != volume || record.isPlaceholder())
             continue;
-        const QString dir = record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir);
-        if (dir + QLatin1Char('/') + catalogue.texts.name(record) == path)
+        if (storedPath(record) == path)
             return &record;
     }
     return nullptr;
@@ -46,23 +38,15 @@ FileRecord *recordOf(quint32 volume, const QString &path)
 
 QString textsOf(const FileRecord *record)
 {
-    if (!record)
-        return QStringLiteral("(missing)");
-    QStringList parts;
-    const quint16 flags[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
-    for (int i = 0; i < 3; ++i)
-        parts << ((record->flags & flags[i]) ? catalogue.texts.text(*record, RecordText(i)) : QString());
-    return parts.join(QLatin1Char('|'));
+    return record ? recordTexts(*record) : QStringLiteral("(missing)");
 }
 
 void giveTexts(quint32 volume, const QString &path, const QString &name)
 {
     FileRecord *record = recordOf(volume, path);
     QVERIFY(record);
-    catalogue.texts.setText(*record, RecordText::comment, name + QLatin1String(" comment"));
-    catalogue.texts.setText(*record, RecordText::category, name + QLatin1String(" category"));
-    catalogue.texts.setText(*record, RecordText::extraInfo, name + QLatin1String(" extra"));
-    record->flags |= FileRecord::hasComment | FileRecord::hasCategory | FileRecord::hasExtraInfo;
+    setRecordTexts(*record, name + QLatin1String(" comment"), name + QLatin1String(" category"),
+                   name + QLatin1String(" extra"));
 }
 
 // Tells when the volume lists heard of a removal and the tables let go of the arrays.
@@ -126,11 +110,7 @@ private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
     void init()
     {
-        removeSettingsFile();
-        catalogBuilder::resetWithSmallCapacities();
-        volumeLabelMode = 0;
-        Extract_opt = 0;
-        indexStartDir.clear();
+        resetIndexing();
         Copy_across_subdirs = false;
         Ignore_arc_ext = false;
     }
@@ -276,12 +256,9 @@ private slots:
 
         QString shownText;
         QString toolTip;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll.stop();
+        ModalWatcher watcher([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
             shownText = box->text();
             for (QAbstractButton *button : box->buttons()) {
                 if (button->text() == QLatin1String("Replace and copy comments")) {
@@ -290,7 +267,6 @@ private slots:
                 }
             }
         });
-        poll.start(10);
         window.slot_indexButtonClicked(0);
         QVERIFY(shownText.contains(QLatin1String("Label is &lt;b&gt;Mine&lt;/b&gt;")));
         QCOMPARE(toolTip, QStringLiteral("Could be slow if this disk holds a large number of files"));

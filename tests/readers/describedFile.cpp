@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace {
 
@@ -38,6 +39,22 @@ Description describeDevice(FileTypeId type, QIODevice &device, const QString &na
     return describeWith([&](ExtractionContext &context) {
         return runReaderOn(context, builtInReaders[size_t(type)], device, name);
     });
+}
+
+void checkDescribed(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &extraInfo)
+{
+    const Description found = describe(type, bytes, name);
+    QCOMPARE(found.lines, QStringList());
+    QCOMPARE(found.result, ExtractResult::Done);
+    QCOMPARE(found.extraInfo, extraInfo);
+}
+
+void checkCorrupt(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &corruptLine)
+{
+    const Description found = describe(type, bytes, name);
+    QCOMPARE(found.result, ExtractResult::Corrupt);
+    QCOMPARE(found.lines, QStringList{corruptLine});
+    QCOMPARE(found.extraInfo, QString());
 }
 
 bool haveTools(std::initializer_list<const char *> tools)

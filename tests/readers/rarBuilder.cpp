@@ -1,29 +1,15 @@
 #include "rarBuilder.h"
 
-#include <QtEndian>
+#include "byteOrder.h"
 
 #include <zlib.h>
 
 namespace {
 
-QByteArray le16(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-QByteArray le64(quint64 value)
-{
-    QByteArray bytes(8, '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
+constexpr auto le16 = &littleEndian<quint16>;
+constexpr auto le32 = &littleEndian<quint32>;
+constexpr auto le64 = &littleEndian<quint64>;
+
 quint32 crcOf(const QByteArray &bytes)
 {
     return quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byteOrder.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/stopToken.h"
 #include "readers/readerContract.h"
@@ -7,7 +8,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <QtEndian>
 
 #include <initializer_list>
 
@@ -46,12 +46,3 @@ struct ArchiveListing
 
 // Texts from UTF-8 literals.
 QStringList utf8Texts(std::initializer_list<const char *> items);
-
-// A number as the little-endian bytes archive headers store.
-template <typename T>
-QByteArray littleEndian(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}

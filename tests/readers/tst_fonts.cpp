@@ -8,24 +8,12 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
 
-QByteArray word(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray quad(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+constexpr auto word = &bigEndian<quint16>;
+constexpr auto quad = &bigEndian<quint32>;
 
 struct NameRecord
 {
@@ -124,10 +112,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, extraInfo);
-        const Description found = describe(FileTypeId::Ttf, bytes, QStringLiteral("f.ttf"));
-        QCOMPARE(found.lines, QStringList());
-        QCOMPARE(found.result, ExtractResult::Done);
-        QCOMPARE(found.extraInfo, extraInfo);
+        checkDescribed(FileTypeId::Ttf, bytes, QStringLiteral("f.ttf"), extraInfo);
     }
 
     void damagedTrueType_data()
@@ -155,10 +140,7 @@ private slots:
     void damagedTrueType()
     {
         QFETCH(QByteArray, bytes);
-        const Description found = describe(FileTypeId::Ttf, bytes, QStringLiteral("f.ttf"));
-        QCOMPARE(found.result, ExtractResult::Corrupt);
-        QCOMPARE(found.lines, QStringList{trueTypeCorrupt});
-        QCOMPARE(found.extraInfo, QString());
+        checkCorrupt(FileTypeId::Ttf, bytes, QStringLiteral("f.ttf"), trueTypeCorrupt);
     }
 
     void postScriptNames_data()
@@ -181,10 +163,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, extraInfo);
-        const Description found = describe(FileTypeId::Pfa, bytes, QStringLiteral("f.pfa"));
-        QCOMPARE(found.lines, QStringList());
-        QCOMPARE(found.result, ExtractResult::Done);
-        QCOMPARE(found.extraInfo, extraInfo);
+        checkDescribed(FileTypeId::Pfa, bytes, QStringLiteral("f.pfa"), extraInfo);
     }
 
     void damagedPostScript_data()
@@ -203,10 +182,7 @@ private slots:
     void damagedPostScript()
     {
         QFETCH(QByteArray, bytes);
-        const Description found = describe(FileTypeId::Pfa, bytes, QStringLiteral("f.pfa"));
-        QCOMPARE(found.result, ExtractResult::Corrupt);
-        QCOMPARE(found.lines, QStringList{postScriptCorrupt});
-        QCOMPARE(found.extraInfo, QString());
+        checkCorrupt(FileTypeId::Pfa, bytes, QStringLiteral("f.pfa"), postScriptCorrupt);
     }
 
     // DejaVu fonts as fc-scan names them; every cut of them ends in the name or the corrupt line.

@@ -44,16 +44,12 @@ QByteArray le32(qint64 value)
 
 QByteArray be16(int value)
 {
-    QByteArray bytes(2, '\0');
-    qToBigEndian<quint16>(quint16(value), bytes.data());
-    return bytes;
+    return bigEndian<quint16>(quint16(value));
 }
 
 QByteArray be32(qint64 value)
 {
-    QByteArray bytes(4, '\0');
-    qToBigEndian<quint32>(quint32(value), bytes.data());
-    return bytes;
+    return bigEndian<quint32>(quint32(value));
 }
 
 // "BM", the file header and an information header of `infoSize` bytes (12 is
@@ -210,6 +206,20 @@ class ImagesTest : public QObject, public ArchiveListing
         return catalogue.texts.text(catalogue.fileRecords[archive], RecordText::extraInfo);
     }
     bool described() const { return catalogue.fileRecords[archive].flags & FileRecord::hasExtraInfo; }
+
+    // The image is described as `text` with nothing logged.
+    void checkDescribed(const ImageKind &kind, const QByteArray &bytes, const QString &text)
+    {
+        QCOMPARE(read(kind, bytes), ExtractResult::Done);
+        QCOMPARE(description(), text);
+        QCOMPARE(lines, QStringList());
+    }
+    // The image is corrupt and logs only its kind's corrupt line.
+    void checkCorrupt(const ImageKind &kind, const QByteArray &bytes)
+    {
+        QCOMPARE(read(kind, bytes), ExtractResult::Corrupt);
+        QCOMPARE(lines, QStringList{QString::fromLatin1(kind.corruptLine)});
+    }
 
     // Every cut from `firstCut` on gives the description or the corrupt line,
     // never both; cuts shorter than `headerEnd` are corrupt.
@@ -381,8 +391,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, kept);
-        QCOMPARE(read(bmp, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(bmp.corruptLine)});
+        checkCorrupt(bmp, bytes);
         QCOMPARE(description(), kept);
     }
 
@@ -411,9 +420,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(gif, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(gif, bytes, text);
     }
 
     void misnamedImages_data()
@@ -452,8 +459,7 @@ private slots:
     void damagedGifs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(gif, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(gif.corruptLine)});
+        checkCorrupt(gif, bytes);
     }
 
     void cutGifs()
@@ -479,9 +485,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(jpg, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(jpg, bytes, text);
     }
 
     void damagedJpegs_data()
@@ -501,8 +505,7 @@ private slots:
     void damagedJpegs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(jpg, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(jpg.corruptLine)});
+        checkCorrupt(jpg, bytes);
     }
 
     void cutJpegs()
@@ -533,9 +536,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(pcx, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(pcx, bytes, text);
     }
 
     void damagedPcx()
@@ -564,9 +565,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(png, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(png, bytes, text);
     }
 
     void damagedPngs_data()
@@ -580,8 +579,7 @@ private slots:
     void damagedPngs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(png, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(png.corruptLine)});
+        checkCorrupt(png, bytes);
         resetListing();
         checkCuts(png, pngImage(8, 8, 8, 2), 26);
     }
@@ -632,9 +630,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(read(tif, bytes), ExtractResult::Done);
-        QCOMPARE(description(), text);
-        QCOMPARE(lines, QStringList());
+        checkDescribed(tif, bytes, text);
     }
 
     void damagedTiffs_data()
@@ -652,8 +648,7 @@ private slots:
     void damagedTiffs()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(read(tif, bytes), ExtractResult::Corrupt);
-        QCOMPARE(lines, QStringList{QString::fromLatin1(tif.corruptLine)});
+        checkCorrupt(tif, bytes);
         QVERIFY(!described());
     }
 

@@ -16,12 +16,7 @@
 
 namespace {
 
-QByteArray bigEndian32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
+constexpr auto bigEndian32 = &bigEndian<quint32>;
 
 QByteArray syncsafe(quint32 value)
 {
@@ -167,10 +162,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, extraInfo);
         Max_extra_length = 64;
-        const Description found = describe(FileTypeId::Mp3, bytes, QStringLiteral("s.mp3"));
-        QCOMPARE(found.lines, QStringList());
-        QCOMPARE(found.result, ExtractResult::Done);
-        QCOMPARE(found.extraInfo, extraInfo);
+        checkDescribed(FileTypeId::Mp3, bytes, QStringLiteral("s.mp3"), extraInfo);
     }
 
     void genreTexts_data()
@@ -248,10 +240,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(qint64, position);
-        const Description found = describe(FileTypeId::Mp3, bytes, QStringLiteral("s.mp3"));
-        QCOMPARE(found.result, ExtractResult::Corrupt);
-        QCOMPARE(found.lines, QStringList{corruptStart + QLocale().toString(position)});
-        QCOMPARE(found.extraInfo, QString());
+        checkCorrupt(FileTypeId::Mp3, bytes, QStringLiteral("s.mp3"), corruptStart + QLocale().toString(position));
     }
 
     void cutMp3()

@@ -7,18 +7,9 @@
 #include "readerRun.h"
 
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-QByteArray bigEndian(T value)
-{
-    QByteArray bytes(sizeof(T), '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
 
 QByteArray auFile(quint32 encoding, quint32 rate, quint32 channels, quint32 dataSize, const QByteArray &annotation,
                   const QByteArray &data)
@@ -211,10 +202,7 @@ private slots:
     void damagedVoc()
     {
         QFETCH(QByteArray, bytes);
-        const Description found = describe(FileTypeId::Voc, bytes, QStringLiteral("s.voc"));
-        QCOMPARE(found.result, ExtractResult::Corrupt);
-        QCOMPARE(found.lines, QStringList{vocCorrupt});
-        QCOMPARE(found.extraInfo, QString());
+        checkCorrupt(FileTypeId::Voc, bytes, QStringLiteral("s.voc"), vocCorrupt);
     }
 
     void describesWave_data()
@@ -249,10 +237,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, extraInfo);
-        const Description found = describe(FileTypeId::Wav, bytes, QStringLiteral("s.wav"));
-        QCOMPARE(found.lines, QStringList());
-        QCOMPARE(found.result, ExtractResult::Done);
-        QCOMPARE(found.extraInfo, extraInfo);
+        checkDescribed(FileTypeId::Wav, bytes, QStringLiteral("s.wav"), extraInfo);
     }
 
     void damagedWave_data()
@@ -275,10 +260,7 @@ private slots:
     void damagedWave()
     {
         QFETCH(QByteArray, bytes);
-        const Description found = describe(FileTypeId::Wav, bytes, QStringLiteral("s.wav"));
-        QCOMPARE(found.result, ExtractResult::Corrupt);
-        QCOMPARE(found.lines, QStringList{waveCorrupt});
-        QCOMPARE(found.extraInfo, QString());
+        checkCorrupt(FileTypeId::Wav, bytes, QStringLiteral("s.wav"), waveCorrupt);
     }
 
     void modTitles_data()

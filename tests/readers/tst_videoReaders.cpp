@@ -72,6 +72,20 @@ class VideoReadersTest : public QObject
     {
         return catalogue.texts.text(catalogue.fileRecords[run.archive], RecordText::extraInfo);
     }
+    // The movie is described as `text` with nothing logged.
+    void checkDescribed(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &text)
+    {
+        QCOMPARE(run.listArchive(type, bytes, name), ExtractResult::Done);
+        QCOMPARE(run.lines, QStringList());
+        QCOMPARE(extraInfo(), text);
+    }
+    // The movie is corrupt, logs only `line` and is described as nothing.
+    void checkCorrupt(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &line)
+    {
+        QCOMPARE(run.listArchive(type, bytes, name), ExtractResult::Corrupt);
+        QCOMPARE(run.lines, QStringList{line});
+        QCOMPARE(extraInfo(), QString());
+    }
 
 private slots:
     void init()
@@ -163,9 +177,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(run.listArchive(FileTypeId::Avi, bytes, QStringLiteral("movie.avi")), ExtractResult::Done);
-        QCOMPARE(run.lines, QStringList());
-        QCOMPARE(extraInfo(), text);
+        checkDescribed(FileTypeId::Avi, bytes, QStringLiteral("movie.avi"), text);
     }
 
     void corruptAvi_data()
@@ -183,9 +195,7 @@ private slots:
     void corruptAvi()
     {
         QFETCH(QByteArray, bytes);
-        QCOMPARE(run.listArchive(FileTypeId::Avi, bytes, QStringLiteral("movie.avi")), ExtractResult::Corrupt);
-        QCOMPARE(run.lines, QStringList{aviCorrupt});
-        QCOMPARE(extraInfo(), QString());
+        checkCorrupt(FileTypeId::Avi, bytes, QStringLiteral("movie.avi"), aviCorrupt);
     }
 
     // Cut anywhere before the stream header ends, the movie is corrupt.
@@ -218,9 +228,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(run.listArchive(FileTypeId::Flc, bytes, QStringLiteral("movie.flc")), ExtractResult::Done);
-        QCOMPARE(run.lines, QStringList());
-        QCOMPARE(extraInfo(), text);
+        checkDescribed(FileTypeId::Flc, bytes, QStringLiteral("movie.flc"), text);
     }
 
     void corruptFli()
@@ -231,9 +239,7 @@ private slots:
             cuts << fliHeader(0xAF12, 120, 320, 200, 8).left(cut);
         for (const QByteArray &bytes : cuts) {
             run.resetListing();
-            QCOMPARE(run.listArchive(FileTypeId::Flc, bytes, QStringLiteral("movie.flc")), ExtractResult::Corrupt);
-            QCOMPARE(run.lines, QStringList{fliCorrupt});
-            QCOMPARE(extraInfo(), QString());
+            checkCorrupt(FileTypeId::Flc, bytes, QStringLiteral("movie.flc"), fliCorrupt);
         }
     }
 };
