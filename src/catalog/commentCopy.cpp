@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,14 +61,22 @@ struct OldEntry
 class OldEntries
 {
 public:
-    OldEntries(std::vector<OldEntry> sorted, size_t classCount)
-        : entries(std::move(sorted))
+    // Throws std::bad_alloc when the memory is not there.
+    OldEntries(const std::vector<OldEntry> &unsorted, size_t classCount)
+        : entries(unsorted.size())
         , classStart(classCount + 1, 0)
     {
-        for (const OldEntry &entry : entries)
+        for (const OldEntry &entry : unsorted)
             ++classStart[entry.directoryClass + 1];
         for (size_t c = 1; c < classStart.size(); ++c)
             classStart[c] += classStart[c - 1];
+        // Placed by class in the order they come, then each class sorted on its own.
+        std::vector<quint32> next(classStart.begin(), classStart.end() - 1);
+        for (const OldEntry &entry : unsorted)
+            entries[next[entry.directoryClass]++] = entry;
+        runInSlices(classCount, 64, [this](size_t, size_t begin, size_t end) {
+            std::sort(entries.begin() + classStart[begin], entries.begin() + classStart[end]);
+        });
     }
 
     // The entries of this class and key hash, in record order.
@@ -142,6 +151,17 @@ private:
     const ArchiveFacts &archiveFacts(const FileRecord &member);
     bool othersMatch(const FileRecord &old, const FileRecord &record);
     bool copyInto(FileRecord &record, const std::vector<const FileRecord *> &matched);
+
+    // New records [begin, end) of one directory, of class `directory`.
+    struct Group
+    {
+        quint32 begin;
+        quint32 end;
+        quint32 directory;
+    };
+    std::vector<quint32> oldRecordsOf(quint32 oldVolume) const;
+    std::vector<Group> searchedGroups();
+    std::optional<bool> quickMatch(const FileRecord &old, const FileRecord &record) const;
 
     Catalogue &catalogue;
     const quint32 newFirst;
@@ -280,104 +300,186 @@ bool CommentCopier::copyInto(FileRecord &record, const std::vector<const FileRec
     return true;
 }
 
-quint32 CommentCopier::run(quint32 oldVolume)
+// Runs work(slice, begin, end) over slices of [0, count) on worker threads,
+// each filling its own T; bad_alloc in any of them is thrown here.
+template <typename T, typename Work>
+std::vector<T> inSlices(size_t count, size_t minimum, const Work &work)
 {
-    // The old volume is found by the records' own volume numbers.
-    std::vector<quint32> oldRecords;
-    std::vector<quint32> oldClasses;
-    for (quint32 i = 0; i < newFirst; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
-        if (record.volume != oldVolume || !(record.flags & textFlags))
-            continue;
-        const quint32 directory = directoryClass(subdirKey(record));
-        classOlds[directory] |= hasOld;
-        oldRecords.push_back(i);
-        oldClasses.push_back(directory);
-    }
-    if (oldRecords.empty())
-        return 0;
-
-    // Plain forms of the old names, one after another.
-    std::vector<OldEntry> plainOlds;
-    std::vector<quint32> formStart(oldRecords.size() + 1, 0);
-    std::vector<quint8> forms;
-    for (quint32 k = 0; k < oldRecords.size(); ++k) {
-        const size_t before = forms.size();
-        if (plain.isUsable() && plain.append(baseOf(oldRecords[k]), forms))
-            plainOlds.push_back({oldClasses[k], hashOf(forms, before), k});
-        else
-            classOlds[oldClasses[k]] |= hasRichOld;
-        formStart[k + 1] = quint32(forms.size());
-    }
-    std::sort(plainOlds.begin(), plainOlds.end());
-    const OldEntries oldsByForm(std::move(plainOlds), classOlds.size());
-    const auto oldForm = [&](quint32 k) {
-        return std::string_view(reinterpret_cast<const char *>(forms.data()) + formStart[k], formStart[k + 1] - formStart[k]);
-    };
-
-    // The new records that may match: without the switch, those of the first
-    // directory of each name only, where the scan of directory groups looks.
-    // A plain name whose form is exact is matched by it; the others need
-    // collation keys, theirs and those of the old names of their directory.
-    std::vector<std::pair<quint32, quint32>> searched; // new record, directory class
-    std::vector<char> groupSeen;
-    bool inGroup = false;
-    quint32 groupSubdir = 0;
-    quint32 directory = 0;
-    bool groupSearched = false;
-    for (quint32 i = newFirst; i < catalogue.fileRecordCount; ++i) {
-        const quint32 subdir = subdirKey(catalogue.fileRecords[i]);
-        if (!inGroup || subdir != groupSubdir) {
-            inGroup = true;
-            groupSubdir = subdir;
-            directory = directoryClass(subdir);
-            groupSearched = classOlds[directory] & hasOld;
-            if (!acrossSubdirs) {
-                groupSeen.resize(classOlds.size());
-                groupSearched = groupSearched && !groupSeen[directory];
-                groupSeen[directory] = 1;
-            }
-        }
-        if (groupSearched)
-            searched.emplace_back(i, directory);
-    }
-
-    struct FormMatch
-    {
-        quint32 record;
-        std::pair<const OldEntry *, const OldEntry *> candidates;
-    };
-    struct SliceFindings
-    {
-        std::vector<FormMatch> formMatches;
-        std::vector<std::pair<quint32, quint32>> probes; // new record, directory class
-    };
-    std::vector<SliceFindings> findings(sliceCount(searched.size(), 16384));
+    std::vector<T> results(sliceCount(count, minimum));
     std::atomic<bool> outOfMemory{false};
-    runInSlices(searched.size(), 16384, [&](size_t slice, size_t begin, size_t end) {
+    runInSlices(count, minimum, [&](size_t slice, size_t begin, size_t end) {
         try {
-            SliceFindings &found = findings[slice];
-            std::vector<quint8> form;
-            for (size_t s = begin; s < end; ++s) {
-                const auto [record, recordClass] = searched[s];
-                form.clear();
-                if (plain.isUsable() && !(classOlds[recordClass] & hasRichOld) && plain.append(baseOf(record), form)) {
-                    const auto candidates = oldsByForm.find(recordClass, hashOf(form, 0));
-                    if (candidates.first == candidates.second)
-                        continue;
-                    if (plain.isExact()) {
-                        found.formMatches.push_back({record, candidates});
-                        continue;
-                    }
-                }
-                found.probes.emplace_back(record, recordClass);
-            }
+            work(results[slice], begin, end);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }
     });
     if (outOfMemory)
         throw std::bad_alloc();
+    return results;
+}
+
+std::vector<quint32> CommentCopier::oldRecordsOf(quint32 oldVolume) const
+{
+    const auto slices = inSlices<std::vector<quint32>>(newFirst, 65536, [&](std::vector<quint32> &found, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const FileRecord &record = catalogue.fileRecords[quint32(i)];
+            if (record.volume == oldVolume && (record.flags & textFlags))
+                found.push_back(quint32(i));
+        }
+    });
+    std::vector<quint32> records;
+    for (const std::vector<quint32> &found : slices)
+        records.insert(records.end(), found.begin(), found.end());
+    return records;
+}
+
+std::vector<CommentCopier::Group> CommentCopier::searchedGroups()
+{
+    // Runs of equal directories, found in slices and joined where a slice
+    // boundary cuts one.
+    const quint32 count = catalogue.fileRecordCount - newFirst;
+    using Run = std::pair<quint32, quint32>; // first record, subdirectory
+    const auto slices = inSlices<std::vector<Run>>(count, 65536, [&](std::vector<Run> &runs, size_t begin, size_t end) {
+        for (size_t i = newFirst + begin; i < newFirst + end; ++i) {
+            const quint32 subdir = subdirKey(catalogue.fileRecords[quint32(i)]);
+            if (runs.empty() || runs.back().second != subdir)
+                runs.emplace_back(quint32(i), subdir);
+        }
+    });
+    std::vector<Run> runs;
+    for (const std::vector<Run> &found : slices) {
+        for (const Run &run : found) {
+            if (runs.empty() || runs.back().second != run.second)
+                runs.push_back(run);
+        }
+    }
+    // Without the switch, only the first directory of each name is searched.
+    std::vector<Group> searched;
+    std::vector<char> groupSeen;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const quint32 end = r + 1 < runs.size() ? runs[r + 1].first : catalogue.fileRecordCount;
+        const quint32 directory = directoryClass(runs[r].second);
+        bool groupSearched = classOlds[directory] & hasOld;
+        if (!acrossSubdirs) {
+            groupSeen.resize(classOlds.size());
+            groupSearched = groupSearched && !groupSeen[directory];
+            groupSeen[directory] = 1;
+        }
+        if (groupSearched)
+            searched.push_back({runs[r].first, end, directory});
+    }
+    return searched;
+}
+
+// Whether the rules besides base name and directory surely hold, without the
+// caches of othersMatch(): a plain file and the same extension. Unsure otherwise.
+std::optional<bool> CommentCopier::quickMatch(const FileRecord &old, const FileRecord &record) const
+{
+    if (old.isArchiveMember() || record.isArchiveMember())
+        return std::nullopt;
+    if (splitName(catalogue.texts.nameUtf8(old)).extension == splitName(catalogue.texts.nameUtf8(record)).extension)
+        return true;
+    return std::nullopt;
+}
+
+quint32 CommentCopier::run(quint32 oldVolume)
+{
+    // The old volume is found by the records' own volume numbers.
+    const std::vector<quint32> oldRecords = oldRecordsOf(oldVolume);
+    if (oldRecords.empty())
+        return 0;
+    std::vector<quint32> oldClasses(oldRecords.size());
+    for (size_t k = 0; k < oldRecords.size(); ++k) {
+        oldClasses[k] = directoryClass(subdirKey(catalogue.fileRecords[oldRecords[k]]));
+        classOlds[oldClasses[k]] |= hasOld;
+    }
+
+    // The hashes of the old names' plain forms; names without one are rich.
+    constexpr quint64 richName = 0;
+    std::vector<quint64> formHashes(oldRecords.size(), richName);
+    if (plain.isUsable()) {
+        inSlices<char>(oldRecords.size(), 16384, [&](char &, size_t begin, size_t end) {
+            std::vector<quint8> form;
+            for (size_t k = begin; k < end; ++k) {
+                form.clear();
+                if (plain.append(baseOf(oldRecords[k]), form))
+                    formHashes[k] = hashOf(form, 0) | 1;
+            }
+        });
+    }
+    std::vector<OldEntry> plainOlds;
+    plainOlds.reserve(oldRecords.size());
+    for (quint32 k = 0; k < oldRecords.size(); ++k) {
+        if (formHashes[k] != richName)
+            plainOlds.push_back({oldClasses[k], formHashes[k], k});
+        else
+            classOlds[oldClasses[k]] |= hasRichOld;
+    }
+    const OldEntries oldsByForm(plainOlds, classOlds.size());
+    plainOlds = {};
+
+    // The new records that may match, in runs of one directory. A plain name
+    // whose form is exact is matched by it; the others need collation keys,
+    // theirs and those of the old names of their directory.
+    const std::vector<Group> searched = searchedGroups();
+    std::vector<quint32> searchedBefore(searched.size() + 1, 0);
+    for (size_t g = 0; g < searched.size(); ++g)
+        searchedBefore[g + 1] = searchedBefore[g] + (searched[g].end - searched[g].begin);
+
+    // A new record and the old records whose forms equal its own, each
+    // surely matching or left to othersMatch().
+    struct Candidate
+    {
+        quint32 record;
+        bool unsure;
+    };
+    struct FormMatch
+    {
+        quint32 record;
+        quint32 candidateEnd;
+    };
+    struct SliceFindings
+    {
+        std::vector<FormMatch> formMatches;
+        std::vector<Candidate> candidates;
+        std::vector<std::pair<quint32, quint32>> probes; // new record, directory class
+    };
+    const auto findings = inSlices<SliceFindings>(searchedBefore.back(), 16384, [&](SliceFindings &found, size_t begin, size_t end) {
+        std::vector<quint8> form;
+        std::vector<quint8> oldForm;
+        size_t g = size_t(std::upper_bound(searchedBefore.begin(), searchedBefore.end(), quint32(begin)) - searchedBefore.begin()) - 1;
+        for (size_t s = begin; s < end; ++s) {
+            while (s >= searchedBefore[g + 1])
+                ++g;
+            const quint32 record = searched[g].begin + quint32(s - searchedBefore[g]);
+            const quint32 recordClass = searched[g].directory;
+            form.clear();
+            if (plain.isUsable() && !(classOlds[recordClass] & hasRichOld) && plain.append(baseOf(record), form)) {
+                const auto [first, last] = oldsByForm.find(recordClass, hashOf(form, 0) | 1);
+                if (first == last)
+                    continue;
+                if (plain.isExact()) {
+                    const FileRecord &target = catalogue.fileRecords[record];
+                    const size_t before = found.candidates.size();
+                    for (const OldEntry *old = first; old != last; ++old) {
+                        const quint32 oldRecord = oldRecords[old->position];
+                        oldForm.clear();
+                        plain.append(baseOf(oldRecord), oldForm);
+                        if (oldForm != form)
+                            continue;
+                        const std::optional<bool> sure = quickMatch(catalogue.fileRecords[oldRecord], target);
+                        if (!sure || *sure)
+                            found.candidates.push_back({oldRecord, !sure});
+                    }
+                    if (found.candidates.size() != before)
+                        found.formMatches.push_back({record, quint32(found.candidates.size())});
+                    continue;
+                }
+            }
+            found.probes.emplace_back(record, recordClass);
+        }
+    });
     std::vector<quint32> probes;
     std::vector<quint32> probeClasses;
     for (const SliceFindings &found : findings) {
@@ -390,17 +492,15 @@ quint32 CommentCopier::run(quint32 oldVolume)
 
     quint32 copied = 0;
     std::vector<const FileRecord *> matched;
-    std::vector<quint8> form;
     for (const SliceFindings &found : findings) {
+        quint32 candidate = 0;
         for (const FormMatch &match : found.formMatches) {
             matched.clear();
-            form.clear();
-            plain.append(baseOf(match.record), form);
-            const std::string_view newForm(reinterpret_cast<const char *>(form.data()), form.size());
             FileRecord &target = catalogue.fileRecords[match.record];
-            for (const OldEntry *old = match.candidates.first; old != match.candidates.second; ++old) {
-                const FileRecord &oldRecord = catalogue.fileRecords[oldRecords[old->position]];
-                if (oldForm(old->position) == newForm && othersMatch(oldRecord, target))
+            for (; candidate < match.candidateEnd; ++candidate) {
+                const Candidate &old = found.candidates[candidate];
+                const FileRecord &oldRecord = catalogue.fileRecords[old.record];
+                if (!old.unsure || othersMatch(oldRecord, target))
                     matched.push_back(&oldRecord);
             }
             if (!matched.empty() && copyInto(target, matched))
@@ -422,8 +522,7 @@ quint32 CommentCopier::run(quint32 oldVolume)
     std::vector<OldEntry> olds(keyedOlds.size());
     for (quint32 j = 0; j < olds.size(); ++j)
         olds[j] = {oldClasses[keyedOlds[j]], oldKeys.hash(j), j};
-    std::sort(olds.begin(), olds.end());
-    const OldEntries oldsByKey(std::move(olds), classOlds.size());
+    const OldEntries oldsByKey(olds, classOlds.size());
     const BaseNameKeys newKeys(catalogue, collation, caseSensitive, probes);
     for (size_t p = 0; p < probes.size(); ++p) {
         matched.clear();
