@@ -99,6 +99,56 @@ private:
     std::vector<quint32> classStart;
 };
 
+// The texts a new record takes from the old records it matches, in their
+// order: the first old comment when the record has none, the last old
+// category and extra information; its own texts otherwise.
+class NewTexts
+{
+public:
+    explicit NewTexts(const FileRecord &target)
+        : record(target)
+    {
+    }
+
+    void add(const FileRecord &old)
+    {
+        if ((old.flags & FileRecord::hasComment) && !(record.flags & FileRecord::hasComment) && !from[0])
+            from[0] = &old;
+        if (old.flags & FileRecord::hasCategory)
+            from[1] = &old;
+        if (old.flags & FileRecord::hasExtraInfo)
+            from[2] = &old;
+    }
+    bool takesAny() const { return from[0] || from[1] || from[2]; }
+    // The texts the record will hold, and which of them are there.
+    unsigned gather(const TextStore &texts, std::string_view *values) const
+    {
+        unsigned present = 0;
+        for (int i = 0; i < 3; ++i) {
+            const FileRecord *source = from[i] ? from[i] : (record.flags & flagOf[i]) ? &record : nullptr;
+            if (!source)
+                continue;
+            values[i] = texts.textUtf8(*source, RecordText(i));
+            present |= 1u << i;
+        }
+        return present;
+    }
+    static quint16 flagsOf(unsigned present)
+    {
+        quint16 flags = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (present & (1u << i))
+                flags |= flagOf[i];
+        }
+        return flags;
+    }
+
+private:
+    static constexpr quint16 flagOf[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
+    const FileRecord &record;
+    const FileRecord *from[3] = {};
+};
+
 // Both sides are ordered by directory and base-name key: an old record can
 // only match new records of equal keys, and only those are compared by the
 // full rules. Old records keep their order within equal keys, so texts go to
@@ -271,29 +321,15 @@ bool CommentCopier::othersMatch(const FileRecord &old, const FileRecord &record)
 // extra information. Whether the record took any text.
 bool CommentCopier::copyInto(FileRecord &record, const std::vector<const FileRecord *> &matched)
 {
-    const FileRecord *from[3] = {};
-    for (const FileRecord *old : matched) {
-        if ((old->flags & FileRecord::hasComment) && !(record.flags & FileRecord::hasComment) && !from[0])
-            from[0] = old;
-        if (old->flags & FileRecord::hasCategory)
-            from[1] = old;
-        if (old->flags & FileRecord::hasExtraInfo)
-            from[2] = old;
-    }
-    if (!from[0] && !from[1] && !from[2])
+    NewTexts taken(record);
+    for (const FileRecord *old : matched)
+        taken.add(*old);
+    if (!taken.takesAny())
         return false;
-    constexpr quint16 flagOf[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
     TextStore &texts = catalogue.texts;
     std::string_view values[3];
-    unsigned present = 0;
-    for (int i = 0; i < 3; ++i) {
-        const FileRecord *source = from[i] ? from[i] : (record.flags & flagOf[i]) ? &record : nullptr;
-        if (!source)
-            continue;
-        values[i] = texts.textUtf8(*source, RecordText(i));
-        present |= 1u << i;
-        record.flags |= flagOf[i];
-    }
+    const unsigned present = taken.gather(texts, values);
+    record.flags |= NewTexts::flagsOf(present);
     // The old block stays readable while the new one is written: the views point into it.
     texts.release(record);
     texts.setAllUtf8(record, texts.nameUtf8(record), values, present);
@@ -490,15 +526,60 @@ quint32 CommentCopier::run(quint32 oldVolume)
         }
     }
 
+    // Matches that are all sure are written on worker threads, each slice into
+    // runs of the text store made for it; the others wait for othersMatch().
+    struct Write
+    {
+        quint32 record;
+        unsigned present;
+        std::string_view values[3];
+        quint64 bytes;
+        char *at;
+        quint64 place;
+    };
+    struct SliceWrites
+    {
+        std::vector<Write> writes;
+        std::vector<size_t> unsureMatches; // in formMatches
+    };
+    std::vector<SliceWrites> sliceWrites(findings.size());
+    const auto gatherWrites = [&](size_t slice) {
+        const SliceFindings &found = findings[slice];
+        SliceWrites &out = sliceWrites[slice];
+        quint32 candidate = 0;
+        for (size_t m = 0; m < found.formMatches.size(); ++m) {
+            const FormMatch &match = found.formMatches[m];
+            const FileRecord &target = catalogue.fileRecords[match.record];
+            NewTexts taken(target);
+            bool unsure = false;
+            for (; candidate < match.candidateEnd; ++candidate) {
+                unsure = unsure || found.candidates[candidate].unsure;
+                taken.add(catalogue.fileRecords[found.candidates[candidate].record]);
+            }
+            if (unsure) {
+                out.unsureMatches.push_back(m);
+            } else if (taken.takesAny()) {
+                Write write{match.record, 0, {}, 0, nullptr, 0};
+                write.present = taken.gather(catalogue.texts, write.values);
+                write.bytes = TextStore::blockBytes(catalogue.texts.nameUtf8(target).size(), write.values, write.present);
+                out.writes.push_back(write);
+            }
+        }
+    };
+    inSlices<char>(findings.size(), 1, [&](char &, size_t begin, size_t end) {
+        for (size_t slice = begin; slice < end; ++slice)
+            gatherWrites(slice);
+    });
+
     quint32 copied = 0;
     std::vector<const FileRecord *> matched;
-    for (const SliceFindings &found : findings) {
-        quint32 candidate = 0;
-        for (const FormMatch &match : found.formMatches) {
+    for (size_t slice = 0; slice < findings.size(); ++slice) {
+        const SliceFindings &found = findings[slice];
+        for (const size_t m : sliceWrites[slice].unsureMatches) {
             matched.clear();
-            FileRecord &target = catalogue.fileRecords[match.record];
-            for (; candidate < match.candidateEnd; ++candidate) {
-                const Candidate &old = found.candidates[candidate];
+            FileRecord &target = catalogue.fileRecords[found.formMatches[m].record];
+            for (quint32 c = m == 0 ? 0 : found.formMatches[m - 1].candidateEnd; c < found.formMatches[m].candidateEnd; ++c) {
+                const Candidate &old = found.candidates[c];
                 const FileRecord &oldRecord = catalogue.fileRecords[old.record];
                 if (!old.unsure || othersMatch(oldRecord, target))
                     matched.push_back(&oldRecord);
@@ -507,6 +588,39 @@ quint32 CommentCopier::run(quint32 oldVolume)
                 ++copied;
         }
     }
+    // Runs of at most runBytes, or of one larger block.
+    constexpr quint64 runBytes = quint64(1) << 28;
+    for (SliceWrites &out : sliceWrites) {
+        std::vector<Write> &writes = out.writes;
+        for (size_t first = 0; first < writes.size();) {
+            size_t end = first;
+            quint64 bytes = 0;
+            while (end < writes.size() && (end == first || bytes + writes[end].bytes <= runBytes))
+                bytes += writes[end++].bytes;
+            quint64 place = 0;
+            char *at = catalogue.texts.appendRun(bytes, place);
+            for (; first < end; ++first) {
+                writes[first].at = at;
+                writes[first].place = place;
+                at += writes[first].bytes;
+                place += writes[first].bytes;
+                catalogue.texts.release(catalogue.fileRecords[writes[first].record]);
+            }
+        }
+    }
+    runInSlices(sliceWrites.size(), 1, [&](size_t, size_t begin, size_t end) {
+        for (size_t slice = begin; slice < end; ++slice) {
+            for (const Write &write : sliceWrites[slice].writes) {
+                FileRecord &record = catalogue.fileRecords[write.record];
+                // The old block stays readable while the new one is written: the views point into it.
+                record.texts = TextStore::writeBlockAt(write.at, write.place, catalogue.texts.nameUtf8(record),
+                                                       write.values, write.present);
+                record.flags |= NewTexts::flagsOf(write.present);
+            }
+        }
+    });
+    for (const SliceWrites &out : sliceWrites)
+        copied += quint32(out.writes.size());
     if (probes.empty())
         return copied;
 
