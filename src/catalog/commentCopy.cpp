@@ -72,8 +72,16 @@ public:
             classStart[c] += classStart[c - 1];
         // Placed by class in the order they come, then each class sorted on its own.
         std::vector<quint32> next(classStart.begin(), classStart.end() - 1);
-        for (const OldEntry &entry : unsorted)
+        size_t bits = 64;
+        while (bits < unsorted.size() * 16)
+            bits *= 2;
+        bucketMask = bits - 1;
+        buckets.assign(bits / 64, 0);
+        for (const OldEntry &entry : unsorted) {
             entries[next[entry.directoryClass]++] = entry;
+            const size_t bit = bucketOf(entry.directoryClass, entry.keyHash);
+            buckets[bit / 64] |= quint64(1) << (bit % 64);
+        }
         runInSlices(classCount, 64, [this](size_t, size_t begin, size_t end) {
             std::sort(entries.begin() + classStart[begin], entries.begin() + classStart[end]);
         });
@@ -82,7 +90,7 @@ public:
     // The entries of this class and key hash, in record order.
     std::pair<const OldEntry *, const OldEntry *> find(quint32 directoryClass, quint64 keyHash) const
     {
-        if (directoryClass + 1 >= classStart.size())
+        if (directoryClass + 1 >= classStart.size() || !mayHold(directoryClass, keyHash))
             return {nullptr, nullptr};
         const OldEntry *begin = entries.data() + classStart[directoryClass];
         const OldEntry *end = entries.data() + classStart[directoryClass + 1];
@@ -95,8 +103,22 @@ public:
     }
 
 private:
+    size_t bucketOf(quint32 directoryClass, quint64 keyHash) const
+    {
+        return size_t((keyHash >> 1) ^ (quint64(directoryClass) * 0x9E3779B97F4A7C15u)) & bucketMask;
+    }
+    bool mayHold(quint32 directoryClass, quint64 keyHash) const
+    {
+        const size_t bit = bucketOf(directoryClass, keyHash);
+        return (buckets[bit / 64] >> (bit % 64)) & 1;
+    }
+
     std::vector<OldEntry> entries;
     std::vector<quint32> classStart;
+    // A bit per bucket of class and key hash: most names that no old name
+    // equals are turned away by one probe instead of a search.
+    std::vector<quint64> buckets;
+    size_t bucketMask = 0;
 };
 
 // The texts a new record takes from the old records it matches, in their
@@ -209,7 +231,12 @@ private:
         quint32 end;
         quint32 directory;
     };
-    std::vector<quint32> oldRecordsOf(quint32 oldVolume) const;
+    struct OldRecords
+    {
+        std::vector<quint32> records;
+        std::vector<quint32> subdirs; // their directories, as subdirKey() gives them
+    };
+    OldRecords oldRecordsOf(quint32 oldVolume) const;
     std::vector<Group> searchedGroups();
     std::optional<bool> quickMatch(const FileRecord &old, const FileRecord &record) const;
 
@@ -355,19 +382,23 @@ std::vector<T> inSlices(size_t count, size_t minimum, const Work &work)
     return results;
 }
 
-std::vector<quint32> CommentCopier::oldRecordsOf(quint32 oldVolume) const
+CommentCopier::OldRecords CommentCopier::oldRecordsOf(quint32 oldVolume) const
 {
-    const auto slices = inSlices<std::vector<quint32>>(newFirst, 65536, [&](std::vector<quint32> &found, size_t begin, size_t end) {
+    const auto slices = inSlices<OldRecords>(newFirst, 65536, [&](OldRecords &found, size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
             const FileRecord &record = catalogue.fileRecords[quint32(i)];
-            if (record.volume == oldVolume && (record.flags & textFlags))
-                found.push_back(quint32(i));
+            if (record.volume == oldVolume && (record.flags & textFlags)) {
+                found.records.push_back(quint32(i));
+                found.subdirs.push_back(subdirKey(record));
+            }
         }
     });
-    std::vector<quint32> records;
-    for (const std::vector<quint32> &found : slices)
-        records.insert(records.end(), found.begin(), found.end());
-    return records;
+    OldRecords olds;
+    for (const OldRecords &found : slices) {
+        olds.records.insert(olds.records.end(), found.records.begin(), found.records.end());
+        olds.subdirs.insert(olds.subdirs.end(), found.subdirs.begin(), found.subdirs.end());
+    }
+    return olds;
 }
 
 std::vector<CommentCopier::Group> CommentCopier::searchedGroups()
@@ -422,13 +453,14 @@ std::optional<bool> CommentCopier::quickMatch(const FileRecord &old, const FileR
 quint32 CommentCopier::run(quint32 oldVolume)
 {
     // The old volume is found by the records' own volume numbers.
-    const std::vector<quint32> oldRecords = oldRecordsOf(oldVolume);
+    OldRecords withTexts = oldRecordsOf(oldVolume);
+    const std::vector<quint32> &oldRecords = withTexts.records;
     if (oldRecords.empty())
         return 0;
-    std::vector<quint32> oldClasses(oldRecords.size());
-    for (size_t k = 0; k < oldRecords.size(); ++k) {
-        oldClasses[k] = directoryClass(subdirKey(catalogue.fileRecords[oldRecords[k]]));
-        classOlds[oldClasses[k]] |= hasOld;
+    std::vector<quint32> &oldClasses = withTexts.subdirs;
+    for (quint32 &directory : oldClasses) {
+        directory = directoryClass(directory);
+        classOlds[directory] |= hasOld;
     }
 
     // The hashes of the old names' plain forms; names without one are rich.
