@@ -240,6 +240,25 @@ private:
     std::vector<Group> searchedGroups();
     std::optional<bool> quickMatch(const FileRecord &old, const FileRecord &record) const;
 
+    // New records and, for each, the old records whose names equal its own,
+    // each surely matching or left to othersMatch().
+    struct Candidate
+    {
+        quint32 record;
+        bool unsure;
+    };
+    struct Found
+    {
+        quint32 record;
+        quint32 candidateEnd; // its candidates end here, the last one's began
+    };
+    struct Matches
+    {
+        std::vector<Found> found;
+        std::vector<Candidate> candidates;
+    };
+    quint32 copyMatched(const std::vector<Matches> &slices);
+
     Catalogue &catalogue;
     const quint32 newFirst;
     const bool acrossSubdirs;
@@ -450,6 +469,107 @@ std::optional<bool> CommentCopier::quickMatch(const FileRecord &old, const FileR
     return std::nullopt;
 }
 
+// Matches that are all sure are written on worker threads, each slice into
+// runs of the text store made for it; the others wait for othersMatch().
+// How many records took texts.
+quint32 CommentCopier::copyMatched(const std::vector<Matches> &slices)
+{
+    struct Write
+    {
+        quint32 record;
+        unsigned present;
+        std::string_view values[3];
+        quint64 bytes;
+        char *at;
+        quint64 place;
+    };
+    struct SliceWrites
+    {
+        std::vector<Write> writes;
+        std::vector<size_t> unsureMatches; // in found
+    };
+    std::vector<SliceWrites> sliceWrites(slices.size());
+    const auto gatherWrites = [&](size_t slice) {
+        const Matches &found = slices[slice];
+        SliceWrites &out = sliceWrites[slice];
+        quint32 candidate = 0;
+        for (size_t m = 0; m < found.found.size(); ++m) {
+            const Found &match = found.found[m];
+            const FileRecord &target = catalogue.fileRecords[match.record];
+            NewTexts taken(target);
+            bool unsure = false;
+            for (; candidate < match.candidateEnd; ++candidate) {
+                unsure = unsure || found.candidates[candidate].unsure;
+                taken.add(catalogue.fileRecords[found.candidates[candidate].record]);
+            }
+            if (unsure) {
+                out.unsureMatches.push_back(m);
+            } else if (taken.takesAny()) {
+                Write write{match.record, 0, {}, 0, nullptr, 0};
+                write.present = taken.gather(catalogue.texts, write.values);
+                write.bytes = TextStore::blockBytes(catalogue.texts.nameUtf8(target).size(), write.values, write.present);
+                out.writes.push_back(write);
+            }
+        }
+    };
+    inSlices<char>(slices.size(), 1, [&](char &, size_t begin, size_t end) {
+        for (size_t slice = begin; slice < end; ++slice)
+            gatherWrites(slice);
+    });
+
+    quint32 copied = 0;
+    std::vector<const FileRecord *> matched;
+    for (size_t slice = 0; slice < slices.size(); ++slice) {
+        const Matches &found = slices[slice];
+        for (const size_t m : sliceWrites[slice].unsureMatches) {
+            matched.clear();
+            FileRecord &target = catalogue.fileRecords[found.found[m].record];
+            for (quint32 c = m == 0 ? 0 : found.found[m - 1].candidateEnd; c < found.found[m].candidateEnd; ++c) {
+                const Candidate &old = found.candidates[c];
+                const FileRecord &oldRecord = catalogue.fileRecords[old.record];
+                if (!old.unsure || othersMatch(oldRecord, target))
+                    matched.push_back(&oldRecord);
+            }
+            if (!matched.empty() && copyInto(target, matched))
+                ++copied;
+        }
+    }
+    // Runs of at most runBytes, or of one larger block.
+    constexpr quint64 runBytes = quint64(1) << 28;
+    for (SliceWrites &out : sliceWrites) {
+        std::vector<Write> &writes = out.writes;
+        for (size_t first = 0; first < writes.size();) {
+            size_t end = first;
+            quint64 bytes = 0;
+            while (end < writes.size() && (end == first || bytes + writes[end].bytes <= runBytes))
+                bytes += writes[end++].bytes;
+            quint64 place = 0;
+            char *at = catalogue.texts.appendRun(bytes, place);
+            for (; first < end; ++first) {
+                writes[first].at = at;
+                writes[first].place = place;
+                at += writes[first].bytes;
+                place += writes[first].bytes;
+                catalogue.texts.release(catalogue.fileRecords[writes[first].record]);
+            }
+        }
+    }
+    runInSlices(sliceWrites.size(), 1, [&](size_t, size_t begin, size_t end) {
+        for (size_t slice = begin; slice < end; ++slice) {
+            for (const Write &write : sliceWrites[slice].writes) {
+                FileRecord &record = catalogue.fileRecords[write.record];
+                // The old block stays readable while the new one is written: the views point into it.
+                record.texts = TextStore::writeBlockAt(write.at, write.place, catalogue.texts.nameUtf8(record),
+                                                       write.values, write.present);
+                record.flags |= NewTexts::flagsOf(write.present);
+            }
+        }
+    });
+    for (const SliceWrites &out : sliceWrites)
+        copied += quint32(out.writes.size());
+    return copied;
+}
+
 quint32 CommentCopier::run(quint32 oldVolume)
 {
     // The old volume is found by the records' own volume numbers.
@@ -495,25 +615,12 @@ quint32 CommentCopier::run(quint32 oldVolume)
     for (size_t g = 0; g < searched.size(); ++g)
         searchedBefore[g + 1] = searchedBefore[g] + (searched[g].end - searched[g].begin);
 
-    // A new record and the old records whose forms equal its own, each
-    // surely matching or left to othersMatch().
-    struct Candidate
-    {
-        quint32 record;
-        bool unsure;
-    };
-    struct FormMatch
-    {
-        quint32 record;
-        quint32 candidateEnd;
-    };
     struct SliceFindings
     {
-        std::vector<FormMatch> formMatches;
-        std::vector<Candidate> candidates;
+        Matches matches;
         std::vector<std::pair<quint32, quint32>> probes; // new record, directory class
     };
-    const auto findings = inSlices<SliceFindings>(searchedBefore.back(), 16384, [&](SliceFindings &found, size_t begin, size_t end) {
+    auto findings = inSlices<SliceFindings>(searchedBefore.back(), 16384, [&](SliceFindings &found, size_t begin, size_t end) {
         std::vector<quint8> form;
         std::vector<quint8> oldForm;
         size_t g = size_t(std::upper_bound(searchedBefore.begin(), searchedBefore.end(), quint32(begin)) - searchedBefore.begin()) - 1;
@@ -529,7 +636,7 @@ quint32 CommentCopier::run(quint32 oldVolume)
                     continue;
                 if (plain.isExact()) {
                     const FileRecord &target = catalogue.fileRecords[record];
-                    const size_t before = found.candidates.size();
+                    const size_t before = found.matches.candidates.size();
                     for (const OldEntry *old = first; old != last; ++old) {
                         const quint32 oldRecord = oldRecords[old->position];
                         oldForm.clear();
@@ -538,10 +645,10 @@ quint32 CommentCopier::run(quint32 oldVolume)
                             continue;
                         const std::optional<bool> sure = quickMatch(catalogue.fileRecords[oldRecord], target);
                         if (!sure || *sure)
-                            found.candidates.push_back({oldRecord, !sure});
+                            found.matches.candidates.push_back({oldRecord, !sure});
                     }
-                    if (found.candidates.size() != before)
-                        found.formMatches.push_back({record, quint32(found.candidates.size())});
+                    if (found.matches.candidates.size() != before)
+                        found.matches.found.push_back({record, quint32(found.matches.candidates.size())});
                     continue;
                 }
             }
@@ -550,109 +657,16 @@ quint32 CommentCopier::run(quint32 oldVolume)
     });
     std::vector<quint32> probes;
     std::vector<quint32> probeClasses;
-    for (const SliceFindings &found : findings) {
+    std::vector<Matches> byForm;
+    for (SliceFindings &found : findings) {
         for (const auto &[record, recordClass] : found.probes) {
             classOlds[recordClass] |= needsKeys;
             probes.push_back(record);
             probeClasses.push_back(recordClass);
         }
+        byForm.push_back(std::move(found.matches));
     }
-
-    // Matches that are all sure are written on worker threads, each slice into
-    // runs of the text store made for it; the others wait for othersMatch().
-    struct Write
-    {
-        quint32 record;
-        unsigned present;
-        std::string_view values[3];
-        quint64 bytes;
-        char *at;
-        quint64 place;
-    };
-    struct SliceWrites
-    {
-        std::vector<Write> writes;
-        std::vector<size_t> unsureMatches; // in formMatches
-    };
-    std::vector<SliceWrites> sliceWrites(findings.size());
-    const auto gatherWrites = [&](size_t slice) {
-        const SliceFindings &found = findings[slice];
-        SliceWrites &out = sliceWrites[slice];
-        quint32 candidate = 0;
-        for (size_t m = 0; m < found.formMatches.size(); ++m) {
-            const FormMatch &match = found.formMatches[m];
-            const FileRecord &target = catalogue.fileRecords[match.record];
-            NewTexts taken(target);
-            bool unsure = false;
-            for (; candidate < match.candidateEnd; ++candidate) {
-                unsure = unsure || found.candidates[candidate].unsure;
-                taken.add(catalogue.fileRecords[found.candidates[candidate].record]);
-            }
-            if (unsure) {
-                out.unsureMatches.push_back(m);
-            } else if (taken.takesAny()) {
-                Write write{match.record, 0, {}, 0, nullptr, 0};
-                write.present = taken.gather(catalogue.texts, write.values);
-                write.bytes = TextStore::blockBytes(catalogue.texts.nameUtf8(target).size(), write.values, write.present);
-                out.writes.push_back(write);
-            }
-        }
-    };
-    inSlices<char>(findings.size(), 1, [&](char &, size_t begin, size_t end) {
-        for (size_t slice = begin; slice < end; ++slice)
-            gatherWrites(slice);
-    });
-
-    quint32 copied = 0;
-    std::vector<const FileRecord *> matched;
-    for (size_t slice = 0; slice < findings.size(); ++slice) {
-        const SliceFindings &found = findings[slice];
-        for (const size_t m : sliceWrites[slice].unsureMatches) {
-            matched.clear();
-            FileRecord &target = catalogue.fileRecords[found.formMatches[m].record];
-            for (quint32 c = m == 0 ? 0 : found.formMatches[m - 1].candidateEnd; c < found.formMatches[m].candidateEnd; ++c) {
-                const Candidate &old = found.candidates[c];
-                const FileRecord &oldRecord = catalogue.fileRecords[old.record];
-                if (!old.unsure || othersMatch(oldRecord, target))
-                    matched.push_back(&oldRecord);
-            }
-            if (!matched.empty() && copyInto(target, matched))
-                ++copied;
-        }
-    }
-    // Runs of at most runBytes, or of one larger block.
-    constexpr quint64 runBytes = quint64(1) << 28;
-    for (SliceWrites &out : sliceWrites) {
-        std::vector<Write> &writes = out.writes;
-        for (size_t first = 0; first < writes.size();) {
-            size_t end = first;
-            quint64 bytes = 0;
-            while (end < writes.size() && (end == first || bytes + writes[end].bytes <= runBytes))
-                bytes += writes[end++].bytes;
-            quint64 place = 0;
-            char *at = catalogue.texts.appendRun(bytes, place);
-            for (; first < end; ++first) {
-                writes[first].at = at;
-                writes[first].place = place;
-                at += writes[first].bytes;
-                place += writes[first].bytes;
-                catalogue.texts.release(catalogue.fileRecords[writes[first].record]);
-            }
-        }
-    }
-    runInSlices(sliceWrites.size(), 1, [&](size_t, size_t begin, size_t end) {
-        for (size_t slice = begin; slice < end; ++slice) {
-            for (const Write &write : sliceWrites[slice].writes) {
-                FileRecord &record = catalogue.fileRecords[write.record];
-                // The old block stays readable while the new one is written: the views point into it.
-                record.texts = TextStore::writeBlockAt(write.at, write.place, catalogue.texts.nameUtf8(record),
-                                                       write.values, write.present);
-                record.flags |= NewTexts::flagsOf(write.present);
-            }
-        }
-    });
-    for (const SliceWrites &out : sliceWrites)
-        copied += quint32(out.writes.size());
+    quint32 copied = copyMatched(byForm);
     if (probes.empty())
         return copied;
 
@@ -670,19 +684,24 @@ quint32 CommentCopier::run(quint32 oldVolume)
         olds[j] = {oldClasses[keyedOlds[j]], oldKeys.hash(j), j};
     const OldEntries oldsByKey(olds, classOlds.size());
     const BaseNameKeys newKeys(catalogue, collation, caseSensitive, probes);
-    for (size_t p = 0; p < probes.size(); ++p) {
-        matched.clear();
-        FileRecord &record = catalogue.fileRecords[probes[p]];
-        const auto candidates = oldsByKey.find(probeClasses[p], newKeys.hash(p));
-        for (const OldEntry *old = candidates.first; old != candidates.second; ++old) {
-            const FileRecord &oldRecord = catalogue.fileRecords[keyedRecords[old->position]];
-            if (oldKeys.key(old->position) == newKeys.key(p) && othersMatch(oldRecord, record))
-                matched.push_back(&oldRecord);
+    const auto byKey = inSlices<Matches>(probes.size(), 4096, [&](Matches &found, size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const FileRecord &record = catalogue.fileRecords[probes[p]];
+            const auto [first, last] = oldsByKey.find(probeClasses[p], newKeys.hash(p));
+            const size_t before = found.candidates.size();
+            for (const OldEntry *old = first; old != last; ++old) {
+                if (oldKeys.key(old->position) != newKeys.key(p))
+                    continue;
+                const quint32 oldRecord = keyedRecords[old->position];
+                const std::optional<bool> sure = quickMatch(catalogue.fileRecords[oldRecord], record);
+                if (!sure || *sure)
+                    found.candidates.push_back({oldRecord, !sure});
+            }
+            if (found.candidates.size() != before)
+                found.found.push_back({probes[p], quint32(found.candidates.size())});
         }
-        if (!matched.empty() && copyInto(record, matched))
-            ++copied;
-    }
-    return copied;
+    });
+    return copied + copyMatched(byKey);
 }
 
 } // namespace
