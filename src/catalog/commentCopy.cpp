@@ -240,8 +240,19 @@ private:
     std::vector<Group> searchedGroups();
     std::optional<bool> quickMatch(const FileRecord &old, const FileRecord &record) const;
 
-    // New records and, for each, the old records whose names equal its own,
-    // each surely matching or left to othersMatch().
+    // The texts a new record takes, gathered on a worker thread; `at` and
+    // `place` say where its block goes.
+    struct Write
+    {
+        quint32 record;
+        unsigned present;
+        std::string_view values[3];
+        quint64 bytes;
+        char *at;
+        quint64 place;
+    };
+    // An old record whose name equals a new one's, surely matching it or left
+    // to othersMatch().
     struct Candidate
     {
         quint32 record;
@@ -252,12 +263,16 @@ private:
         quint32 record;
         quint32 candidateEnd; // its candidates end here, the last one's began
     };
+    // What a worker slice found: new records whose matches are all sure, as
+    // texts to write, and the others with their candidates.
     struct Matches
     {
-        std::vector<Found> found;
+        std::vector<Write> writes;
+        std::vector<Found> unsure;
         std::vector<Candidate> candidates;
     };
-    quint32 copyMatched(const std::vector<Matches> &slices);
+    void settle(Matches &found, quint32 record, size_t firstCandidate) const;
+    quint32 copyMatched(std::vector<Matches> &slices);
 
     Catalogue &catalogue;
     const quint32 newFirst;
@@ -469,63 +484,44 @@ std::optional<bool> CommentCopier::quickMatch(const FileRecord &old, const FileR
     return std::nullopt;
 }
 
-// Matches that are all sure are written on worker threads, each slice into
-// runs of the text store made for it; the others wait for othersMatch().
-// How many records took texts.
-quint32 CommentCopier::copyMatched(const std::vector<Matches> &slices)
+// Takes the candidates of a new record from `firstCandidate` on: when they
+// are all sure, they are gone and the record's texts are gathered for writing.
+void CommentCopier::settle(Matches &found, quint32 record, size_t firstCandidate) const
 {
-    struct Write
-    {
-        quint32 record;
-        unsigned present;
-        std::string_view values[3];
-        quint64 bytes;
-        char *at;
-        quint64 place;
-    };
-    struct SliceWrites
-    {
-        std::vector<Write> writes;
-        std::vector<size_t> unsureMatches; // in found
-    };
-    std::vector<SliceWrites> sliceWrites(slices.size());
-    const auto gatherWrites = [&](size_t slice) {
-        const Matches &found = slices[slice];
-        SliceWrites &out = sliceWrites[slice];
-        quint32 candidate = 0;
-        for (size_t m = 0; m < found.found.size(); ++m) {
-            const Found &match = found.found[m];
-            const FileRecord &target = catalogue.fileRecords[match.record];
-            NewTexts taken(target);
-            bool unsure = false;
-            for (; candidate < match.candidateEnd; ++candidate) {
-                unsure = unsure || found.candidates[candidate].unsure;
-                taken.add(catalogue.fileRecords[found.candidates[candidate].record]);
-            }
-            if (unsure) {
-                out.unsureMatches.push_back(m);
-            } else if (taken.takesAny()) {
-                Write write{match.record, 0, {}, 0, nullptr, 0};
-                write.present = taken.gather(catalogue.texts, write.values);
-                write.bytes = TextStore::blockBytes(catalogue.texts.nameUtf8(target).size(), write.values, write.present);
-                out.writes.push_back(write);
-            }
-        }
-    };
-    inSlices<char>(slices.size(), 1, [&](char &, size_t begin, size_t end) {
-        for (size_t slice = begin; slice < end; ++slice)
-            gatherWrites(slice);
-    });
+    const auto first = found.candidates.begin() + std::ptrdiff_t(firstCandidate);
+    if (first == found.candidates.end())
+        return;
+    if (std::any_of(first, found.candidates.end(), [](const Candidate &old) { return old.unsure; })) {
+        found.unsure.push_back({record, quint32(found.candidates.size())});
+        return;
+    }
+    const FileRecord &target = catalogue.fileRecords[record];
+    NewTexts taken(target);
+    for (auto old = first; old != found.candidates.end(); ++old)
+        taken.add(catalogue.fileRecords[old->record]);
+    found.candidates.erase(first, found.candidates.end());
+    if (!taken.takesAny())
+        return;
+    Write write{record, 0, {}, 0, nullptr, 0};
+    write.present = taken.gather(catalogue.texts, write.values);
+    write.bytes = TextStore::blockBytes(catalogue.texts.nameUtf8(target).size(), write.values, write.present);
+    found.writes.push_back(write);
+}
 
+// Records with unsure matches go through othersMatch() here; the texts of
+// the others are written on worker threads, each slice's into runs of the
+// text store made for it. How many records took texts.
+quint32 CommentCopier::copyMatched(std::vector<Matches> &slices)
+{
     quint32 copied = 0;
     std::vector<const FileRecord *> matched;
-    for (size_t slice = 0; slice < slices.size(); ++slice) {
-        const Matches &found = slices[slice];
-        for (const size_t m : sliceWrites[slice].unsureMatches) {
+    for (const Matches &found : slices) {
+        quint32 candidate = 0;
+        for (const Found &match : found.unsure) {
             matched.clear();
-            FileRecord &target = catalogue.fileRecords[found.found[m].record];
-            for (quint32 c = m == 0 ? 0 : found.found[m - 1].candidateEnd; c < found.found[m].candidateEnd; ++c) {
-                const Candidate &old = found.candidates[c];
+            FileRecord &target = catalogue.fileRecords[match.record];
+            for (; candidate < match.candidateEnd; ++candidate) {
+                const Candidate &old = found.candidates[candidate];
                 const FileRecord &oldRecord = catalogue.fileRecords[old.record];
                 if (!old.unsure || othersMatch(oldRecord, target))
                     matched.push_back(&oldRecord);
@@ -536,8 +532,8 @@ quint32 CommentCopier::copyMatched(const std::vector<Matches> &slices)
     }
     // Runs of at most runBytes, or of one larger block.
     constexpr quint64 runBytes = quint64(1) << 28;
-    for (SliceWrites &out : sliceWrites) {
-        std::vector<Write> &writes = out.writes;
+    for (Matches &found : slices) {
+        std::vector<Write> &writes = found.writes;
         for (size_t first = 0; first < writes.size();) {
             size_t end = first;
             quint64 bytes = 0;
@@ -554,9 +550,9 @@ quint32 CommentCopier::copyMatched(const std::vector<Matches> &slices)
             }
         }
     }
-    runInSlices(sliceWrites.size(), 1, [&](size_t, size_t begin, size_t end) {
+    runInSlices(slices.size(), 1, [&](size_t, size_t begin, size_t end) {
         for (size_t slice = begin; slice < end; ++slice) {
-            for (const Write &write : sliceWrites[slice].writes) {
+            for (const Write &write : slices[slice].writes) {
                 FileRecord &record = catalogue.fileRecords[write.record];
                 // The old block stays readable while the new one is written: the views point into it.
                 record.texts = TextStore::writeBlockAt(write.at, write.place, catalogue.texts.nameUtf8(record),
@@ -565,8 +561,8 @@ quint32 CommentCopier::copyMatched(const std::vector<Matches> &slices)
             }
         }
     });
-    for (const SliceWrites &out : sliceWrites)
-        copied += quint32(out.writes.size());
+    for (const Matches &found : slices)
+        copied += quint32(found.writes.size());
     return copied;
 }
 
@@ -647,8 +643,7 @@ quint32 CommentCopier::run(quint32 oldVolume)
                         if (!sure || *sure)
                             found.matches.candidates.push_back({oldRecord, !sure});
                     }
-                    if (found.matches.candidates.size() != before)
-                        found.matches.found.push_back({record, quint32(found.matches.candidates.size())});
+                    settle(found.matches, record, before);
                     continue;
                 }
             }
@@ -684,7 +679,7 @@ quint32 CommentCopier::run(quint32 oldVolume)
         olds[j] = {oldClasses[keyedOlds[j]], oldKeys.hash(j), j};
     const OldEntries oldsByKey(olds, classOlds.size());
     const BaseNameKeys newKeys(catalogue, collation, caseSensitive, probes);
-    const auto byKey = inSlices<Matches>(probes.size(), 4096, [&](Matches &found, size_t begin, size_t end) {
+    auto byKey = inSlices<Matches>(probes.size(), 4096, [&](Matches &found, size_t begin, size_t end) {
         for (size_t p = begin; p < end; ++p) {
             const FileRecord &record = catalogue.fileRecords[probes[p]];
             const auto [first, last] = oldsByKey.find(probeClasses[p], newKeys.hash(p));
@@ -697,8 +692,7 @@ quint32 CommentCopier::run(quint32 oldVolume)
                 if (!sure || *sure)
                     found.candidates.push_back({oldRecord, !sure});
             }
-            if (found.candidates.size() != before)
-                found.found.push_back({probes[p], quint32(found.candidates.size())});
+            settle(found, probes[p], before);
         }
     });
     return copied + copyMatched(byKey);
