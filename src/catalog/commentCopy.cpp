@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -60,20 +61,36 @@ struct OldEntry
 class OldEntries
 {
 public:
-    OldEntries(std::vector<OldEntry> sorted, size_t classCount)
-        : entries(std::move(sorted))
+    // Throws std::bad_alloc when the memory is not there.
+    OldEntries(const std::vector<OldEntry> &unsorted, size_t classCount)
+        : entries(unsorted.size())
         , classStart(classCount + 1, 0)
     {
-        for (const OldEntry &entry : entries)
+        for (const OldEntry &entry : unsorted)
             ++classStart[entry.directoryClass + 1];
         for (size_t c = 1; c < classStart.size(); ++c)
             classStart[c] += classStart[c - 1];
+        // Placed by class in the order they come, then each class sorted on its own.
+        std::vector<quint32> next(classStart.begin(), classStart.end() - 1);
+        size_t bits = 64;
+        while (bits < unsorted.size() * 16)
+            bits *= 2;
+        bucketMask = bits - 1;
+        buckets.assign(bits / 64, 0);
+        for (const OldEntry &entry : unsorted) {
+            entries[next[entry.directoryClass]++] = entry;
+            const size_t bit = bucketOf(entry.directoryClass, entry.keyHash);
+            buckets[bit / 64] |= quint64(1) << (bit % 64);
+        }
+        runInSlices(classCount, 64, [this](size_t, size_t begin, size_t end) {
+            std::sort(entries.begin() + classStart[begin], entries.begin() + classStart[end]);
+        });
     }
 
     // The entries of this class and key hash, in record order.
     std::pair<const OldEntry *, const OldEntry *> find(quint32 directoryClass, quint64 keyHash) const
     {
-        if (directoryClass + 1 >= classStart.size())
+        if (directoryClass + 1 >= classStart.size() || !mayHold(directoryClass, keyHash))
             return {nullptr, nullptr};
         const OldEntry *begin = entries.data() + classStart[directoryClass];
         const OldEntry *end = entries.data() + classStart[directoryClass + 1];
@@ -86,8 +103,72 @@ public:
     }
 
 private:
+    size_t bucketOf(quint32 directoryClass, quint64 keyHash) const
+    {
+        return size_t((keyHash >> 1) ^ (quint64(directoryClass) * 0x9E3779B97F4A7C15u)) & bucketMask;
+    }
+    bool mayHold(quint32 directoryClass, quint64 keyHash) const
+    {
+        const size_t bit = bucketOf(directoryClass, keyHash);
+        return (buckets[bit / 64] >> (bit % 64)) & 1;
+    }
+
     std::vector<OldEntry> entries;
     std::vector<quint32> classStart;
+    // A bit per bucket of class and key hash: most names that no old name
+    // equals are turned away by one probe instead of a search.
+    std::vector<quint64> buckets;
+    size_t bucketMask = 0;
+};
+
+// The texts a new record takes from the old records it matches, in their
+// order: the first old comment when the record has none, the last old
+// category and extra information; its own texts otherwise.
+class NewTexts
+{
+public:
+    explicit NewTexts(const FileRecord &target)
+        : record(target)
+    {
+    }
+
+    void add(const FileRecord &old)
+    {
+        if ((old.flags & FileRecord::hasComment) && !(record.flags & FileRecord::hasComment) && !from[0])
+            from[0] = &old;
+        if (old.flags & FileRecord::hasCategory)
+            from[1] = &old;
+        if (old.flags & FileRecord::hasExtraInfo)
+            from[2] = &old;
+    }
+    bool takesAny() const { return from[0] || from[1] || from[2]; }
+    // The texts the record will hold, and which of them are there.
+    unsigned gather(const TextStore &texts, std::string_view *values) const
+    {
+        unsigned present = 0;
+        for (int i = 0; i < 3; ++i) {
+            const FileRecord *source = from[i] ? from[i] : (record.flags & flagOf[i]) ? &record : nullptr;
+            if (!source)
+                continue;
+            values[i] = texts.textUtf8(*source, RecordText(i));
+            present |= 1u << i;
+        }
+        return present;
+    }
+    static quint16 flagsOf(unsigned present)
+    {
+        quint16 flags = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (present & (1u << i))
+                flags |= flagOf[i];
+        }
+        return flags;
+    }
+
+private:
+    static constexpr quint16 flagOf[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
+    const FileRecord &record;
+    const FileRecord *from[3] = {};
 };
 
 // Both sides are ordered by directory and base-name key: an old record can
@@ -142,6 +223,56 @@ private:
     const ArchiveFacts &archiveFacts(const FileRecord &member);
     bool othersMatch(const FileRecord &old, const FileRecord &record);
     bool copyInto(FileRecord &record, const std::vector<const FileRecord *> &matched);
+
+    // New records [begin, end) of one directory, of class `directory`.
+    struct Group
+    {
+        quint32 begin;
+        quint32 end;
+        quint32 directory;
+    };
+    struct OldRecords
+    {
+        std::vector<quint32> records;
+        std::vector<quint32> subdirs; // their directories, as subdirKey() gives them
+    };
+    OldRecords oldRecordsOf(quint32 oldVolume) const;
+    std::vector<Group> searchedGroups();
+    std::optional<bool> quickMatch(const FileRecord &old, const FileRecord &record) const;
+
+    // The texts a new record takes, gathered on a worker thread; `at` and
+    // `place` say where its block goes.
+    struct Write
+    {
+        quint32 record;
+        unsigned present;
+        std::string_view values[3];
+        quint64 bytes;
+        char *at;
+        quint64 place;
+    };
+    // An old record whose name equals a new one's, surely matching it or left
+    // to othersMatch().
+    struct Candidate
+    {
+        quint32 record;
+        bool unsure;
+    };
+    struct Found
+    {
+        quint32 record;
+        quint32 candidateEnd; // its candidates end here, the last one's began
+    };
+    // What a worker slice found: new records whose matches are all sure, as
+    // texts to write, and the others with their candidates.
+    struct Matches
+    {
+        std::vector<Write> writes;
+        std::vector<Found> unsure;
+        std::vector<Candidate> candidates;
+    };
+    void settle(Matches &found, quint32 record, size_t firstCandidate) const;
+    quint32 copyMatched(std::vector<Matches> &slices);
 
     Catalogue &catalogue;
     const quint32 newFirst;
@@ -251,162 +382,286 @@ bool CommentCopier::othersMatch(const FileRecord &old, const FileRecord &record)
 // extra information. Whether the record took any text.
 bool CommentCopier::copyInto(FileRecord &record, const std::vector<const FileRecord *> &matched)
 {
-    const FileRecord *from[3] = {};
-    for (const FileRecord *old : matched) {
-        if ((old->flags & FileRecord::hasComment) && !(record.flags & FileRecord::hasComment) && !from[0])
-            from[0] = old;
-        if (old->flags & FileRecord::hasCategory)
-            from[1] = old;
-        if (old->flags & FileRecord::hasExtraInfo)
-            from[2] = old;
-    }
-    if (!from[0] && !from[1] && !from[2])
+    NewTexts taken(record);
+    for (const FileRecord *old : matched)
+        taken.add(*old);
+    if (!taken.takesAny())
         return false;
-    constexpr quint16 flagOf[3] = {FileRecord::hasComment, FileRecord::hasCategory, FileRecord::hasExtraInfo};
     TextStore &texts = catalogue.texts;
     std::string_view values[3];
-    unsigned present = 0;
-    for (int i = 0; i < 3; ++i) {
-        const FileRecord *source = from[i] ? from[i] : (record.flags & flagOf[i]) ? &record : nullptr;
-        if (!source)
-            continue;
-        values[i] = texts.textUtf8(*source, RecordText(i));
-        present |= 1u << i;
-        record.flags |= flagOf[i];
-    }
+    const unsigned present = taken.gather(texts, values);
+    record.flags |= NewTexts::flagsOf(present);
     // The old block stays readable while the new one is written: the views point into it.
     texts.release(record);
     texts.setAllUtf8(record, texts.nameUtf8(record), values, present);
     return true;
 }
 
-quint32 CommentCopier::run(quint32 oldVolume)
+// Runs work(slice, begin, end) over slices of [0, count) on worker threads,
+// each filling its own T; bad_alloc in any of them is thrown here.
+template <typename T, typename Work>
+std::vector<T> inSlices(size_t count, size_t minimum, const Work &work)
 {
-    // The old volume is found by the records' own volume numbers.
-    std::vector<quint32> oldRecords;
-    std::vector<quint32> oldClasses;
-    for (quint32 i = 0; i < newFirst; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
-        if (record.volume != oldVolume || !(record.flags & textFlags))
-            continue;
-        const quint32 directory = directoryClass(subdirKey(record));
-        classOlds[directory] |= hasOld;
-        oldRecords.push_back(i);
-        oldClasses.push_back(directory);
-    }
-    if (oldRecords.empty())
-        return 0;
-
-    // Plain forms of the old names, one after another.
-    std::vector<OldEntry> plainOlds;
-    std::vector<quint32> formStart(oldRecords.size() + 1, 0);
-    std::vector<quint8> forms;
-    for (quint32 k = 0; k < oldRecords.size(); ++k) {
-        const size_t before = forms.size();
-        if (plain.isUsable() && plain.append(baseOf(oldRecords[k]), forms))
-            plainOlds.push_back({oldClasses[k], hashOf(forms, before), k});
-        else
-            classOlds[oldClasses[k]] |= hasRichOld;
-        formStart[k + 1] = quint32(forms.size());
-    }
-    std::sort(plainOlds.begin(), plainOlds.end());
-    const OldEntries oldsByForm(std::move(plainOlds), classOlds.size());
-    const auto oldForm = [&](quint32 k) {
-        return std::string_view(reinterpret_cast<const char *>(forms.data()) + formStart[k], formStart[k + 1] - formStart[k]);
-    };
-
-    // The new records that may match: without the switch, those of the first
-    // directory of each name only, where the scan of directory groups looks.
-    // A plain name whose form is exact is matched by it; the others need
-    // collation keys, theirs and those of the old names of their directory.
-    std::vector<std::pair<quint32, quint32>> searched; // new record, directory class
-    std::vector<char> groupSeen;
-    bool inGroup = false;
-    quint32 groupSubdir = 0;
-    quint32 directory = 0;
-    bool groupSearched = false;
-    for (quint32 i = newFirst; i < catalogue.fileRecordCount; ++i) {
-        const quint32 subdir = subdirKey(catalogue.fileRecords[i]);
-        if (!inGroup || subdir != groupSubdir) {
-            inGroup = true;
-            groupSubdir = subdir;
-            directory = directoryClass(subdir);
-            groupSearched = classOlds[directory] & hasOld;
-            if (!acrossSubdirs) {
-                groupSeen.resize(classOlds.size());
-                groupSearched = groupSearched && !groupSeen[directory];
-                groupSeen[directory] = 1;
-            }
-        }
-        if (groupSearched)
-            searched.emplace_back(i, directory);
-    }
-
-    struct FormMatch
-    {
-        quint32 record;
-        std::pair<const OldEntry *, const OldEntry *> candidates;
-    };
-    struct SliceFindings
-    {
-        std::vector<FormMatch> formMatches;
-        std::vector<std::pair<quint32, quint32>> probes; // new record, directory class
-    };
-    std::vector<SliceFindings> findings(sliceCount(searched.size(), 16384));
+    std::vector<T> results(sliceCount(count, minimum));
     std::atomic<bool> outOfMemory{false};
-    runInSlices(searched.size(), 16384, [&](size_t slice, size_t begin, size_t end) {
+    runInSlices(count, minimum, [&](size_t slice, size_t begin, size_t end) {
         try {
-            SliceFindings &found = findings[slice];
-            std::vector<quint8> form;
-            for (size_t s = begin; s < end; ++s) {
-                const auto [record, recordClass] = searched[s];
-                form.clear();
-                if (plain.isUsable() && !(classOlds[recordClass] & hasRichOld) && plain.append(baseOf(record), form)) {
-                    const auto candidates = oldsByForm.find(recordClass, hashOf(form, 0));
-                    if (candidates.first == candidates.second)
-                        continue;
-                    if (plain.isExact()) {
-                        found.formMatches.push_back({record, candidates});
-                        continue;
-                    }
-                }
-                found.probes.emplace_back(record, recordClass);
-            }
+            work(results[slice], begin, end);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }
     });
     if (outOfMemory)
         throw std::bad_alloc();
-    std::vector<quint32> probes;
-    std::vector<quint32> probeClasses;
-    for (const SliceFindings &found : findings) {
-        for (const auto &[record, recordClass] : found.probes) {
-            classOlds[recordClass] |= needsKeys;
-            probes.push_back(record);
-            probeClasses.push_back(recordClass);
+    return results;
+}
+
+CommentCopier::OldRecords CommentCopier::oldRecordsOf(quint32 oldVolume) const
+{
+    const auto slices = inSlices<OldRecords>(newFirst, 65536, [&](OldRecords &found, size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const FileRecord &record = catalogue.fileRecords[quint32(i)];
+            if (record.volume == oldVolume && (record.flags & textFlags)) {
+                found.records.push_back(quint32(i));
+                found.subdirs.push_back(subdirKey(record));
+            }
+        }
+    });
+    OldRecords olds;
+    for (const OldRecords &found : slices) {
+        olds.records.insert(olds.records.end(), found.records.begin(), found.records.end());
+        olds.subdirs.insert(olds.subdirs.end(), found.subdirs.begin(), found.subdirs.end());
+    }
+    return olds;
+}
+
+std::vector<CommentCopier::Group> CommentCopier::searchedGroups()
+{
+    // Runs of equal directories, found in slices and joined where a slice
+    // boundary cuts one.
+    const quint32 count = catalogue.fileRecordCount - newFirst;
+    using Run = std::pair<quint32, quint32>; // first record, subdirectory
+    const auto slices = inSlices<std::vector<Run>>(count, 65536, [&](std::vector<Run> &runs, size_t begin, size_t end) {
+        for (size_t i = newFirst + begin; i < newFirst + end; ++i) {
+            const quint32 subdir = subdirKey(catalogue.fileRecords[quint32(i)]);
+            if (runs.empty() || runs.back().second != subdir)
+                runs.emplace_back(quint32(i), subdir);
+        }
+    });
+    std::vector<Run> runs;
+    for (const std::vector<Run> &found : slices) {
+        for (const Run &run : found) {
+            if (runs.empty() || runs.back().second != run.second)
+                runs.push_back(run);
         }
     }
+    // Without the switch, only the first directory of each name is searched.
+    std::vector<Group> searched;
+    std::vector<char> groupSeen;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const quint32 end = r + 1 < runs.size() ? runs[r + 1].first : catalogue.fileRecordCount;
+        const quint32 directory = directoryClass(runs[r].second);
+        bool groupSearched = classOlds[directory] & hasOld;
+        if (!acrossSubdirs) {
+            groupSeen.resize(classOlds.size());
+            groupSearched = groupSearched && !groupSeen[directory];
+            groupSeen[directory] = 1;
+        }
+        if (groupSearched)
+            searched.push_back({runs[r].first, end, directory});
+    }
+    return searched;
+}
 
+// Whether the rules besides base name and directory surely hold, without the
+// caches of othersMatch(): a plain file and the same extension. Unsure otherwise.
+std::optional<bool> CommentCopier::quickMatch(const FileRecord &old, const FileRecord &record) const
+{
+    if (old.isArchiveMember() || record.isArchiveMember())
+        return std::nullopt;
+    if (splitName(catalogue.texts.nameUtf8(old)).extension == splitName(catalogue.texts.nameUtf8(record)).extension)
+        return true;
+    return std::nullopt;
+}
+
+// Takes the candidates of a new record from `firstCandidate` on: when they
+// are all sure, they are gone and the record's texts are gathered for writing.
+void CommentCopier::settle(Matches &found, quint32 record, size_t firstCandidate) const
+{
+    const auto first = found.candidates.begin() + std::ptrdiff_t(firstCandidate);
+    if (first == found.candidates.end())
+        return;
+    if (std::any_of(first, found.candidates.end(), [](const Candidate &old) { return old.unsure; })) {
+        found.unsure.push_back({record, quint32(found.candidates.size())});
+        return;
+    }
+    const FileRecord &target = catalogue.fileRecords[record];
+    NewTexts taken(target);
+    for (auto old = first; old != found.candidates.end(); ++old)
+        taken.add(catalogue.fileRecords[old->record]);
+    found.candidates.erase(first, found.candidates.end());
+    if (!taken.takesAny())
+        return;
+    Write write{record, 0, {}, 0, nullptr, 0};
+    write.present = taken.gather(catalogue.texts, write.values);
+    write.bytes = TextStore::blockBytes(catalogue.texts.nameUtf8(target).size(), write.values, write.present);
+    found.writes.push_back(write);
+}
+
+// Records with unsure matches go through othersMatch() here; the texts of
+// the others are written on worker threads, each slice's into runs of the
+// text store made for it. How many records took texts.
+quint32 CommentCopier::copyMatched(std::vector<Matches> &slices)
+{
     quint32 copied = 0;
     std::vector<const FileRecord *> matched;
-    std::vector<quint8> form;
-    for (const SliceFindings &found : findings) {
-        for (const FormMatch &match : found.formMatches) {
+    for (const Matches &found : slices) {
+        quint32 candidate = 0;
+        for (const Found &match : found.unsure) {
             matched.clear();
-            form.clear();
-            plain.append(baseOf(match.record), form);
-            const std::string_view newForm(reinterpret_cast<const char *>(form.data()), form.size());
             FileRecord &target = catalogue.fileRecords[match.record];
-            for (const OldEntry *old = match.candidates.first; old != match.candidates.second; ++old) {
-                const FileRecord &oldRecord = catalogue.fileRecords[oldRecords[old->position]];
-                if (oldForm(old->position) == newForm && othersMatch(oldRecord, target))
+            for (; candidate < match.candidateEnd; ++candidate) {
+                const Candidate &old = found.candidates[candidate];
+                const FileRecord &oldRecord = catalogue.fileRecords[old.record];
+                if (!old.unsure || othersMatch(oldRecord, target))
                     matched.push_back(&oldRecord);
             }
             if (!matched.empty() && copyInto(target, matched))
                 ++copied;
         }
     }
+    // Runs of at most runBytes, or of one larger block.
+    constexpr quint64 runBytes = quint64(1) << 28;
+    for (Matches &found : slices) {
+        std::vector<Write> &writes = found.writes;
+        for (size_t first = 0; first < writes.size();) {
+            size_t end = first;
+            quint64 bytes = 0;
+            while (end < writes.size() && (end == first || bytes + writes[end].bytes <= runBytes))
+                bytes += writes[end++].bytes;
+            quint64 place = 0;
+            char *at = catalogue.texts.appendRun(bytes, place);
+            for (; first < end; ++first) {
+                writes[first].at = at;
+                writes[first].place = place;
+                at += writes[first].bytes;
+                place += writes[first].bytes;
+                catalogue.texts.release(catalogue.fileRecords[writes[first].record]);
+            }
+        }
+    }
+    runInSlices(slices.size(), 1, [&](size_t, size_t begin, size_t end) {
+        for (size_t slice = begin; slice < end; ++slice) {
+            for (const Write &write : slices[slice].writes) {
+                FileRecord &record = catalogue.fileRecords[write.record];
+                // The old block stays readable while the new one is written: the views point into it.
+                record.texts = TextStore::writeBlockAt(write.at, write.place, catalogue.texts.nameUtf8(record),
+                                                       write.values, write.present);
+                record.flags |= NewTexts::flagsOf(write.present);
+            }
+        }
+    });
+    for (const Matches &found : slices)
+        copied += quint32(found.writes.size());
+    return copied;
+}
+
+quint32 CommentCopier::run(quint32 oldVolume)
+{
+    // The old volume is found by the records' own volume numbers.
+    OldRecords withTexts = oldRecordsOf(oldVolume);
+    const std::vector<quint32> &oldRecords = withTexts.records;
+    if (oldRecords.empty())
+        return 0;
+    std::vector<quint32> &oldClasses = withTexts.subdirs;
+    for (quint32 &directory : oldClasses) {
+        directory = directoryClass(directory);
+        classOlds[directory] |= hasOld;
+    }
+
+    // The hashes of the old names' plain forms; names without one are rich.
+    constexpr quint64 richName = 0;
+    std::vector<quint64> formHashes(oldRecords.size(), richName);
+    if (plain.isUsable()) {
+        inSlices<char>(oldRecords.size(), 16384, [&](char &, size_t begin, size_t end) {
+            std::vector<quint8> form;
+            for (size_t k = begin; k < end; ++k) {
+                form.clear();
+                if (plain.append(baseOf(oldRecords[k]), form))
+                    formHashes[k] = hashOf(form, 0) | 1;
+            }
+        });
+    }
+    std::vector<OldEntry> plainOlds;
+    plainOlds.reserve(oldRecords.size());
+    for (quint32 k = 0; k < oldRecords.size(); ++k) {
+        if (formHashes[k] != richName)
+            plainOlds.push_back({oldClasses[k], formHashes[k], k});
+        else
+            classOlds[oldClasses[k]] |= hasRichOld;
+    }
+    const OldEntries oldsByForm(plainOlds, classOlds.size());
+    plainOlds = {};
+
+    // The new records that may match, in runs of one directory. A plain name
+    // whose form is exact is matched by it; the others need collation keys,
+    // theirs and those of the old names of their directory.
+    const std::vector<Group> searched = searchedGroups();
+    std::vector<quint32> searchedBefore(searched.size() + 1, 0);
+    for (size_t g = 0; g < searched.size(); ++g)
+        searchedBefore[g + 1] = searchedBefore[g] + (searched[g].end - searched[g].begin);
+
+    struct SliceFindings
+    {
+        Matches matches;
+        std::vector<std::pair<quint32, quint32>> probes; // new record, directory class
+    };
+    auto findings = inSlices<SliceFindings>(searchedBefore.back(), 16384, [&](SliceFindings &found, size_t begin, size_t end) {
+        std::vector<quint8> form;
+        std::vector<quint8> oldForm;
+        size_t g = size_t(std::upper_bound(searchedBefore.begin(), searchedBefore.end(), quint32(begin)) - searchedBefore.begin()) - 1;
+        for (size_t s = begin; s < end; ++s) {
+            while (s >= searchedBefore[g + 1])
+                ++g;
+            const quint32 record = searched[g].begin + quint32(s - searchedBefore[g]);
+            const quint32 recordClass = searched[g].directory;
+            form.clear();
+            if (plain.isUsable() && !(classOlds[recordClass] & hasRichOld) && plain.append(baseOf(record), form)) {
+                const auto [first, last] = oldsByForm.find(recordClass, hashOf(form, 0) | 1);
+                if (first == last)
+                    continue;
+                if (plain.isExact()) {
+                    const FileRecord &target = catalogue.fileRecords[record];
+                    const size_t before = found.matches.candidates.size();
+                    for (const OldEntry *old = first; old != last; ++old) {
+                        const quint32 oldRecord = oldRecords[old->position];
+                        oldForm.clear();
+                        plain.append(baseOf(oldRecord), oldForm);
+                        if (oldForm != form)
+                            continue;
+                        const std::optional<bool> sure = quickMatch(catalogue.fileRecords[oldRecord], target);
+                        if (!sure || *sure)
+                            found.matches.candidates.push_back({oldRecord, !sure});
+                    }
+                    settle(found.matches, record, before);
+                    continue;
+                }
+            }
+            found.probes.emplace_back(record, recordClass);
+        }
+    });
+    std::vector<quint32> probes;
+    std::vector<quint32> probeClasses;
+    std::vector<Matches> byForm;
+    for (SliceFindings &found : findings) {
+        for (const auto &[record, recordClass] : found.probes) {
+            classOlds[recordClass] |= needsKeys;
+            probes.push_back(record);
+            probeClasses.push_back(recordClass);
+        }
+        byForm.push_back(std::move(found.matches));
+    }
+    quint32 copied = copyMatched(byForm);
     if (probes.empty())
         return copied;
 
@@ -422,22 +677,25 @@ quint32 CommentCopier::run(quint32 oldVolume)
     std::vector<OldEntry> olds(keyedOlds.size());
     for (quint32 j = 0; j < olds.size(); ++j)
         olds[j] = {oldClasses[keyedOlds[j]], oldKeys.hash(j), j};
-    std::sort(olds.begin(), olds.end());
-    const OldEntries oldsByKey(std::move(olds), classOlds.size());
+    const OldEntries oldsByKey(olds, classOlds.size());
     const BaseNameKeys newKeys(catalogue, collation, caseSensitive, probes);
-    for (size_t p = 0; p < probes.size(); ++p) {
-        matched.clear();
-        FileRecord &record = catalogue.fileRecords[probes[p]];
-        const auto candidates = oldsByKey.find(probeClasses[p], newKeys.hash(p));
-        for (const OldEntry *old = candidates.first; old != candidates.second; ++old) {
-            const FileRecord &oldRecord = catalogue.fileRecords[keyedRecords[old->position]];
-            if (oldKeys.key(old->position) == newKeys.key(p) && othersMatch(oldRecord, record))
-                matched.push_back(&oldRecord);
+    auto byKey = inSlices<Matches>(probes.size(), 4096, [&](Matches &found, size_t begin, size_t end) {
+        for (size_t p = begin; p < end; ++p) {
+            const FileRecord &record = catalogue.fileRecords[probes[p]];
+            const auto [first, last] = oldsByKey.find(probeClasses[p], newKeys.hash(p));
+            const size_t before = found.candidates.size();
+            for (const OldEntry *old = first; old != last; ++old) {
+                if (oldKeys.key(old->position) != newKeys.key(p))
+                    continue;
+                const quint32 oldRecord = keyedRecords[old->position];
+                const std::optional<bool> sure = quickMatch(catalogue.fileRecords[oldRecord], record);
+                if (!sure || *sure)
+                    found.candidates.push_back({oldRecord, !sure});
+            }
+            settle(found, probes[p], before);
         }
-        if (!matched.empty() && copyInto(record, matched))
-            ++copied;
-    }
-    return copied;
+    });
+    return copied + copyMatched(byKey);
 }
 
 } // namespace

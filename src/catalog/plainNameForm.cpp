@@ -3,6 +3,10 @@
 #include "catalog/collationPrefix.h"
 
 #include <QCollator>
+#include <QMutex>
+
+#include <map>
+#include <utility>
 
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>
@@ -55,6 +59,20 @@ bool contractsNoPlainText(const UCollator *icu, bool numeric)
     return sound;
 }
 
+// Listing a collation's contractions takes milliseconds, and they depend
+// only on its locale: each locale's answer is kept.
+bool contractsNoPlainText(const QCollator &collator, const UCollator *icu, bool numeric)
+{
+    static QMutex guard;
+    static std::map<std::pair<QString, bool>, bool> known;
+    const QMutexLocker locker(&guard);
+    const auto key = std::make_pair(collator.locale().bcp47Name(), numeric);
+    const auto at = known.find(key);
+    if (at != known.end())
+        return at->second;
+    return known.emplace(key, contractsNoPlainText(icu, numeric)).first->second;
+}
+
 // One collation element that is not ignorable.
 bool isOneElement(const UCollator *icu, UChar c)
 {
@@ -74,7 +92,7 @@ PlainNameForm::PlainNameForm(const QCollator &collator, const CollationPrefix &c
 {
     const UCollator *icu = collation.collation();
     numeric = collator.numericMode();
-    if (!icu || collator.ignorePunctuation() || !contractsNoPlainText(icu, numeric))
+    if (!icu || collator.ignorePunctuation() || !contractsNoPlainText(collator, icu, numeric))
         return;
     for (int c = firstPlain; c < endPlain; ++c) {
         // In numeric mode digit runs compare by value: their form drops leading zeros.

@@ -463,6 +463,53 @@ private slots:
         QVERIFY(copyComments(catalogue, 0, newFirst));
         QCOMPARE(newTexts(newFirst), expected);
     }
+
+    // Matches settled on the worker threads and matches left to the full
+    // rules (other extension cases, archive members) in the same slices, and
+    // new records with comments of their own.
+    void sureAndUnsureMatchesOnWorkerThreads_data()
+    {
+        QTest::addColumn<bool>("ignoreExtension");
+        QTest::addColumn<bool>("natural");
+        for (int row = 0; row < 4; ++row) {
+            QTest::addRow("ignore extension %d, natural %d", row & 1, (row >> 1) & 1) << bool(row & 1) << bool(row & 2);
+        }
+    }
+    void sureAndUnsureMatchesOnWorkerThreads()
+    {
+        QFETCH(bool, ignoreExtension);
+        QFETCH(bool, natural);
+        setOptions(false, ignoreExtension, true, natural);
+        catalogBuilder::start(120000, 1000, 10);
+        const QString extensions[] = {QStringLiteral("txt"), QStringLiteral("TXT"), QStringLiteral("jpg"), QStringLiteral("zip")};
+        QRandomGenerator random(11);
+        const auto fill = [&](bool old) {
+            catalogBuilder::beginVolume(QStringLiteral("Disk"));
+            for (int d = 0; d < 400; ++d) {
+                const quint32 subdir = catalogBuilder::addDirectory(QStringLiteral("/dir%1").arg(d));
+                quint32 archive = 0;
+                for (int f = 0; f < 100; ++f) {
+                    const QString name = QStringLiteral("file_%1.%2").arg(random.bounded(120)).arg(extensions[random.bounded(4)]);
+                    const bool member = archive != 0 && random.bounded(5) == 0;
+                    const quint32 file = member ? catalogBuilder::addMember(name, archive) : catalogBuilder::addFile(name, subdir);
+                    if (!member && name.endsWith(QLatin1String(".zip")))
+                        archive = file;
+                    if (old ? random.bounded(3) == 0 : random.bounded(20) == 0)
+                        setTexts(file, QStringLiteral("c%1").arg(file), QStringLiteral("k%1").arg(file));
+                }
+            }
+            catalogBuilder::endVolume();
+        };
+        fill(true);
+        const quint32 newFirst = catalogue.fileRecordCount;
+        fill(false);
+        const Catalogue original = catalogue;
+        referenceCopy(0, newFirst);
+        const QStringList expected = newTexts(newFirst);
+        catalogue = original;
+        QVERIFY(copyComments(catalogue, 0, newFirst));
+        QCOMPARE(newTexts(newFirst), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(CommentCopyTest)
