@@ -230,9 +230,8 @@ private slots:
         lonely[cbrFrameLength] = 0;
         QTest::newRow("frame without a next one") << lonely << qint64(cbrFrameLength + 4);
         // 32 kbps frames of 104 bytes: a file below 128 bytes is no sound.
-        QByteArray tiny(108, '\0');
-        qToBigEndian<quint32>(0xFFFB1040, tiny.data());
-        qToBigEndian<quint32>(0xFFFB1040, tiny.data() + 104);
+        const QByteArray header = bigEndian<quint32>(0xFFFB1040);
+        const QByteArray tiny = header + QByteArray(100, '\0') + header;
         QTest::newRow("file under 128 bytes") << tiny << qint64(106);
         QTest::newRow("text frame cut") << id3v2(textFrame("TIT2", QByteArray(50, 't'))).left(40) << qint64(40);
     }
