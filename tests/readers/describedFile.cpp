@@ -6,8 +6,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 namespace {
@@ -55,29 +53,6 @@ void checkCorrupt(FileTypeId type, const QByteArray &bytes, const QString &name,
     QCOMPARE(found.result, ExtractResult::Corrupt);
     QCOMPARE(found.lines, QStringList{corruptLine});
     QCOMPARE(found.extraInfo, QString());
-}
-
-bool haveTools(std::initializer_list<const char *> tools)
-{
-    for (const char *tool : tools)
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-            return false;
-    return true;
-}
-
-QByteArray shellOutput(const QString &folder, const QString &command)
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
-    process.waitForFinished(-1);
-    return process.readAllStandardOutput();
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QList<int> cutLengths(const QByteArray &bytes, int step)

@@ -29,12 +29,5 @@ Description describeDevice(FileTypeId type, QIODevice &device, const QString &na
 void checkDescribed(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &extraInfo);
 void checkCorrupt(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &corruptLine);
 
-// Whether every tool is on the path; fixtures made with tools are skipped without them.
-bool haveTools(std::initializer_list<const char *> tools);
-// The standard output of a shell command line run in `folder`.
-QByteArray shellOutput(const QString &folder, const QString &command);
-// A file's bytes; empty when it cannot be read.
-QByteArray fileBytes(const QString &path);
-
 // Every length from 0 to 64, then every `step`th, below the size of `bytes`.
 QList<int> cutLengths(const QByteArray &bytes, int step);

@@ -6,6 +6,9 @@
 #include "readers/readerTable.h"
 
 #include <QBuffer>
+#include <QStandardPaths>
+#include <QProcess>
+#include <QFile>
 
 namespace {
 
@@ -83,4 +86,27 @@ QStringList utf8Texts(std::initializer_list<const char *> items)
     for (const char *item : items)
         list << QString::fromUtf8(item);
     return list;
+}
+
+bool haveTools(std::initializer_list<const char *> tools)
+{
+    for (const char *tool : tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
+}
+
+QByteArray shellOutput(const QString &folder, const QString &command)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    process.waitForFinished(-1);
+    return process.readAllStandardOutput();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

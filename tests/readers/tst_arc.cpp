@@ -10,9 +10,7 @@
 #include "readers/readerTable.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -252,9 +250,8 @@ private slots:
     // Debian's arc makes the archive and nomarch lists it.
     void toolMadeArchive()
     {
-        for (const char *tool : {"arc", "nomarch"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("arc or nomarch is not installed");
+        if (!haveTools({"arc", "nomarch"}))
+            QSKIP("arc or nomarch is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QByteArray noise;
@@ -268,13 +265,7 @@ private slots:
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         }
-        const auto run = [&folder](const QString &line) {
-            QProcess process;
-            process.setWorkingDirectory(folder.path());
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
-            process.waitForFinished(-1);
-            return process.readAllStandardOutput();
-        };
+        const auto run = [&folder](const QString &line) { return shellOutput(folder.path(), line); };
         QVERIFY(!run(QStringLiteral("arc a x.arc a.txt NOISE.BIN e.txt >/dev/null && echo made")).isEmpty());
         // nomarch -lv: name (lower case), method, packed size, size, "yyyy-MM-dd hh:mm", CRC.
         QStringList expected;

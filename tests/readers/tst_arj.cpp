@@ -12,9 +12,7 @@
 #include "readers/readerTable.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -203,7 +201,7 @@ private slots:
         QFETCH(QString, memberComment);
         QFETCH(int, memberCount);
         QFETCH(int, volumes);
-        if (QStandardPaths::findExecutable(QStringLiteral("arj")).isEmpty())
+        if (!haveTools({"arj"}))
             QSKIP("Debian's arj is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
@@ -219,13 +217,7 @@ private slots:
         QVERIFY(write(QStringLiteral("sub/b.bin"), noise));
         QVERIFY(write(QStringLiteral("arc.txt"), "Archive words\n"));
         QVERIFY(write(QStringLiteral("mem.txt"), "Member words\n"));
-        const auto run = [&folder](const QString &line) {
-            QProcess process;
-            process.setWorkingDirectory(folder.path());
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
-            process.waitForFinished(-1);
-            return process.readAllStandardOutput();
-        };
+        const auto run = [&folder](const QString &line) { return shellOutput(folder.path(), line); };
         QVERIFY(!run(command + QStringLiteral(" && echo made")).isEmpty());
 
         int listed = 0;

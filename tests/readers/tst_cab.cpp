@@ -10,8 +10,6 @@
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -161,17 +159,12 @@ private slots:
     void toolMadeCabinets()
     {
         QFETCH(QString, switches);
-        for (const char *tool : {"gcab", "cabextract"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("gcab or cabextract is not installed");
+        if (!haveTools({"gcab", "cabextract"}))
+            QSKIP("gcab or cabextract is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const auto run = [&folder](const QString &line) {
-            QProcess process;
-            process.setWorkingDirectory(folder.path());
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
-            process.waitForFinished(-1);
-            return QString::fromUtf8(process.readAllStandardOutput());
+            return QString::fromUtf8(shellOutput(folder.path(), line));
         };
         QVERIFY(!run(QStringLiteral("mkdir -p sub && printf hello > a.txt && : > empty"
                                     " && head -c 70000 /dev/zero > 'sub/ünï.bin'"

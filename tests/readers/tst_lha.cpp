@@ -12,9 +12,7 @@
 #include "zipBuilder.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -268,9 +266,8 @@ private slots:
     void toolMadeArchives()
     {
         QFETCH(QString, command);
-        for (const char *tool : {"jlha", "lhasa"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("jlha-utils or lhasa is not installed");
+        if (!haveTools({"jlha", "lhasa"}))
+            QSKIP("jlha-utils or lhasa is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
@@ -281,13 +278,7 @@ private slots:
             QFile file(folder.filePath(QString::fromLatin1(name)));
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
         }
-        const auto run = [&folder](const QString &line) {
-            QProcess process;
-            process.setWorkingDirectory(folder.path());
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
-            process.waitForFinished(-1);
-            return process.readAllStandardOutput();
-        };
+        const auto run = [&folder](const QString &line) { return shellOutput(folder.path(), line); };
         QVERIFY(!run(command + QStringLiteral(" >/dev/null && echo made")).isEmpty());
         // lhasa l: permissions, size, ratio, "Mon dd hh:mm", name.
         QStringList expected;

@@ -10,8 +10,6 @@
 #include "readers/readerTable.h"
 #include "scriptedHost.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -241,17 +239,12 @@ private slots:
     void toolMadeArchives()
     {
         QFETCH(QString, switches);
-        for (const char *tool : {"7z", "bsdtar"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("7z or bsdtar is not installed");
+        if (!haveTools({"7z", "bsdtar"}))
+            QSKIP("7z or bsdtar is not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const auto run = [&folder](const QString &line) {
-            QProcess process;
-            process.setWorkingDirectory(folder.path());
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
-            process.waitForFinished(-1);
-            return QString::fromUtf8(process.readAllStandardOutput());
+            return QString::fromUtf8(shellOutput(folder.path(), line));
         };
         QVERIFY(!run(QStringLiteral("mkdir -p in/sub/deeper && printf hello > in/a.txt && : > in/empty"
                                     " && head -c 70000 /dev/zero > 'in/sub/ünï ☃.bin'"

@@ -14,8 +14,6 @@
 #include "zipEncoders.h"
 
 #include <QBuffer>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -464,9 +462,8 @@ private slots:
         QFETCH(QByteArray, command);
         QFETCH(QString, archiveName);
         QFETCH(QString, archiveComment);
-        for (const char *tool : {"zip", "zipinfo", "unzip", "unzipsfx"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                QSKIP("Info-ZIP's tools are not installed");
+        if (!haveTools({"zip", "zipinfo", "unzip", "unzipsfx"}))
+            QSKIP("Info-ZIP's tools are not installed");
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const auto write = [&folder](const QString &name, const QByteArray &bytes) {
@@ -480,13 +477,7 @@ private slots:
         QVERIFY(write(QStringLiteral("FILE_ID.DIZ"), dizText));
         QVERIFY(write(QStringLiteral("a.txt"), QByteArray(5000, 'a')));
         QVERIFY(write(QStringLiteral("sub/b.bin"), binary));
-        const auto run = [&folder](const QString &line) {
-            QProcess process;
-            process.setWorkingDirectory(folder.path());
-            process.start(QStringLiteral("sh"), {QStringLiteral("-c"), line});
-            process.waitForFinished(-1);
-            return process.readAllStandardOutput();
-        };
+        const auto run = [&folder](const QString &line) { return shellOutput(folder.path(), line); };
         QVERIFY(!run(QString::fromUtf8(command + " && echo made")).isEmpty());
         // A self-extractor makes unzip warn about the program before the archive.
         QCOMPARE(run(QStringLiteral("unzip -p ") + archiveName + QStringLiteral(" FILE_ID.DIZ 2>/dev/null")), dizText);
