@@ -10,6 +10,7 @@
 #include "dialogs/simpleQueryDialog.h"
 #include "options/tableDesign.h"
 #include "privateSettings.h"
+#include "queryWindowTest.h"
 #include "scriptedHost.h"
 #include "ui_simpleQueryDialog.h"
 
@@ -55,7 +56,7 @@ QList<quint32> inRecordOrder(QList<quint32> entries)
 
 } // namespace
 
-class tst_SimpleQuery : public QObject
+class tst_SimpleQuery : public QueryWindowTest
 {
     Q_OBJECT
 
@@ -85,8 +86,6 @@ private:
     SimpleQueryDialog *openDialog();
     void search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly);
 
-    std::unique_ptr<ScriptedHost> host;
-    std::unique_ptr<MainWindow> window;
 };
 
 void tst_SimpleQuery::initTestCase()
@@ -96,19 +95,12 @@ void tst_SimpleQuery::initTestCase()
 
 void tst_SimpleQuery::init()
 {
-    removeSettingsFile();
-    host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
-    catalogBuilder::resetWithSmallCapacities();
-    hideVolSubdirRecords = false;
+    openWindow();
 }
 
 void tst_SimpleQuery::cleanup()
 {
-    window.reset();
-    host.reset();
-    clearDatabase(catalogue);
-    hideVolSubdirRecords = false;
+    closeWindow();
 }
 
 SimpleQueryDialog *tst_SimpleQuery::openDialog()

@@ -10,6 +10,7 @@
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "privateSettings.h"
+#include "queryWindowTest.h"
 #include "scriptedHost.h"
 #include "ui_archivesQueryDialog.h"
 #include "ui_filetypeQueryDialog.h"
@@ -119,7 +120,7 @@ QStringList modes()
 
 } // namespace
 
-class tst_ArchivesFiletypeQuery : public QObject
+class tst_ArchivesFiletypeQuery : public QueryWindowTest
 {
     Q_OBJECT
 
@@ -152,8 +153,6 @@ private:
     void runArchives(ArchivesQueryDialog *dialog, const QString &choice, const QString &pattern);
     void runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds);
 
-    std::unique_ptr<ScriptedHost> host;
-    std::unique_ptr<MainWindow> window;
 };
 
 void tst_ArchivesFiletypeQuery::initTestCase()
@@ -163,19 +162,12 @@ void tst_ArchivesFiletypeQuery::initTestCase()
 
 void tst_ArchivesFiletypeQuery::init()
 {
-    removeSettingsFile();
-    host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
-    catalogBuilder::resetWithSmallCapacities();
-    hideVolSubdirRecords = false;
+    openWindow();
 }
 
 void tst_ArchivesFiletypeQuery::cleanup()
 {
-    window.reset();
-    host.reset();
-    clearDatabase(catalogue);
-    hideVolSubdirRecords = false;
+    closeWindow();
 }
 
 // `choice` is "files", "contents" or "name"; the pattern is typed only for "name".

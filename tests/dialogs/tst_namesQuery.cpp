@@ -9,6 +9,7 @@
 #include "dialogs/namesQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "privateSettings.h"
+#include "queryWindowTest.h"
 #include "scriptedHost.h"
 #include "ui_namesQueryDialog.h"
 #include "ui_simpleQueryDialog.h"
@@ -78,7 +79,7 @@ QList<quint32> inRecordOrder(QList<quint32> entries)
 
 } // namespace
 
-class tst_NamesQuery : public QObject
+class tst_NamesQuery : public QueryWindowTest
 {
     Q_OBJECT
 
@@ -111,8 +112,6 @@ private:
     NamesQueryDialog *openDialog() { return window->openNamesQuery(); }
     void enter(NamesQueryDialog *dialog, int field, const QString &text);
 
-    std::unique_ptr<ScriptedHost> host;
-    std::unique_ptr<MainWindow> window;
 };
 
 void tst_NamesQuery::initTestCase()
@@ -122,19 +121,12 @@ void tst_NamesQuery::initTestCase()
 
 void tst_NamesQuery::init()
 {
-    removeSettingsFile();
-    host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
-    catalogBuilder::resetWithSmallCapacities();
-    hideVolSubdirRecords = false;
+    openWindow();
 }
 
 void tst_NamesQuery::cleanup()
 {
-    window.reset();
-    host.reset();
-    clearDatabase(catalogue);
-    hideVolSubdirRecords = false;
+    closeWindow();
 }
 
 // Types the text into the field, or picks it from the volume list, and turns the field on.

@@ -8,6 +8,7 @@
 #include "catalog/rangeQuery.h"
 #include "dialogs/rangeQueryDialog.h"
 #include "privateSettings.h"
+#include "queryWindowTest.h"
 #include "scriptedHost.h"
 #include "ui_rangeQueryDialog.h"
 
@@ -111,7 +112,7 @@ const QString everything = QStringLiteral("<Disk 3> a b <Disk 003> c d <Disk 30>
 
 } // namespace
 
-class tst_RangeQuery : public QObject
+class tst_RangeQuery : public QueryWindowTest
 {
     Q_OBJECT
 
@@ -138,8 +139,6 @@ private slots:
 private:
     RangeQueryDialog *openDialog() { return window->openRangeQuery(); }
 
-    std::unique_ptr<ScriptedHost> host;
-    std::unique_ptr<MainWindow> window;
 };
 
 void tst_RangeQuery::initTestCase()
@@ -149,19 +148,12 @@ void tst_RangeQuery::initTestCase()
 
 void tst_RangeQuery::init()
 {
-    removeSettingsFile();
-    host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
-    catalogBuilder::resetWithSmallCapacities();
-    hideVolSubdirRecords = false;
+    openWindow();
 }
 
 void tst_RangeQuery::cleanup()
 {
-    window.reset();
-    host.reset();
-    clearDatabase(catalogue);
-    hideVolSubdirRecords = false;
+    closeWindow();
 }
 
 void tst_RangeQuery::sizeUnits_data()
