@@ -149,6 +149,18 @@ QStringList newTexts(quint32 newFirst)
     return texts;
 }
 
+// Copies from volume 0 to the records from `newFirst` on by the record-by-record
+// rules and by copyComments over the same catalogue: the texts must agree.
+void compareWithReferenceCopy(quint32 newFirst)
+{
+    const Catalogue original = catalogue;
+    referenceCopy(0, newFirst);
+    const QStringList expected = newTexts(newFirst);
+    catalogue = original;
+    QVERIFY(copyComments(catalogue, 0, newFirst));
+    QCOMPARE(newTexts(newFirst), expected);
+}
+
 void setOptions(bool across, bool ignoreExtension, bool ignoreCase, bool natural)
 {
     Copy_across_subdirs = across;
@@ -456,12 +468,7 @@ private slots:
         fill(true);
         const quint32 newFirst = catalogue.fileRecordCount;
         fill(false);
-        const Catalogue original = catalogue;
-        referenceCopy(0, newFirst);
-        const QStringList expected = newTexts(newFirst);
-        catalogue = original;
-        QVERIFY(copyComments(catalogue, 0, newFirst));
-        QCOMPARE(newTexts(newFirst), expected);
+        compareWithReferenceCopy(newFirst);
     }
 
     // Matches settled on the worker threads and matches left to the full
@@ -503,12 +510,7 @@ private slots:
         fill(true);
         const quint32 newFirst = catalogue.fileRecordCount;
         fill(false);
-        const Catalogue original = catalogue;
-        referenceCopy(0, newFirst);
-        const QStringList expected = newTexts(newFirst);
-        catalogue = original;
-        QVERIFY(copyComments(catalogue, 0, newFirst));
-        QCOMPARE(newTexts(newFirst), expected);
+        compareWithReferenceCopy(newFirst);
     }
 };
 
