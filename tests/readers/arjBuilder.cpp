@@ -1,6 +1,7 @@
 #include "arjBuilder.h"
 
-#include <QtEndian>
+#include "byteOrder.h"
+
 
 #include <zlib.h>
 
@@ -11,20 +12,6 @@ constexpr quint16 dosTime = 5 << 11 | 6 << 5 | 4;
 constexpr quint16 dosDate = 19 << 9 | 3 << 5 | 4;
 // 2001-09-09 01:46:40 UTC, as archivers on Unix store it.
 constexpr quint32 unixTime = 1000000000;
-
-QByteArray le16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian<quint16>(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian<quint32>(value, bytes.data());
-    return bytes;
-}
 
 // Id, size, a 30-byte first header with its name and comment, CRC, and no extended header.
 QByteArray header(const QByteArray &name, const QByteArray &comment, quint32 size, int namePosition, int flags,

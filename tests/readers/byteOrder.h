@@ -20,3 +20,25 @@ QByteArray bigEndian(T value)
     qToBigEndian(value, bytes.data());
     return bytes;
 }
+
+// Header fields as fixtures write them.
+inline QByteArray le16(int value)
+{
+    return littleEndian<quint16>(quint16(value));
+}
+inline QByteArray le32(qint64 value)
+{
+    return littleEndian<quint32>(quint32(value));
+}
+inline QByteArray le64(quint64 value)
+{
+    return littleEndian(value);
+}
+inline QByteArray be16(int value)
+{
+    return bigEndian<quint16>(quint16(value));
+}
+inline QByteArray be32(qint64 value)
+{
+    return bigEndian<quint32>(quint32(value));
+}

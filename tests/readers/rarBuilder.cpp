@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr auto le16 = &littleEndian<quint16>;
-constexpr auto le32 = &littleEndian<quint32>;
-constexpr auto le64 = &littleEndian<quint64>;
-
 quint32 crcOf(const QByteArray &bytes)
 {
     return quint32(crc32(0, reinterpret_cast<const Bytef *>(bytes.constData()), uInt(bytes.size())));

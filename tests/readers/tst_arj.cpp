@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <ctime>
@@ -22,12 +21,6 @@
 namespace {
 
 const QString corruptLine = QStringLiteral("/d/a.arj is corrupted or not an ARJ archive.");
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian<quint32>(value, bytes.data());
-    return bytes;
-}
 
 const QVector<ArjMember> sample{{"src/a.txt", "alpha", "first words", 4, 0},
                                 {"hidden.bin", "xyz", QByteArray(), 0, 0x04},

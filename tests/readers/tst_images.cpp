@@ -32,26 +32,6 @@ const ImageKind png{FileTypeId::Png, "a.png", "/d/a.png is corrupted or not a PN
 const ImageKind tga{FileTypeId::Tga, "a.tga", "/d/a.tga is corrupted or not a TGA image."};
 const ImageKind tif{FileTypeId::Tif, "a.tif", "/d/a.tif is corrupted or not a TIF image."};
 
-QByteArray le16(int value)
-{
-    return littleEndian<quint16>(quint16(value));
-}
-
-QByteArray le32(qint64 value)
-{
-    return littleEndian<quint32>(quint32(value));
-}
-
-QByteArray be16(int value)
-{
-    return bigEndian<quint16>(quint16(value));
-}
-
-QByteArray be32(qint64 value)
-{
-    return bigEndian<quint32>(quint32(value));
-}
-
 // "BM", the file header and an information header of `infoSize` bytes (12 is
 // OS/2's core header with 16-bit fields).
 QByteArray bitmap(qint64 width, qint64 height, int bits, int infoSize = 40)

@@ -34,20 +34,6 @@ struct LhaMember
     int level = 0;
 };
 
-QByteArray le16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian<quint16>(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian<quint32>(value, bytes.data());
-    return bytes;
-}
-
 QByteArray extension(int type, const QByteArray &data)
 {
     return char(type) + data;

@@ -10,7 +10,6 @@
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
 
-#include <QtEndian>
 #include <QtTest>
 
 #include <ctime>
@@ -32,20 +31,6 @@ struct ZooMember
     QByteArray comment;
     bool deleted = false;
 };
-
-QByteArray le16(int value)
-{
-    QByteArray bytes(2, '\0');
-    qToLittleEndian<quint16>(quint16(value), bytes.data());
-    return bytes;
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToLittleEndian<quint32>(value, bytes.data());
-    return bytes;
-}
 
 QByteArray entry(quint32 next, quint32 data, const ZooMember &m, quint32 commentAt)
 {
