@@ -226,6 +226,8 @@ private slots:
         QTest::newRow("LZH") << stub + lzhOf(sampleOf(1)) << 1 << utf8Texts({"read.me 5", "Tool.EXE 2"});
         QTest::newRow("ZIP") << stub + zip.bytes() << 2 << utf8Texts({"z.txt 2"});
         QTest::newRow("plain program") << stub << -1 << QStringList();
+        QTest::newRow("program holding a ZIP end signature")
+            << stub + "PK\x05\x06" + QByteArray(1500, '\x01') << -1 << QStringList();
     }
     void selfExtractorChain()
     {

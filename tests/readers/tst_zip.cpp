@@ -205,6 +205,29 @@ private slots:
         }() << QStringLiteral("a.zip") << int(ExtractResult::Done) << QStringList() << 2;
         QTest::newRow("program without an archive") << QByteArray(70000, 'M') << QStringLiteral("setup.exe")
                                                     << int(ExtractResult::NotThisFormat) << QStringList() << 0;
+        // A program may hold the signature by chance: only in a ZIP is it taken for an end record.
+        const QByteArray strayRecord = QByteArray(70000, 'M').replace(60000, 22, endRecord(0, 0, 1, 100, 0, {}));
+        QTest::newRow("program with a stray end record") << strayRecord << QStringLiteral("setup.exe")
+                                                         << int(ExtractResult::NotThisFormat) << QStringList() << 0;
+        QTest::newRow("stray end record") << strayRecord << QStringLiteral("a.zip") << int(ExtractResult::Corrupt)
+                                          << texts(corruptLine) << 0;
+        QTest::newRow("program with a stray record naming another disk")
+            << QByteArray(70000, 'M').replace(60000, 8, QByteArray("PK\x05\x06\0\0\x01\0", 8))
+            << QStringLiteral("setup.exe")
+            << int(ExtractResult::NotThisFormat) << QStringList() << 0;
+        QTest::newRow("self-extractor with bytes after the archive") << [&] {
+            ZipArchive program;
+            program.prefix = "MZ" + QByteArray(3000, '\x90');
+            program.members = {member};
+            return program.bytes() + QByteArray(300, 'S');
+        }() << QStringLiteral("setup.exe") << int(ExtractResult::Done) << QStringList() << 1;
+        QTest::newRow("self-extractor with a comment") << [&] {
+            ZipArchive program;
+            program.prefix = "MZ" + QByteArray(3000, '\x90');
+            program.members = {member};
+            program.comment = "Run me";
+            return program.bytes();
+        }() << QStringLiteral("setup.exe") << int(ExtractResult::Done) << QStringList() << 1;
         QTest::newRow("no end record") << QByteArray(70000, 'M') << QStringLiteral("a.zip") << int(ExtractResult::Corrupt)
                                        << texts(corruptLine) << 0;
         QTest::newRow("end record beyond the search")

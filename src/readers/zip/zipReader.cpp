@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr quint32 centralSignature = 0x02014b50;
 constexpr quint32 locatorSignature = 0x07064b50;
 constexpr int endRecordSize = 22;
 constexpr int locatorSize = 20;
@@ -29,8 +30,26 @@ constexpr quint32 deferred32 = 0xFFFFFFFF;
 // How reading the directory ended.
 enum class Outcome { listed, corrupt, notZip, skipped, cannotOpen, outOfMemory };
 
-// Where the end record lies: the last signature in the file's tail.
-qint64 findEndRecord(ZipRun &run)
+// Whether the end record at `at` in `tail` belongs to its file: its comment
+// ends the file, or a central header starts where it puts the directory.
+bool endRecordFits(ZipRun &run, const QByteArray &tail, qint64 tailStart, int at)
+{
+    if (tail.size() - at < endRecordSize)
+        return false;
+    const char *record = tail.constData() + at;
+    const qint64 recordStart = tailStart + at;
+    if (recordStart + endRecordSize + zipWord(record + 20) == run.in.size())
+        return true;
+    const qint64 directoryStart = recordStart - qint64(zipLong(record + 12));
+    char head[4];
+    return directoryStart >= 0 && run.seekTo(directoryStart) && run.in.readBytes(head, 4)
+        && zipLong(head) == centralSignature;
+}
+
+// Where the end record lies: the last signature in the file's tail. A program
+// probed for an archive may hold the signature by chance: there only a record
+// that fits its file counts.
+qint64 findEndRecord(ZipRun &run, bool probe)
 {
     const qint64 fileSize = run.in.size();
     const qint64 start = std::max<qint64>(fileSize - endSearchSpan, 0);
@@ -38,8 +57,11 @@ qint64 findEndRecord(ZipRun &run)
     if (!run.seekTo(start) || !run.in.readBytes(tail.data(), tail.size()))
         return -1;
     const char signature[] = {'P', 'K', 5, 6};
-    const int found = tail.lastIndexOf(QByteArray::fromRawData(signature, 4));
-    return found < 0 ? -1 : start + found;
+    const QByteArray key = QByteArray::fromRawData(signature, 4);
+    for (int found = tail.lastIndexOf(key); found >= 0; found = found > 0 ? tail.lastIndexOf(key, found - 1) : -1)
+        if (!probe || endRecordFits(run, tail, start, found))
+            return start + found;
+    return -1;
 }
 
 // The 64-bit values of a ZIP64 extra field entry stand for the 32-bit fields
@@ -128,11 +150,11 @@ ExtractResult ZipLister::list()
 
 Outcome ZipLister::readDirectory()
 {
-    const qint64 endStart = findEndRecord(run);
-    if (endStart < 0) {
-        const QString extension = run.file.name.mid(run.file.name.lastIndexOf(QLatin1Char('.')) + 1);
-        return extension.startsWith(QLatin1Char('z'), Qt::CaseInsensitive) ? Outcome::corrupt : Outcome::notZip;
-    }
+    const QString extension = run.file.name.mid(run.file.name.lastIndexOf(QLatin1Char('.')) + 1);
+    const bool probe = !extension.startsWith(QLatin1Char('z'), Qt::CaseInsensitive);
+    const qint64 endStart = findEndRecord(run, probe);
+    if (endStart < 0)
+        return probe ? Outcome::notZip : Outcome::corrupt;
     if (endStart == 0) {
         say(coreText("%1%2 is completely empty."));
         return Outcome::listed;
