@@ -141,7 +141,7 @@ LhaLister::Step LhaLister::readLevel2(const QByteArray &common, qint64 start, in
     if (!in.readBytes(header.data() + commonHeaderSize, headerSize - commonHeaderSize))
         return Step::corrupt;
     PathParts parts;
-    if (!walkExtensions(header, level2FirstExtension, parts))
+    if (!walkExtensions(header, level2FirstExtension, parts) || parts.path().isEmpty())
         return Step::corrupt;
     FileRecord stamp;
     unixTimeToLocal(stamp, dword(header.constData() + 15));
@@ -165,14 +165,17 @@ LhaLister::Step LhaLister::readMember()
     const qint32 packed = qint32(dword(fields + 7));
     if (packed < 0)
         return Step::corrupt;
+    // A later level sizes its header otherwise: known by its level alone.
     const int level = uchar(fields[20]);
+    if (level > 2)
+        return Step::unknownLevel;
     if (level == 2)
         return readLevel2(common, start, word(fields));
 
     // Levels 0 and 1: the header's size counts from the byte after the checksum.
     const int headerEnd = uchar(fields[0]) + 2;
     const int nameLength = uchar(fields[21]);
-    if (commonHeaderSize + nameLength > headerEnd)
+    if (nameLength == 0 || commonHeaderSize + nameLength > headerEnd)
         return Step::corrupt;
     PathParts parts;
     parts.name.resize(nameLength);
@@ -183,8 +186,6 @@ LhaLister::Step LhaLister::readMember()
         return Step::corrupt;
     if (!record(parts.path(), dword(fields + 11), dosDateToDate(word(fields + 17)), dosTimeToTime(word(fields + 15))))
         return Step::outOfMemory;
-    if (level > 1)
-        return Step::unknownLevel;
     return seekTo(dataStart + packed) ? Step::more : Step::corrupt;
 }
 

@@ -22,6 +22,7 @@
 namespace {
 
 const QString corruptLine = QStringLiteral("/d/a.lzh is corrupted or not a LZH archive.");
+const QString unknownLevelLine = QStringLiteral("/d/a.lzh header format not recognized or not an LZH archive.");
 // 1999-03-04 05:06:08 as DOS words, and 2001-09-09 01:46:40 UTC as a Unix time.
 constexpr quint16 dosTime = 5 << 11 | 6 << 5 | 4;
 constexpr quint16 dosDate = 19 << 9 | 3 << 5 | 4;
@@ -75,6 +76,33 @@ QByteArray member(const LhaMember &m)
     const int packedAt = 2 + 5;
     bytes.replace(packedAt, 4, le32(quint32(rest.size() + m.data.size())));
     return bytes;
+}
+
+// LHA's CRC-16 (polynomial 0x8005, bits reflected), which lhasa checks level-3 headers by.
+quint16 crc16(const QByteArray &bytes)
+{
+    quint16 crc = 0;
+    for (char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 1 ? quint16(crc >> 1 ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+// A level-3 header as LHa for UNIX writes it: a first word of 4 (the size of
+// its size fields), 32-bit sizes, the name in an extended header.
+QByteArray level3Member(const QByteArray &name, const QByteArray &data)
+{
+    const QByteArray crcExtension = extension(0, le16(0));
+    const QByteArray nameExtension = extension(1, name);
+    QByteArray header = le16(4) + "-lh0-" + le32(data.size()) + le32(data.size()) + le32(unixTime) + char(0x20)
+        + char(3) + le16(0) + 'U';
+    const int size = header.size() + 8 + crcExtension.size() + 4 + nameExtension.size() + 4;
+    header += le32(size) + le32(crcExtension.size() + 4) + crcExtension + le32(nameExtension.size() + 4)
+        + nameExtension + le32(0);
+    const int crcAt = header.size() - nameExtension.size() - 4 - 4 - 2;
+    return header.replace(crcAt, 2, le16(crc16(header))) + data;
 }
 
 QByteArray lzhOf(const QVector<LhaMember> &members)
@@ -162,9 +190,11 @@ private slots:
                                                     << utf8Texts({"a.txt 3", "b 1"}) << QStringList();
         QTest::newRow("level 2 time 0") << member({"z", "", 2}).replace(15, 4, le32(0)) + '\0'
                                         << utf8Texts({"z 0"}) << QStringList();
-        QTest::newRow("level 3 records, then is not recognized")
-            << QByteArray(member({"c.txt", "c", 0})).replace(20, 1, "\x03") + '\0' << utf8Texts({"c.txt 1"})
-            << QStringList{QStringLiteral("/d/a.lzh header format not recognized or not an LZH archive.")};
+        QTest::newRow("level 3 not recognized") << member({"a.txt", "abc", 0}) + level3Member("c.txt", "c") + '\0'
+                                                << utf8Texts({"a.txt 3"}) << QStringList{unknownLevelLine};
+        QTest::newRow("name of length 0") << member({"", "c", 0}) + '\0' << QStringList() << QStringList{corruptLine};
+        QTest::newRow("level 2 without a name") << member({"z", "", 2}).replace("\x01z", "\x05z") + '\0'
+                                                << QStringList() << QStringList{corruptLine};
         QTest::newRow("negative packed size") << QByteArray(member({"c.txt", "c", 0})).replace(7, 4, le32(0x80000000))
                                               << QStringList() << QStringList{corruptLine};
         QTest::newRow("name longer than its header")
@@ -182,6 +212,21 @@ private slots:
         list(bytes);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, log);
+    }
+
+    // The level-3 fixture is a real one: lhasa lists it.
+    void level3AsLhasaListsIt()
+    {
+        if (!haveTools({"lhasa"}))
+            QSKIP("lhasa is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QFile file(folder.filePath(QStringLiteral("x.lzh")));
+        const QByteArray bytes = level3Member("c.txt", "c") + '\0';
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+        file.close();
+        QVERIFY(QString::fromUtf8(shellOutput(folder.path(), QStringLiteral("lhasa l x.lzh")))
+                    .contains(QRegularExpression(QStringLiteral(" 1 +100.0% .* c.txt\n"))));
     }
 
     // A level-2 header of 256 bytes or more: its size is two bytes wide.
