@@ -103,8 +103,9 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
         const ExtractResult result = runReader(context, reader, location, name, flags, recordNumber);
         if (!isSelfExtractingProbe(entry.typeId) || result == ExtractResult::Done)
             break;
-        // A probe that gave up takes its members back; out of memory or a stop ends the chain.
-        context.appender.dropMembersAfter(recordNumber);
+        // The next probe lists its own members; a failing lister keeps what it listed.
+        if (result == ExtractResult::NotThisFormat)
+            context.appender.dropMembersAfter(recordNumber);
         if (result == ExtractResult::OutOfMemory || context.stopped())
             break;
     }

@@ -54,13 +54,14 @@ ExtractResult reopeningReader(ExtractionContext &, const ReaderFile &file)
     return ExtractResult::Done;
 }
 
-// A probe that lists two members and then decides the file is not its kind.
+// A probe that lists two members and then gives up with this result.
+ExtractResult probeResult = ExtractResult::NotThisFormat;
 ExtractResult failingProbe(ExtractionContext &context, const ReaderFile &file)
 {
     calls.append({file.name, file.flags, file.record, QByteArray()});
     if (addMemberRecord(context, "arcadd", file.record, "junk1", MemberNameForm::PlainBytes, 1, QDate(), -1))
         (void)addMemberRecord(context, "arcadd", file.record, "junk2", MemberNameForm::PlainBytes, 1, QDate(), -1);
-    return ExtractResult::NotThisFormat;
+    return probeResult;
 }
 
 // A reader as a format's own file would hold it, for a made-up format: "LBL1",
@@ -231,20 +232,37 @@ private slots:
         }
     }
 
+    // A probe that found no archive of its kind leaves nothing; one that found
+    // a damaged archive keeps the members it listed, as a lister does.
+    void selfExtractingChain_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("kept");
+        QTest::addColumn<int>("probesRun");
+        QTest::newRow("not this format") << int(ExtractResult::NotThisFormat) << 0 << 2;
+        QTest::newRow("corrupt") << int(ExtractResult::Corrupt) << 2 << 2;
+        QTest::newRow("out of memory") << int(ExtractResult::OutOfMemory) << 2 << 1;
+    }
     void selfExtractingChain()
     {
+        QFETCH(int, result);
+        QFETCH(int, kept);
+        QFETCH(int, probesRun);
+        probeResult = ExtractResult(result);
         readers[size_t(arcProbe)] = failingProbe;
         readers[size_t(zipProbe)] = fakeReader;
         ExtractionContext context(catalogue);
         context.mode = 2;
         const quint32 realBefore = catalogue.realFileCount + 1;
         const quint32 record = extract(context, QStringLiteral("SETUP.EXE"), "MZ..");
-        QCOMPARE(calls.size(), 2);
-        // The failed probe's members are gone before the next probe runs, which reads from the start.
-        QCOMPARE(calls[1].record, record);
-        QCOMPARE(calls[1].firstBytes, QByteArray("MZ.."));
-        QCOMPARE(catalogue.fileRecordCount, record + 1);
-        QCOMPARE(catalogue.realFileCount, realBefore);
+        QCOMPARE(calls.size(), probesRun);
+        if (probesRun > 1) {
+            // The next probe reads from the start.
+            QCOMPARE(calls[1].record, record);
+            QCOMPARE(calls[1].firstBytes, QByteArray("MZ.."));
+        }
+        QCOMPARE(catalogue.fileRecordCount, record + 1 + quint32(kept));
+        QCOMPARE(catalogue.realFileCount, realBefore + quint32(kept));
     }
 
     void chainStopsOnOutOfMemory()
