@@ -34,12 +34,12 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
         if (record.isArchiveMember())
             question = coreText("There are two possible comments for %1 in %2")
                            .arg(name, texts.name(context.catalogue.archiveOrSelf(record)));
-        question += QStringLiteral("\n\n")
-            + coreText("1. %1\n2. %2").arg(existing.left(75), QString::fromLatin1(text.left(75)));
+        // The new text as the record would take it, line breaks and runs of spaces squeezed.
+        const QString choices = coreText("1. %1\n2. %2").arg(existing.left(75), comment.left(75));
         const QStringList buttons{coreText("Use 1"), coreText("Use 2"), coreText("Discard both"), coreText("Stop asking"),
                                   coreText("Stop indexing")};
-        answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, QString(),
-                                   buttons, UseExisting, UseExisting);
+        answer = catalogHost().ask(context.parent, CatalogHost::Icon::Question, QString(), question, choices, buttons,
+                                   UseExisting, UseExisting);
     }
     switch (answer) {
     case StopAsking:

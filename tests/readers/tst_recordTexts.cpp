@@ -141,9 +141,11 @@ private slots:
         ExtractionContext context(catalogue);
         context.stopToken = &stop;
         FileRecord record = recordWithComment(QStringLiteral("old"));
-        setRecordComment(context, QByteArray("new"), record);
+        setRecordComment(context, QByteArray("  new\r\n   "), record);
         QCOMPARE(host.messages.size(), 1);
-        QVERIFY(host.messages[0].text.startsWith(QStringLiteral("There are two possible comments for NOTES.ZIP")));
+        QCOMPARE(host.messages[0].text, QStringLiteral("There are two possible comments for NOTES.ZIP"));
+        // The choices, the second as the record would take it.
+        QCOMPARE(host.messages[0].informativeText, QStringLiteral("1. old\n2. new"));
         QCOMPARE(commentOf(record), comment);
         QCOMPARE(bool(record.flags & FileRecord::hasComment), !comment.isEmpty());
         QCOMPARE(stop.requested(), stopped);
