@@ -209,6 +209,8 @@ void IndexWindow::slot_configExcludeClicked()
 void IndexWindow::slot_extractionOptionChanged(int id)
 {
     Extract_opt = id;
+    // From the next file on, also in the middle of a disk.
+    extraction.mode = id;
 }
 
 void IndexWindow::slot_buttonBrowseClicked()

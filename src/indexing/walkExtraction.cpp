@@ -8,7 +8,7 @@ void extractDuringWalk(DirectoryWalk &walk, ExtractionContext &context, int mode
     // "Yes to all" and "No to all" hold for one disk.
     context.extractAllAnswered = false;
     context.mode = mode;
-    walk.extract = nullptr;
-    if (mode != 0)
-        walk.extract = [&context](const FileLocation &file, quint32 record) { extractFileInfo(context, file, record); };
+    // Every file goes to the dispatcher, which reads the mode afresh: the user
+    // may change it in the middle of a disk.
+    walk.extract = [&context](const FileLocation &file, quint32 record) { extractFileInfo(context, file, record); };
 }

@@ -206,6 +206,39 @@ private slots:
         QCOMPARE(shown, expected);
     }
 
+    // The extraction mode holds from the next file on, also when it changes in
+    // the middle of a disk.
+    void extractionModeChangedDuringADisk()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Archives"));
+        fillDiskWithArchives(disk.folder.path());
+        Extract_opt = 0;
+        IndexWindow window(catalogue, nullptr, false);
+        // From the event loop once the walk has begun (the progress window opens
+        // just before it); the folder comes after the top files.
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, &window, [&] {
+            if (!window.progressWindow())
+                return;
+            window.form()->radioButton_extract_all->click();
+            clicker.stop();
+        });
+        clicker.start(0);
+        window.slot_indexButtonClicked(0);
+        QCOMPARE(Extract_opt, 2);
+        QStringList listed;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            const FileRecord &record = catalogue.fileRecords[i];
+            if (record.isArchiveMember())
+                listed << storedPath(catalogue.fileRecords[record.subdir]) + QLatin1Char(' ')
+                        + catalogue.texts.name(record);
+        }
+        QVERIFY2(listed.contains(QStringLiteral("/Docs/second.zip gamma.doc")),
+                 qPrintable(listed.join(QLatin1Char(','))));
+        QCOMPARE(consistencyProblem(), QString());
+    }
+
     void unlabelledDiskWithoutAnswerLeavesNothing()
     {
         ScriptedHost host;
