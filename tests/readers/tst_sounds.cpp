@@ -7,6 +7,7 @@
 #include "readerRun.h"
 
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QtTest>
 
 namespace {
@@ -63,10 +64,21 @@ QByteArray waveFile(const QByteArray &chunks)
     return "RIFF" + littleEndian<quint32>(quint32(chunks.size() + 4)) + "WAVE" + chunks;
 }
 
-// A data chunk head that announces `size` bytes; the bytes themselves are never read.
+// A data chunk head that announces `size` bytes; the sound bytes follow in the file.
 QByteArray dataHead(quint32 size)
 {
     return "data" + littleEndian(size);
+}
+
+// A WAVE file of `chunks` and then `soundBytes` bytes of silence, sparse on
+// disk, so that a sound of gigabytes costs neither memory nor disk.
+Description describeWave(const QByteArray &chunks, qint64 soundBytes)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(chunks) != chunks.size() || !file.resize(chunks.size() + soundBytes)
+        || !file.seek(0))
+        return Description{ExtractResult::CannotOpen, {file.errorString()}, {}, {}};
+    return describeDevice(FileTypeId::Wav, file, QStringLiteral("s.wav"));
 }
 
 const QString auCorrupt = QStringLiteral("/d/s.au is corrupted or not an AU sound file.");
@@ -207,37 +219,49 @@ private slots:
 
     void describesWave_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("chunks");
+        QTest::addColumn<qint64>("soundBytes");
         QTest::addColumn<QString>("extraInfo");
         const QByteArray pcmStereo = riffChunk("fmt ", waveFormat(1, 2, 44100, 16));
-        QTest::newRow("16-bit stereo") << waveFile(pcmStereo + dataHead(1764000))
+        const QByteArray pcmMono = riffChunk("fmt ", waveFormat(1, 1, 8000, 8));
+        QTest::newRow("16-bit stereo") << waveFile(pcmStereo + dataHead(1764000)) << qint64(1764000)
                                        << QStringLiteral("stereo WAVE, 44100 Hz, 10.0 seconds");
-        QTest::newRow("8-bit mono") << waveFile(riffChunk("fmt ", waveFormat(1, 1, 8000, 8)) + dataHead(4000))
+        QTest::newRow("8-bit mono") << waveFile(pcmMono + dataHead(4000)) << qint64(4000)
                                     << QStringLiteral("mono WAVE, 8000 Hz, 0.5 seconds");
         // Past 4 GiB of bits: 32-bit products wrap.
-        QTest::newRow("long sound") << waveFile(riffChunk("fmt ", waveFormat(1, 1, 8000, 8)) + dataHead(0xFFFFFFF0))
+        QTest::newRow("long sound") << waveFile(pcmMono + dataHead(0xFFFFFFF0)) << qint64(0xFFFFFFF0)
                                     << QStringLiteral("mono WAVE, 8000 Hz, 536870.9 seconds");
+        // Written to a pipe, as by ffmpeg and sox: the size was never filled in.
+        QTest::newRow("size 0xFFFFFFFF: data to the end") << waveFile(pcmMono + dataHead(0xFFFFFFFF)) << qint64(24000)
+                                                          << QStringLiteral("mono WAVE, 8000 Hz, 3.0 seconds");
+        QTest::newRow("size 0x7FFFF000: data to the end") << waveFile(pcmStereo + dataHead(0x7FFFF000))
+                                                          << qint64(529200)
+                                                          << QStringLiteral("stereo WAVE, 44100 Hz, 3.0 seconds");
         QTest::newRow("odd chunk padded") << waveFile(riffChunk("LIST", "odd") + pcmStereo + dataHead(176400))
-                                          << QStringLiteral("stereo WAVE, 44100 Hz, 1.0 seconds");
+                                          << qint64(176400) << QStringLiteral("stereo WAVE, 44100 Hz, 1.0 seconds");
         QTest::newRow("extensible PCM, 6 channels")
             << waveFile(riffChunk("fmt ", extensibleFormat(1, 6, 48000, 24)) + dataHead(6 * 3 * 48000 * 5 / 2))
-            << QStringLiteral("6 channel WAVE, 48000 Hz, 2.5 seconds");
+            << qint64(6 * 3 * 48000 * 5 / 2) << QStringLiteral("6 channel WAVE, 48000 Hz, 2.5 seconds");
         QTest::newRow("not PCM: the fact chunk counts")
             << waveFile(riffChunk("fmt ", waveFormat(2, 1, 22050, 4)) + riffChunk("fact", littleEndian<quint32>(44100))
                         + dataHead(22579))
-            << QStringLiteral("mono WAVE, 22050 Hz, 2.0 seconds");
+            << qint64(22579) << QStringLiteral("mono WAVE, 22050 Hz, 2.0 seconds");
         QTest::newRow("fact after data") << waveFile(riffChunk("fmt ", extensibleFormat(3, 2, 8000, 32))
                                                      + riffChunk("data", QByteArray(64, '\0'))
                                                      + riffChunk("fact", littleEndian<quint32>(4000)))
-                                         << QStringLiteral("stereo WAVE, 8000 Hz, 0.5 seconds");
-        QTest::newRow("rate 0") << waveFile(riffChunk("fmt ", waveFormat(1, 1, 0, 8)) + dataHead(100))
+                                         << qint64(0) << QStringLiteral("stereo WAVE, 8000 Hz, 0.5 seconds");
+        QTest::newRow("rate 0") << waveFile(riffChunk("fmt ", waveFormat(1, 1, 0, 8)) + dataHead(100)) << qint64(100)
                                 << QStringLiteral("mono WAVE, 0 Hz, 0.0 seconds");
     }
     void describesWave()
     {
-        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, chunks);
+        QFETCH(qint64, soundBytes);
         QFETCH(QString, extraInfo);
-        checkDescribed(FileTypeId::Wav, bytes, QStringLiteral("s.wav"), extraInfo);
+        const Description found = describeWave(chunks, soundBytes);
+        QCOMPARE(found.lines, QStringList());
+        QCOMPARE(found.result, ExtractResult::Done);
+        QCOMPARE(found.extraInfo, extraInfo);
     }
 
     void damagedWave_data()
@@ -369,6 +393,35 @@ private slots:
             else
                 QCOMPARE(part.result, ExtractResult::Done);
         }
+    }
+
+    // Written to a pipe, a WAVE keeps the placeholder size of its data chunk
+    // (soxi is fooled by it): the length asked of the tool is the oracle.
+    void pipedWaves_data()
+    {
+        QTest::addColumn<QByteArray>("tool");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("extraInfo");
+        QTest::newRow("sox, size 0x7FFFF000")
+            << QByteArray("sox") << QStringLiteral("sox -n -r 8000 -c 1 -b 8 -t wav - synth 3 sine 440")
+            << QStringLiteral("mono WAVE, 8000 Hz, 3.0 seconds");
+        QTest::newRow("ffmpeg, size 0xFFFFFFFF")
+            << QByteArray("ffmpeg")
+            << QStringLiteral("ffmpeg -v quiet -f lavfi -i sine=duration=3:sample_rate=22050 -ac 2 -f wav -")
+            << QStringLiteral("stereo WAVE, 22050 Hz, 3.0 seconds");
+    }
+    void pipedWaves()
+    {
+        QFETCH(QByteArray, tool);
+        QFETCH(QString, command);
+        QFETCH(QString, extraInfo);
+        if (!haveTools({tool.constData()}))
+            QSKIP("the tool is not installed");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        shellOutput(folder.path(), command + QStringLiteral(" 2>/dev/null | cat > s.wav"));
+        checkDescribed(FileTypeId::Wav, fileBytes(folder.filePath(QStringLiteral("s.wav"))), QStringLiteral("s.wav"),
+                       extraInfo);
     }
 };
 

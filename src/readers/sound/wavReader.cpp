@@ -79,7 +79,9 @@ bool readChunks(InputStream &in, WaveSound &sound)
                 return false;
         } else if (id == "data") {
             sound.data = true;
-            sound.dataBytes = size;
+            // A sound written to a pipe cannot go back to fill in its size:
+            // ffmpeg and sox leave 0xFFFFFFFF or 0x7FFFF000 there.
+            sound.dataBytes = std::min<qint64>(size, std::max<qint64>(in.size() - in.position(), 0));
         } else if (id == "fact") {
             const std::optional<quint32> samples = size >= 4 ? readInt32LE(in) : std::nullopt;
             if (!samples)
