@@ -155,6 +155,13 @@ private slots:
                      0, 4)
                    + cbrAudio(16000 * 2)
             << QStringLiteral("128 kbps, ") + QString(199, QLatin1Char('x')).left(64 - 10);
+        // ID3v2.4 has no TYER: the year heads the recording time.
+        QTest::newRow("ID3v2.4 year from TDRC")
+            << id3v2(textFrame("TIT2", "Title") + textFrame("TDRC", "2021-05-03T10:00"), 0, 4) + cbrAudio(16000 * 2)
+            << QStringLiteral("128 kbps, Title, 2021");
+        QTest::newRow("ID3v2.4 TDRC without a year")
+            << id3v2(textFrame("TIT2", "Title") + textFrame("TDRC", "May 2021"), 0, 4) + cbrAudio(16000 * 2)
+            << QStringLiteral("128 kbps, Title");
         QTest::newRow("junk before the audio") << QByteArray(100, 'j') + cbrAudio(16000 * 2) << QStringLiteral("128 kbps");
     }
     void describesMp3()

@@ -213,6 +213,12 @@ bool readId3v2(InputStream &in, qint64 tagStart, Mp3Tags &tags, qint64 &audioSta
             field = &tags.year;
         if (field) {
             *field = readId3Text(in, size, false, error);
+        } else if (id == "TDRC" && version >= 4) {
+            // ID3v2.4 keeps the year at the head of a timestamp.
+            const QString year = readId3Text(in, size, false, error).left(4);
+            const auto isDigit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+            if (year.size() == 4 && std::all_of(year.cbegin(), year.cend(), isDigit))
+                tags.year = year;
         } else if (id == "COMM") {
             tags.comment = readId3Text(in, size, true, error);
             error = false; // a damaged comment costs only itself
