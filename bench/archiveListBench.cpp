@@ -1,7 +1,8 @@
 // Lists archives as indexing does with extraction on, and times `7z l` and
 // `bsdtar -tf` over the same archives in the same run. Each archive is
 // described alone, through the dispatcher, into a fresh catalogue; the runs
-// alternate between the three listers and the medians are compared.
+// alternate between the three listers and the medians are compared. The
+// readers built on libraries run in the describing worker, as when indexing.
 //
 //   bench_archives [--runs N] <archive>...
 
@@ -9,6 +10,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/stopToken.h"
 #include "loadedCatalogue.h"
+#include "readers/describer/libraryDescriber.h"
 #include "readers/extractionDispatcher.h"
 #include "readers/fileLocation.h"
 
@@ -33,7 +35,7 @@ struct OwnListing
 };
 
 // The archive recorded as the only file of a new volume, then described as the walk describes it.
-OwnListing listAsIndexing(const QString &path)
+OwnListing listAsIndexing(const QString &path, LibraryDescriber &describer)
 {
     OwnListing listing;
     const QFileInfo info(path);
@@ -42,6 +44,7 @@ OwnListing listAsIndexing(const QString &path)
     ExtractionContext context(catalogue);
     StopToken stop;
     context.stopToken = &stop;
+    context.describer = &describer;
     context.mode = 2;
     if (!initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial)
         || !context.appender.beginVolume(VolumeRecord{0, 0, info.dir().dirName(), 0, 0, QDate::currentDate(), 0}))
@@ -91,12 +94,14 @@ int main(int argc, char *argv[])
         return 2;
     }
     setCoreOptionDefaults();
+    // As in an indexing run, one describing worker for every archive.
+    LibraryDescriber describer(QStringLiteral(KESTRAVA_DESCRIBER));
     for (const QString &archive : archives) {
         QVector<qint64> ours, sevenZip, bsdtar;
         quint32 members = 0;
         quint64 bsdtarLines = 0;
         for (int run = 0; run < runs; ++run) {
-            const OwnListing listing = listAsIndexing(archive);
+            const OwnListing listing = listAsIndexing(archive, describer);
             ours << listing.milliseconds;
             members = listing.members;
             sevenZip << timeCommand(QStringLiteral("7z"), {QStringLiteral("l"), archive});

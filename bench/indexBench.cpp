@@ -18,6 +18,7 @@
 #include "indexing/directoryWalk.h"
 #include "indexing/walkExtraction.h"
 #include "loadedCatalogue.h"
+#include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
 #include "zipinfoTiming.h"
 #include "filterSettingsFile.h"
@@ -134,6 +135,8 @@ int main(int argc, char *argv[])
     // No window: questions go to the silent host.
     ExtractionContext extraction(catalogue);
     extraction.stopToken = &stop;
+    LibraryDescriber describer(QStringLiteral(KESTRAVA_DESCRIBER));
+    extraction.describer = &describer;
     extraction.log = walk.log;
     extractDuringWalk(walk, extraction, mode);
     IndexTimeFilterRules filters;

@@ -148,6 +148,7 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
     connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
     connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
     extraction.stopToken = &stopToken;
+    extraction.describer = &describer;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
     restoreFrameGeometry();

@@ -2,6 +2,7 @@
 
 #include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
+#include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
 #include "widgets/dialogFrame.h"
 
@@ -43,6 +44,8 @@ public:
     StopToken stopToken; // shared by the walk and the readers
     int currentDrive = 0;
     ExtractionContext extraction;
+    // One worker for every disk this window indexes.
+    LibraryDescriber describer;
 
 signals:
     void signal_logMessage(const QString &message);

@@ -8,6 +8,7 @@
 #include <memory>
 
 class InputStream;
+class LibraryDescriber;
 class QIODevice;
 class QObject;
 class StopToken;
@@ -37,6 +38,9 @@ struct ExtractionContext
     int mode = 1; // 0 none, 1 as configured per file type, 2 everything
     bool extractAllAnswered = false;
     bool extractAllAnswer = false; // true: skip every file
+    // Runs the readers built on libraries we do not control in a worker
+    // process; without one they run in this process.
+    LibraryDescriber *describer = nullptr;
     std::function<void(const QString &line)> log;
     std::function<void()> processEvents;
 

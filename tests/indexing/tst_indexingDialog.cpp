@@ -8,12 +8,14 @@
 #include "indexing/indexWindow.h"
 #include "indexing/indexingDialog.h"
 #include "indexing/messageLogWindow.h"
+#include "readers/describer/libraryDescriber.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_indexingDialog.h"
 #include "ui_messageLogWindow.h"
 #include "widgets/qSvgAspect.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -192,6 +194,43 @@ private slots:
         ScopedSettings geometry(SettingsScope::Geometry);
         QCOMPARE(geometry.contains(QStringLiteral("IndexMsgGeometryPos")), geometryStored);
         QCOMPARE(geometry.contains(QStringLiteral("IndexMsgGeometrySize")), geometryStored);
+    }
+
+    // A file on which the describing worker hangs: Stop ends the wait at once,
+    // and the file keeps its plain record without a word in the log.
+    void stopEndsTheWaitForAHangingFile_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("button") << "button";
+        QTest::newRow("escape") << "escape";
+    }
+    void stopEndsTheWaitForAHangingFile()
+    {
+        QFETCH(QString, how);
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Hanging"));
+        writeFile(disk.folder.path() + QStringLiteral("/hang.mkv"), 5000);
+        Extract_opt = 2;
+        IndexWindow window(catalogue, nullptr, false);
+        LibraryDescriber hanging(QStringLiteral(KESTRAVA_MISBEHAVING_DESCRIBER), 600);
+        window.extraction.describer = &hanging;
+        QElapsedTimer sinceStop;
+        onProgressWindow(window, [&](IndexingDialog *dialog) {
+            // Once the worker has the file.
+            QTimer::singleShot(500, dialog, [&sinceStop, dialog, how] {
+                sinceStop.start();
+                if (how == QLatin1String("button"))
+                    dialog->form()->pushButton_stop->click();
+                else
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+            });
+        });
+        window.slot_indexButtonClicked(0);
+        QVERIFY(sinceStop.isValid());
+        QVERIFY2(sinceStop.elapsed() < 5000, "the wait for the hanging file went on after Stop");
+        QCOMPARE(catalogue.realFileCount, 1u);
+        QVERIFY(!logText(window).contains(QLatin1String("could not be described")));
+        QVERIFY(!indexingInProgress);
     }
 
     // A disk that ends by itself closes its progress window, which is then

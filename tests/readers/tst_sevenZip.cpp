@@ -201,6 +201,15 @@ private slots:
         QByteArray badOffset = whole;
         badOffset[12] = char(0x7F); // the next header far past the end
         QTest::newRow("header past the end") << badOffset;
+        // The start header is believed only where it points inside the file:
+        // libarchive would first take as much memory as it claims.
+        QByteArray hugeHeader = whole;
+        hugeHeader[24] = char(2); // 8 GiB
+        QTest::newRow("header claims gigabytes") << hugeHeader;
+        QByteArray wrapping = whole;
+        for (int i = 12; i < 20; ++i)
+            wrapping[i] = char(0xFF);
+        QTest::newRow("offset and size wrap around") << wrapping;
         QByteArray badCrc = whole;
         badCrc[whole.size() - 2] = char(badCrc[whole.size() - 2] ^ 0x55);
         QTest::newRow("header damaged") << badCrc;

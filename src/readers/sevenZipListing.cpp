@@ -2,17 +2,15 @@
 // from the archive's header; members are never read, so nothing is unpacked
 // (libarchive only counts the bytes skipped while no member data is read).
 
+#include "readers/sevenZipListing.h"
+
 #include "catalog/byteStreams.h"
-#include "catalog/coreText.h"
-#include "catalog/fileRecord.h"
-#include "readers/extractionText.h"
-#include "readers/memberRecords.h"
-#include "readers/readerContract.h"
 
 #include <archive.h>
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <cstring>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -65,37 +63,48 @@ struct ArchiveFree
     void operator()(archive *reading) const { archive_read_free(reading); }
 };
 
-// The member's modification time as its FILETIME gives it; a member without
-// one has no date and an unknown time.
-void takeTime(FileRecord &record, archive_entry *entry)
+// A start header whose next header does not lie inside the file is corrupt:
+// libarchive would first allocate what the header claims.
+bool nextHeaderOutsideFile(InputStream &in)
 {
-    if (!archive_entry_mtime_is_set(entry)) {
-        record.date = QDate();
-        record.time = -1;
-        return;
-    }
-    constexpr qint64 secondsTo1970 = 11644473600LL;
-    const quint64 ticks = quint64(archive_entry_mtime(entry) + secondsTo1970) * 10000000u
-                          + quint64(archive_entry_mtime_nsec(entry) / 100);
-    fileTimeToLocal(record, quint32(ticks), quint32(ticks >> 32));
+    constexpr char signature[] = {'7', 'z', char(0xBC), char(0xAF), 0x27, 0x1C};
+    constexpr qint64 startHeaderSize = 32;
+    char header[startHeaderSize];
+    const bool whole = in.readBytes(header, startHeaderSize);
+    // Shorter files, and those libarchive cannot read from the start, are its to judge.
+    if (!in.seek(0) || !whole)
+        return false;
+    if (std::memcmp(header, signature, sizeof signature) != 0)
+        return false; // not at the start: libarchive looks for a self-extractor's archive
+    const auto field = [&header](int at) {
+        quint64 value = 0;
+        for (int i = 7; i >= 0; --i)
+            value = value << 8 | uchar(header[at + i]);
+        return value;
+    };
+    const quint64 offset = field(12);
+    const quint64 size = field(20);
+    const quint64 room = quint64(in.size()) - quint64(startHeaderSize);
+    return offset > room || size > room - offset;
 }
 
 } // namespace
 
-ExtractResult sevenzipadd(ExtractionContext &context, const ReaderFile &file)
+LibraryEnd listSevenZip(InputStream &in, LibraryAnswers &answers)
 {
+    if (nextHeaderOutsideFile(in))
+        return LibraryEnd::corrupt;
     const Utf8Names utf8Names;
     const std::unique_ptr<archive, ArchiveFree> reading(archive_read_new());
     if (!reading)
-        return ExtractResult::Done;
+        return LibraryEnd::done;
     archive_read_support_format_7zip(reading.get());
-    archive_read_set_callback_data(reading.get(), &file.in);
+    archive_read_set_callback_data(reading.get(), &in);
     archive_read_set_read_callback(reading.get(), readCallback);
     archive_read_set_seek_callback(reading.get(), seekCallback);
-    ExtractResult result = ExtractResult::Done;
     int status = archive_read_open1(reading.get());
     archive_entry *entry = nullptr;
-    while (status == ARCHIVE_OK && result == ExtractResult::Done) {
+    while (status == ARCHIVE_OK) {
         status = archive_read_next_header(reading.get(), &entry);
         if (status == ARCHIVE_WARN)
             status = ARCHIVE_OK;
@@ -104,17 +113,17 @@ ExtractResult sevenzipadd(ExtractionContext &context, const ReaderFile &file)
         const char *name = archive_entry_pathname_utf8(entry);
         if (!name)
             name = archive_entry_pathname(entry);
-        FileRecord times;
-        takeTime(times, entry);
-        const qint64 size = archive_entry_size(entry);
-        if (!addMemberRecord(context, "7zipadd", file.record, QString::fromUtf8(name ? name : ""),
-                             quint64(std::max<qint64>(size, 0)), times.date, times.time))
-            result = ExtractResult::OutOfMemory;
+        LibraryMember member;
+        member.name = QString::fromUtf8(name ? name : "");
+        member.size = quint64(std::max<la_int64_t>(archive_entry_size(entry), 0));
+        // The member's modification time as its FILETIME gives it.
+        if (archive_entry_mtime_is_set(entry)) {
+            constexpr qint64 secondsTo1970 = 11644473600LL;
+            member.fileTime = quint64(archive_entry_mtime(entry) + secondsTo1970) * 10000000u
+                              + quint64(archive_entry_mtime_nsec(entry) / 100);
+        }
+        if (!answers.member(member))
+            return LibraryEnd::done;
     }
-    if (result == ExtractResult::Done && status != ARCHIVE_EOF) {
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not a 7-zip archive."), file.directory, file.name));
-        result = ExtractResult::Corrupt;
-    }
-    context.letEventsRun();
-    return result;
+    return status == ARCHIVE_EOF ? LibraryEnd::done : LibraryEnd::corrupt;
 }

@@ -1,0 +1,158 @@
+#include "platform/workerProcess.h"
+
+#include <QStringList>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int workerSocketDescriptor = 3;
+
+QString systemError(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+} // namespace
+
+WorkerProcess::~WorkerProcess()
+{
+    kill();
+}
+
+bool WorkerProcess::start(const QString &program, const QStringList &arguments)
+{
+    kill();
+    lastEnding = Ending::running;
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        failure = systemError("socketpair");
+        return false;
+    }
+    const QByteArray path = program.toLocal8Bit();
+    QList<QByteArray> argumentBytes{path};
+    for (const QString &argument : arguments)
+        argumentBytes << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &argument : argumentBytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 onto 3 clears close-on-exec there; everything above it is closed.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], workerSocketDescriptor);
+    posix_spawn_file_actions_addclosefrom_np(&actions, workerSocketDescriptor + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // The program's own signal handlers and mask must not reach the worker.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGCHLD);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t started = -1;
+    const int spawned = posix_spawn(&started, path.constData(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (spawned != 0) {
+        close(ends[0]);
+        errno = spawned;
+        failure = systemError("posix_spawn");
+        return false;
+    }
+    fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
+    pid = started;
+    ourEnd = ends[0];
+    return true;
+}
+
+bool WorkerProcess::sendWithDescriptor(const QByteArray &bytes, int descriptor)
+{
+    if (ourEnd < 0 || bytes.isEmpty())
+        return false;
+    qint64 sent = 0;
+    while (sent < bytes.size()) {
+        iovec part{const_cast<char *>(bytes.constData()) + sent, size_t(bytes.size() - sent)};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+        if (sent == 0) {
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            cmsghdr *header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int));
+            std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+        }
+        const ssize_t written = sendmsg(ourEnd, &message, MSG_NOSIGNAL);
+        if (written < 0 && (errno == EAGAIN || errno == EINTR)) {
+            // Requests are small; a full socket means a worker that stopped reading.
+            pollfd writable{ourEnd, POLLOUT, 0};
+            if (poll(&writable, 1, 1000) <= 0)
+                return false;
+            continue;
+        }
+        if (written <= 0)
+            return false;
+        sent += written;
+    }
+    return true;
+}
+
+void WorkerProcess::kill()
+{
+    if (ourEnd >= 0) {
+        close(ourEnd);
+        ourEnd = -1;
+    }
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) {
+        lastEnding = Ending::exited;
+        lastCode = WEXITSTATUS(status);
+    } else {
+        lastEnding = Ending::signalled;
+        lastCode = WTERMSIG(status);
+    }
+    pid = -1;
+}
+
+void limitThisWorker(quint64 addressSpace, pid_t parent)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (addressSpace > 0) {
+        const rlimit space{addressSpace, addressSpace};
+        setrlimit(RLIMIT_AS, &space);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The parent may have gone before the line above.
+    if (getppid() != parent)
+        _exit(1);
+}

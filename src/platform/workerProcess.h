@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/types.h>
+
+// A helper program of ours, started with one end of a connected Unix socket
+// as its descriptor 3 and no other descriptor but the standard three. The
+// program may hang or blow up: it is ended by its process id, never waited
+// for without an end.
+class WorkerProcess
+{
+public:
+    WorkerProcess() = default;
+    ~WorkerProcess();
+    WorkerProcess(const WorkerProcess &) = delete;
+    WorkerProcess &operator=(const WorkerProcess &) = delete;
+
+    // How the last process ended, once it has.
+    enum class Ending { running, exited, signalled };
+
+    // Starts `program` with `arguments`; false (with the reason in error())
+    // when it cannot be started.
+    bool start(const QString &program, const QStringList &arguments);
+    bool isRunning() const { return pid > 0; }
+    // Our end of the socket, non-blocking.
+    int socket() const { return ourEnd; }
+    QString error() const { return failure; }
+
+    // Sends `bytes` with `descriptor` attached to the first of them; false
+    // when the worker is gone. Never raises SIGPIPE.
+    bool sendWithDescriptor(const QByteArray &bytes, int descriptor);
+
+    // Ends the process at once and collects it; its exit status or signal stays readable.
+    void kill();
+    Ending ending() const { return lastEnding; }
+    // The exit status or the signal number, as ending() says.
+    int endingCode() const { return lastCode; }
+
+private:
+    pid_t pid = -1;
+    int ourEnd = -1;
+    QString failure;
+    Ending lastEnding = Ending::running;
+    int lastCode = 0;
+};
+
+// For the worker itself: the address space it may use (bytes; 0 leaves it
+// as it is), no core dumps, and an end with the process that started it.
+void limitThisWorker(quint64 addressSpace, pid_t parent);

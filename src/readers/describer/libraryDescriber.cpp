@@ -1,0 +1,95 @@
+#include "readers/describer/libraryDescriber.h"
+
+#include "readers/readerContract.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cerrno>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// How often the window's events run while the worker works: Stop answers within this.
+constexpr int eventsEveryMilliseconds = 50;
+
+} // namespace
+
+LibraryDescriber::LibraryDescriber(QString workerProgram, int secondsPerFile)
+    : program(std::move(workerProgram)), timeLimit(secondsPerFile)
+{
+}
+
+QString LibraryDescriber::describerProgram()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/kestrava-describer");
+}
+
+bool LibraryDescriber::startWorker()
+{
+    return worker.start(program, {QString::number(getpid())});
+}
+
+LibraryDescriber::Outcome LibraryDescriber::describe(const DescriberRequest &request, int descriptor,
+                                                     LibraryAnswers &answers, const ExtractionContext &waiting)
+{
+    const QByteArray frame = encodeRequest(request);
+    // A worker that went while idle is replaced before anything is lost.
+    if (!worker.isRunning() || !worker.sendWithDescriptor(frame, descriptor)) {
+        if (!startWorker())
+            return Outcome::notStarted;
+        if (!worker.sendWithDescriptor(frame, descriptor))
+            return failed();
+    }
+    decoder.reset();
+    QElapsedTimer clock;
+    clock.start();
+    qint64 eventsRanAt = 0;
+    char bytes[64 * 1024];
+    for (;;) {
+        const qint64 left = qint64(timeLimit) * 1000 - clock.elapsed();
+        if (left <= 0) {
+            worker.kill();
+            return Outcome::timedOut;
+        }
+        pollfd readable{worker.socket(), POLLIN, 0};
+        const int ready = poll(&readable, 1, int(std::min<qint64>(left, eventsEveryMilliseconds)));
+        if (ready < 0 && errno != EINTR)
+            return failed();
+        if (ready > 0) {
+            const ssize_t count = read(worker.socket(), bytes, sizeof bytes);
+            if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+                return failed();
+            switch (count > 0 ? decoder.take(bytes, count, answers) : AnswerDecoder::State::waiting) {
+            case AnswerDecoder::State::ended:
+                return Outcome::ended;
+            case AnswerDecoder::State::refused:
+                worker.kill();
+                return Outcome::refused;
+            case AnswerDecoder::State::garbled:
+                worker.kill();
+                return Outcome::crashed;
+            case AnswerDecoder::State::waiting:
+                break;
+            }
+        }
+        if (clock.elapsed() - eventsRanAt >= eventsEveryMilliseconds) {
+            waiting.letEventsRun();
+            eventsRanAt = clock.elapsed();
+        }
+        if (waiting.stopped()) {
+            worker.kill();
+            return Outcome::stopped;
+        }
+    }
+}
+
+LibraryDescriber::Outcome LibraryDescriber::failed()
+{
+    worker.kill();
+    const bool outOfMemory = worker.ending() == WorkerProcess::Ending::exited
+                             && worker.endingCode() == describerOutOfMemoryExit;
+    return outOfMemory ? Outcome::outOfMemory : Outcome::crashed;
+}
