@@ -48,12 +48,16 @@ qint64 InputStream::position() const
 
 qint64 InputStream::size() const
 {
-    return device->size();
+    // A file's size is a system call: listers ask for it at every header.
+    if (knownSize < 0)
+        knownSize = device->size();
+    return knownSize;
 }
 
 void InputStream::replaceDevice(QIODevice *source)
 {
     device = source;
+    knownSize = -1;
     next = 0;
     filled = 0;
     streamFailed = false;

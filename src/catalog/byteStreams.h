@@ -60,7 +60,7 @@ public:
     [[nodiscard]] bool seek(qint64 position);
     // The position of the next byte to be read.
     qint64 position() const;
-    // The device's size.
+    // The device's size, asked once per device.
     qint64 size() const;
     // Reads from `source` from its current position on, as after a seek: a
     // spanned archive goes on in the next volume's file.
@@ -84,6 +84,7 @@ private:
     QIODevice *device;
     std::vector<char> buffer;
     std::string spill; // a line that runs over the end of the buffer
+    mutable qint64 knownSize = -1;
     qint64 next = 0;
     qint64 filled = 0;
     bool streamFailed = false;

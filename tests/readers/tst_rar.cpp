@@ -12,6 +12,7 @@
 #include "readers/readerTable.h"
 #include "scriptedHost.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -82,6 +83,19 @@ void sealHeader(QByteArray &bytes, int start, Format format)
     for (int i = 0; i < 4; ++i)
         bytes[start + i] = char(crc >> (8 * i));
 }
+
+// A device that counts how often its size is asked: for a file, a system call each time.
+class SizeCountingBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    qint64 size() const override
+    {
+        ++asked;
+        return QBuffer::size();
+    }
+    mutable int asked = 0;
+};
 
 } // namespace
 
@@ -419,6 +433,30 @@ private slots:
         QVERIFY(stop.requested());
         QCOMPARE(host.messages.last().text, QStringLiteral("Out of memory in raradd"));
         QVERIFY(members().size() < 300);
+    }
+
+    void sizeAskedOncePerArchive_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("RAR 4") << int(Format::rar4);
+        QTest::newRow("RAR 5") << int(Format::rar5);
+    }
+    void sizeAskedOncePerArchive()
+    {
+        QFETCH(int, format);
+        QVector<RarTestMember> many;
+        for (int i = 0; i < 100; ++i)
+            many << rarStored("m" + QByteArray::number(i), "x");
+        QByteArray bytes = bytesOf(archiveOf(many), Format(format));
+        SizeCountingBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const int askedByOpening = device.asked;
+        ExtractionContext context(catalogue);
+        QCOMPARE(runReaderOn(context, builtInReaders[size_t(FileTypeId::Rar)], device, QStringLiteral("a.rar")).result,
+                 ExtractResult::Done);
+        QCOMPARE(catalogue.fileRecordCount, 1u + 100u + 1u);
+        // Once as the run records the file, once by the lister.
+        QCOMPARE(device.asked - askedByOpening, 2);
     }
 
     // libarchive's bsdtar lists the same archives: names and sizes agree.
