@@ -56,7 +56,7 @@ QString aboutText()
 
 textViewer *showGplText(QWidget *window)
 {
-    textViewer *viewer = openViewer(window, tr("Gnu Public License"));
+    textViewer *viewer = openViewer(window, tr("GNU General Public License"));
     viewer->browser()->append(gplTermsHtml());
     scrollTextViewerToTop(viewer);
     return viewer;
@@ -99,13 +99,13 @@ textViewer *showWelcomeText(QWidget *window)
            "number of files per page is configurable up to one million. There are some technical reasons why the "
            "number can't be arbitrarily large, and in any case, if you're scrolling through this many files "
            "looking for something, you should be doing a query instead.</li>"
-           "<li>Kstrava philosophy for queries is that simple is best. Complex queries are done by repeated "
+           "<li>Kestrava philosophy for queries is that simple is best. Complex queries are done by repeated "
            "queries adding to or selecting from the previous results.</li>"
            "<li>Sorts are \"stable\". For example, this means that if you sort by time stamp and then again by file "
            "name, times will still be in order for duplicate file names.</li>"
            "<li>Keeping the database in memory is good for performance, but not so good if you manage to crash the "
            "program before the database is saved. Kestrava is pretty robust against errors during indexing, but "
-           "saving the database occassionally is recommended.</li>"
+           "saving the database occasionally is recommended.</li>"
            "<li>This tips screen will only be shown automatically the first time you run Kestrava. It's available "
            "on the help menu if you want to display it again.</li>"
            "<li>This tips screen is a new feature so there's not much here yet. Want to suggest more tips? Leave "

@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title"); // empty: nothing opens
         QTest::newRow("licences") << "slotCaller:://OtherLicenses" << "Other licenses";
-        QTest::newRow("GPL") << "slotCaller:://Gpl3" << "Gnu Public License";
+        QTest::newRow("GPL") << "slotCaller:://Gpl3" << "GNU General Public License";
         QTest::newRow("other path") << "slotCaller:://Nothing" << "";
         QTest::newRow("case of the path") << "slotCaller:://gpl3" << "";
     }
@@ -157,6 +157,9 @@ private slots:
             items += block.textList() ? 1 : 0;
         }
         QCOMPARE(items, 11);
+        const QString tips = document->toPlainText();
+        QVERIFY(tips.contains(QLatin1String("Kestrava philosophy for queries is that simple is best.")));
+        QVERIFY(tips.contains(QLatin1String("saving the database occasionally is recommended.")));
         QVERIFY(ScopedSettings(SettingsScope::Application).value(QStringLiteral("welcomeShown")).toBool());
         delete viewer;
 

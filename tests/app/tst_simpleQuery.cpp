@@ -80,6 +80,7 @@ private slots:
     void showAll_data();
     void showAll();
     void hideBoxes();
+    void boxTips();
     void searchesTheWindowsCatalogue();
 
 private:
@@ -369,6 +370,13 @@ void tst_SimpleQuery::showAll()
     QCOMPARE(hideVolSubdirRecords, exclude);
     QCOMPARE(redisplays.count(), 1);
     QCOMPARE(window->fileTableModel->rowCount(), int(selected));
+}
+
+void tst_SimpleQuery::boxTips()
+{
+    const Ui::SimpleQueryDialog *form = openDialog()->form();
+    QVERIFY(form->checkBox_ignore_diacritical->toolTip().contains(QLatin1String("Diacritical marks (accents)")));
+    QVERIFY(form->checkBox_no_dot_id->toolTip().contains(QLatin1String("do not look at subdirectory and volume names")));
 }
 
 void tst_SimpleQuery::hideBoxes()
