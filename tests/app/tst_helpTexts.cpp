@@ -141,6 +141,14 @@ private slots:
         for (const char *link : {"slotCaller:://QtAbout", "slotCaller:://OtherLicenses", "slotCaller:://Gpl3"})
             QVERIFY2(informative.contains(QLatin1String(link)), link);
         QVERIFY(!informative.contains(QLatin1String("Windows")));
+        // Each library is named with what it does here: none of them reads images.
+        for (const char *use : {"libarchive</a> to list the members of 7z archives",
+                                "MediaInfo</a> to describe FLAC and M4A sounds and the videos other than AVI, FLI "
+                                "and FLC",
+                                "zlib</a> to check the headers of ARJ and RAR archives",
+                                "QCustomPlot</a> to draw the sort benchmark's chart"})
+            QVERIFY2(informative.contains(QLatin1String(use)), use);
+        QVERIFY(!informative.contains(QLatin1String("images")));
     }
 
     void welcomeShownOnce()
