@@ -107,7 +107,7 @@ ExtractResult sevenzipadd(ExtractionContext &context, const ReaderFile &file)
         FileRecord times;
         takeTime(times, entry);
         const qint64 size = archive_entry_size(entry);
-        if (!addMemberRecord(context, "7zipadd", file.record, QString::fromUtf8(name ? name : ""),
+        if (!addMemberRecord(context, file.record, QString::fromUtf8(name ? name : ""),
                              quint64(std::max<qint64>(size, 0)), times.date, times.time))
             result = ExtractResult::OutOfMemory;
     }
