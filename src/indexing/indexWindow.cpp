@@ -235,11 +235,8 @@ void IndexWindow::slot_fixupStartingDir()
 void IndexWindow::slot_buttonSaveTheseSettings()
 {
     ScopedSettings settings(SettingsScope::Options);
-    for (int drive = 0; drive < 2; ++drive) {
-        const QString text = driveCombo[drive]->currentText();
-        Indexing_drive[drive].write(settings, text);
-        Indexing_drive_letter[drive].write(settings, text.isEmpty() ? 'A' : text[0].toLatin1());
-    }
+    for (int drive = 0; drive < 2; ++drive)
+        Indexing_drive[drive].write(settings, driveCombo[drive]->currentText());
     Serialization_format.write(settings, ui->lineEdit_serString->text());
     Next_serial_number.write(settings, quint32(ui->spinBox_serNum->value()));
     IndexTimeFiltering.write(settings, ui->checkBox_useExclusions->isChecked());
