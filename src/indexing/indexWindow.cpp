@@ -504,10 +504,10 @@ void IndexWindow::diskFinished()
     totalsTimer->stop();
     slot_updateDbTotals();
     if (IndexTimeFiltering) {
-        log(tr("%1 files were skipped by index-time editing").arg(filesSkipped));
-        log(tr("%1 files would have been skipped if not explicitly included").arg(filesKeptByInclude));
-        log(tr("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped));
-        log(tr("%1 directories would have been skipped if not explicitly included").arg(dirsKeptByInclude));
+        log(tr("%n files were skipped by index-time filtering", nullptr, int(filesSkipped)));
+        log(tr("%n files would have been skipped if not explicitly included", nullptr, int(filesKeptByInclude)));
+        log(tr("%n directories (and contents) were skipped by index-time filtering", nullptr, int(dirsSkipped)));
+        log(tr("%n directories would have been skipped if not explicitly included", nullptr, int(dirsKeptByInclude)));
     }
     if (EjectAfterIndexing && !diskRoot.isEmpty()) {
         const EjectResult eject = volumeServices().ejectVolume(diskRoot);

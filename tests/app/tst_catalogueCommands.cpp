@@ -6,6 +6,7 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/simpleSortDialog.h"
 #include "fileDialogDriver.h"
@@ -161,6 +162,7 @@ private:
 void tst_CatalogueCommands::initTestCase()
 {
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
     Q_INIT_RESOURCE(resources);
     // Closing a test window must not end the application's event loops.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -228,7 +230,7 @@ void tst_CatalogueCommands::openPath()
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(given));
     QCOMPARE(window.databaseNameLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directories, 1 disks  "));
+    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directory, 1 disk  "));
     QCOMPARE(window.selectionCountsLabel()->text(),
              QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
 

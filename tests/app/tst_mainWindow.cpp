@@ -5,6 +5,7 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
 #include "privateSettings.h"
@@ -63,6 +64,7 @@ void tst_MainWindow::initTestCase()
 {
     // Never touch the real settings of whoever runs the tests.
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
 }
 
 void tst_MainWindow::init()
