@@ -10,6 +10,7 @@ cd "$(dirname "$0")"
 
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev libicu-dev
           libmediainfo-dev libzen-dev libarchive-dev zlib1g-dev)
+packages+=(qttools5-dev qttools5-dev-tools) # lrelease and its CMake package: the English plural forms
 run_packages=(eject ca-certificates) # ejects removable media after indexing; trusts the version check's server
 # The fuzzers' compiler, the archivers and listers whose archives the reader
 # tests check against (their rows skip without them), and openssl for the

@@ -30,6 +30,12 @@ Qt::TextFormat messageFormat(const QString &text)
 
 namespace {
 
+// A box without a title of its own is named after the program, not its executable.
+QString boxTitle(const QString &title)
+{
+    return title.isEmpty() ? QStringLiteral("Kestrava") : title;
+}
+
 QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 {
     switch (icon) {
@@ -49,7 +55,7 @@ QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 
 void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(boxIcon(icon), title, text, QMessageBox::Ok, parentWidget(parent));
+    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::Ok, parentWidget(parent));
     box.setTextFormat(messageFormat(text));
     box.exec();
 }
@@ -60,7 +66,7 @@ int askInBox(QObject *parent, CatalogHost::Icon icon, const QString &title, cons
              const QString &informativeText, const QStringList &buttons, const QStringList &toolTips,
              int defaultButton, int escapeButton)
 {
-    QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parentWidget(parent));
+    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::NoButton, parentWidget(parent));
     box.setTextFormat(messageFormat(text));
     box.setInformativeText(informativeText);
     QList<QPushButton *> added;

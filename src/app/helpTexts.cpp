@@ -39,13 +39,13 @@ QString gplTermsHtml()
 QString aboutText()
 {
     return tr("<p>Kestrava Disk Cataloger version %1.<br>(64-bit version for Linux)<br><br>%2<br><br>Built with %3 "
-              "and the <a href=\"slotCaller:://QtAbout\">Qt toolkit</a> version %4.<br><br>Kestrava reads archives, "
-              "images, sounds and videos with the help of:<ul>"
-              "<li><a href=\"https://www.libarchive.org/\">libarchive</a></li>"
-              "<li><a href=\"https://mediaarea.net/MediaInfo\">MediaInfo</a></li>"
-              "<li><a href=\"https://zlib.net/\">zlib</a></li></ul>"
-              "and draws its charts with <a href=\"https://www.qcustomplot.com/\">QCustomPlot</a>. This build is "
-              "made and installed from source with CMake on Debian.<br><br>"
+              "and the <a href=\"slotCaller:://QtAbout\">Qt toolkit</a> version %4.<br><br>Kestrava also uses:<ul>"
+              "<li><a href=\"https://www.libarchive.org/\">libarchive</a> to list the members of 7z archives</li>"
+              "<li><a href=\"https://mediaarea.net/MediaInfo\">MediaInfo</a> to describe FLAC and M4A sounds and "
+              "the videos other than AVI, FLI and FLC</li>"
+              "<li><a href=\"https://zlib.net/\">zlib</a> to check the headers of ARJ and RAR archives</li>"
+              "<li><a href=\"https://www.qcustomplot.com/\">QCustomPlot</a> to draw the sort benchmark's chart</li>"
+              "</ul>This build is made and installed from source with CMake on Debian.<br><br>"
               "Kestrava is free software under the <a href=\"slotCaller:://Gpl3\">GNU General Public License, "
               "version 3</a>.<br><br>Packages used by Kestrava have <a href=\"slotCaller:://OtherLicenses\">additional "
               "licenses</a>.<br><br>Visit <a href=\"%5\">%5</a> for news, updates, source code and discussion "
@@ -56,7 +56,7 @@ QString aboutText()
 
 textViewer *showGplText(QWidget *window)
 {
-    textViewer *viewer = openViewer(window, tr("Gnu Public License"));
+    textViewer *viewer = openViewer(window, tr("GNU General Public License"));
     viewer->browser()->append(gplTermsHtml());
     scrollTextViewerToTop(viewer);
     return viewer;
@@ -99,13 +99,13 @@ textViewer *showWelcomeText(QWidget *window)
            "number of files per page is configurable up to one million. There are some technical reasons why the "
            "number can't be arbitrarily large, and in any case, if you're scrolling through this many files "
            "looking for something, you should be doing a query instead.</li>"
-           "<li>Kstrava philosophy for queries is that simple is best. Complex queries are done by repeated "
+           "<li>Kestrava philosophy for queries is that simple is best. Complex queries are done by repeated "
            "queries adding to or selecting from the previous results.</li>"
            "<li>Sorts are \"stable\". For example, this means that if you sort by time stamp and then again by file "
            "name, times will still be in order for duplicate file names.</li>"
            "<li>Keeping the database in memory is good for performance, but not so good if you manage to crash the "
            "program before the database is saved. Kestrava is pretty robust against errors during indexing, but "
-           "saving the database occassionally is recommended.</li>"
+           "saving the database occasionally is recommended.</li>"
            "<li>This tips screen will only be shown automatically the first time you run Kestrava. It's available "
            "on the help menu if you want to display it again.</li>"
            "<li>This tips screen is a new feature so there's not much here yet. Want to suggest more tips? Leave "

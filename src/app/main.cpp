@@ -1,6 +1,7 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "widgets/settingsStore.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
+    installPluralForms();
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Images/kestrava.svg")));
     GuiHost host;

@@ -144,6 +144,8 @@ public:
     void buildToolBar();
     void updateActionStates();
     void rebuildRecentMenus();
+    // After any change of a recent list: the menus show it and the settings keep it.
+    void recentListsChanged();
     // The copies of a command, in the order they were built (menu bar first).
     QList<QAction *> actionsOf(Command id) const;
 

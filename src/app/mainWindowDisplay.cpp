@@ -104,15 +104,18 @@ void MainWindow::showDatabaseName()
 void MainWindow::showPageStatus(quint32 end)
 {
     showDatabaseName();
-    databaseCountsText->setText(
-        tr("  %L1 files, %L2 directories, %L3 disks  ").arg(catalogue.realFileCount).arg(catalogue.subdirCount - 1).arg(catalogue.volumeCount));
+    // Counts fit an int: no array of the catalogue grows past maxCapacity.
+    databaseCountsText->setText(tr("  %1, %2, %3  ")
+                                    .arg(tr("%Ln files", nullptr, int(catalogue.realFileCount)),
+                                         tr("%Ln directories", nullptr, int(catalogue.subdirCount - 1)),
+                                         tr("%Ln disks", nullptr, int(catalogue.volumeCount))));
     if (catalogue.selectionCount == 0)
         selectionCountsText->setText(tr("  No items selected  "));
     else
-        selectionCountsText->setText(tr("  %L1 items selected, %L2-%L3 displayed  ")
-                                         .arg(catalogue.selectionCount)
-                                         .arg(quint64(displayOffset) + 1)
-                                         .arg(end));
+        selectionCountsText->setText(
+            tr("  %Ln items selected, %L1-%L2 displayed  ", nullptr, int(catalogue.selectionCount))
+                .arg(quint64(displayOffset) + 1)
+                .arg(end));
     showModifiedState(catalogue.databaseModified);
 }
 

@@ -49,7 +49,7 @@ void MainWindow::rememberOpened(const QString &file, const QString &directory)
 {
     recentFiles.add(QDir::fromNativeSeparators(QFileInfo(file).absoluteFilePath()));
     recentDirs.add(QDir(directory).absolutePath());
-    rebuildRecentMenus();
+    recentListsChanged();
 }
 
 bool MainWindow::openDatabase(const QString &path)

@@ -348,16 +348,23 @@ void MainWindow::rebuildRecentMenus()
     }
 }
 
+// Stored at once: a window closed by its frame must not lose what was opened or saved.
+void MainWindow::recentListsChanged()
+{
+    rebuildRecentMenus();
+    storeRecentLists(recentFiles, recentDirs);
+}
+
 void MainWindow::slot_pinRecentFileClicked(int index)
 {
     recentFiles.togglePin(index);
-    rebuildRecentMenus();
+    recentListsChanged();
 }
 
 void MainWindow::slot_pinRecentDirClicked(int index)
 {
     recentDirs.togglePin(index);
-    rebuildRecentMenus();
+    recentListsChanged();
 }
 
 // Rows 1 onward get the normal look; row 0 takes the keyboard focus and with it the hovered look.

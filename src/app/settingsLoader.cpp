@@ -28,6 +28,9 @@ void saveOptionValues()
 {
     ScopedSettings settings(SettingsScope::Options);
     storedOptions.write(settings);
+    // Drive letters, written by earlier builds, control nothing on this platform.
+    for (const char *retired : {"Indexing_drive_letter[0]", "Indexing_drive_letter[1]"})
+        settings.remove(QLatin1String(retired));
 }
 
 void loadAppearanceSettings(MainWindow &window)

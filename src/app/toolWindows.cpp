@@ -213,6 +213,7 @@ settingsDialog *MainWindow::openSettings()
         connect(settingsWindow, &settingsDialog::signal_trimRecentLists, this, [this] {
             recentFiles.setMaximum(NrecentFiles);
             recentDirs.setMaximum(NrecentDirs);
+            recentListsChanged();
         });
         connect(settingsWindow, &settingsDialog::signal_sortBenchRequested, this,
                 [this] { openSortBench(settingsWindow); });

@@ -5,6 +5,7 @@
 #include "widgets/settingsStore.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
@@ -58,6 +59,12 @@ QUrl VersionCheck::latestVersionUrl()
 {
     const QString server = ScopedSettings(SettingsScope::Application).value(serverKey, makersServer).toString();
     QUrl url(server, QUrl::TolerantMode);
+    // The answer is believed only from a server that proved who it is.
+    if (url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        qWarning().noquote() << QStringLiteral("%1 \"%2\" is not an https:// address; asking %3 instead")
+                                    .arg(serverKey, server, makersServer);
+        url = QUrl(makersServer);
+    }
     url.setPath(latestVersionPath);
     return url;
 }

@@ -315,8 +315,9 @@ void VollistWindow::slot_updateVolDisplay(bool reset)
     view->scrollToTop();
     view->setFocus(Qt::OtherFocusReason);
     if (catalogue.volumeCount > 0) {
-        volStatusLabel->setText(
-            tr("  %L1 disks, %L2-%L3 displayed  ").arg(catalogue.volumeCount).arg(volDisplayOffset + 1).arg(end));
+        volStatusLabel->setText(tr("  %Ln disks, %L1-%L2 displayed  ", nullptr, int(catalogue.volumeCount))
+                                    .arg(volDisplayOffset + 1)
+                                    .arg(end));
         statusBar()->clearMessage();
         statusBar()->show();
         connectEdits();

@@ -37,8 +37,6 @@ inline Option<bool> Skip_NTFS_mounted{storedOptions, "Skip_NTFS_mounted", true};
 inline Option<bool> Store_arc_path{storedOptions, "Store_arc_path", false};
 inline Option<bool> Store_relative_path{storedOptions, "Store_relative_path", false};
 inline Option<bool> UseSystemScale{storedOptions, "UseSystemScale", true};
-inline Option<char> Indexing_drive_letter[2] = {{storedOptions, "Indexing_drive_letter[0]", 'A'},
-                                               {storedOptions, "Indexing_drive_letter[1]", 'B'}};
 inline Option<qint32> Case_option_indexing{storedOptions, "Case_option_indexing", 0, 0, 2};
 inline Option<qint32> disksize_unit{storedOptions, "disksize_unit", 0, 0, 2};
 inline Option<qint32> Extract_diz{storedOptions, "Extract_diz", 2, 0, 2};
@@ -64,7 +62,7 @@ inline Option<qint32> Max_comment_length{storedOptions, "Max_comment_length", 64
 inline Option<qint32> Max_extra_length{storedOptions, "Max_extra_length", 64, 0, 99};
 inline Option<QString> Serialization_format{storedOptions, "Serialization_format", QString()};
 inline Option<qint32> Extract_opt{storedOptions, "Extract_opt", 1, 0, 2};
-// The two indexing drives as mount points; beside the drive letters, which this platform has not.
+// The two indexing drives, as mount points: this platform has no drive letters.
 inline Option<QString> Indexing_drive[2] = {{storedOptions, "Indexing_drive[0]", QStringLiteral("/")},
                                            {storedOptions, "Indexing_drive[1]", QStringLiteral("/")}};
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QChar>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -102,14 +101,6 @@ struct StoredForm
 {
     static QVariant of(const T &value) { return QVariant::fromValue(value); }
     static T read(const QVariant &stored, const T &) { return stored.value<T>(); }
-};
-
-// A drive letter is stored as its character code and held as its Latin-1 byte.
-template <>
-struct StoredForm<char>
-{
-    static QVariant of(char letter) { return int(uchar(letter)); }
-    static char read(const QVariant &stored, char) { return QChar(stored.toInt()).toLatin1(); }
 };
 
 // An option: its key, default and, for numbers, the range the options dialog

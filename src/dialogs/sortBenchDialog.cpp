@@ -171,9 +171,7 @@ bool sortBenchDialog::measure(int repetition, int threads)
     catalogue.selectAllRecords();
     if (stopAfterSort)
         return false;
-    readyLabel->setText(tr("Sorting with %1 thread%2")
-                            .arg(threads)
-                            .arg(threads >= 2 ? QStringLiteral("s") : QString()));
+    readyLabel->setText(tr("Sorting with %n threads", nullptr, threads));
     QElapsedTimer timer;
     timer.start();
     emit signal_sortForceNeeded(threads);

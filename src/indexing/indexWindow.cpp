@@ -238,11 +238,8 @@ void IndexWindow::slot_fixupStartingDir()
 void IndexWindow::slot_buttonSaveTheseSettings()
 {
     ScopedSettings settings(SettingsScope::Options);
-    for (int drive = 0; drive < 2; ++drive) {
-        const QString text = driveCombo[drive]->currentText();
-        Indexing_drive[drive].write(settings, text);
-        Indexing_drive_letter[drive].write(settings, text.isEmpty() ? 'A' : text[0].toLatin1());
-    }
+    for (int drive = 0; drive < 2; ++drive)
+        Indexing_drive[drive].write(settings, driveCombo[drive]->currentText());
     Serialization_format.write(settings, ui->lineEdit_serString->text());
     Next_serial_number.write(settings, quint32(ui->spinBox_serNum->value()));
     IndexTimeFiltering.write(settings, ui->checkBox_useExclusions->isChecked());
@@ -510,10 +507,10 @@ void IndexWindow::diskFinished()
     totalsTimer->stop();
     slot_updateDbTotals();
     if (IndexTimeFiltering) {
-        log(tr("%1 files were skipped by index-time editing").arg(filesSkipped));
-        log(tr("%1 files would have been skipped if not explicitly included").arg(filesKeptByInclude));
-        log(tr("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped));
-        log(tr("%1 directories would have been skipped if not explicitly included").arg(dirsKeptByInclude));
+        log(tr("%n files were skipped by index-time filtering", nullptr, int(filesSkipped)));
+        log(tr("%n files would have been skipped if not explicitly included", nullptr, int(filesKeptByInclude)));
+        log(tr("%n directories (and contents) were skipped by index-time filtering", nullptr, int(dirsSkipped)));
+        log(tr("%n directories would have been skipped if not explicitly included", nullptr, int(dirsKeptByInclude)));
     }
     if (EjectAfterIndexing && !diskRoot.isEmpty()) {
         const EjectResult eject = volumeServices().ejectVolume(diskRoot);

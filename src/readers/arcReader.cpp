@@ -108,7 +108,7 @@ ArcLister::Step ArcLister::readEntry()
     if (file.flags & ExtractMembers) {
         const QByteArray name(header, int(qstrnlen(header, longestName)));
         const quint32 size = shortHeader ? packed : dword(header + 23);
-        if (!addMemberRecord(context, "arcadd", file.record, name, MemberNameForm::PlainBytes, size,
+        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, size,
                              dosDateToDate(word(header + 17)), dosTimeToTime(word(header + 19))))
             return Step::outOfMemory;
     }

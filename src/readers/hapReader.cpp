@@ -37,7 +37,7 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
     while (file.in.readBytes(header, fileHeaderSize) && dword(header) == fileSignature) {
         QByteArray name(header + 26, maxNameLength);
         name.truncate(name.indexOf('\0') < 0 ? maxNameLength : name.indexOf('\0'));
-        if (!addMemberRecord(context, "hapadd", file.record, name, MemberNameForm::PlainBytes, dword(header + 22),
+        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, dword(header + 22),
                              dosDateToDate(qFromLittleEndian<quint16>(header + 20)),
                              dosTimeToTime(qFromLittleEndian<quint16>(header + 18))))
             return Listing::outOfMemory;

@@ -32,7 +32,7 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
             return Listing::corrupt;
         name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
         name = name.mid(name.lastIndexOf('\\') + 1);
-        if (!addMemberRecord(context, "hapadd", file.record, name, MemberNameForm::PlainBytes,
+        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes,
                              qFromLittleEndian<quint32>(header + 8),
                              dosDateToDate(qFromLittleEndian<quint16>(header + 14)),
                              dosTimeToTime(qFromLittleEndian<quint16>(header + 12))))

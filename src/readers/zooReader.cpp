@@ -79,7 +79,7 @@ ZooLister::Step ZooLister::readEntry(qint64 position, qint64 &next)
         && !readComment(signedDword(entry + 32), commentLength, position + entrySize, comment))
         return Step::corrupt;
     const QByteArray name(entry + nameField, int(qstrnlen(entry + nameField, longestName)));
-    if (!addMemberRecord(context, "zooadd", file.record, name, MemberNameForm::PlainBytes, dword(entry + 20),
+    if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, dword(entry + 20),
                          dosDateToDate(word(entry + 14)), dosTimeToTime(word(entry + 16))))
         return Step::outOfMemory;
     if (!comment.isEmpty())

@@ -6,6 +6,7 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/simpleSortDialog.h"
 #include "fileDialogDriver.h"
@@ -161,6 +162,7 @@ private:
 void tst_CatalogueCommands::initTestCase()
 {
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
     Q_INIT_RESOURCE(resources);
     // Closing a test window must not end the application's event loops.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -228,7 +230,7 @@ void tst_CatalogueCommands::openPath()
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(given));
     QCOMPARE(window.databaseNameLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directories, 1 disks  "));
+    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directory, 1 disk  "));
     QCOMPARE(window.selectionCountsLabel()->text(),
              QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
 
@@ -681,17 +683,20 @@ void tst_CatalogueCommands::closeWindow_data()
     QTest::addColumn<bool>("indexing");
     QTest::addColumn<bool>("modified");
     QTest::addColumn<int>("answer"); // -1 = no question expected
+    QTest::addColumn<QString>("savedAs"); // the save dialog's answer; empty: cancelled
     QTest::addColumn<bool>("closes");
 
-    QTest::newRow("exit") << true << false << false << -1 << true;
-    QTest::newRow("exit, modified, cancel") << true << false << true << int(CancelAnswer) << false;
-    QTest::newRow("exit, modified, discard") << true << false << true << int(DiscardAnswer) << true;
-    QTest::newRow("exit, modified, save cancelled") << true << false << true << int(SaveAnswer) << false;
-    QTest::newRow("exit while indexing") << true << true << false << -1 << false;
-    QTest::newRow("exit while indexing, modified") << true << true << true << -1 << false;
-    QTest::newRow("frame") << false << false << false << -1 << true;
-    QTest::newRow("frame, modified, cancel") << false << false << true << int(CancelAnswer) << false;
-    QTest::newRow("frame while indexing, modified") << false << true << true << -1 << false;
+    QTest::newRow("exit") << true << false << false << -1 << "" << true;
+    QTest::newRow("exit, modified, cancel") << true << false << true << int(CancelAnswer) << "" << false;
+    QTest::newRow("exit, modified, discard") << true << false << true << int(DiscardAnswer) << "" << true;
+    QTest::newRow("exit, modified, save cancelled") << true << false << true << int(SaveAnswer) << "" << false;
+    QTest::newRow("exit, modified, saved") << true << false << true << int(SaveAnswer) << "saved.dir" << true;
+    QTest::newRow("exit while indexing") << true << true << false << -1 << "" << false;
+    QTest::newRow("exit while indexing, modified") << true << true << true << -1 << "" << false;
+    QTest::newRow("frame") << false << false << false << -1 << "" << true;
+    QTest::newRow("frame, modified, cancel") << false << false << true << int(CancelAnswer) << "" << false;
+    QTest::newRow("frame, modified, saved") << false << false << true << int(SaveAnswer) << "saved.dir" << true;
+    QTest::newRow("frame while indexing, modified") << false << true << true << -1 << "" << false;
 }
 
 void tst_CatalogueCommands::closeWindow()
@@ -700,10 +705,12 @@ void tst_CatalogueCommands::closeWindow()
     QFETCH(bool, indexing);
     QFETCH(bool, modified);
     QFETCH(int, answer);
+    QFETCH(QString, savedAs);
     QFETCH(bool, closes);
 
     ScriptedHost host;
     const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
+    const QString saved = savedAs.isEmpty() ? QString() : path(savedAs);
     host.messages.clear();
     MainWindow window(catalogue);
     window.openDatabasePath(file);
@@ -718,7 +725,7 @@ void tst_CatalogueCommands::closeWindow()
     if (answer >= 0)
         host.answers.enqueue(answer);
 
-    DialogDriver driver;
+    DialogDriver driver(saved.isEmpty() ? DialogDriver::Answer(DialogDriver::reject) : DialogDriver::choose(saved));
     if (exitCommand)
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeClicked"));
     else
@@ -728,29 +735,34 @@ void tst_CatalogueCommands::closeWindow()
     QCOMPARE(driver.seen.size(), answer == SaveAnswer ? 1 : 0);
     if (answer >= 0) {
         QVERIFY(host.answers.isEmpty());
-        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages.size(), saved.isEmpty() ? 1 : 2);
         QCOMPARE(host.messages.first().text, exitQuestion);
+        if (!saved.isEmpty())
+            QCOMPARE(host.messages.last().text, QStringLiteral("Save of %1 completed").arg(saved));
     } else {
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     }
-    QCOMPARE(catalogue.databaseModified, modified);
+    QCOMPARE(catalogue.databaseModified, modified && saved.isEmpty());
+    QCOMPARE(QFileInfo::exists(saved), !saved.isEmpty());
 
     // Exit stores these first, whatever becomes of the close; the frame stores none.
     ScopedSettings geometry(SettingsScope::Geometry);
     ScopedSettings options(SettingsScope::Options);
-    ScopedSettings recent(SettingsScope::Recent);
     if (exitCommand) {
         QCOMPARE(geometry.value(QStringLiteral("MainGeometryPos")).toPoint(), window.pos());
         QCOMPARE(geometry.value(QStringLiteral("MainGeometrySize")).toSize(), window.size());
         QCOMPARE(options.value(QStringLiteral("FileUseAltColors")).toBool(), FileUseAltColors);
-        QCOMPARE(recent.value(QStringLiteral("recent_files[0]")).toString(), file);
-        QCOMPARE(recent.value(QStringLiteral("recent_dirs[0]")).toString(), dir->path());
     } else {
         QVERIFY(!geometry.contains(QStringLiteral("MainGeometryPos")));
         QVERIFY(!geometry.contains(QStringLiteral("MainGeometrySize")));
         QVERIFY(!options.contains(QStringLiteral("FileUseAltColors")));
-        QVERIFY(!recent.contains(QStringLiteral("recent_files[0]")));
     }
+    // The recent lists are stored as they change, however the window closes:
+    // a catalogue saved on the way out is first.
+    ScopedSettings recent(SettingsScope::Recent);
+    QCOMPARE(recent.value(QStringLiteral("recent_files[0]")).toString(), saved.isEmpty() ? file : saved);
+    QCOMPARE(recent.value(QStringLiteral("recent_files[1]")).toString(), saved.isEmpty() ? QString() : file);
+    QCOMPARE(recent.value(QStringLiteral("recent_dirs[0]")).toString(), dir->path());
     indexingInProgress = false;
     FileUseAltColors = altColors;
 }

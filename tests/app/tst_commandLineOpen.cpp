@@ -5,6 +5,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
 #include "catalog/catalogFile.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -58,7 +59,7 @@ void tst_CommandLineOpen::opensTheLastArgument()
 
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QLatin1String(relativeArgument)));
-    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  2 files, 0 directories, 1 disks  "));
+    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  2 files, 0 directories, 1 disk  "));
     QCOMPARE(window.selectionCountsLabel()->text(),
              QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
     QVERIFY(window.menus.query->menuAction()->isEnabled());
@@ -105,6 +106,8 @@ int main(int argc, char *argv[])
     char *appArgv[] = {program.data(), missing.data(), relative.data(), nullptr};
     QApplication app(appArgc, appArgv);
     Q_INIT_RESOURCE(resources);
+    if (!installPluralForms())
+        return 2;
 
     tst_CommandLineOpen tests;
     char *testArgv[] = {program.data(), nullptr};

@@ -6,6 +6,7 @@
 #include "app/mainWindow.h"
 #include "app/volTableModel.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "designFixtures.h"
 #include "options/tableDesign.h"
@@ -165,6 +166,7 @@ private:
 void tst_FileTable::initTestCase()
 {
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
     // Digit grouping with commas, whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
@@ -307,13 +309,16 @@ void tst_FileTable::statusTexts_data()
     QTest::addColumn<QString>("stateText");
 
     QTest::newRow("grouped counts") << 1234u << 1234u << false << "  1,234 items selected, 1-100 displayed  "
-                                    << "  1,232 files, 1 directories, 1 disks  "
+                                    << "  1,232 files, 1 directory, 1 disk  "
                                     << "Ready";
     QTest::newRow("short page") << 10u << 10u << true << "  10 items selected, 1-10 displayed  "
-                                << "  8 files, 1 directories, 1 disks  "
+                                << "  8 files, 1 directory, 1 disk  "
                                 << "Unsaved changes";
+    QTest::newRow("one of each") << 3u << 1u << false << "  1 item selected, 1-1 displayed  "
+                                 << "  1 file, 1 directory, 1 disk  "
+                                 << "Ready";
     QTest::newRow("nothing selected") << 10u << 0u << false << "  No items selected  "
-                                      << "  8 files, 1 directories, 1 disks  "
+                                      << "  8 files, 1 directory, 1 disk  "
                                       << "Ready";
 }
 

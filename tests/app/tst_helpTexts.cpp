@@ -99,7 +99,7 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title"); // empty: nothing opens
         QTest::newRow("licences") << "slotCaller:://OtherLicenses" << "Other licenses";
-        QTest::newRow("GPL") << "slotCaller:://Gpl3" << "Gnu Public License";
+        QTest::newRow("GPL") << "slotCaller:://Gpl3" << "GNU General Public License";
         QTest::newRow("other path") << "slotCaller:://Nothing" << "";
         QTest::newRow("case of the path") << "slotCaller:://gpl3" << "";
     }
@@ -141,6 +141,14 @@ private slots:
         for (const char *link : {"slotCaller:://QtAbout", "slotCaller:://OtherLicenses", "slotCaller:://Gpl3"})
             QVERIFY2(informative.contains(QLatin1String(link)), link);
         QVERIFY(!informative.contains(QLatin1String("Windows")));
+        // Each library is named with what it does here: none of them reads images.
+        for (const char *use : {"libarchive</a> to list the members of 7z archives",
+                                "MediaInfo</a> to describe FLAC and M4A sounds and the videos other than AVI, FLI "
+                                "and FLC",
+                                "zlib</a> to check the headers of ARJ and RAR archives",
+                                "QCustomPlot</a> to draw the sort benchmark's chart"})
+            QVERIFY2(informative.contains(QLatin1String(use)), use);
+        QVERIFY(!informative.contains(QLatin1String("images")));
     }
 
     void welcomeShownOnce()
@@ -157,6 +165,9 @@ private slots:
             items += block.textList() ? 1 : 0;
         }
         QCOMPARE(items, 11);
+        const QString tips = document->toPlainText();
+        QVERIFY(tips.contains(QLatin1String("Kestrava philosophy for queries is that simple is best.")));
+        QVERIFY(tips.contains(QLatin1String("saving the database occasionally is recommended.")));
         QVERIFY(ScopedSettings(SettingsScope::Application).value(QStringLiteral("welcomeShown")).toBool());
         delete viewer;
 

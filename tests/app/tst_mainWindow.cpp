@@ -5,6 +5,7 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
 #include "privateSettings.h"
@@ -55,14 +56,15 @@ private slots:
 
     void messageFormats_data();
     void messageFormats();
-    void questionWithInformativeText_data();
-    void questionWithInformativeText();
+    void questionBox_data();
+    void questionBox();
 };
 
 void tst_MainWindow::initTestCase()
 {
     // Never touch the real settings of whoever runs the tests.
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
 }
 
 void tst_MainWindow::init()
@@ -359,19 +361,26 @@ void tst_MainWindow::messageFormats()
     QCOMPARE(messageFormat(text), rich ? Qt::RichText : Qt::PlainText);
 }
 
-void tst_MainWindow::questionWithInformativeText_data()
+void tst_MainWindow::questionBox_data()
 {
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("informativeText");
-    QTest::newRow("with a note") << "<b>The current database has changes which have not been saved.</b>";
-    QTest::newRow("without") << "";
+    QTest::addColumn<QString>("shownTitle");
+    QTest::newRow("with a note") << "" << "<b>The current database has changes which have not been saved.</b>"
+                                 << "Kestrava";
+    QTest::newRow("without") << "" << "" << "Kestrava";
+    QTest::newRow("a title of its own") << "Info" << "" << "Info";
 }
 
-void tst_MainWindow::questionWithInformativeText()
+void tst_MainWindow::questionBox()
 {
+    QFETCH(QString, title);
     QFETCH(QString, informativeText);
+    QFETCH(QString, shownTitle);
     GuiHost host;
     QString shownText;
     QString shownInformativeText;
+    QString shownWindowTitle;
     QTimer answerer;
     connect(&answerer, &QTimer::timeout, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -380,15 +389,17 @@ void tst_MainWindow::questionWithInformativeText()
         answerer.stop();
         shownText = box->text();
         shownInformativeText = box->informativeText();
+        shownWindowTitle = box->windowTitle();
         box->buttons().at(1)->click();
     });
     answerer.start(10);
     const QStringList buttons{QStringLiteral("Merge databases"), QStringLiteral("Discard current database"),
                               QStringLiteral("Cancel")};
-    const int answer = host.ask(nullptr, CatalogHost::Icon::Question, QString(),
+    const int answer = host.ask(nullptr, CatalogHost::Icon::Question, title,
                                 QStringLiteral("Merge with in-memory database?"), informativeText, buttons, 0, 2);
     QCOMPARE(shownText, QStringLiteral("Merge with in-memory database?"));
     QCOMPARE(shownInformativeText, informativeText);
+    QCOMPARE(shownWindowTitle, shownTitle);
     QCOMPARE(answer, 1);
 }
 

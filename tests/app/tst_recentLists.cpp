@@ -6,6 +6,7 @@
 #include "app/recentList.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "options/settingsDialog.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
@@ -76,6 +77,7 @@ private slots:
     void menuRowsFollowCounts();
     void menuRowKeys_data();
     void menuRowKeys();
+    void trimmedListsAreStored();
 };
 
 void tst_RecentLists::initTestCase()
@@ -461,8 +463,34 @@ void tst_RecentLists::menuRowKeys()
         QCOMPARE(shownRows(window, MainWindow::FilesMenu), (QStringList{newer, older}));
         QCOMPARE(pin->toolTip(), unpinnedTip);
     }
+    // What the menu changed is stored at once, not only by Exit.
+    RecentList storedFiles(10);
+    RecentList storedDirs(10);
+    loadRecentLists(storedFiles, storedDirs);
+    QCOMPARE(entries(storedFiles), pins || opens ? entries(window.recentFiles) : QStringList());
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     menu->hide();
+}
+
+void tst_RecentLists::trimmedListsAreStored()
+{
+    ScriptedHost host;
+    MainWindow window(catalogue);
+    for (const char *file : {"/d/a.dir", "/d/b.dir", "/d/c.dir"})
+        window.recentFiles.add(QString::fromLatin1(file));
+    window.rebuildRecentMenus();
+    settingsDialog *settings = window.openSettings();
+    NrecentFiles = 2;
+    emit settings->signal_trimRecentLists();
+
+    const QStringList kept{QStringLiteral("/d/c.dir"), QStringLiteral("/d/b.dir")};
+    QCOMPARE(entries(window.recentFiles), kept);
+    QCOMPARE(shownRows(window, MainWindow::FilesMenu), kept);
+    RecentList storedFiles(10);
+    RecentList storedDirs(10);
+    loadRecentLists(storedFiles, storedDirs);
+    QCOMPARE(entries(storedFiles), kept);
+    settings->close();
 }
 
 QTEST_MAIN(tst_RecentLists)

@@ -43,7 +43,7 @@ bool visitAs(OptionRow &row, F &visit)
 template <class F>
 void visitOption(OptionRow &row, F visit)
 {
-    if (!(visitAs<bool>(row, visit) || visitAs<char>(row, visit) || visitAs<qint32>(row, visit)
+    if (!(visitAs<bool>(row, visit) || visitAs<qint32>(row, visit)
           || visitAs<quint32>(row, visit) || visitAs<QString>(row, visit) || visitAs<QColor>(row, visit)
           || visitAs<QFont>(row, visit)))
         qFatal("option %s has a type the test does not know", qPrintable(row.key()));
@@ -57,10 +57,6 @@ template <class T>
 QVariant comparable(const T &value)
 {
     return QVariant::fromValue(value);
-}
-QVariant comparable(char letter)
-{
-    return QChar::fromLatin1(letter);
 }
 QVariant comparable(const QFont &font)
 {
@@ -121,10 +117,6 @@ T otherValue(const Option<T> &option, int)
 bool otherValue(const Option<bool> &option, int)
 {
     return !option.defaultValue();
-}
-char otherValue(const Option<char> &, int)
-{
-    return char(0xD6); // a Latin-1 letter above 127 must not turn negative
 }
 QString otherValue(const Option<QString> &, int)
 {
@@ -255,8 +247,8 @@ void tst_Settings::freshStoreGivesDefaults_data()
     QTest::newRow("NaturalSort") << "NaturalSort" << QVariant(false);
     QTest::newRow("EjectAfterIndexing") << "EjectAfterIndexing" << QVariant(true);
     QTest::newRow("UseSystemScale") << "UseSystemScale" << QVariant(true);
-    QTest::newRow("drive letter 0") << "Indexing_drive_letter[0]" << QVariant(QChar::fromLatin1('A'));
-    QTest::newRow("drive letter 1") << "Indexing_drive_letter[1]" << QVariant(QChar::fromLatin1('B'));
+    QTest::newRow("drive 0") << "Indexing_drive[0]" << QVariant(QStringLiteral("/"));
+    QTest::newRow("drive 1") << "Indexing_drive[1]" << QVariant(QStringLiteral("/"));
     QTest::newRow("Extract_diz") << "Extract_diz" << QVariant(2);
     QTest::newRow("Indent_members") << "Indent_members" << QVariant(5);
     QTest::newRow("NrecentFiles") << "NrecentFiles" << QVariant(4);
@@ -328,6 +320,9 @@ void tst_Settings::everyKeyOnce()
 
 void tst_Settings::fileLayout()
 {
+    // As an earlier build wrote them.
+    for (const char *key : {"Indexing_drive_letter[0]", "Indexing_drive_letter[1]"})
+        ScopedSettings(SettingsScope::Options).setValue(QLatin1String(key), 47);
     setNonDefaultValues();
     saveOptionValues();
     saveAppearanceSettings();
@@ -353,8 +348,9 @@ void tst_Settings::fileLayout()
     const QStringList options = sections[QStringLiteral("Options")];
     QVERIFY(options.contains(QStringLiteral("Max_bunch=999999")));
     QVERIFY(options.contains(QStringLiteral("Next_serial_number=4294967294")));
-    QVERIFY(options.contains(QStringLiteral("Indexing_drive_letter%5B0%5D=214")));
-    QVERIFY(options.contains(QStringLiteral("Indexing_drive_letter%5B1%5D=214")));
+    QVERIFY(options.contains(QStringLiteral("Indexing_drive%5B0%5D=Диск №%1 – Ärger")));
+    // Drive letters mean nothing here: those stored before are gone.
+    QVERIFY(!options.join(QLatin1Char('\n')).contains(QLatin1String("letter")));
     QVERIFY(options.contains(QStringLiteral("IndexTimeFiltering\\ExcludeFileListCount=0")));
     // Non-ASCII text is stored readable, not as escapes.
     QVERIFY(options.contains(QStringLiteral("Serialization_format=Диск №%1 – Ärger")));

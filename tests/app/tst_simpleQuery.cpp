@@ -5,6 +5,7 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/searchHistory.h"
 #include "dialogs/simpleQueryDialog.h"
@@ -80,6 +81,7 @@ private slots:
     void showAll_data();
     void showAll();
     void hideBoxes();
+    void boxTips();
     void searchesTheWindowsCatalogue();
 
 private:
@@ -91,6 +93,7 @@ private:
 void tst_SimpleQuery::initTestCase()
 {
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
 }
 
 void tst_SimpleQuery::init()
@@ -371,6 +374,13 @@ void tst_SimpleQuery::showAll()
     QCOMPARE(window->fileTableModel->rowCount(), int(selected));
 }
 
+void tst_SimpleQuery::boxTips()
+{
+    const Ui::SimpleQueryDialog *form = openDialog()->form();
+    QVERIFY(form->checkBox_ignore_diacritical->toolTip().contains(QLatin1String("Diacritical marks (accents)")));
+    QVERIFY(form->checkBox_no_dot_id->toolTip().contains(QLatin1String("do not look at subdirectory and volume names")));
+}
+
 void tst_SimpleQuery::hideBoxes()
 {
     buildCatalogue();
@@ -425,7 +435,7 @@ void tst_SimpleQuery::searchesTheWindowsCatalogue()
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     QCOMPARE(QList<quint32>(own.selectionList.begin(), own.selectionList.begin() + own.selectionCount),
              (QList<quint32>{at[QStringLiteral("abc.txt")], at[QStringLiteral("xabcx.doc")]}));
-    QCOMPARE(ownWindow.databaseCountsLabel()->text(), QStringLiteral("  8 files, 1 directories, 1 disks  "));
+    QCOMPARE(ownWindow.databaseCountsLabel()->text(), QStringLiteral("  8 files, 1 directory, 1 disk  "));
     QCOMPARE(catalogue.volumeCount, 0u);
     QCOMPARE(catalogue.selectionCount, 0u);
 }

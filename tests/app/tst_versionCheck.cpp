@@ -8,6 +8,7 @@
 #include "widgets/settingsStore.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
@@ -191,15 +192,42 @@ private slots:
         QCOMPARE(check.findChildren<QNetworkAccessManager *>().size(), 1);
     }
 
-    void defaultAddressIsTheMakersServer()
+    // Only an https:// server is asked; anything else gives the maker's, with a log line.
+    void serverSetting_data()
     {
+        QTest::addColumn<QVariant>("setting"); // invalid: no key
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("logged");
+        const QString file = QStringLiteral("/brenmor/LatestKestravaVersion.txt");
+        const QString makers = QStringLiteral("https://www.brenmor.com") + file;
+        QTest::newRow("none") << QVariant() << makers << false;
+        QTest::newRow("https") << QVariant(QStringLiteral("https://mirror.example:8443"))
+                               << QStringLiteral("https://mirror.example:8443") + file << false;
+        QTest::newRow("capital scheme") << QVariant(QStringLiteral("HTTPS://mirror.example"))
+                                        << QStringLiteral("https://mirror.example") + file << false;
+        QTest::newRow("http") << QVariant(QStringLiteral("http://mirror.example")) << makers << true;
+        QTest::newRow("ftp") << QVariant(QStringLiteral("ftp://mirror.example")) << makers << true;
+        QTest::newRow("no scheme") << QVariant(QStringLiteral("mirror.example")) << makers << true;
+        QTest::newRow("no host") << QVariant(QStringLiteral("https:mirror")) << makers << true;
+        QTest::newRow("empty") << QVariant(QString()) << makers << true;
+    }
+    void serverSetting()
+    {
+        QFETCH(QVariant, setting);
+        QFETCH(QString, asked);
+        QFETCH(bool, logged);
         ScopedSettings settings(SettingsScope::Application);
         const QVariant kept = settings.value(QStringLiteral("VersionCheckServer"));
-        settings.remove(QStringLiteral("VersionCheckServer"));
+        if (setting.isValid())
+            settings.setValue(QStringLiteral("VersionCheckServer"), setting);
+        else
+            settings.remove(QStringLiteral("VersionCheckServer"));
+        const QRegularExpression warning(QStringLiteral("^VersionCheckServer .* is not an https:// address"));
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, warning);
         const QUrl url = VersionCheck::latestVersionUrl();
         settings.setValue(QStringLiteral("VersionCheckServer"), kept);
-        QCOMPARE(url.scheme(), QStringLiteral("https"));
-        QCOMPARE(url.path(), QStringLiteral("/brenmor/LatestKestravaVersion.txt"));
+        QCOMPARE(url.toString(), asked);
     }
 
 private:

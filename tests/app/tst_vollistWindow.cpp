@@ -7,6 +7,7 @@
 #include "app/volTableModel.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 #include "app/vollistWindow.h"
@@ -91,6 +92,7 @@ private slots:
     void cleanup();
 
     void paging();
+    void oneDisk();
     void sortByEveryColumn_data();
     void sortByEveryColumn();
     void editTexts_data();
@@ -127,6 +129,7 @@ private:
 void tst_VollistWindow::initTestCase()
 {
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
@@ -209,6 +212,13 @@ void tst_VollistWindow::paging()
     press("slot_pushButtonPreviousClicked", 0);
     press("slot_pushButtonLastClicked", 1500);
     press("slot_pushButtonFirstClicked", 0);
+}
+
+void tst_VollistWindow::oneDisk()
+{
+    buildVolumes({QStringLiteral("Only")});
+    open();
+    QCOMPARE(list->statusLabel()->text(), QStringLiteral("  1 disk, 1-1 displayed  "));
 }
 
 void tst_VollistWindow::sortByEveryColumn_data()

@@ -188,6 +188,9 @@ void tst_NamesQuery::construction()
     QVERIFY(form->radioButton_new_query->isChecked());
     QVERIFY(form->checkBox_no_dot_id->isChecked());
     QVERIFY(!form->checkBox_ignore_diacritical->isChecked());
+    QCOMPARE(form->groupBox->title(),
+             QStringLiteral("Query values (all but File name require complete names or wildcards)"));
+    QVERIFY(form->checkBox_ignore_diacritical->toolTip().contains(QLatin1String("Diacritical marks (accents)")));
     QVERIFY(form->comboBox_vols->isEditable());
     QCOMPARE(form->comboBox_vols->currentIndex(), -1);
     QCOMPARE(form->comboBox_vols->model(), window->volComboModel.get());

@@ -7,6 +7,7 @@
 #include "app/mainWindow.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/sortBenchDialog.h"
 #include "privateSettings.h"
@@ -81,6 +82,7 @@ private:
 void tst_SortBench::initTestCase()
 {
     QVERIFY(settingsArePrivate());
+    QVERIFY(installPluralForms());
     Q_INIT_RESOURCE(resources);
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -210,8 +212,14 @@ void tst_SortBench::runFillsEveryCell()
 {
     buildCatalogue(1000);
     sortBenchDialog *bench = openBench(3);
+    const QLabel *status = bench->form()->statusBar->findChild<QLabel *>();
+    QStringList shown;
+    beforeSort = [&](int) { shown << status->text(); };
     bench->form()->toolButton_start->click();
     QCOMPARE(sorts, QList<int>({1, 2, 3, 1, 2, 3, 1, 2, 3}));
+    const QStringList perRepetition{QStringLiteral("Sorting with 1 thread"), QStringLiteral("Sorting with 2 threads"),
+                                    QStringLiteral("Sorting with 3 threads")};
+    QCOMPARE(shown, perRepetition + perRepetition + perRepetition);
     QCustomPlot *plot = bench->form()->customPlot;
     QCOMPARE(plot->graphCount(), 3);
     const QColor colours[] = {Qt::red, Qt::green, Qt::blue};

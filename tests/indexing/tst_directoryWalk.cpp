@@ -1080,8 +1080,8 @@ private slots:
         QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
         QCOMPARE(host.messages[0].text,
-                 QStringLiteral("index_disk was called with non-directory argument\n%1\n\nThis probably means there "
-                                "was a disk read error of some sort.  Indexing will stop.")
+                 QStringLiteral("The directory\n%1\nis no longer a directory or is gone.\n\nThis probably means "
+                                "there was a disk read error of some sort.  Indexing will stop.")
                      .arg(argument));
         QCOMPARE(catalogue.fileRecordCount, 2u);
         QCOMPARE(catalogue.subdirCount, 1u);

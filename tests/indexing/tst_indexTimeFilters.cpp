@@ -2,6 +2,7 @@
 // under each list and switch, the filter window, and the stored lists.
 
 #include "catalog/optionValues.h"
+#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilter.h"
 #include "fakeVolumes.h"
@@ -110,12 +111,22 @@ void makeTree(const QString &root)
             writeFile(root + path, 1);
 }
 
+// The count line in the form its number takes: one thing is singular.
+QString countLine(quint32 count, const char *one, const char *many)
+{
+    return QString::fromLatin1(count == 1 ? one : many).arg(count);
+}
+
 QStringList countLines(quint32 filesSkipped, quint32 filesKept, quint32 dirsSkipped, quint32 dirsKept)
 {
-    return {QStringLiteral("%1 files were skipped by index-time editing").arg(filesSkipped),
-            QStringLiteral("%1 files would have been skipped if not explicitly included").arg(filesKept),
-            QStringLiteral("%1 directories (and contents) were skipped by index-time editing").arg(dirsSkipped),
-            QStringLiteral("%1 directories would have been skipped if not explicitly included").arg(dirsKept)};
+    return {countLine(filesSkipped, "%1 file was skipped by index-time filtering",
+                      "%1 files were skipped by index-time filtering"),
+            countLine(filesKept, "%1 file would have been skipped if not explicitly included",
+                      "%1 files would have been skipped if not explicitly included"),
+            countLine(dirsSkipped, "%1 directory (and contents) was skipped by index-time filtering",
+                      "%1 directories (and contents) were skipped by index-time filtering"),
+            countLine(dirsKept, "%1 directory would have been skipped if not explicitly included",
+                      "%1 directories would have been skipped if not explicitly included")};
 }
 
 QStringList linesOf(const QPlainTextEdit *box)
@@ -137,6 +148,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(settingsArePrivate());
+        QVERIFY(installPluralForms());
         QVERIFY(disk.isValid());
         makeTree(disk.path());
     }
@@ -247,7 +259,7 @@ private slots:
         QStringList countsLogged;
         for (const QList<QVariant> &line : logged) {
             const QString text = line[0].toString();
-            if (text.contains(QLatin1String("index-time editing")) ||
+            if (text.contains(QLatin1String("index-time filtering")) ||
                 text.contains(QLatin1String("explicitly included")))
                 countsLogged << text;
         }

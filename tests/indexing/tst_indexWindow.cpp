@@ -670,6 +670,20 @@ private slots:
         // Not stored unless a saving button was used.
         QVERIFY(!ScopedSettings(SettingsScope::Options).contains(QStringLiteral("Serialization_format")));
     }
+
+    // The drives are stored as mount points; drive letters mean nothing here.
+    void savedSettingsHoldTheDrives()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Disk"));
+        IndexWindow window(catalogue, nullptr, false);
+        window.form()->pushButton_saveTheseSettings->click();
+        ScopedSettings options(SettingsScope::Options);
+        QCOMPARE(options.value(QStringLiteral("Indexing_drive[0]")).toString(), QDir::cleanPath(disk.folder.path()));
+        QVERIFY(options.contains(QStringLiteral("Indexing_drive[1]")));
+        QVERIFY(!options.contains(QStringLiteral("Indexing_drive_letter[0]")));
+        QVERIFY(!options.contains(QStringLiteral("Indexing_drive_letter[1]")));
+    }
 };
 
 QTEST_MAIN(IndexWindowTest)

@@ -44,6 +44,14 @@ struct ArchiveListing
     QString commentOf(quint32 record) const;
 };
 
+// The box an archive lister shows when the catalogue cannot take another member.
+inline QString outOfMemoryText(const char *archiveName)
+{
+    return QStringLiteral("Out of memory: the catalogue cannot hold more members of the archive %1. Indexing will "
+                          "stop.")
+        .arg(QLatin1String(archiveName));
+}
+
 // Whether every tool is on the path; fixtures made with tools are skipped without them.
 bool haveTools(std::initializer_list<const char *> tools);
 // The standard output of a shell command line run in `folder`.

@@ -431,7 +431,7 @@ private slots:
         setAvailableMemoryOverride(5000);
         QCOMPARE(list(archiveOf(many).rar5()), ExtractResult::OutOfMemory);
         QVERIFY(stop.requested());
-        QCOMPARE(host.messages.last().text, QStringLiteral("Out of memory in raradd"));
+        QCOMPARE(host.messages.last().text, outOfMemoryText("a.rar"));
         QVERIFY(members().size() < 300);
     }
 

@@ -233,7 +233,7 @@ private slots:
         setAvailableMemoryOverride(std::nullopt);
         QVERIFY(stop.requested());
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
-        QCOMPARE(host.messages.last().text, QStringLiteral("Out of memory in 7zipadd"));
+        QCOMPARE(host.messages.last().text, outOfMemoryText("a.7z"));
         QVERIFY(members().size() < 300);
     }
 

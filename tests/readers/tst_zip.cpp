@@ -458,7 +458,7 @@ private slots:
         QCOMPARE(list(zipOf(entries)), ExtractResult::OutOfMemory);
         QVERIFY(stop.requested());
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
-        QCOMPARE(host.messages.last().text, QStringLiteral("Out of memory in zipadd"));
+        QCOMPARE(host.messages.last().text, outOfMemoryText("a.zip"));
         QVERIFY(members().size() < 300);
         QCOMPARE(commentOf(archive), dizComment);
     }
