@@ -6,6 +6,7 @@
 
 #include "app/appStyle.h"
 #include "catalog/catalogHost.h"
+#include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/helpMenuStyle.h"
@@ -54,17 +55,15 @@ void MainWindow::slot_pickSkin()
         return;
     const QString path = dialog.selectedFiles().constFirst();
 
-    QFile file(path);
+    QFile file;
     QString failure;
     QByteArray bytes;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (openRegularFile(file, path, failure)) {
         bytes = file.read(maxStyleSheetBytes + 1);
         if (file.error() != QFileDevice::NoError)
             failure = file.errorString();
         else if (bytes.size() > maxStyleSheetBytes)
             failure = tr("the file is larger than %L1 bytes").arg(maxStyleSheetBytes);
-    } else {
-        failure = file.errorString();
     }
     if (!failure.isEmpty()) {
         catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Select skin"),

@@ -117,7 +117,9 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!urls.isEmpty()) {
         const QString path = urls.first().toLocalFile();
-        if (!path.isEmpty() && QFileInfo(path).isFile())
+        const QFileInfo dropped(path);
+        // A FIFO or device is not passed over in silence: opening refuses it with a message.
+        if (!path.isEmpty() && dropped.exists() && !dropped.isDir())
             openDatabasePath(path);
     }
     event->accept();

@@ -1,14 +1,12 @@
 #include "app/versionCheck.h"
 
+#include "app/cappedHttpsGet.h"
 #include "catalog/catalogHost.h"
 #include "catalog/programVersion.h"
 #include "widgets/settingsStore.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QNetworkAccessManager>
-#include <QNetworkProxyFactory>
-#include <QNetworkReply>
 #include <QWidget>
 
 namespace {
@@ -18,8 +16,10 @@ const QString makersServer = QStringLiteral("https://www.brenmor.com");
 const QString latestVersionPath = QStringLiteral("/brenmor/LatestKestravaVersion.txt");
 const QString downloadPage = QStringLiteral("https://www.brenmor.com/kestrava/#download");
 
-// A version file is a few bytes; anything much longer is not one.
-constexpr qint64 maxBodyBytes = 4096;
+// A version file is a few bytes; anything much longer is not one. Servers'
+// headers take a few hundred bytes, rarely some kilobytes.
+constexpr int maxBodyBytes = 4096;
+constexpr int maxHeaderBytes = 32 * 1024;
 constexpr int maxVersionCharacters = 40;
 
 QString tr(const char *text)
@@ -27,17 +27,24 @@ QString tr(const char *text)
     return QCoreApplication::translate("VersionCheck", text);
 }
 
+// Control characters could ring, move the cursor or recolour a terminal the
+// text reaches; bidirectional overrides could make it read as another version.
+bool hiddenFromShownText(QChar c)
+{
+    const ushort code = c.unicode();
+    return code < 0x20 || (code >= 0x7f && code <= 0x9f) || (code >= 0x202a && code <= 0x202e)
+        || (code >= 0x2066 && code <= 0x2069);
+}
+
 } // namespace
 
-VersionAnswer readVersionReply(QNetworkReply &reply)
+VersionAnswer readVersionBody(const QByteArray &body)
 {
-    if (reply.error() != QNetworkReply::NoError
-        || reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
-        return {};
-    const QByteArray body = reply.read(maxBodyBytes + 1);
-    if (body.size() > maxBodyBytes || reply.bytesAvailable() > 0)
-        return {};
-    const QString latest = QString::fromUtf8(body.trimmed().split('\n').first().trimmed()).left(maxVersionCharacters);
+    QString latest;
+    for (const QChar c : QString::fromUtf8(body.trimmed().split('\n').first()))
+        if (!hiddenFromShownText(c))
+            latest.append(c);
+    latest = latest.trimmed().left(maxVersionCharacters);
     if (latest.compare(QLatin1String(programVersion), Qt::CaseInsensitive) == 0)
         return {VersionAnswer::Latest, latest};
     return {VersionAnswer::Different, latest};
@@ -71,25 +78,16 @@ QUrl VersionCheck::latestVersionUrl()
 
 void VersionCheck::start()
 {
-    if (!network) {
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        network = new QNetworkAccessManager(this);
-        connect(network, &QNetworkAccessManager::finished, this, &VersionCheck::slot_replyFinished);
-    }
-    QNetworkRequest request(latestVersionUrl());
-    request.setTransferTimeout(timeoutMilliseconds);
-    QNetworkReply *reply = network->get(request);
-    // The whole answer is kept: a server that sends more than a version file is cut off.
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
-        if (received > maxBodyBytes || total > maxBodyBytes)
-            reply->abort();
+    auto *request = new CappedHttpsGet(latestVersionUrl(), {timeoutMilliseconds, maxHeaderBytes, maxBodyBytes}, this);
+    connect(request, &CappedHttpsGet::finished, this, [this, request](bool ok, const QByteArray &body) {
+        request->deleteLater();
+        showAnswer(ok ? readVersionBody(body) : VersionAnswer());
     });
+    request->start();
 }
 
-void VersionCheck::slot_replyFinished(QNetworkReply *reply)
+void VersionCheck::showAnswer(const VersionAnswer &answer)
 {
-    const VersionAnswer answer = readVersionReply(*reply);
-    reply->deleteLater();
     CatalogHost &host = catalogHost();
     switch (answer.kind) {
     case VersionAnswer::Failed:

@@ -4,17 +4,17 @@
 #include <QString>
 #include <QUrl>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class QByteArray;
 class QWidget;
 
-// What a finished reply from the maker's server says, read as untrusted input.
+// What the maker's server says, read as untrusted input.
 struct VersionAnswer
 {
     enum Kind { Failed, Latest, Different } kind = Failed;
-    QString latest; // the first line of the answer, trimmed and cut short; plain text
+    QString latest; // the first line of the answer, cleaned, trimmed and cut short; plain text
 };
-VersionAnswer readVersionReply(QNetworkReply &reply);
+// The answer a complete reply with this body gives.
+VersionAnswer readVersionBody(const QByteArray &body);
 
 // The message telling the user what the server answered.
 QString differentVersionMessage(const QString &latest);
@@ -34,12 +34,11 @@ public:
 
     void start();
 
+    // For the whole request, however slowly the server answers.
     int timeoutMilliseconds = 20000;
 
-private slots:
-    void slot_replyFinished(QNetworkReply *reply);
-
 private:
+    void showAnswer(const VersionAnswer &answer);
+
     QWidget *window;
-    QNetworkAccessManager *network = nullptr; // made at the first check, kept for the next
 };

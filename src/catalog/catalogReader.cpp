@@ -8,6 +8,7 @@
 #include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
+#include "platform/regularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,7 @@ constexpr quint64 smallestVolumeEntry = 12;
 constexpr quint64 smallestSubdirEntry = 3;
 constexpr quint64 smallestFileEntry = 26;
 
-// Large enough for runs of entries worth sharing out between threads; a pipe,
-// whose size says only what it holds so far, is read in small steps.
+// Large enough for runs of entries worth sharing out between threads.
 constexpr int largeBufferSize = 8 << 20;
 constexpr int smallBufferSize = 256 << 10;
 
@@ -40,9 +40,11 @@ enum class Outcome { Loaded, Failed, ReadError };
 class CatalogLoader
 {
 public:
-    CatalogLoader(Catalogue &target, QObject *messageParent, QFile &source, InputStream &stream, bool merge)
+    CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, QFile &source, InputStream &stream,
+                  bool merge)
         : catalogue(target)
         , parent(messageParent)
+        , fileName(name)
         , file(source)
         , in(stream)
         , merging(merge)
@@ -83,7 +85,8 @@ private:
 
     Catalogue &catalogue;
     QObject *parent;
-    QFile &file;
+    const QString &fileName;
+    QFile &file; // opened by descriptor: it has no name of its own
     InputStream &in;
     const bool merging;
     const CatalogLayout *layout = nullptr;
@@ -127,7 +130,7 @@ Outcome CatalogLoader::readHeader()
 {
     QByteArray line;
     if (!readCatalogLine(in, line) || !(layout = layoutForMagic(line))) {
-        showError(parent, coreText("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(file.fileName())));
+        showError(parent, coreText("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(fileName)));
         return Outcome::Failed;
     }
     if (!readCatalogLine(in, line))
@@ -372,11 +375,18 @@ bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
 {
     CatalogHost &host = catalogHost();
+    // Refused before the merge question: a FIFO or device is no catalogue to merge.
+    const QString notRegular = notRegularFileReason(fileName);
+    if (!notRegular.isEmpty()) {
+        showError(parent, coreText("Can't open input file %1: %2").arg(fileName, notRegular));
+        return false;
+    }
     bool merging = false;
     if (!askMerge(catalogue, parent, merging))
         return false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString reason; // not shown: a missing or unreadable file gets the plain message
+    if (!openRegularFile(file, fileName, reason)) {
         showError(parent, coreText("Can't open input file %1").arg(fileName));
         return false;
     }
@@ -389,8 +399,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
     std::unique_ptr<InputStream> in;
     try {
         // A small file needs no more than itself.
-        const qint64 bufferSize = file.isSequential() ? smallBufferSize
-                                                      : std::clamp<qint64>(file.size() + 1, smallBufferSize, largeBufferSize);
+        const qint64 bufferSize = std::clamp<qint64>(file.size() + 1, smallBufferSize, largeBufferSize);
         in = std::make_unique<InputStream>(&file, int(bufferSize));
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
@@ -398,7 +407,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
         return false;
     }
 
-    CatalogLoader loader(catalogue, parent, file, *in, merging);
+    CatalogLoader loader(catalogue, parent, fileName, file, *in, merging);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = loader.load();

@@ -275,7 +275,7 @@ void DirectoryPrefetch::list(ListedDirectory &directory)
 }
 
 // A file is stat'ed through a link, a directory is not: links to
-// directories are never entered.
+// directories are never entered. FIFOs, devices and sockets are not stat'ed.
 void DirectoryPrefetch::lookAt(ListedDirectory &directory, size_t index,
                                std::vector<std::shared_ptr<ListedDirectory>> &found)
 {
@@ -283,27 +283,34 @@ void DirectoryPrefetch::lookAt(ListedDirectory &directory, size_t index,
     const int at = directory.descriptor->descriptor;
     const char *name = entry.rawName.constData();
     struct stat status {};
-    bool isFile = false;
-    bool isDirectory = false;
+    bool followed = false;
+    bool examined = false;
     if (entry.type == DT_REG || entry.type == DT_LNK) {
-        isFile = fstatat(at, name, &status, 0) == 0 && S_ISREG(status.st_mode);
-    } else if (entry.type == DT_DIR) {
-        isDirectory = fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
-    } else if (entry.type == DT_UNKNOWN && fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-        isDirectory = S_ISDIR(status.st_mode);
-        if (S_ISLNK(status.st_mode))
-            isFile = fstatat(at, name, &status, 0) == 0 && S_ISREG(status.st_mode);
-        else
-            isFile = S_ISREG(status.st_mode);
+        followed = true;
+        examined = fstatat(at, name, &status, 0) == 0;
+    } else if (entry.type == DT_DIR || entry.type == DT_UNKNOWN) {
+        examined = fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+        if (examined && S_ISLNK(status.st_mode)) {
+            followed = true;
+            examined = fstatat(at, name, &status, 0) == 0;
+        }
+    } else {
+        return;
     }
-    if (isFile) {
+    if (!examined) {
+        entry.kind = ListedEntry::Kind::Unexamined;
+        entry.statError = errno;
+        setName(entry);
+        return;
+    }
+    if (S_ISREG(status.st_mode)) {
         entry.kind = ListedEntry::Kind::File;
         setName(entry);
         entry.size = quint64(status.st_size);
         setTimestamp(entry, status.st_mtim);
         return;
     }
-    if (!isDirectory)
+    if (followed || !S_ISDIR(status.st_mode))
         return;
     const ListedDirectory::Identity identity(status.st_dev, status.st_ino);
     if (skipMounted && identity.first != directory.openAbove.back().first)

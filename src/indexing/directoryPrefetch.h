@@ -40,11 +40,13 @@ struct ListedEntry
         File,         // a regular file, or a link to one
         Subdirectory, // a directory, not a link, on the walked file system when that is asked for
         LoopsBack,    // a directory already on the way down (a bind mount of an ancestor)
+        Unexamined,   // could not be stat'ed (gone meanwhile, no search permission, a dangling link): `statError` says why
     };
 
     QByteArray rawName;         // as on disk
     unsigned char type = 0;     // from the listing; DT_UNKNOWN when it does not say
     Kind kind = Kind::Other;
+    int statError = 0;
     bool badName = false;       // not UTF-8: `name` has replacement characters
     QString name;               // of a file or directory
     quint64 size = 0;           // of a file, and its modification time in local time

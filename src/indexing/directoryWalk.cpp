@@ -135,6 +135,12 @@ void DirectoryWalk::enterSubdirectories(const QString &path, ListedDirectory &di
         if (stop.requested())
             return;
         ListedEntry &entry = prefetch->entry(directory, index);
+        // Logged here, the one pass every entry goes through.
+        if (entry.kind == ListedEntry::Kind::Unexamined) {
+            say(coreText("%1%2 is left out: it could not be examined (%3).")
+                    .arg(path, shownName(path, entry), QString::fromLocal8Bit(std::strerror(entry.statError))));
+            continue;
+        }
         if (entry.kind == ListedEntry::Kind::LoopsBack) {
             say(coreText("%1%2 leads back into a directory being indexed; it is not entered again.")
                     .arg(path, shownName(path, entry)));

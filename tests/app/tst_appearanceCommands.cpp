@@ -14,6 +14,7 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_mainWindow.h"
+#include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -273,8 +275,11 @@ void tst_AppearanceCommands::unreadableSkinSaysSo_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    // A socket cannot be opened, even by root.
-    QTest::newRow("cannot be opened") << "socket" << "No such device or address";
+    const QString notRegular = QStringLiteral(", not a regular file");
+    // Refused before any opening: a FIFO would wait for a writer, a device never ends.
+    QTest::newRow("FIFO") << "fifo" << QLatin1String("it is a named pipe (FIFO)") + notRegular;
+    QTest::newRow("device") << "/dev/zero" << QLatin1String("it is a device") + notRegular;
+    QTest::newRow("socket") << "socket" << QLatin1String("it is a socket") + notRegular;
     // Opens, but reading at offset 0 fails.
     QTest::newRow("read fails") << "/proc/self/mem" << "Input/output error";
     QTest::newRow("too large") << "large" << "the file is larger than 4,194,304 bytes";
@@ -286,10 +291,15 @@ void tst_AppearanceCommands::unreadableSkinSaysSo()
     QFETCH(QString, reason);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QLocalServer server;
+    std::unique_ptr<WatchedFifo> fifo;
     QString path = kind;
     if (kind == QLatin1String("socket")) {
         path = directory.filePath(QStringLiteral("skin.qss"));
         QVERIFY(server.listen(path));
+    } else if (kind == QLatin1String("fifo")) {
+        path = directory.filePath(QStringLiteral("pipe.qss"));
+        fifo = std::make_unique<WatchedFifo>(path);
+        QVERIFY(fifo->made());
     } else if (kind == QLatin1String("large")) {
         path = directory.filePath(QStringLiteral("large.qss"));
         QFile large(path);
@@ -310,6 +320,7 @@ void tst_AppearanceCommands::unreadableSkinSaysSo()
     QCOMPARE(message.text, QStringLiteral("The style sheet %1 cannot be read: %2").arg(path, reason));
     QCOMPARE(qApp->styleSheet(), before);
     QVERIFY(!ScopedSettings(SettingsScope::Application).contains(QStringLiteral("LastSkinDir")));
+    QVERIFY(!fifo || !fifo->readerCame());
     QLocale::setDefault(QLocale::system());
 }
 

@@ -13,6 +13,7 @@
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
+#include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/raise2.h"
@@ -133,6 +134,8 @@ private slots:
     void openFromRecentMenu();
     void dragAndDrop_data();
     void dragAndDrop();
+    void nonRegularFileRefused_data();
+    void nonRegularFileRefused();
 
     void saveEmptyCatalogue_data();
     void saveEmptyCatalogue();
@@ -498,6 +501,78 @@ void tst_CatalogueCommands::dragAndDrop()
         QCOMPARE(entries(window.recentFiles), QStringList{path(opened)});
         QCOMPARE(entries(window.recentDirs), QStringList{dir->path()});
     }
+}
+
+void tst_CatalogueCommands::nonRegularFileRefused_data()
+{
+    QTest::addColumn<QString>("way");    // "path" (command line), "drop", "recent file", "dialog"
+    QTest::addColumn<QString>("target"); // "fifo", "link to fifo", or an absolute path
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("loaded");    // a catalogue is loaded already: it stays, unasked
+
+    const QString fifo = QStringLiteral("it is a named pipe (FIFO), not a regular file");
+    QTest::newRow("FIFO on the command line") << "path" << "fifo" << fifo << false;
+    QTest::newRow("FIFO dropped") << "drop" << "fifo" << fifo << true;
+    QTest::newRow("link to a FIFO dropped") << "drop" << "link to fifo" << fifo << false;
+    QTest::newRow("FIFO in the recent files") << "recent file" << "fifo" << fifo << true;
+    QTest::newRow("FIFO chosen in the dialog") << "dialog" << "fifo" << fifo << false;
+    QTest::newRow("device on the command line") << "path" << "/dev/null" << "it is a device, not a regular file"
+                                                << true;
+}
+
+// A FIFO would hold the window waiting for a writer, a device would never
+// end: both are refused with a message before anything is asked or opened.
+void tst_CatalogueCommands::nonRegularFileRefused()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    QFETCH(bool, loaded);
+
+    WindowHost host;
+    const WatchedFifo fifo(path(QStringLiteral("pipe.dir")));
+    QVERIFY(fifo.made());
+    QVERIFY(QFile::link(path(QStringLiteral("pipe.dir")), path(QStringLiteral("link.dir"))));
+    const QString first = writeCatalogueFile(path(QStringLiteral("first.dir")), QStringLiteral("First"));
+    const QString named = target == QLatin1String("fifo")           ? path(QStringLiteral("pipe.dir"))
+                          : target == QLatin1String("link to fifo") ? path(QStringLiteral("link.dir"))
+                                                                    : target;
+    MainWindow window(catalogue);
+    if (loaded)
+        window.openDatabasePath(first);
+    if (way == QLatin1String("recent file")) {
+        window.recentFiles.add(named);
+        window.rebuildRecentMenus();
+    }
+    const QStringList recentFilesBefore = entries(window.recentFiles);
+    const QStringList recentDirsBefore = entries(window.recentDirs);
+    host.messages.clear();
+
+    if (way == QLatin1String("path")) {
+        window.openDatabasePath(named);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(named)});
+        bool enterAccepted = false;
+        sendDragAndDrop(window, &data, &enterAccepted);
+    } else if (way == QLatin1String("recent file")) {
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_openRecentFileClicked", Q_ARG(int, 0)));
+    } else {
+        DialogDriver driver(DialogDriver::choose(named));
+        QVERIFY(QMetaObject::invokeMethod(&window, "slot_openClicked"));
+        QCOMPARE(driver.stuck, 0);
+    }
+
+    QVERIFY(!fifo.readerCame());
+    QCOMPARE(host.messages.size(), 1);
+    QCOMPARE(host.messages.first().icon, CatalogHost::Icon::Critical);
+    QCOMPARE(host.messages.first().title, QStringLiteral("Error"));
+    QCOMPARE(host.messages.first().text, QStringLiteral("Can't open input file %1: %2").arg(named, reason));
+    QCOMPARE(entries(window.recentFiles), recentFilesBefore);
+    QCOMPARE(entries(window.recentDirs), recentDirsBefore);
+    QCOMPARE(window.databaseName, loaded ? first : QString());
+    QCOMPARE(catalogue.volumeCount, loaded ? 1u : 0u);
+    QVERIFY(!catalogue.databaseModified);
 }
 
 void tst_CatalogueCommands::saveEmptyCatalogue_data()

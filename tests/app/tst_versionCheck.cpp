@@ -2,6 +2,7 @@
 // certificate authority made for the test: every answer the server may give,
 // and the ones it must not be trusted with.
 
+#include "app/cappedHttpsGet.h"
 #include "app/versionCheck.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -20,14 +21,22 @@
 namespace {
 
 // Answers each request with `response` once the request has been read; an
-// empty response never answers.
+// empty response never answers. With `endless`, the answer goes on: that
+// text again and again, every `interval` milliseconds or, at 0, whenever the
+// last has gone out, until the client hangs up (or `maxFed` bytes, so the
+// test ends even when the client never does).
 class TlsServer : public QTcpServer
 {
 public:
     QSslCertificate certificate;
     QSslKey key;
     QByteArray response;
+    QByteArray endless;
+    int interval = 0;
     int requests = 0;
+    qint64 fed = 0;
+    bool clientLeft = false;
+    static constexpr qint64 maxFed = 256 * 1024 * 1024;
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -43,10 +52,34 @@ protected:
                 return;
             ++requests;
             socket->write(response);
-            socket->disconnectFromHost();
+            if (endless.isEmpty())
+                socket->disconnectFromHost();
+            else
+                keepFeeding(socket);
         });
+        connect(socket, &QSslSocket::disconnected, this, [this] { clientLeft = true; });
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         socket->startServerEncryption();
+    }
+
+private:
+    // More only once the last went out: the server's own buffers stay small.
+    void keepFeeding(QSslSocket *socket)
+    {
+        const auto feed = [this, socket] {
+            if (fed >= maxFed || socket->bytesToWrite() > 0 || socket->encryptedBytesToWrite() > 0)
+                return;
+            socket->write(endless);
+            fed += endless.size();
+        };
+        if (interval > 0) {
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, feed);
+            timer->start(interval);
+        } else {
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket, feed);
+            feed();
+        }
     }
 };
 
@@ -119,6 +152,10 @@ private slots:
     {
         useCertificate(QStringLiteral("server"));
         server.requests = 0;
+        server.endless.clear();
+        server.interval = 0;
+        server.fed = 0;
+        server.clientLeft = false;
     }
 
     void answers_data()
@@ -145,6 +182,12 @@ private slots:
                                << failed << unable;
         QTest::newRow("not HTTP") << QByteArray("garbage\r\n\r\n") << failed << unable;
         QTest::newRow("no answer in time") << QByteArray() << failed << unable;
+        // Nothing that rings, moves the cursor or turns the text around reaches the message.
+        QTest::newRow("controls and overrides")
+            << httpResponse("200 OK", "\xe2\x80\xae" "9.4\x07\x1b[0m\xe2\x81\xa6" "beta\xe2\x81\xa9\xc2\x9b\x7f\xe2\x80\xaa\r\n")
+            << check << differentVersionMessage(QStringLiteral("9.4[0mbeta"));
+        QTest::newRow("the same behind controls") << httpResponse("200 OK", "\x07\xe2\x80\xad" "9.3\x1b") << check
+                                                  << latestText;
     }
     void answers()
     {
@@ -163,6 +206,40 @@ private slots:
         QVERIFY(!text.contains(QLatin1String("<img")));
         QCOMPARE(host.messages.first().icon,
                  title == QLatin1String("Version check") ? CatalogHost::Icon::Information : CatalogHost::Icon::Warning);
+    }
+
+    void hostileServersAreCutOff_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QByteArray>("endless");
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("deadline");
+        const QByteArray head("HTTP/1.1 200 OK\r\n");
+        // Cut off by the cap on header bytes long before the deadline.
+        QTest::newRow("headers without end") << head << "X-Filler: " + QByteArray(1000, 'y') + "\r\n" << 0 << 60000;
+        // However steadily bytes come, the whole request has one deadline.
+        QTest::newRow("headers trickling") << head << QByteArray("X-Slow: y\r\n") << 50 << 500;
+        QTest::newRow("body trickling") << head + "Content-Length: 4000\r\n\r\n" << QByteArray("9") << 50 << 500;
+    }
+    void hostileServersAreCutOff()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QByteArray, endless);
+        QFETCH(int, interval);
+        QFETCH(int, deadline);
+        server.response = response;
+        server.endless = endless;
+        server.interval = interval;
+        ScriptedHost host;
+        QWidget window;
+        VersionCheck check(&window);
+        check.timeoutMilliseconds = deadline;
+        check.start();
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
+        QCOMPARE(host.messages.first().title, QStringLiteral("Version check failed"));
+        QTRY_VERIFY_WITH_TIMEOUT(server.clientLeft, 10000);
+        // The client read no more than its caps: what the server got out is what fits in the sockets' buffers.
+        QVERIFY2(server.fed < 16 * 1024 * 1024, qPrintable(QString::number(server.fed)));
     }
 
     void certificateNobodySignedFails()
@@ -189,7 +266,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 2, 10000);
         QCOMPARE(host.messages[0].text, latestText);
         QCOMPARE(host.messages[1].text, latestText);
-        QCOMPARE(check.findChildren<QNetworkAccessManager *>().size(), 1);
+        // Each request goes once it has answered.
+        QTRY_VERIFY(check.findChildren<CappedHttpsGet *>().isEmpty());
     }
 
     // Only an https:// server is asked; anything else gives the maker's, with a log line.

@@ -6,6 +6,7 @@
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
 #include "platform/availableMemory.h"
+#include "watchedFifo.h"
 
 #include <QtTest>
 
@@ -13,7 +14,6 @@
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -1278,29 +1278,32 @@ private slots:
         verifyNoCatalogue();
     }
 
-    // A pipe has no size to believe the counts by: a catalogue read from one
-    // may fail, but is never loaded cut short. Its records are more than one
-    // read buffer could hold.
-    void catalogueFromPipe()
+    // A FIFO would keep the reader waiting for a writer; it is refused
+    // unopened, before the merge question, and a loaded catalogue stays.
+    void catalogueFromPipeIsRefused()
     {
         LabelHost host;
         const QString pipe = tempPath(QStringLiteral("pipe.dir"));
-        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-        const QByteArray bytes = truncationSample(20000).bytes;
-        // The reader may stop early and close its end.
-        const auto oldHandler = std::signal(SIGPIPE, SIG_IGN);
-        std::thread writer([&] {
-            QFile out(pipe);
-            if (out.open(QIODevice::WriteOnly))
-                out.write(bytes);
-        });
-        const bool loaded = readCatalog(catalogue, nullptr, pipe);
-        writer.join();
-        std::signal(SIGPIPE, oldHandler);
-        QVERIFY(!loaded);
-        QVERIFY2(hasMessageStarting(host.messages, errorTitle, readErrorPrefix),
-                 qPrintable(messageList(host.messages)));
+        const WatchedFifo fifo(pipe);
+        QVERIFY(fifo.made());
+        const auto refusedAlone = [&] {
+            QCOMPARE(host.messages.size(), 1);
+            QCOMPARE(host.messages.first().icon, CatalogHost::Icon::Critical);
+            QCOMPARE(host.messages.first().title, errorTitle);
+            QCOMPARE(host.messages.first().text,
+                     QStringLiteral("Can't open input file %1: it is a named pipe (FIFO), not a regular file").arg(pipe));
+        };
+        QVERIFY(!readCatalog(catalogue, nullptr, pipe));
+        refusedAlone();
         verifyNoCatalogue();
+
+        buildMergeTarget();
+        const QStringList before = describeCatalogue();
+        host.messages.clear();
+        QVERIFY(!readCatalog(catalogue, nullptr, pipe));
+        refusedAlone();
+        QCOMPARE(describeCatalogue(), before);
+        QVERIFY(!fifo.readerCame());
     }
 
     void tooLargeForMemory()

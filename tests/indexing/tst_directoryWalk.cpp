@@ -782,6 +782,8 @@ private slots:
         QTest::newRow("file name not UTF-8") << QStringLiteral("/bad\uFFFD\uFFFD.txt") << QStringLiteral("not a valid UTF-8 name") << false;
         QTest::newRow("directory name not UTF-8") << QStringLiteral("/d\uFFFDj\uFFFD") << QStringLiteral("not a valid UTF-8 name") << false;
         QTest::newRow("unreadable directory") << QStringLiteral("/locked") << QStringLiteral("could not be read") << true;
+        QTest::newRow("dangling link") << QStringLiteral("/dangling") << QStringLiteral("could not be examined (No such file or directory)") << false;
+        QTest::newRow("link loop") << QStringLiteral("/loopA") << QStringLiteral("could not be examined (Too many levels of symbolic links)") << false;
     }
 
     void problemsAreLogged()
@@ -803,6 +805,66 @@ private slots:
         verifyConsistent();
         QVERIFY(recordedDirs().contains(QStringLiteral("/music/live")));
         QVERIFY(recordedDirs().contains(QStringLiteral("/docs/2020/raw")));
+        QVERIFY(host.messages.isEmpty());
+    }
+
+    void unexaminedEntriesAreLogged_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<bool>("searchable"); // false: its folder may be listed but not searched
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("removed between listing and stat") << QByteArray("/gone.txt") << true
+                                                          << QStringLiteral("No such file or directory");
+        QTest::newRow("folder without search permission") << QByteArray("/shut/inside.txt") << false
+                                                          << QStringLiteral("Permission denied");
+    }
+
+    // A name the walk lists but cannot stat is left out with one line naming it.
+    void unexaminedEntriesAreLogged()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, searchable);
+        QFETCH(QString, reason);
+        if (!searchable && asRoot)
+            QSKIP("permissions do not hold for root");
+        ScriptedHost host;
+        QTemporaryDir tree;
+        QVERIFY(tree.isValid());
+        const QByteArray top = QFile::encodeName(tree.path());
+        const TreeRemover remover{top};
+        QVERIFY(mkdir((top + "/shut").constData(), 0755) == 0);
+        putFile(top + "/keep.txt", 3, 1600000000);
+        putFile(top + entry, 4, 1600000000);
+        if (!searchable)
+            QVERIFY(chmod((top + "/shut").constData(), 0444) == 0);
+
+        beginVolume();
+        StopToken stop;
+        DirectoryWalk walk(catalogue, nullptr, stop, tree.path().size());
+        // Without workers a directory is listed when the walk enters it and its
+        // entries are stat'ed only when the walk asks for the first: the first
+        // call here comes in between.
+        walk.workerThreads = 0;
+        bool removeFirst = searchable;
+        walk.processEvents = [&] {
+            if (removeFirst)
+                QCOMPARE(unlink((top + entry).constData()), 0);
+            removeFirst = false;
+        };
+        QStringList logged;
+        walk.log = [&](const QString &line) { logged << line; };
+        walk.walk(tree.path() + QLatin1Char('/'), true);
+        ++catalogue.volumeCount;
+        chmod((top + "/shut").constData(), 0755);
+
+        QCOMPARE(logged, QStringList{QStringLiteral("%1%2 is left out: it could not be examined (%3).")
+                                         .arg(tree.path(), QString::fromUtf8(entry), reason)});
+        verifyConsistent();
+        QCOMPARE(recordedDirs(), QStringList{QStringLiteral("/shut")});
+        const QStringList files = recordedFiles();
+        QCOMPARE(files.size(), 1);
+        QVERIFY(files.first().contains(QLatin1String("keep.txt")));
+        QVERIFY(!stop.requested());
         QVERIFY(host.messages.isEmpty());
     }
 
