@@ -312,7 +312,7 @@ private slots:
         const QString root = QDir::cleanPath(folder.path());
         volumes.add(root, QStringLiteral("Card"), DriveKind::Removable, 1000000000, 250000000,
                     QStringLiteral("/dev/sdc1"));
-        volumes.failingPrograms << failing;
+        volumes.tools.failing << failing;
         Indexing_drive[0] = root;
         EjectAfterIndexing = true;
         IndexWindow window(catalogue, nullptr, false);
@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(catalogue.volumeCount, 1u);
         const QList<QStringList> run{{QStringLiteral("umount"), root},
                                      {QStringLiteral("eject"), QStringLiteral("/dev/sdc1")}};
-        QCOMPARE(volumes.commands, run.mid(0, commands));
+        QCOMPARE(volumes.tools.commands, run.mid(0, commands));
         if (logged.isEmpty())
             QVERIFY(!logText(window).contains(QStringLiteral("ejected")));
         else
