@@ -11,13 +11,16 @@ cd "$(dirname "$0")"
 packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustomplot-dev libicu-dev
           libmediainfo-dev libzen-dev libarchive-dev zlib1g-dev)
 packages+=(qttools5-dev qttools5-dev-tools) # lrelease and its CMake package: the English plural forms
-run_packages=(eject ca-certificates) # ejects removable media after indexing; trusts the version check's server
+# eject ejects removable media after indexing where UDisks2 is not on the
+# system bus; ca-certificates trusts the version check's server.
+run_packages=(eject ca-certificates)
 # The fuzzers' compiler, the archivers and listers whose archives the reader
 # tests check against (their rows skip without them), and openssl for the
 # version check test's certificates.
 test_packages=(clang-14 libclang-rt-14-dev zip unzip arj jlha-utils lhasa arc nomarch gcab cabextract p7zip-full
                libarchive-tools openssl)
 test_packages+=(imagemagick) # image fixtures and their oracle, identify
+test_packages+=(dbus) # the eject tests' private bus, which their fake UDisks2 joins
 # The media readers' fixture makers and oracles.
 test_packages+=(ffmpeg flac mediainfo)
 test_packages+=(sox libsox-fmt-mp3 lame id3v2 fontconfig fonts-dejavu-core fonts-urw-base35 t1utils) # sound and font fixtures and oracles

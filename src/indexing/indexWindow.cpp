@@ -15,6 +15,7 @@
 #include "indexing/messageLogWindow.h"
 #include "indexing/startDirectory.h"
 #include "indexing/walkExtraction.h"
+#include "platform/mediumEjector.h"
 #include "platform/volumeServices.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/settingsStore.h"
@@ -513,10 +514,19 @@ void IndexWindow::diskFinished()
         log(tr("%n directories would have been skipped if not explicitly included", nullptr, int(dirsKeptByInclude)));
     }
     if (EjectAfterIndexing && !diskRoot.isEmpty()) {
-        const EjectResult eject = volumeServices().ejectVolume(diskRoot);
-        if (!eject.failure.isEmpty())
-            log(eject.failure);
+        // The window stays live while the medium goes; the next disk waits for it.
+        mediumEjector().ejectVolume(diskRoot, this, [this](const EjectResult &eject) {
+            if (!eject.failure.isEmpty())
+                log(eject.failure);
+            switchDrives();
+        });
+        return;
     }
+    switchDrives();
+}
+
+void IndexWindow::switchDrives()
+{
     // The next medium may be mounted under a new folder.
     for (DriveComboBox *combo : driveCombo)
         combo->refreshDrives();

@@ -87,6 +87,7 @@ private:
     bool partialVolumeReplaces();
     void walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative);
     void diskFinished();
+    void switchDrives();
     void indexingFinished();
     void log(const QString &message);
 

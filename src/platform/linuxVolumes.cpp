@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -24,22 +23,6 @@ bool isRemovable(quint32 major, quint32 minor)
 {
     const QString device = QStringLiteral("/sys/dev/block/%1:%2").arg(major).arg(minor);
     return readsOne(device + QStringLiteral("/removable")) || readsOne(device + QStringLiteral("/../removable"));
-}
-
-CommandResult runCommand(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    // Unmounting flushes the medium's writes first: that may take a while.
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
-        return {false, process.errorString()};
-    if (process.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        if (said.isEmpty())
-            return {false, QStringLiteral("%1 ended with exit code %2").arg(program).arg(process.exitCode())};
-        return {false, said};
-    }
-    return {true, QString()};
 }
 
 } // namespace
@@ -124,12 +107,4 @@ bool LinuxVolumes::isMountPoint(const QString &directory) const
             return true;
     }
     return false;
-}
-
-EjectResult LinuxVolumes::ejectVolume(const QString &path)
-{
-    const std::optional<VolumeInfo> volume = volumeOf(path);
-    if (!volume)
-        return {};
-    return ejectMedium(*volume, runCommand);
 }

@@ -10,7 +10,6 @@ public:
     QList<VolumeInfo> indexableVolumes() const override;
     std::optional<VolumeInfo> volumeOf(const QString &path) const override;
     bool isMountPoint(const QString &directory) const override;
-    EjectResult ejectVolume(const QString &path) override;
 
 private:
     static QList<MountedVolume> mountTable();

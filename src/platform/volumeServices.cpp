@@ -3,7 +3,6 @@
 #include "platform/linuxVolumes.h"
 
 #include <QByteArrayList>
-#include <QCoreApplication>
 
 namespace {
 
@@ -42,26 +41,6 @@ VolumeServices &volumeServices()
 void setVolumeServices(VolumeServices *services)
 {
     installed = services;
-}
-
-EjectResult ejectMedium(const VolumeInfo &volume, const CommandRunner &run)
-{
-    if (volume.kind != DriveKind::Removable && volume.kind != DriveKind::Optical)
-        return {};
-    const auto failed = [&](const char *text, const QString &why) {
-        return EjectResult{false, QCoreApplication::translate("VolumeServices", text).arg(volume.rootPath, why)};
-    };
-    if (!volume.device.startsWith(QLatin1String("/dev/")))
-        return failed(QT_TRANSLATE_NOOP("VolumeServices", "%1 was not ejected: \"%2\" is not a device"), volume.device);
-    // Neither step is forced: a busy volume stays mounted and in its drive.
-    const CommandResult unmounted = run(QStringLiteral("umount"), {volume.rootPath});
-    if (!unmounted.succeeded)
-        return failed(QT_TRANSLATE_NOOP("VolumeServices", "%1 was not ejected: unmounting failed: %2"),
-                      unmounted.errorText);
-    const CommandResult ejected = run(QStringLiteral("eject"), {volume.device});
-    if (!ejected.succeeded)
-        return failed(QT_TRANSLATE_NOOP("VolumeServices", "%1 was unmounted but not ejected: %2"), ejected.errorText);
-    return {true, QString()};
 }
 
 QList<MountedVolume> parseMountInfo(const QByteArray &text)

@@ -2,9 +2,7 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <optional>
 
 // What the indexer needs to know of the disks it indexes. On this platform a
@@ -36,23 +34,6 @@ struct VolumeInfo
     QString device;    // the device or share mounted there
 };
 
-// What an eject request came to. Fixed and network drives are left alone
-// without a failure; a step that was tried and failed says why.
-struct EjectResult
-{
-    bool ejected = false;
-    QString failure;
-};
-
-// Runs a program with its argument list, never through a shell: whether it
-// ended with exit code 0, and otherwise why not.
-struct CommandResult
-{
-    bool succeeded = false;
-    QString errorText;
-};
-using CommandRunner = std::function<CommandResult(const QString &program, const QStringList &arguments)>;
-
 class VolumeServices
 {
 public:
@@ -65,18 +46,11 @@ public:
     virtual std::optional<VolumeInfo> volumeOf(const QString &path) const = 0;
     // Whether another file system is mounted on this directory.
     virtual bool isMountPoint(const QString &directory) const = 0;
-    // Unmounts and ejects the removable or optical medium of the volume that
-    // holds this path; fixed and network drives are left alone.
-    virtual EjectResult ejectVolume(const QString &path) = 0;
 };
 
 // The installed services: the real ones unless a test installed others.
 VolumeServices &volumeServices();
 void setVolumeServices(VolumeServices *services);
-
-// Unmounts the volume, then ejects its device: only removable and optical
-// media, never forced, and nothing is ejected when the unmount fails.
-EjectResult ejectMedium(const VolumeInfo &volume, const CommandRunner &run);
 
 // The entries of a /proc/self/mountinfo text, escapes in paths decoded.
 QList<MountedVolume> parseMountInfo(const QByteArray &text);

@@ -3,6 +3,7 @@
 
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "fakeUDisks.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexing/indexWindow.h"
@@ -10,6 +11,7 @@
 #include "indexing/messageLogWindow.h"
 #include "readers/describer/libraryDescriber.h"
 #include "privateSettings.h"
+#include "privateSystemBus.h"
 #include "scriptedHost.h"
 #include "ui_indexingDialog.h"
 #include "ui_messageLogWindow.h"
@@ -60,6 +62,17 @@ QStringList markers(const char *text)
 QString logText(const IndexWindow &window)
 {
     return window.messageLog()->form()->MessageLogPlainTextEdit->toPlainText();
+}
+
+// Empty when the log tells what the eject came to: nothing once the medium
+// went, else the failure after the disk's root, once; otherwise the log.
+QString ejectLogProblem(const IndexWindow &window, const QString &root, const QString &logged)
+{
+    const QString text = logText(window);
+    const bool told = logged.isEmpty() ? !text.contains(QStringLiteral("ejected"))
+                                       : text.count(QStringLiteral("ejected")) == 1
+                                             && text.contains(root + QLatin1Char(' ') + logged);
+    return told ? QString() : text;
 }
 
 } // namespace
@@ -346,24 +359,60 @@ private slots:
         QFETCH(int, commands);
         QFETCH(QString, logged);
         ScriptedHost host;
-        QTemporaryDir folder;
-        FakeVolumes volumes;
-        const QString root = QDir::cleanPath(folder.path());
-        volumes.add(root, QStringLiteral("Card"), DriveKind::Removable, 1000000000, 250000000,
-                    QStringLiteral("/dev/sdc1"));
-        volumes.failingPrograms << failing;
-        Indexing_drive[0] = root;
-        EjectAfterIndexing = true;
+        StandInCard card;
+        card.volumes.tools.failing << failing;
         IndexWindow window(catalogue, nullptr, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
-        const QList<QStringList> run{{QStringLiteral("umount"), root},
+        const QList<QStringList> run{{QStringLiteral("umount"), card.root},
                                      {QStringLiteral("eject"), QStringLiteral("/dev/sdc1")}};
-        QCOMPARE(volumes.commands, run.mid(0, commands));
-        if (logged.isEmpty())
-            QVERIFY(!logText(window).contains(QStringLiteral("ejected")));
-        else
-            QVERIFY2(logText(window).contains(root + QLatin1Char(' ') + logged), qPrintable(logText(window)));
+        QCOMPARE(card.volumes.tools.commands, run.mid(0, commands));
+        QCOMPARE(ejectLogProblem(window, card.root, logged), QString());
+    }
+
+    // Through UDisks2, as an ordinary user's desktop ejects: the key is
+    // unmounted and powered off. A drive that never answers is given up at the
+    // limit, the window answering all the while, and the log says so once.
+    void ejectThroughUDisks_data()
+    {
+        QTest::addColumn<QString>("unanswered");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("logged");
+        using namespace recordedCall;
+        QTest::newRow("powered off") << "" << QStringList{lookUp, unmount, powerOff} << "";
+        QTest::newRow("no answer") << "Unmount" << QStringList{lookUp, unmount}
+                                   << "was not ejected: unmounting failed: UDisks2 gave no answer within 0.3 s";
+    }
+    void ejectThroughUDisks()
+    {
+        QFETCH(QString, unanswered);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, logged);
+        if (bus.address().isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        ScriptedHost host;
+        StandInCard card;
+        FakeUDisks service(card.root, QStringLiteral("CanPowerOff"));
+        service.unanswered << unanswered;
+        const std::chrono::milliseconds limit = unanswered.isEmpty() ? ejectTimeLimit : std::chrono::milliseconds(300);
+        LinuxEjector ejector(EjectChannels{udisksBus, card.volumes.tools.runner(), limit});
+        setMediumEjector(&ejector);
+        IndexWindow window(catalogue, nullptr, false);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+        ticker.start(10);
+        window.slot_indexButtonClicked(0);
+        // The disk is indexed; the window waits for the medium in its event loop.
+        QCOMPARE(catalogue.volumeCount, 1u);
+        QVERIFY(indexingInProgress);
+        QTRY_VERIFY_WITH_TIMEOUT(!indexingInProgress, 20000);
+        QCOMPARE(service.calls, calls);
+        QCOMPARE(card.volumes.tools.commands, QList<QStringList>());
+        QCOMPARE(window.currentDrive, 1);
+        QCOMPARE(ejectLogProblem(window, card.root, logged), QString());
+        if (!unanswered.isEmpty())
+            QVERIFY2(ticks > 2, qPrintable(QString::number(ticks)));
     }
 
 private:
@@ -378,6 +427,24 @@ private:
             Indexing_drive[0] = QDir::cleanPath(folder.path());
         }
     };
+
+    // A removable card on /dev/sdc1, chosen in the first drive list and
+    // ejected after indexing.
+    struct StandInCard
+    {
+        QTemporaryDir folder;
+        FakeVolumes volumes;
+        const QString root = QDir::cleanPath(folder.path());
+        StandInCard()
+        {
+            volumes.add(root, QStringLiteral("Card"), DriveKind::Removable, 1000000000, 250000000,
+                        QStringLiteral("/dev/sdc1"));
+            Indexing_drive[0] = root;
+            EjectAfterIndexing = true;
+        }
+    };
+
+    PrivateSystemBus bus;
 };
 
 QTEST_MAIN(IndexingDialogTest)

@@ -75,62 +75,6 @@ private slots:
         QCOMPARE(found ? int(*found) : -1, kind);
     }
 
-    // Unmounting comes first and is never forced; a medium whose volume stays
-    // mounted is not ejected; each program gets its own argument list.
-    void ejectSteps_data()
-    {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("device");
-        QTest::addColumn<QString>("failing");
-        QTest::addColumn<QList<QStringList>>("commands");
-        QTest::addColumn<bool>("ejected");
-        QTest::addColumn<QString>("failure");
-        const QString root = QStringLiteral("/media/ann/Holiday key");
-        const QStringList unmount{QStringLiteral("umount"), root};
-        const QStringList eject{QStringLiteral("eject"), QStringLiteral("/dev/sdb1")};
-        QTest::newRow("USB key") << int(DriveKind::Removable) << "/dev/sdb1" << "" << QList<QStringList>{unmount, eject}
-                                 << true << "";
-        QTest::newRow("optical") << int(DriveKind::Optical) << "/dev/sr0" << ""
-                                 << QList<QStringList>{{QStringLiteral("umount"), root},
-                                                       {QStringLiteral("eject"), QStringLiteral("/dev/sr0")}}
-                                 << true << "";
-        QTest::newRow("fixed") << int(DriveKind::Fixed) << "/dev/sda1" << "" << QList<QStringList>() << false << "";
-        QTest::newRow("network") << int(DriveKind::Network) << "server:/export" << "" << QList<QStringList>() << false
-                                 << "";
-        QTest::newRow("RAM") << int(DriveKind::Ram) << "tmpfs" << "" << QList<QStringList>() << false << "";
-        QTest::newRow("busy") << int(DriveKind::Removable) << "/dev/sdb1" << "umount" << QList<QStringList>{unmount}
-                              << false
-                              << "/media/ann/Holiday key was not ejected: unmounting failed: umount: target is busy";
-        QTest::newRow("eject fails") << int(DriveKind::Removable) << "/dev/sdb1" << "eject"
-                                     << QList<QStringList>{unmount, eject} << false
-                                     << "/media/ann/Holiday key was unmounted but not ejected: eject: target is busy";
-        QTest::newRow("no device") << int(DriveKind::Removable) << "" << "" << QList<QStringList>() << false
-                                   << "/media/ann/Holiday key was not ejected: \"\" is not a device";
-    }
-    void ejectSteps()
-    {
-        QFETCH(int, kind);
-        QFETCH(QString, device);
-        QFETCH(QString, failing);
-        QFETCH(QList<QStringList>, commands);
-        QFETCH(bool, ejected);
-        QFETCH(QString, failure);
-        VolumeInfo volume;
-        volume.rootPath = QStringLiteral("/media/ann/Holiday key");
-        volume.kind = DriveKind(kind);
-        volume.device = device;
-        QList<QStringList> run;
-        const EjectResult result = ejectMedium(volume, [&](const QString &program, const QStringList &arguments) {
-            run.append(QStringList{program} + arguments);
-            if (program == failing)
-                return CommandResult{false, program + QStringLiteral(": target is busy")};
-            return CommandResult{true, QString()};
-        });
-        QCOMPARE(run, commands);
-        QCOMPARE(result.ejected, ejected);
-        QCOMPARE(result.failure, failure);
-    }
-
     void thisMachine()
     {
         LinuxVolumes volumes;
@@ -154,16 +98,6 @@ private slots:
         QVERIFY(volumes.isMountPoint(QStringLiteral("/proc")));
         QVERIFY(!volumes.isMountPoint(scratch.path()));
         QVERIFY(!volumes.isMountPoint(scratch.filePath(QStringLiteral("missing"))));
-
-        // Only removable and optical media are ever ejected.
-        const EjectResult missing = volumes.ejectVolume(scratch.filePath(QStringLiteral("missing")));
-        QVERIFY(!missing.ejected);
-        QCOMPARE(missing.failure, QString());
-        if (holder->kind == DriveKind::Fixed || holder->kind == DriveKind::Network) {
-            const EjectResult fixed = volumes.ejectVolume(scratch.path());
-            QVERIFY(!fixed.ejected);
-            QCOMPARE(fixed.failure, QString());
-        }
     }
 };
 

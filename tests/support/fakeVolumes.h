@@ -1,18 +1,29 @@
 #pragma once
 
+#include "platform/linuxEjector.h"
 #include "platform/volumeServices.h"
+#include "toolRecorder.h"
 
 #include <QDir>
 #include <QMap>
 #include <QStringList>
 
 // Volumes for tests: folders standing in for mounted disks, with the labels,
-// sizes and kinds a test gives them. Installed for as long as it lives.
-class FakeVolumes : public VolumeServices
+// sizes and kinds a test gives them, and their ejector. Installed for as long
+// as it lives.
+class FakeVolumes : public VolumeServices, public MediumEjector
 {
 public:
-    FakeVolumes() { setVolumeServices(this); }
-    ~FakeVolumes() override { setVolumeServices(nullptr); }
+    FakeVolumes()
+    {
+        setVolumeServices(this);
+        setMediumEjector(this);
+    }
+    ~FakeVolumes() override
+    {
+        setVolumeServices(nullptr);
+        setMediumEjector(nullptr);
+    }
 
     void add(const QString &root, const QString &label, DriveKind kind = DriveKind::Fixed,
              quint64 total = 1000000000, quint64 free = 250000000, const QString &device = QString())
@@ -43,26 +54,18 @@ public:
         return volumes.contains(QDir::cleanPath(directory));
     }
 
-    // Goes through the real unmount-and-eject steps, with the commands recorded
-    // instead of run; those of a program in `failingPrograms` fail.
-    EjectResult ejectVolume(const QString &path) override
+    // Goes through the real eject steps with no UDisks2 to ask and the tools
+    // recorded; the outcome comes before this returns.
+    void ejectVolume(const QString &path, QObject *context, const EjectDone &done) override
     {
         ejected.append(QDir::cleanPath(path));
-        const std::optional<VolumeInfo> volume = volumeOf(path);
-        if (!volume)
-            return {};
-        return ejectMedium(*volume, [this](const QString &program, const QStringList &arguments) {
-            commands.append(QStringList{program} + arguments);
-            if (failingPrograms.contains(program))
-                return CommandResult{false, program + QStringLiteral(": device is busy")};
-            return CommandResult{true, QString()};
-        });
+        ejector.ejectVolume(path, context, done);
     }
 
-    QStringList ejected;         // what the code under test asked to eject, in order
-    QList<QStringList> commands; // each program run, followed by its arguments
-    QStringList failingPrograms;
+    QStringList ejected; // what the code under test asked to eject, in order
+    ToolRecorder tools;
 
 private:
     QMap<QString, VolumeInfo> volumes;
+    LinuxEjector ejector{EjectChannels{noBus, tools.runner()}};
 };
