@@ -14,14 +14,20 @@ class QWidget;
 QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy);
 QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
 
-// Shows the window and moves it to (100, 100) unless at least 5 pixels of it
-// lie on one of the screens.
+// Puts the top-left corner of the window's frame, title bar included, at
+// `topLeft`, whether or not the platform has decorated the window yet.
+void moveFrame(QWidget *window, QPoint topLeft);
+
+// Moves the window to (100, 100) unless at least 5 pixels of its frame lie on
+// one of the screens, then shows it.
 void keepOnScreen(QWidget *window);
 bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
 
 // A window larger than the screen is cut to it and moved onto it on that
 // side; one that fits keeps its place.
 QRect fittedToScreen(const QRect &window, const QRect &screen);
+// Where a frame goes so that its title bar can be reached: never above the screen.
+QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen);
 
 // Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
 // Without a stored position a window with a default offset is centred on its
@@ -29,3 +35,4 @@ QRect fittedToScreen(const QRect &window, const QRect &screen);
 // parented); others stay where the platform puts them.
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
 void storeWindowGeometry(const QWidget *window, const QString &stem);
+bool hasStoredSize(const QString &stem);

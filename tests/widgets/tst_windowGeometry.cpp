@@ -38,6 +38,9 @@ private slots:
     void restoreStoredParts_data();
     void restoreStoredParts();
     void restoreWithoutPositionCentres();
+    void centredWindowTallerThanTheScreen();
+    void roundTripKeepsThePlace_data();
+    void roundTripKeepsThePlace();
 
     void centerComboBox_data();
     void centerComboBox();
@@ -229,6 +232,9 @@ void tst_WindowGeometry::restoreStoredParts_data()
     // The offscreen platform's screen is 800x600; a window grown past it comes back fitted.
     QTest::newRow("wider than the screen") << QVariant(QSize(1803, 400)) << QVariant(QPoint(20, 30))
                                            << QSize(800, 400) << QPoint(0, 30) << true;
+    // A title bar above the screen could not be grabbed to move the window back.
+    QTest::newRow("title bar just above the screen")
+        << QVariant(QSize(300, 200)) << QVariant(QPoint(60, -4)) << QSize(300, 200) << QPoint(60, 0) << true;
     QTest::newRow("larger than the screen, size only")
         << QVariant(QSize(1803, 900)) << QVariant() << QSize(800, 600) << QPoint(20, 30) << false;
 }
@@ -268,6 +274,53 @@ void tst_WindowGeometry::restoreWithoutPositionCentres()
     const QRect screen = owner.centralWidget()->screen()->geometry();
     QCOMPARE(window.pos(), ::centeredPos(screen, window.frameGeometry(), 0, 200));
     QCOMPARE(centeredDialogPos(&owner, window.frameGeometry(), 0, 200), window.pos());
+}
+
+void tst_WindowGeometry::centredWindowTallerThanTheScreen()
+{
+    ScriptedHost host;
+    MainWindow owner(catalogue);
+    QWidget window(&owner, Qt::Window);
+    window.resize(300, 900);
+    restoreWindowGeometry(&window, QStringLiteral("TableDesign"), QPoint(0, 0));
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.frameGeometry().top(), available.top());
+    QVERIFY(window.height() <= available.height());
+}
+
+void tst_WindowGeometry::roundTripKeepsThePlace_data()
+{
+    QTest::addColumn<bool>("childShownFirst");
+    QTest::newRow("window placed before it is made") << false;
+    // Showing a child window makes its parent's platform window before the parent is placed.
+    QTest::newRow("window made by a child shown first") << true;
+}
+
+// Opened and closed again and again, a window stays where it was put.
+void tst_WindowGeometry::roundTripKeepsThePlace()
+{
+    QFETCH(bool, childShownFirst);
+    ScriptedHost host;
+    MainWindow owner(catalogue);
+    const QPoint place(80, 104);
+    {
+        ScopedSettings settings(SettingsScope::Geometry);
+        settings.setValue(QStringLiteral("IndexGeometryPos"), place);
+        settings.setValue(QStringLiteral("IndexGeometrySize"), QSize(300, 200));
+    }
+    for (int round = 0; round < 3; ++round) {
+        QWidget window(&owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        if (childShownFirst)
+            (new QWidget(&window, Qt::Window))->show();
+        restoreWindowGeometry(&window, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), place);
+        QCOMPARE(window.size(), QSize(300, 200));
+        storeWindowGeometry(&window, QStringLiteral("IndexGeometry"));
+    }
+    ScopedSettings settings(SettingsScope::Geometry);
+    QCOMPARE(settings.value(QStringLiteral("IndexGeometryPos")).toPoint(), place);
 }
 
 void tst_WindowGeometry::centerComboBox_data()
