@@ -101,18 +101,26 @@ void MainWindow::showDatabaseName()
     databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(databaseName)));
 }
 
+QString MainWindow::countsStatusText(quint64 files, quint64 directories, quint64 disks) const
+{
+    return tr("  %L1 files, %L2 directories, %L3 disks  ").arg(files).arg(directories).arg(disks);
+}
+
+QString MainWindow::selectionStatusText(quint64 selected, quint64 first, quint64 last) const
+{
+    return tr("  %L1 items selected, %L2-%L3 displayed  ").arg(selected).arg(first).arg(last);
+}
+
 void MainWindow::showPageStatus(quint32 end)
 {
     showDatabaseName();
     databaseCountsText->setText(
-        tr("  %L1 files, %L2 directories, %L3 disks  ").arg(catalogue.realFileCount).arg(catalogue.subdirCount - 1).arg(catalogue.volumeCount));
+        countsStatusText(catalogue.realFileCount, catalogue.subdirCount - 1, catalogue.volumeCount));
     if (catalogue.selectionCount == 0)
         selectionCountsText->setText(tr("  No items selected  "));
     else
-        selectionCountsText->setText(tr("  %L1 items selected, %L2-%L3 displayed  ")
-                                         .arg(catalogue.selectionCount)
-                                         .arg(quint64(displayOffset) + 1)
-                                         .arg(end));
+        selectionCountsText->setText(
+            selectionStatusText(catalogue.selectionCount, quint64(displayOffset) + 1, end));
     showModifiedState(catalogue.databaseModified);
 }
 

@@ -4,6 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
+#include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
@@ -45,6 +46,8 @@ private slots:
     void modifiedState();
     void statusTextsKeepWindowWidth_data();
     void statusTextsKeepWindowWidth();
+    void firstStartShowsStatusTextsWhole_data();
+    void firstStartShowsStatusTextsWhole();
 
     void welcomeNotStoredUntilShown_data();
     void welcomeNotStoredUntilShown();
@@ -242,6 +245,48 @@ void tst_MainWindow::statusTextsKeepWindowWidth()
     if (shortened)
         QCOMPARE(QToolTip::text(), text.trimmed());
     QToolTip::hideText();
+}
+
+void tst_MainWindow::firstStartShowsStatusTextsWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("default font") << int(StatusBarFontSize.value());
+    QTest::newRow("small font") << 9;
+}
+
+// Without a stored size the window opens wide enough for its status texts,
+// or as wide as the screen allows.
+void tst_MainWindow::firstStartShowsStatusTextsWhole()
+{
+    QFETCH(int, fontSize);
+    ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("StatusBarFontSize"), fontSize);
+    ScriptedHost host;
+    catalogBuilder::start(4000, 200, 4);
+    for (int disk = 0; disk < 3; ++disk) {
+        catalogBuilder::beginVolume(QStringLiteral("Disk %1").arg(disk));
+        const quint32 folder = catalogBuilder::addDirectory(QStringLiteral("/photos"));
+        for (int file = 0; file < 1152; ++file)
+            catalogBuilder::addFile(QStringLiteral("IMG_%1.JPG").arg(file), folder, 1000);
+        catalogBuilder::endVolume();
+    }
+    catalogue.selectAllRecords();
+    setModified(catalogue, true);
+    MainWindow window(catalogue);
+    window.databaseName = QStringLiteral("/home/ann/disks.dir");
+    window.slot_updateDisplay(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const int room = window.screen()->availableGeometry().width();
+    bool whole = true;
+    for (QLabel *label : {window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
+                          window.selectionCountsLabel()})
+        whole = whole && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(whole || window.frameGeometry().width() >= room,
+             qPrintable(QStringLiteral("width %1 of %2").arg(window.frameGeometry().width()).arg(room)));
+    if (fontSize < 10)
+        QVERIFY(whole);
+    clearDatabase(catalogue);
 }
 
 void tst_MainWindow::welcomeNotStoredUntilShown_data()
