@@ -60,6 +60,7 @@ private slots:
     void messageFormats();
     void questionWithInformativeText_data();
     void questionWithInformativeText();
+    void questionBelongsToTheWindowInUse();
 };
 
 void tst_MainWindow::initTestCase()
@@ -435,6 +436,34 @@ void tst_MainWindow::questionWithInformativeText()
     QCOMPARE(shownText, QStringLiteral("Merge with in-memory database?"));
     QCOMPARE(shownInformativeText, informativeText);
     QCOMPARE(answer, 1);
+}
+
+// A box of no window of its own opens over the window in use, say the
+// indexing progress, so that stacking it cannot push that window behind another.
+void tst_MainWindow::questionBelongsToTheWindowInUse()
+{
+    GuiHost host;
+    MainWindow owner(catalogue);
+    owner.show();
+    QWidget inUse(&owner, Qt::Window);
+    inUse.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&inUse));
+    QApplication::setActiveWindow(&inUse);
+    QTRY_COMPARE(QApplication::activeWindow(), &inUse);
+    QWidget *boxOwner = nullptr;
+    QTimer answerer;
+    connect(&answerer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        answerer.stop();
+        boxOwner = box->parentWidget();
+        box->buttons().at(0)->click();
+    });
+    answerer.start(10);
+    host.ask(nullptr, CatalogHost::Icon::Question, QString(), QStringLiteral("Extract file/comment info from a.zip?"),
+             QString(), {QStringLiteral("&Yes"), QStringLiteral("&No")}, 0, 1);
+    QCOMPARE(boxOwner, &inUse);
 }
 
 QTEST_MAIN(tst_MainWindow)
