@@ -55,6 +55,9 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
         connect(frame, &DialogFrame::signal_sortNeeded, this, &MainWindow::slot_sortdatabase);
     }
     window->show();
+    // In front of the window it was opened from, whatever the window manager's habit.
+    window->raise();
+    window->activateWindow();
 }
 
 SimpleQueryDialog *MainWindow::openSimpleQuery()
