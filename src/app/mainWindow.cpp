@@ -187,8 +187,8 @@ void MainWindow::widenForStatusTexts()
 {
     QLabel *const labels[] = {stateText, databaseNameText, databaseCountsText, selectionCountsText};
     const QString samples[] = {tr("Unsaved changes"), tr("  %L1  ").arg(QString(30, QLatin1Char('x'))),
-                               countsStatusText(9'999'999, 999'999, 9'999),
-                               selectionStatusText(9'999'999, 9'900'001, 9'999'999)};
+                               countsStatusText(1'234'567, 12'345, 123),
+                               selectionStatusText(1'234'567, 1, 100'000)};
     // The status bar lays out nothing before it is shown: the labels are measured one by one.
     const QStyle *style = ui->statusBar->style();
     const int spacing = std::max(style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing), 0);
