@@ -8,6 +8,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
+#include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/settingsStore.h"
@@ -451,16 +452,7 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
     QApplication::setActiveWindow(&inUse);
     QTRY_COMPARE(QApplication::activeWindow(), &inUse);
     QWidget *boxOwner = nullptr;
-    QTimer answerer;
-    connect(&answerer, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        answerer.stop();
-        boxOwner = box->parentWidget();
-        box->buttons().at(0)->click();
-    });
-    answerer.start(10);
+    ModalWatcher watcher([&boxOwner](QWidget *box) { boxOwner = box->parentWidget(); });
     host.ask(nullptr, CatalogHost::Icon::Question, QString(), QStringLiteral("Extract file/comment info from a.zip?"),
              QString(), {QStringLiteral("&Yes"), QStringLiteral("&No")}, 0, 1);
     QCOMPARE(boxOwner, &inUse);

@@ -37,8 +37,8 @@ private slots:
     void storeThenRestore();
     void restoreStoredParts_data();
     void restoreStoredParts();
+    void restoreWithoutPositionCentres_data();
     void restoreWithoutPositionCentres();
-    void centredWindowTallerThanTheScreen();
     void roundTripKeepsThePlace_data();
     void roundTripKeepsThePlace();
 
@@ -263,29 +263,30 @@ void tst_WindowGeometry::restoreStoredParts()
     QCOMPARE(window.isVisible(), shown);
 }
 
-void tst_WindowGeometry::restoreWithoutPositionCentres()
+void tst_WindowGeometry::restoreWithoutPositionCentres_data()
 {
-    ScriptedHost host;
-    MainWindow owner(catalogue);
-    QWidget window(&owner, Qt::Window);
-    window.resize(200, 100);
-    restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), QPoint(0, 200));
-    QVERIFY(window.isVisible());
-    const QRect screen = owner.centralWidget()->screen()->geometry();
-    QCOMPARE(window.pos(), ::centeredPos(screen, window.frameGeometry(), 0, 200));
-    QCOMPARE(centeredDialogPos(&owner, window.frameGeometry(), 0, 200), window.pos());
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("fits the screen") << QSize(200, 100) << QPoint(0, 200);
+    // Cut to the screen, with its title bar on it.
+    QTest::newRow("taller than the screen") << QSize(300, 900) << QPoint(0, 0);
 }
 
-void tst_WindowGeometry::centredWindowTallerThanTheScreen()
+void tst_WindowGeometry::restoreWithoutPositionCentres()
 {
+    QFETCH(QSize, size);
+    QFETCH(QPoint, offset);
     ScriptedHost host;
     MainWindow owner(catalogue);
     QWidget window(&owner, Qt::Window);
-    window.resize(300, 900);
-    restoreWindowGeometry(&window, QStringLiteral("TableDesign"), QPoint(0, 0));
-    const QRect available = window.screen()->availableGeometry();
+    window.resize(size);
+    restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), offset);
     QVERIFY(window.isVisible());
-    QCOMPARE(window.frameGeometry().top(), available.top());
+    const QRect screen = owner.centralWidget()->screen()->geometry();
+    QCOMPARE(window.pos(), ::centeredPos(screen, window.frameGeometry(), offset.x(), offset.y()));
+    QCOMPARE(centeredDialogPos(&owner, window.frameGeometry(), offset.x(), offset.y()), window.pos());
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(window.frameGeometry().top() >= available.top());
     QVERIFY(window.height() <= available.height());
 }
 
