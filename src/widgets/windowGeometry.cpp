@@ -28,6 +28,12 @@ int centeredCoordinate(int screenStart, int screenLength, int frameLength, int o
     return position;
 }
 
+// Where a frame goes so that its title bar can be reached: never above the screen.
+QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen)
+{
+    return QPoint(frameTopLeft.x(), std::max(frameTopLeft.y(), screen.top()));
+}
+
 const QWidget *outermostOwner(const QWidget *window)
 {
     const QWidget *owner = window->parentWidget();
@@ -89,11 +95,6 @@ QRect fittedToScreen(const QRect &window, const QRect &screen)
     if (window.height() > screen.height())
         fitted.moveTop(screen.top());
     return fitted;
-}
-
-QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen)
-{
-    return QPoint(frameTopLeft.x(), std::max(frameTopLeft.y(), screen.top()));
 }
 
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset)

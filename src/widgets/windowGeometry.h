@@ -26,8 +26,6 @@ bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
 // A window larger than the screen is cut to it and moved onto it on that
 // side; one that fits keeps its place.
 QRect fittedToScreen(const QRect &window, const QRect &screen);
-// Where a frame goes so that its title bar can be reached: never above the screen.
-QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen);
 
 // Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
 // Without a stored position a window with a default offset is centred on its
