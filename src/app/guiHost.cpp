@@ -14,10 +14,15 @@
 
 namespace {
 
+// A box without an owner of its own belongs to the window in use: stacked
+// with it, it cannot push that window (the indexing progress, say) behind
+// the window that opened it.
 QWidget *parentWidget(QObject *parent)
 {
     if (auto *widget = qobject_cast<QWidget *>(parent))
         return widget;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
     return mainWindow;
 }
 

@@ -20,15 +20,22 @@
 #include "widgets/balanceColumns.h"
 #include "widgets/elidedLabel.h"
 #include "widgets/helpMenuStyle.h"
+#include "widgets/windowGeometry.h"
 
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStyle>
 #include <QStringListModel>
 #include <QDesktopServices>
 #include <QTimer>
+
+#include <algorithm>
+#include <iterator>
 
 MainWindow *mainWindow = nullptr;
 QStyle *vistaStyle = nullptr;
@@ -132,6 +139,9 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     searchCompleter->setFilterMode(Qt::MatchContains);
     searchCompleter->setMaxVisibleItems(25);
 
+    if (!hasStoredSize(QStringLiteral("MainGeometry")))
+        widenForStatusTexts();
+
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
         openDatabasePath(arguments.last());
@@ -169,6 +179,29 @@ void MainWindow::createStatusLabels()
     ui->statusBar->insertPermanentWidget(1, databaseNameText, 0);
     ui->statusBar->insertPermanentWidget(2, databaseCountsText, 0);
     ui->statusBar->insertPermanentWidget(3, selectionCountsText, 0);
+}
+
+// The first start's width shows the status texts of a catalogue of millions
+// of files whole at the status bar's font, as far as the screen allows.
+void MainWindow::widenForStatusTexts()
+{
+    QLabel *const labels[] = {stateText, databaseNameText, databaseCountsText, selectionCountsText};
+    const QString samples[] = {tr("Unsaved changes"), tr("  %L1  ").arg(QString(30, QLatin1Char('x'))),
+                               countsStatusText(1'234'567, 12'345, 123),
+                               selectionStatusText(1'234'567, 1, 100'000)};
+    // The status bar lays out nothing before it is shown: the labels are measured one by one.
+    const QStyle *style = ui->statusBar->style();
+    const int spacing = std::max(style->pixelMetric(QStyle::PM_LayoutHorizontalSpacing), 0);
+    int needed = style->pixelMetric(QStyle::PM_SizeGripSize);
+    for (size_t i = 0; i < std::size(labels); ++i) {
+        const QString shown = labels[i]->text();
+        labels[i]->ensurePolished();
+        labels[i]->setText(samples[i]);
+        needed += labels[i]->sizeHint().width() + spacing;
+        labels[i]->setText(shown);
+    }
+    const int room = screen()->availableGeometry().width() - (frameGeometry().width() - width());
+    resize(std::max(width(), std::min(needed, room)), height());
 }
 
 void MainWindow::setUpTableView()

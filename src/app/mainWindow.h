@@ -254,6 +254,9 @@ private:
     void setUpTableView();
     void showPageStatus(quint32 end);
     void showDatabaseName();
+    QString countsStatusText(quint64 files, quint64 directories, quint64 disks) const;
+    QString selectionStatusText(quint64 selected, quint64 first, quint64 last) const;
+    void widenForStatusTexts();
     friend const CommandEntry &commandEntry(Command id);
     // The tool windows "Close all ... windows" closes together.
     enum class ToolGroup { None, Queries, Sorts };

@@ -101,21 +101,29 @@ void MainWindow::showDatabaseName()
     databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(databaseName)));
 }
 
+QString MainWindow::countsStatusText(quint64 files, quint64 directories, quint64 disks) const
+{
+    // Counts fit an int: no array of the catalogue grows past maxCapacity.
+    return tr("  %1, %2, %3  ")
+        .arg(tr("%Ln files", nullptr, int(files)), tr("%Ln directories", nullptr, int(directories)),
+             tr("%Ln disks", nullptr, int(disks)));
+}
+
+QString MainWindow::selectionStatusText(quint64 selected, quint64 first, quint64 last) const
+{
+    return tr("  %Ln items selected, %L1-%L2 displayed  ", nullptr, int(selected)).arg(first).arg(last);
+}
+
 void MainWindow::showPageStatus(quint32 end)
 {
     showDatabaseName();
-    // Counts fit an int: no array of the catalogue grows past maxCapacity.
-    databaseCountsText->setText(tr("  %1, %2, %3  ")
-                                    .arg(tr("%Ln files", nullptr, int(catalogue.realFileCount)),
-                                         tr("%Ln directories", nullptr, int(catalogue.subdirCount - 1)),
-                                         tr("%Ln disks", nullptr, int(catalogue.volumeCount))));
+    databaseCountsText->setText(
+        countsStatusText(catalogue.realFileCount, catalogue.subdirCount - 1, catalogue.volumeCount));
     if (catalogue.selectionCount == 0)
         selectionCountsText->setText(tr("  No items selected  "));
     else
         selectionCountsText->setText(
-            tr("  %Ln items selected, %L1-%L2 displayed  ", nullptr, int(catalogue.selectionCount))
-                .arg(quint64(displayOffset) + 1)
-                .arg(end));
+            selectionStatusText(catalogue.selectionCount, quint64(displayOffset) + 1, end));
     showModifiedState(catalogue.databaseModified);
 }
 

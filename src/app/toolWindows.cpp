@@ -21,6 +21,7 @@
 #include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
 #include "options/settingsDialog.h"
+#include "options/tableDesign.h"
 #include "options/tableDesignDialog.h"
 #include "widgets/balanceColumns.h"
 
@@ -54,6 +55,9 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
         connect(frame, &DialogFrame::signal_sortNeeded, this, &MainWindow::slot_sortdatabase);
     }
     window->show();
+    // In front of the window it was opened from, whatever the window manager's habit.
+    window->raise();
+    window->activateWindow();
 }
 
 SimpleQueryDialog *MainWindow::openSimpleQuery()
@@ -161,11 +165,10 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
             Qt::DirectConnection);
     connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,
             [this](const SortProgram &program) { sortProgram = program; });
-    // The table would show records the test keeps reordering.
-    connect(bench, &sortBenchDialog::signal_testStarted, this, [this] {
-        fileTableModel->resetFileTableModel(0, 0, 0);
-        fileTableModel->setHasData(false);
-    });
+    // The table would show records the test keeps reordering: it shows no
+    // rows, but keeps its columns, and with them their fitted widths.
+    connect(bench, &sortBenchDialog::signal_testStarted, this,
+            [this] { fileTableModel->resetFileTableModel(0, designColumns, 0); });
     openToolWindow(bench, ToolGroup::None);
     return bench;
 }

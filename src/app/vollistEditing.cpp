@@ -11,9 +11,11 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
+#include "catalog/volumeComparison.h"
 #include "catalog/volumeRemoval.h"
 
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -227,12 +229,17 @@ void VollistWindow::slot_deleteVolumeFromContextMenu()
 void VollistWindow::slot_pushButtonPurgeClicked()
 {
     const quint32 before = catalogue.volumeCount;
+    const int sortType = volumeSortType;
     beginArrayChange();
     purgeDuplicateVolumes(catalogue, this, false);
     if (catalogue.volumeCount < before) {
         endArrayChange();
         volumesChanged = true;
+        // The rows now follow the purge's order, not a column's.
+        ui->tableView->horizontalHeader()->setSortIndicatorShown(false);
     } else {
+        // Nothing removed, the rows keep the order the sort arrow shows.
+        volumeSortType = sortType;
         owner->fileTableModel->setHasData(true);
     }
     slot_updateVolDisplay(false);

@@ -33,7 +33,7 @@ NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, QString
     ui->radioButton_new_query->setChecked(true);
     ui->checkBox_no_dot_id->setChecked(hideVolSubdirRecords);
     if (volumeModel)
-        volumeModel->invalidate();
+        volumeModel->resortLater();
     ui->lineEdit_filename->setCompleter(completer);
     ui->lineEdit_filename->setHistoryModel(history);
     connect(ui->pushButton_query, &QPushButton::clicked, this, &NamesQueryDialog::slot_pushButtonQueryClicked);

@@ -18,7 +18,8 @@ SpecialQueryDialog::SpecialQueryDialog(Catalogue &searched, QWidget *parent, Vol
     ui->setupUi(this);
     restoreFrameGeometry();
     ui->comboBox_vols->setModel(volumeModel);
-    slot_diskListChanged();
+    ui->comboBox_vols->setCurrentIndex(-1);
+    volumeModel->resortLater();
     connect(ui->pushButton_query_dup, &QPushButton::clicked, this, &SpecialQueryDialog::slot_pushButtonQueryDupClicked);
     connect(ui->pushButton_query_uniq, &QPushButton::clicked, this,
             &SpecialQueryDialog::slot_pushButtonQueryUniqClicked);

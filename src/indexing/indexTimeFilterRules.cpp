@@ -68,14 +68,15 @@ int IndexTimeFilterRules::indexTimeDirFilter(const QString &path)
     if (!filtering || !dirExclude)
         return 2;
     fold(path);
+    bool ancestor = false;
     if (dirInclude) {
         bool admitted = includeDirs.contains(path);
-        for (int i = 0; !admitted && i < includeDirs.size(); ++i) {
+        for (int i = 0; !admitted && !ancestor && i < includeDirs.size(); ++i) {
             const QString &entry = includeDirs[i];
             if (path.startsWith(entry, Qt::CaseInsensitive))
                 admitted = true;
-            else if (entry.startsWith(path, Qt::CaseInsensitive))
-                break; // an ancestor of an included directory: judged by the excludes
+            else
+                ancestor = entry.startsWith(path, Qt::CaseInsensitive);
         }
         if (admitted) {
             if (anyMatches(excludeDirs))
@@ -83,7 +84,15 @@ int IndexTimeFilterRules::indexTimeDirFilter(const QString &path)
             return 2;
         }
     }
-    return anyMatches(excludeDirs) ? 0 : 2;
+    if (!anyMatches(excludeDirs))
+        return 2;
+    if (!ancestor)
+        return 0;
+    // An excluded directory on the way to an included one is walked, its own
+    // files left out. The root is walked in any case and is not counted.
+    if (path.size() > 1)
+        ++dirsKeptByInclude;
+    return 1;
 }
 
 bool IndexTimeFilterRules::filterWalk(DirectoryWalk &walk)

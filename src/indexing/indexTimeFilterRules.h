@@ -21,9 +21,10 @@ public:
     // pattern kept.
     bool indexTimeFileFilter(const QString &name);
     // For a drive-relative directory path with leading and trailing "/":
-    // 0 leaves it and everything below it out, 2 walks it and records its
-    // files. Counts the directories an include entry kept; the walk counts
-    // those left out.
+    // 0 leaves it and everything below it out, 1 walks it without recording
+    // its files (an excluded directory above an included one), 2 walks it and
+    // records its files. Counts the directories an include entry kept; the
+    // walk counts those left out.
     int indexTimeDirFilter(const QString &path);
 
     // Hands the tests to the walk when filtering is on; the walk must not

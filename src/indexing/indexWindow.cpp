@@ -83,9 +83,6 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
     , catalogue(indexed)
     , ui(std::make_unique<Ui::IndexWindow>())
 {
-    logWindow = new MessageLogWindow(this);
-    logWindow->setAttribute(Qt::WA_DeleteOnClose);
-    logWindow->show();
     if (catalogue.fileCapacity() == 0) {
         // Sizes it could not take have been reported; the catalogue keeps those it got.
         [[maybe_unused]] const bool sized =
@@ -146,14 +143,19 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
     ui->lineEdit_serString->setText(Serialization_format);
     ui->spinBox_serNum->setValue(int(std::min<quint32>(Next_serial_number, 999999999)));
 
-    connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
-    connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
     extraction.stopToken = &stopToken;
     extraction.describer = &describer;
     extraction.log = [this](const QString &line) { log(line); };
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
     restoreFrameGeometry();
+    // Opened after this window, the log is stacked above it, not under the main window.
+    logWindow = new MessageLogWindow(this);
+    logWindow->setAttribute(Qt::WA_DeleteOnClose);
+    connect(this, &IndexWindow::signal_logMessage, logWindow, &MessageLogWindow::slot_logMessage);
+    connect(this, &IndexWindow::signal_closeLog, logWindow, &MessageLogWindow::slot_closeLog);
     placeLogWindow();
+    logWindow->show();
+    logWindow->raise();
 }
 
 // The log opens beside this window, or at least leaves the index buttons in view.

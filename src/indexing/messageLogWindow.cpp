@@ -7,6 +7,7 @@
 #include "widgets/appearanceOptions.h"
 #include "widgets/eventForwarding.h"
 #include "widgets/settingsStore.h"
+#include "widgets/windowGeometry.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +79,7 @@ void MessageLogWindow::placeBeside(const QWidget *window, const QRect &keepVisib
     for (const QRect &avoided : {beside, keepVisible}) {
         for (const QRect &place : places) {
             if (!place.intersects(avoided)) {
-                move(place.topLeft());
+                moveFrame(this, place.topLeft());
                 return;
             }
         }

@@ -5,6 +5,8 @@
 #include "catalog/parallelSort.h"
 #include "catalog/volumeComparison.h"
 
+#include <algorithm>
+
 VolComboModel::VolComboModel(const Catalogue &listed, QObject *parentForMessages)
     : catalogue(listed)
     , messageParent(parentForMessages)
@@ -33,10 +35,15 @@ int VolComboModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 1;
 }
 
+bool VolComboModel::isValid() const
+{
+    return listCurrent && !sortPending && listedVolumes == catalogue.volumeCount;
+}
+
 qint64 VolComboModel::volumeAtRow(int row) const
 {
     // Rows beyond the last rebuild are never read from the sorted list.
-    if (!listValid || row < 0 || quint32(row) >= listedVolumes || quint32(row) >= catalogue.volumeCount)
+    if (!listCurrent || row < 0 || quint32(row) >= listedVolumes || quint32(row) >= catalogue.volumeCount)
         return -1;
     const quint32 volume = sortedVolumes[size_t(row)];
     return volume < catalogue.volumeCount ? qint64(volume) : -1;
@@ -52,18 +59,24 @@ QVariant VolComboModel::data(const QModelIndex &index, int role) const
 
 void VolComboModel::rebuildList()
 {
+    if (isValid())
+        return;
+    std::vector<quint32> order(std::max<size_t>(sortedVolumes.size(), size_t(catalogue.volumeCount) + 100));
+    volumeSortType = 1;
+    volumeSortSign = 1;
+    for (quint32 i = 0; i < catalogue.volumeCount; ++i)
+        order[i] = i;
+    parallelSort(messageParent, order.data(), catalogue.volumeCount,
+                 VolumeComparator(catalogue, currentVolumeOrder(), sortCollator()));
+    sortPending = false;
+    const auto count = std::ptrdiff_t(catalogue.volumeCount);
+    if (listCurrent && listedVolumes == catalogue.volumeCount
+        && std::equal(order.begin(), order.begin() + count, sortedVolumes.begin()))
+        return;
+    // A reset clears the choice of every picker: their rows would name other volumes now.
     beginResetModel();
-    if (!listValid) {
-        if (catalogue.volumeCount > sortedVolumes.size())
-            sortedVolumes.assign(size_t(catalogue.volumeCount) + 100, 0);
-        volumeSortType = 1;
-        volumeSortSign = 1;
-        for (quint32 i = 0; i < catalogue.volumeCount; ++i)
-            sortedVolumes[i] = i;
-        parallelSort(messageParent, sortedVolumes.data(), catalogue.volumeCount,
-                     VolumeComparator(catalogue, currentVolumeOrder(), sortCollator()));
-        listedVolumes = catalogue.volumeCount;
-        listValid = true;
-    }
+    sortedVolumes.swap(order);
+    listedVolumes = catalogue.volumeCount;
+    listCurrent = true;
     endResetModel();
 }

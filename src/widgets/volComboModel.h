@@ -21,18 +21,23 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
-    // Sorts the volumes by name again unless the list is still valid.
+    // Sorts the volumes by name again unless the list is still valid. The
+    // pickers keep their chosen rows when the order comes out unchanged.
     void rebuildList();
-    // The volume list changed: the next popup rebuilds.
-    void invalidate() { listValid = false; }
-    bool isValid() const { return listValid; }
+    // The volume list changed: the rows name no volume until the next rebuild.
+    void invalidate() { listCurrent = false; }
+    // The name order may have changed (a picker opens): the next popup sorts
+    // again, and until then every row keeps the volume it was chosen as.
+    void resortLater() { sortPending = true; }
+    bool isValid() const;
     // The volume shown in a picker row, or -1.
     qint64 volumeAtRow(int row) const;
 
 private:
     const Catalogue &catalogue;
     QObject *messageParent;
-    bool listValid = false;
+    bool listCurrent = false; // the rows name the catalogue's volumes
+    bool sortPending = false;
     std::vector<quint32> sortedVolumes;
     quint32 listedVolumes = 0; // how many rows the last rebuild sorted
 };

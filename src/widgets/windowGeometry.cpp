@@ -3,8 +3,12 @@
 #include "widgets/settingsStore.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QScreen>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +26,12 @@ int centeredCoordinate(int screenStart, int screenLength, int frameLength, int o
     if (position < screenStart)
         position = screenStart;
     return position;
+}
+
+// Where a frame goes so that its title bar can be reached: never above the screen.
+QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen)
+{
+    return QPoint(frameTopLeft.x(), std::max(frameTopLeft.y(), screen.top()));
 }
 
 const QWidget *outermostOwner(const QWidget *window)
@@ -57,14 +67,24 @@ bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens)
     return false;
 }
 
+void moveFrame(QWidget *window, QPoint topLeft)
+{
+    window->move(topLeft);
+    // A window the platform already made (showing a child window makes its
+    // parent) but not yet decorated would take that point for its client
+    // area and come up a title bar higher each time it is opened.
+    if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created))
+        handle->setFramePosition(topLeft);
+}
+
 void keepOnScreen(QWidget *window)
 {
-    window->show();
     QList<QRect> screens;
     for (const QScreen *screen : QGuiApplication::screens())
         screens.append(screen->geometry());
-    if (!isReachableOnScreens(window->geometry(), screens))
-        window->move(100, 100);
+    if (!isReachableOnScreens(window->frameGeometry(), screens))
+        moveFrame(window, QPoint(100, 100));
+    window->show();
 }
 
 QRect fittedToScreen(const QRect &window, const QRect &screen)
@@ -84,19 +104,29 @@ void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<Q
     const QString posKey = stem + QStringLiteral("Pos");
     const bool hasSize = settings.contains(sizeKey);
     const bool hasPos = settings.contains(posKey);
-    const QRect stored(hasPos ? settings.value(posKey).toPoint() : window->pos(),
-                       hasSize ? settings.value(sizeKey).toSize() : window->size());
+    const QWidget *owner = outermostOwner(window);
+    const bool centred = !hasPos && defaultOffset && owner;
+    if (centred) {
+        // Made now, the window knows its frame where the platform tells that
+        // early, and its layout gives it the size it will show with.
+        window->winId();
+        if (QLayout *layout = window->layout())
+            layout->activate();
+    }
+    // The position is the frame's, title bar included; the size the client area's.
+    QRect stored(hasPos ? settings.value(posKey).toPoint() : window->pos(),
+                 hasSize ? settings.value(sizeKey).toSize() : window->size());
+    if (centred)
+        stored.moveTopLeft(centeredDialogPos(owner, window->frameGeometry(), defaultOffset->x(), defaultOffset->y()));
     // Stored on a larger screen, or grown too wide before: it must fit the screen it comes back on.
     const QScreen *screen = QGuiApplication::screenAt(stored.topLeft());
-    const QRect fitted = fittedToScreen(stored, (screen ? screen : window->screen())->availableGeometry());
-    if (hasSize)
+    const QRect available = (screen ? screen : window->screen())->availableGeometry();
+    const QRect fitted = fittedToScreen(stored, available);
+    if (hasSize || fitted.size() != stored.size())
         window->resize(fitted.size());
-    if (hasPos) {
-        window->move(fitted.topLeft());
+    if (hasPos || centred) {
+        moveFrame(window, titleBarOnScreen(fitted.topLeft(), available));
         keepOnScreen(window);
-    } else if (const QWidget *owner = outermostOwner(window); defaultOffset && owner) {
-        window->show();
-        window->move(centeredDialogPos(owner, window->frameGeometry(), defaultOffset->x(), defaultOffset->y()));
     }
 }
 
@@ -105,4 +135,9 @@ void storeWindowGeometry(const QWidget *window, const QString &stem)
     ScopedSettings settings(SettingsScope::Geometry);
     settings.setValue(stem + QStringLiteral("Pos"), window->pos());
     settings.setValue(stem + QStringLiteral("Size"), window->size());
+}
+
+bool hasStoredSize(const QString &stem)
+{
+    return ScopedSettings(SettingsScope::Geometry).contains(stem + QStringLiteral("Size"));
 }

@@ -14,8 +14,12 @@ class QWidget;
 QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy);
 QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
 
-// Shows the window and moves it to (100, 100) unless at least 5 pixels of it
-// lie on one of the screens.
+// Puts the top-left corner of the window's frame, title bar included, at
+// `topLeft`, whether or not the platform has decorated the window yet.
+void moveFrame(QWidget *window, QPoint topLeft);
+
+// Moves the window to (100, 100) unless at least 5 pixels of its frame lie on
+// one of the screens, then shows it.
 void keepOnScreen(QWidget *window);
 bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
 
@@ -29,3 +33,4 @@ QRect fittedToScreen(const QRect &window, const QRect &screen);
 // parented); others stay where the platform puts them.
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
 void storeWindowGeometry(const QWidget *window, const QString &stem);
+bool hasStoredSize(const QString &stem);

@@ -4,10 +4,12 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
+#include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
+#include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "widgets/settingsStore.h"
@@ -46,6 +48,8 @@ private slots:
     void modifiedState();
     void statusTextsKeepWindowWidth_data();
     void statusTextsKeepWindowWidth();
+    void firstStartShowsStatusTextsWhole_data();
+    void firstStartShowsStatusTextsWhole();
 
     void welcomeNotStoredUntilShown_data();
     void welcomeNotStoredUntilShown();
@@ -58,6 +62,7 @@ private slots:
     void messageFormats();
     void questionBox_data();
     void questionBox();
+    void questionBelongsToTheWindowInUse();
 };
 
 void tst_MainWindow::initTestCase()
@@ -246,6 +251,48 @@ void tst_MainWindow::statusTextsKeepWindowWidth()
     QToolTip::hideText();
 }
 
+void tst_MainWindow::firstStartShowsStatusTextsWhole_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("default font") << int(StatusBarFontSize.value());
+    QTest::newRow("small font") << 9;
+}
+
+// Without a stored size the window opens wide enough for its status texts,
+// or as wide as the screen allows.
+void tst_MainWindow::firstStartShowsStatusTextsWhole()
+{
+    QFETCH(int, fontSize);
+    ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("StatusBarFontSize"), fontSize);
+    ScriptedHost host;
+    catalogBuilder::start(4000, 200, 4);
+    for (int disk = 0; disk < 3; ++disk) {
+        catalogBuilder::beginVolume(QStringLiteral("Disk %1").arg(disk));
+        const quint32 folder = catalogBuilder::addDirectory(QStringLiteral("/photos"));
+        for (int file = 0; file < 1152; ++file)
+            catalogBuilder::addFile(QStringLiteral("IMG_%1.JPG").arg(file), folder, 1000);
+        catalogBuilder::endVolume();
+    }
+    catalogue.selectAllRecords();
+    setModified(catalogue, true);
+    MainWindow window(catalogue);
+    window.databaseName = QStringLiteral("/home/ann/disks.dir");
+    window.slot_updateDisplay(true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const int room = window.screen()->availableGeometry().width();
+    bool whole = true;
+    for (QLabel *label : {window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
+                          window.selectionCountsLabel()})
+        whole = whole && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
+    QVERIFY2(whole || window.frameGeometry().width() >= room,
+             qPrintable(QStringLiteral("width %1 of %2").arg(window.frameGeometry().width()).arg(room)));
+    if (fontSize < 10)
+        QVERIFY(whole);
+    clearDatabase(catalogue);
+}
+
 void tst_MainWindow::welcomeNotStoredUntilShown_data()
 {
     QTest::addColumn<QVariant>("stored");
@@ -401,6 +448,25 @@ void tst_MainWindow::questionBox()
     QCOMPARE(shownInformativeText, informativeText);
     QCOMPARE(shownWindowTitle, shownTitle);
     QCOMPARE(answer, 1);
+}
+
+// A box of no window of its own opens over the window in use, say the
+// indexing progress, so that stacking it cannot push that window behind another.
+void tst_MainWindow::questionBelongsToTheWindowInUse()
+{
+    GuiHost host;
+    MainWindow owner(catalogue);
+    owner.show();
+    QWidget inUse(&owner, Qt::Window);
+    inUse.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&inUse));
+    QApplication::setActiveWindow(&inUse);
+    QTRY_COMPARE(QApplication::activeWindow(), &inUse);
+    QWidget *boxOwner = nullptr;
+    ModalWatcher watcher([&boxOwner](QWidget *box) { boxOwner = box->parentWidget(); });
+    host.ask(nullptr, CatalogHost::Icon::Question, QString(), QStringLiteral("Extract file/comment info from a.zip?"),
+             QString(), {QStringLiteral("&Yes"), QStringLiteral("&No")}, 0, 1);
+    QCOMPARE(boxOwner, &inUse);
 }
 
 QTEST_MAIN(tst_MainWindow)

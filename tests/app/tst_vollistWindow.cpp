@@ -25,6 +25,8 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTableView>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QtTest>
 
 #include <memory>
@@ -108,6 +110,9 @@ private slots:
     void deleteOnEachPagePosition();
     void deleteWithoutRowIsDisabled();
     void purgeSpreadDuplicatesClampsOffset();
+    void purgeAndTheSortArrow_data();
+    void purgeAndTheSortArrow();
+    void toolBarImagesDrawn();
     void rowHeightClampedToRange();
     void closeStoresAppearance();
     void trimsTrailingWhitespace_data();
@@ -128,6 +133,7 @@ private:
 
 void tst_VollistWindow::initTestCase()
 {
+    Q_INIT_RESOURCE(resources);
     QVERIFY(settingsArePrivate());
     QVERIFY(installPluralForms());
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -518,6 +524,39 @@ void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
     QCOMPARE(host->messages[0].text, QStringLiteral("No duplicates were found"));
+}
+
+void tst_VollistWindow::purgeAndTheSortArrow_data()
+{
+    QTest::addColumn<bool>("duplicates");
+    QTest::newRow("duplicates removed") << true;
+    QTest::newRow("no duplicates") << false;
+}
+
+// The arrow stays only while the rows still follow its column.
+void tst_VollistWindow::purgeAndTheSortArrow()
+{
+    QFETCH(bool, duplicates);
+    QStringList names = numberedNames(6);
+    if (duplicates)
+        names << names[1];
+    buildVolumes(names);
+    open();
+    QHeaderView *header = view()->horizontalHeader();
+    emit header->sectionClicked(3);
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
+    QCOMPARE(header->isSortIndicatorShown(), !duplicates);
+    QCOMPARE(volumeSortType, duplicates ? 0 : 4);
+}
+
+void tst_VollistWindow::toolBarImagesDrawn()
+{
+    buildVolumes(numberedNames(2));
+    open();
+    for (QAction *action : list->form()->toolBar->actions()) {
+        if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action))
+            QVERIFY2(!action->icon().isNull(), qPrintable(action->toolTip()));
+    }
 }
 
 void tst_VollistWindow::rowHeightClampedToRange()

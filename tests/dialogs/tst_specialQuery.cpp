@@ -8,10 +8,12 @@
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/specialQueries.h"
+#include "dialogs/namesQueryDialog.h"
 #include "dialogs/specialQueryDialog.h"
 #include "platform/availableMemory.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "ui_namesQueryDialog.h"
 #include "ui_specialQueryDialog.h"
 
 #include <QAction>
@@ -145,6 +147,8 @@ private slots:
     void keys_data();
     void keys();
     void volumePickerAfterDiskListChange();
+    void volumePickerKeepsItsVolume_data();
+    void volumePickerKeepsItsVolume();
     void noCatalogue();
     void openedFromTheMenu();
 
@@ -476,6 +480,31 @@ void tst_SpecialQuery::volumePickerAfterDiskListChange()
     QCOMPARE(box->itemText(1), QStringLiteral("Disk1"));
     QCOMPARE(box->itemText(2), QStringLiteral("Disk10"));
     box->hidePopup();
+}
+
+void tst_SpecialQuery::volumePickerKeepsItsVolume_data()
+{
+    QTest::addColumn<bool>("otherListOpened");
+    QTest::newRow("another picker opens") << false;
+    QTest::newRow("another picker shows its list") << true;
+}
+
+// Other volume pickers share the list: the chosen row still names the chosen volume.
+void tst_SpecialQuery::volumePickerKeepsItsVolume()
+{
+    QFETCH(bool, otherListOpened);
+    buildCatalogue();
+    window->slot_updateDisplay(true);
+    SpecialQueryDialog *dialog = openDialog();
+    chooseVolume(dialog, QStringLiteral("Disk1"));
+    NamesQueryDialog *names = window->openNamesQuery();
+    if (otherListOpened) {
+        names->form()->comboBox_vols->showPopup();
+        names->form()->comboBox_vols->hidePopup();
+    }
+    QCOMPARE(dialog->form()->comboBox_vols->currentText(), QStringLiteral("Disk1"));
+    run(dialog, Query::NotBackedUp);
+    QCOMPARE(selectedFiles(), sorted(disk1({"only1.doc", "old.bin"})));
 }
 
 void tst_SpecialQuery::noCatalogue()

@@ -223,9 +223,14 @@ private slots:
             << dirFilter({QStringLiteral("*/raw/")}) << false
             << without(treeFiles, {QStringLiteral("/Photos/2020/Raw/r.raw")})
             << without(treeDirs, {QStringLiteral("/Photos/2020/Raw")}) << QList<quint32>{0, 0, 1, 0};
+        // Excluded folders on the way to an included one are walked, their own files left out.
         QTest::newRow("ancestor of an included directory")
-            << dirFilter({QStringLiteral("*")}, {QStringLiteral("/Photos/2020/")}) << false << none << none
-            << QList<quint32>{0, 0, 4, 0};
+            << dirFilter({QStringLiteral("*")}, {QStringLiteral("/Photos/2020/")}) << false
+            << QStringList{QStringLiteral("/Photos/2020/z.jpg"), QStringLiteral("/Photos/2020/Raw/r.raw")} << photos
+            << QList<quint32>{0, 0, 3, 3};
+        QTest::newRow("ancestor the excludes leave alone")
+            << dirFilter({QStringLiteral("*/2020/")}, {QStringLiteral("/Photos/2020/Raw/")}) << false
+            << without(treeFiles, {QStringLiteral("/Photos/2020/z.jpg")}) << treeDirs << QList<quint32>{0, 0, 0, 1};
         QTest::newRow("include entries are no wildcards")
             << dirFilter({QStringLiteral("*")}, {QStringLiteral("/Photo*")}) << false << none << none
             << QList<quint32>{0, 0, 4, 0};
@@ -349,6 +354,7 @@ private slots:
         form->plainTextEdit_dir_exclude->setPlainText(QStringLiteral("Photos\\Raw\n\na\\\\b\nx*\n/Photos/Raw/\n"));
         form->plainTextEdit_dir_include->setPlainText(QStringLiteral("keep"));
         form->plainTextEdit_file_exclude->setPlainText(QStringLiteral("b.txt\na\\b.txt\n\nb.txt\nA/b"));
+        QVERIFY(form->pushButton_sortall->toolTip().contains(QLatin1String("Leading and trailing / will be added")));
         form->pushButton_sortall->click();
         const auto native = [](const char *path) { return QDir::toNativeSeparators(QString::fromUtf8(path)); };
         QCOMPARE(linesOf(form->plainTextEdit_dir_exclude),

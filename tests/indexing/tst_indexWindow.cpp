@@ -24,6 +24,22 @@
 namespace {
 
 // Two files at the top, one in a folder.
+// The windows in the order they are first shown.
+class ShowOrder : public QObject
+{
+public:
+    QList<QObject *> windows;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->isWindow() && !windows.contains(watched))
+            windows.append(watched);
+        return false;
+    }
+};
+
 void fillDisk(const QString &root)
 {
     QVERIFY(QDir(root).mkpath(QStringLiteral("Photos/2020")));
@@ -519,6 +535,23 @@ private slots:
         // A screen wider than the two windows (not the 800 pixels of the offscreen one) has them side by side.
         if (screen.width() >= window.frameGeometry().width() + log->frameGeometry().width())
             QVERIFY(!log->frameGeometry().intersects(window.frameGeometry()));
+    }
+
+    // Shown after the indexing window, the log is stacked above it instead of
+    // under the main window.
+    void logOpensAfterItsIndexWindow()
+    {
+        ScriptedHost host;
+        MainWindow main(catalogue);
+        main.show();
+        ShowOrder shown;
+        qApp->installEventFilter(&shown);
+        IndexWindow window(catalogue, &main, false);
+        qApp->removeEventFilter(&shown);
+        const QList<QObject *> order = shown.windows;
+        QVERIFY(order.contains(&window));
+        QVERIFY(order.contains(window.messageLog()));
+        QVERIFY(order.indexOf(&window) < order.indexOf(window.messageLog()));
     }
 
     void missingStartDirectory()

@@ -2,6 +2,7 @@
 // in memory and in the settings file, the ranges its controls share with the
 // settings loader, and the extraction tabs built from the file-type table.
 
+#include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
 #include "app/settingsLoader.h"
 #include "options/extractionSettings.h"
@@ -10,11 +11,13 @@
 #include "catalog/fileTypeTable.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "dialogs/sortBenchDialog.h"
 #include "options/settingsDialog.h"
 #include "platform/availableMemory.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_settingsDialog.h"
+#include "ui_sortBenchDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,11 +25,13 @@
 #include <QCollator>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTableView>
 #include <QtTest>
 
 #include <memory>
@@ -148,6 +153,8 @@ private slots:
     void maxThreadsRangeBeforeValue();
     void caseAndNaturalSortReachTheCollator();
     void helpMenuSideFollows();
+    void fittedColumnWidthsStay_data();
+    void fittedColumnWidthsStay();
     void redisplayOnlyForShownOptions();
     void fontSizesReachTheStyleSheet();
     void recentListsTrimmedOnlyBySave();
@@ -185,6 +192,7 @@ void tst_SettingsDialog::cleanup()
 {
     window.reset();
     host.reset();
+    clearDatabase(catalogue);
     setAvailableMemoryOverride(std::nullopt);
     setIdealThreadCountOverride(std::nullopt);
     setOptionDefaults();
@@ -247,6 +255,53 @@ qlonglong optionNumber(const QString &key)
     if (auto *number = dynamic_cast<Option<qint32> *>(&row))
         return number->value();
     return dynamic_cast<Option<quint32> &>(row).value();
+}
+
+void tst_SettingsDialog::fittedColumnWidthsStay_data()
+{
+    QTest::addColumn<bool>("restyled");
+    QTest::addColumn<bool>("benchmarked");
+    QTest::newRow("style sheet changed") << true << false;
+    QTest::newRow("after the sort benchmark") << false << true;
+}
+
+// Apply keeps the file table's fitted columns, also when it restyles the
+// program or follows a run of the sort benchmark.
+void tst_SettingsDialog::fittedColumnWidthsStay()
+{
+    QFETCH(bool, restyled);
+    QFETCH(bool, benchmarked);
+    catalogBuilder::start(1100, 4, 2);
+    catalogBuilder::beginVolume(QStringLiteral("Disk"));
+    for (int file = 0; file < 1000; ++file)
+        catalogBuilder::addFile(QStringLiteral("a rather long file name %1.txt").arg(file));
+    catalogBuilder::endVolume();
+    catalogue.selectAllRecords();
+    window->resize(700, 400);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->slot_updateDisplay(true);
+    // Past the resize debounce, whose balancing would hide lost widths.
+    QTest::qWait(300);
+    QHeaderView *header = window->findChild<QTableView *>(QStringLiteral("tableView"))->horizontalHeader();
+    const auto widths = [header] {
+        QList<int> sizes;
+        for (int column = 0; column < header->count(); ++column)
+            sizes << header->sectionSize(column);
+        return sizes;
+    };
+    const QList<int> fitted = widths();
+    settingsDialog *dialog = openDialog();
+    if (benchmarked) {
+        sortBenchDialog *bench = window->openSortBench(dialog);
+        bench->form()->toolButton_start->click();
+        bench->form()->toolButton_close->click();
+    }
+    if (restyled)
+        dialog->form()->spinBox_statusBarFontSize->setValue(dialog->form()->spinBox_statusBarFontSize->value() + 1);
+    dialog->form()->pushButton_apply->click();
+    QApplication::processEvents();
+    QCOMPARE(widths(), fitted);
 }
 
 void tst_SettingsDialog::settingsCommandKeepsOneWindow()

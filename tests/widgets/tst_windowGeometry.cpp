@@ -37,7 +37,10 @@ private slots:
     void storeThenRestore();
     void restoreStoredParts_data();
     void restoreStoredParts();
+    void restoreWithoutPositionCentres_data();
     void restoreWithoutPositionCentres();
+    void roundTripKeepsThePlace_data();
+    void roundTripKeepsThePlace();
 
     void centerComboBox_data();
     void centerComboBox();
@@ -229,6 +232,9 @@ void tst_WindowGeometry::restoreStoredParts_data()
     // The offscreen platform's screen is 800x600; a window grown past it comes back fitted.
     QTest::newRow("wider than the screen") << QVariant(QSize(1803, 400)) << QVariant(QPoint(20, 30))
                                            << QSize(800, 400) << QPoint(0, 30) << true;
+    // A title bar above the screen could not be grabbed to move the window back.
+    QTest::newRow("title bar just above the screen")
+        << QVariant(QSize(300, 200)) << QVariant(QPoint(60, -4)) << QSize(300, 200) << QPoint(60, 0) << true;
     QTest::newRow("larger than the screen, size only")
         << QVariant(QSize(1803, 900)) << QVariant() << QSize(800, 600) << QPoint(20, 30) << false;
 }
@@ -257,17 +263,65 @@ void tst_WindowGeometry::restoreStoredParts()
     QCOMPARE(window.isVisible(), shown);
 }
 
+void tst_WindowGeometry::restoreWithoutPositionCentres_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("offset");
+    QTest::newRow("fits the screen") << QSize(200, 100) << QPoint(0, 200);
+    // Cut to the screen, with its title bar on it.
+    QTest::newRow("taller than the screen") << QSize(300, 900) << QPoint(0, 0);
+}
+
 void tst_WindowGeometry::restoreWithoutPositionCentres()
 {
+    QFETCH(QSize, size);
+    QFETCH(QPoint, offset);
     ScriptedHost host;
     MainWindow owner(catalogue);
     QWidget window(&owner, Qt::Window);
-    window.resize(200, 100);
-    restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), QPoint(0, 200));
+    window.resize(size);
+    restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), offset);
     QVERIFY(window.isVisible());
     const QRect screen = owner.centralWidget()->screen()->geometry();
-    QCOMPARE(window.pos(), ::centeredPos(screen, window.frameGeometry(), 0, 200));
-    QCOMPARE(centeredDialogPos(&owner, window.frameGeometry(), 0, 200), window.pos());
+    QCOMPARE(window.pos(), ::centeredPos(screen, window.frameGeometry(), offset.x(), offset.y()));
+    QCOMPARE(centeredDialogPos(&owner, window.frameGeometry(), offset.x(), offset.y()), window.pos());
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY(window.frameGeometry().top() >= available.top());
+    QVERIFY(window.height() <= available.height());
+}
+
+void tst_WindowGeometry::roundTripKeepsThePlace_data()
+{
+    QTest::addColumn<bool>("childShownFirst");
+    QTest::newRow("window placed before it is made") << false;
+    // Showing a child window makes its parent's platform window before the parent is placed.
+    QTest::newRow("window made by a child shown first") << true;
+}
+
+// Opened and closed again and again, a window stays where it was put.
+void tst_WindowGeometry::roundTripKeepsThePlace()
+{
+    QFETCH(bool, childShownFirst);
+    ScriptedHost host;
+    MainWindow owner(catalogue);
+    const QPoint place(80, 104);
+    {
+        ScopedSettings settings(SettingsScope::Geometry);
+        settings.setValue(QStringLiteral("IndexGeometryPos"), place);
+        settings.setValue(QStringLiteral("IndexGeometrySize"), QSize(300, 200));
+    }
+    for (int round = 0; round < 3; ++round) {
+        QWidget window(&owner, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
+        if (childShownFirst)
+            (new QWidget(&window, Qt::Window))->show();
+        restoreWindowGeometry(&window, QStringLiteral("IndexGeometry"), QPoint(-200, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), place);
+        QCOMPARE(window.size(), QSize(300, 200));
+        storeWindowGeometry(&window, QStringLiteral("IndexGeometry"));
+    }
+    ScopedSettings settings(SettingsScope::Geometry);
+    QCOMPARE(settings.value(QStringLiteral("IndexGeometryPos")).toPoint(), place);
 }
 
 void tst_WindowGeometry::centerComboBox_data()
