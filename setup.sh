@@ -5,6 +5,7 @@
 #   ./setup.sh run [catalogue.dir]   build and start Kestrava
 #   ./setup.sh test                  build and run all tests, also under ASan and UBSan,
 #                                    and run each fuzz target for FUZZ_SECONDS (20)
+#                                    under UBSan, its new inputs then under ASan
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -49,18 +50,36 @@ run_tests() { # build folder
     (cd "$1" && ctest --output-on-failure -j "$(nproc)")
 }
 
-# Each fuzz target runs a while from its seed corpus; new inputs go to a scratch folder.
+# One fuzz target: a while from its seed corpus in the fast build (UBSan only),
+# then the seeds and the new inputs it kept once each, not fuzzed, under ASan
+# too. One line when all went well, the whole log when not.
+fuzz_target() { # name, scratch folder
+    local name=$1 found=$2/$1 log=$2/$1.log
+    mkdir -p "$found"
+    if "build-fuzz-ubsan/tests/fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+           "$found" "tests/fuzz/corpus/$name" > "$log" 2>&1 \
+        && "build-fuzz/tests/fuzz/fuzz_$name" -runs=0 "$found" "tests/fuzz/corpus/$name" >> "$log" 2>&1; then
+        echo "fuzzed $name for ${fuzz_seconds}s," \
+            "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log") inputs a second;" \
+            "its seeds and $(find "$found" -type f | wc -l) new inputs ran again under ASan"
+        return
+    fi
+    cat "$log"
+    echo "fuzzing $name failed"
+    return 1
+}
+
+# The fuzz targets run side by side, one a core.
 run_fuzzers() {
+    CC=clang-14 CXX=clang++-14 build build-fuzz-ubsan -DKESTRAVA_FUZZ=ON -DKESTRAVA_SANITIZERS=undefined \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo
     CC=clang-14 CXX=clang++-14 build build-fuzz -DKESTRAVA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
     local scratch
     scratch=$(mktemp -d)
-    for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-        [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-        local name=${fuzzer##*/fuzz_}
-        mkdir -p "$scratch/$name"
-        echo "fuzzing $name for ${fuzz_seconds}s"
-        "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$scratch/$name" "tests/fuzz/corpus/$name"
-    done
+    export -f fuzz_target
+    export fuzz_seconds
+    find build-fuzz-ubsan/tests/fuzz -maxdepth 1 -name 'fuzz_*' -type f -executable -printf '%f\n' | sed 's/^fuzz_//' |
+        xargs -P "$(nproc)" -I{} bash -c 'fuzz_target "$1" "$2"' _ {} "$scratch"
     rm -rf "$scratch"
 }
 

@@ -96,6 +96,14 @@ bool roomAfterCounting(quint32 count, quint32 capacity, quint64 &growth, quint32
     return true;
 }
 
+void emptyTexts(Catalogue &catalogue)
+{
+    if (catalogue.keepsTextMemory)
+        catalogue.texts.reset();
+    else
+        catalogue.texts.clear();
+}
+
 } // namespace
 
 void clearDatabase(Catalogue &catalogue)
@@ -103,7 +111,7 @@ void clearDatabase(Catalogue &catalogue)
     catalogue.noteRecordsChanged();
     catalogue.fileRecords.clear();
     catalogue.selectionList.clear();
-    catalogue.texts.clear();
+    emptyTexts(catalogue);
     std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
     catalogue.subdirPaths.clear();
     std::vector<quint32>().swap(catalogue.subdirVolumes);
@@ -123,7 +131,7 @@ bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 
     catalogue.noteRecordsChanged();
     catalogue.fileRecords.clear();
     catalogue.selectionList.clear();
-    catalogue.texts.clear();
+    emptyTexts(catalogue);
     catalogue.volumeRecords.clear();
     catalogue.subdirPaths.clear();
     catalogue.subdirVolumes.clear();

@@ -44,6 +44,12 @@ struct Catalogue
 
     bool databaseModified = false; // written by setModified() only
 
+    // Whether emptying the catalogue keeps the memory of its texts for the
+    // next one instead of giving it back: for a catalogue emptied and filled
+    // again many times a second. The record arrays are always given back:
+    // sized afresh, a record read past the capacity lies outside their memory.
+    bool keepsTextMemory = false;
+
     // Counts changes of record names and record numbers, so caches built from
     // the records know when they are stale. Every routine that appends,
     // removes, moves or renames records calls noteRecordsChanged().

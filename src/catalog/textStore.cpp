@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -136,10 +137,15 @@ char *TextStore::allocate(quint64 bytes, quint64 &reference)
     if (chunks.empty() || chunks.back().size - chunks.back().used < bytes) {
         if (chunks.size() >= mostChunks || bytes > largestChunkSize)
             throw std::bad_alloc();
+        const quint32 size = quint32(std::min(std::max(bytes, usualChunkSize), largestChunkSize));
         Chunk chunk;
-        chunk.size = quint32(std::min(std::max(bytes, usualChunkSize), largestChunkSize));
-        // Left unset: the pages are touched only as blocks fill them.
-        chunk.bytes.reset(new char[chunk.size]);
+        if (spare.bytes && spare.size == size) {
+            chunk = std::exchange(spare, Chunk());
+        } else {
+            chunk.size = size;
+            // Left unset: the pages are touched only as blocks fill them.
+            chunk.bytes.reset(new char[chunk.size]);
+        }
         chunks.push_back(std::move(chunk));
     }
     Chunk &chunk = chunks.back();
@@ -287,6 +293,22 @@ void TextStore::compactIfWasteful(FileRecord *records, quint32 count)
 
 void TextStore::clear()
 {
+    spare = Chunk();
+    reset();
+}
+
+void TextStore::reset()
+{
+    // Only a chunk of the usual size is kept: a block read past a reused chunk
+    // reaches the end of its memory where it would in a fresh one.
+    for (Chunk &chunk : chunks) {
+        if (!spare.bytes && chunk.size == usualChunkSize) {
+            std::memset(chunk.bytes.get(), 0, chunk.used);
+            chunk.used = 0;
+            spare = std::move(chunk);
+        }
+    }
+    // The list itself goes too, so a stale reference finds no chunk, as in a fresh store.
     std::vector<Chunk>().swap(chunks);
     writtenBytes = 0;
     wastedBytes = 0;

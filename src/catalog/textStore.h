@@ -60,6 +60,10 @@ public:
     // get the memory keeps everything as it is.
     void compactIfWasteful(FileRecord *records, quint32 count);
     void clear();
+    // Forgets every block as clear() does but keeps the memory of a chunk of
+    // the usual size for the blocks that follow, with none of the old bytes
+    // left in it: for a store emptied and filled again many times a second.
+    void reset();
     // Bytes written into chunks, replaced blocks included; for measuring.
     quint64 usedBytes() const { return writtenBytes; }
 
@@ -105,6 +109,7 @@ private:
     void replaceTexts(FileRecord &record, std::string_view name, RecordText kind, const QByteArray *text);
 
     std::vector<Chunk> chunks;
+    Chunk spare; // kept by reset(), not in use
     quint64 writtenBytes = 0;
     quint64 wastedBytes = 0;
 };

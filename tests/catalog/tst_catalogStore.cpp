@@ -119,6 +119,29 @@ QStringList describedRecords(quint32 from, quint32 to)
     return out;
 }
 
+// What a catalogue shows of itself: its counts, capacities, growth steps,
+// modified state and the bytes its texts hold.
+QString observableState(const Catalogue &store)
+{
+    return QStringLiteral("records %1 real %2 volumes %3 subdirs %4 selected %5 capacities %6/%7/%8/%15 "
+                          "growth %9/%10/%11 modified %12 text bytes %13 subdirectory paths %14")
+        .arg(store.fileRecordCount)
+        .arg(store.realFileCount)
+        .arg(store.volumeCount)
+        .arg(store.subdirCount)
+        .arg(store.selectionCount)
+        .arg(store.fileCapacity())
+        .arg(store.volumeCapacity())
+        .arg(store.subdirCapacity())
+        .arg(store.volumeGrowth)
+        .arg(store.fileGrowth)
+        .arg(store.subdirGrowth)
+        .arg(int(store.databaseModified))
+        .arg(store.texts.usedBytes())
+        .arg(store.subdirPaths.size())
+        .arg(store.selectionList.size());
+}
+
 // What a failed step must leave as it was.
 struct Counts
 {
@@ -146,6 +169,7 @@ private slots:
     {
         setCoreOptionDefaults();
         setAvailableMemoryOverride(std::nullopt);
+        catalogue.keepsTextMemory = false;
         clearDatabase(catalogue);
     }
     void cleanup() { setAvailableMemoryOverride(std::nullopt); }
@@ -185,24 +209,39 @@ private slots:
                 && catalogue.texts.text(slot, RecordText::extraInfo).isEmpty());
     }
 
+    void clearThenInitIsAFreshStart_data()
+    {
+        QTest::addColumn<bool>("keepsTextMemory");
+        QTest::newRow("memory given back") << false;
+        QTest::newRow("text memory kept") << true;
+    }
     void clearThenInitIsAFreshStart()
     {
+        QFETCH(bool, keepsTextMemory);
         ScriptedHost host;
+        catalogue.keepsTextMemory = keepsTextMemory;
         QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
         appendFiles(50);
+        const char *const firstName = catalogue.texts.nameUtf8(catalogue.fileRecords[0]).data();
         setModified(catalogue, true);
         clearDatabase(catalogue);
+        Catalogue fresh;
+        fresh.keepsTextMemory = keepsTextMemory;
+        QCOMPARE(observableState(catalogue), observableState(fresh));
         QCOMPARE(catalogue.fileCapacity(), 0u);
-        QCOMPARE(catalogue.volumeCount, 0u);
-        QCOMPARE(catalogue.subdirCount, 0u);
-        QCOMPARE(catalogue.fileGrowth, 1u);
         QVERIFY(!catalogue.databaseModified);
         QCOMPARE(host.modifiedCalls.last(), false);
         QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
-        QCOMPARE(catalogue.fileRecordCount, 0u);
-        QCOMPARE(catalogue.realFileCount, 0u);
+        QVERIFY(initDatabase(fresh, nullptr, 100, 20, 10));
+        QCOMPARE(observableState(catalogue), observableState(fresh));
         QCOMPARE(catalogue.fileCapacity(), 100u);
         QCOMPARE(catalogue.subdirCount, 1u);
+        // Names written after the start are all that the texts hold.
+        appendFiles(2);
+        QCOMPARE(storedTexts(1).name, QStringLiteral("file1.txt"));
+        QCOMPARE(catalogue.texts.usedBytes(), quint64(qstrlen("file0.txt") + qstrlen("file1.txt")));
+        if (keepsTextMemory)
+            QCOMPARE(catalogue.texts.nameUtf8(catalogue.fileRecords[0]).data(), firstName);
     }
 
     void tenthAppendGrowsTheArrays()

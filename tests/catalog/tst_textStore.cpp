@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <vector>
 
 // The packed names and texts of records: what is set is read back, whatever
@@ -18,6 +19,7 @@ private slots:
     void textLargerThanAChunk();
     void compactionKeepsEveryText();
     void copiesAreIndependent();
+    void resetKeepsTheMemoryNotTheBytes();
     void canonicalBytes_data();
     void canonicalBytes();
 };
@@ -148,6 +150,25 @@ void tst_TextStore::copiesAreIndependent()
     store.setName(changed, QStringLiteral("changed"));
     store.clear();
     QCOMPARE(copy.name(record), QStringLiteral("original"));
+}
+
+void tst_TextStore::resetKeepsTheMemoryNotTheBytes()
+{
+    TextStore store;
+    FileRecord old, fresh;
+    store.setName(old, QStringLiteral("an old name.txt"));
+    const char *const chunkStart = store.nameUtf8(old).data();
+    store.setText(old, RecordText::comment, QStringLiteral("an old comment"));
+    const quint64 written = store.usedBytes();
+    store.reset();
+    QCOMPARE(store.usedBytes(), 0u);
+    // The kept chunk holds nothing of the old blocks: a fresh store's shows none either.
+    QVERIFY(std::all_of(chunkStart, chunkStart + written, [](char byte) { return byte == 0; }));
+    store.setName(fresh, QStringLiteral("new"));
+    QCOMPARE(store.nameUtf8(fresh).data(), chunkStart);
+    QCOMPARE(store.name(fresh), QStringLiteral("new"));
+    QCOMPARE(store.text(fresh, RecordText::comment), QString());
+    QCOMPARE(store.usedBytes(), 3u);
 }
 
 void tst_TextStore::canonicalBytes_data()

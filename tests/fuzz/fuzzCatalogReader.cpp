@@ -2,10 +2,7 @@
 // itself, then saved and loaded again. Nothing may crash or read out of bounds.
 
 #include "catalog/catalogFile.h"
-#include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "quietHost.h"
+#include "inputScope.h"
 
 #include <QFile>
 #include <QtGlobal>
@@ -23,12 +20,9 @@ QString scratchPath(const char *suffix)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QuietHost host;
-    setCatalogHost(&host);
-    setCoreOptionDefaults();
+    const InputScope scope;
     Maxfiles_initial = Maxsubs_initial = Maxdisks_initial = 10;
     Maxfiles_increment = Maxsubs_increment = Maxdisks_increment = 10;
-    clearDatabase(catalogue);
 
     const QString input = scratchPath(".in");
     QFile file(input);

@@ -3,10 +3,8 @@
 // job and how the bytes are cut as they arrive, the rest are decoded and what
 // they say is taken into the catalogue. Nothing may crash or read out of bounds.
 
-#include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "quietHost.h"
+#include "catalog/byteStreams.h"
+#include "inputScope.h"
 #include "readerRun.h"
 #include "readers/describer/catalogueAnswers.h"
 #include "readers/describer/describerProtocol.h"
@@ -41,9 +39,7 @@ ExtractResult takeAnswers(ExtractionContext &context, const ReaderFile &file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QuietHost host;
-    setCatalogHost(&host);
-    setCoreOptionDefaults();
+    const InputScope scope;
     ExtractionContext context(catalogue);
     context.mode = 2;
     runReader(context, takeAnswers, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),

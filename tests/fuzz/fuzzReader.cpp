@@ -2,10 +2,7 @@
 // FileTypeId value named by the build), with every extraction flag on.
 // Nothing may crash or read out of bounds.
 
-#include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "quietHost.h"
+#include "inputScope.h"
 #include "readerRun.h"
 #include "readers/readerTable.h"
 
@@ -29,9 +26,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QuietHost host;
-    setCatalogHost(&host);
-    setCoreOptionDefaults();
+    const InputScope scope;
     ExtractionContext context(catalogue);
     context.mode = 2;
     runReader(context, fuzzedReader, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),

@@ -2,10 +2,7 @@
 // (FileTypeId values named by the build): the first byte picks the type, the
 // rest is the file. Nothing may crash or read out of bounds.
 
-#include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "quietHost.h"
+#include "inputScope.h"
 #include "readerRun.h"
 #include "readers/readerTable.h"
 
@@ -35,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    static QuietHost host;
-    setCatalogHost(&host);
-    setCoreOptionDefaults();
+    const InputScope scope;
     ExtractionContext context(catalogue);
     context.mode = 2;
     const FileInfoReader reader = builtInReaders[size_t(fuzzedTypes[data[0] % typeCount])];
