@@ -20,7 +20,7 @@ ExtractResult takeAnswers(ExtractionContext &context, const ReaderFile &file)
         return ExtractResult::Done;
     const auto job = LibraryJob(1 + choice % 3);
     const int piece = 1 + (choice >> 2) * 97;
-    std::vector<char> bytes(size_t(piece));
+    std::vector<char> bytes(static_cast<size_t>(piece));
     AnswerDecoder decoder;
     CatalogueAnswers answers(context, file);
     AnswerDecoder::State state = AnswerDecoder::State::waiting;
