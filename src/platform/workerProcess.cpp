@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -21,6 +22,9 @@ extern char **environ;
 namespace {
 
 constexpr int workerSocketDescriptor = 3;
+// How long an ended worker is waited for before it is left to be collected later: half a second.
+constexpr int reapTries = 100;
+constexpr useconds_t reapPauseMicroseconds = 5000;
 
 QString systemError(const char *what)
 {
@@ -130,17 +134,31 @@ void WorkerProcess::kill()
     if (pid <= 0)
         return;
     ::kill(pid, SIGKILL);
+    // A process inside a read from a failing device dies only once the read
+    // ends: it is waited for a moment, then collected later, never waited for
+    // without an end.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t collected = 0;
+    for (int tries = 0; tries < reapTries; ++tries) {
+        collected = waitpid(pid, &status, WNOHANG);
+        if (collected != 0 && !(collected < 0 && errno == EINTR))
+            break;
+        usleep(reapPauseMicroseconds);
     }
-    if (WIFEXITED(status)) {
+    if (collected == pid && WIFEXITED(status)) {
         lastEnding = Ending::exited;
         lastCode = WEXITSTATUS(status);
     } else {
         lastEnding = Ending::signalled;
-        lastCode = WTERMSIG(status);
+        lastCode = collected == pid ? WTERMSIG(status) : SIGKILL;
+        if (collected != pid)
+            lingering.push_back(pid);
     }
     pid = -1;
+    // Those that lingered before and have ended since.
+    lingering.erase(std::remove_if(lingering.begin(), lingering.end(),
+                                   [](pid_t old) { return waitpid(old, nullptr, WNOHANG) != 0; }),
+                    lingering.end());
 }
 
 void limitThisWorker(quint64 addressSpace, pid_t parent)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 #include <sys/types.h>
 
 // A helper program of ours, started with one end of a connected Unix socket
@@ -32,7 +34,8 @@ public:
     // when the worker is gone. Never raises SIGPIPE.
     bool sendWithDescriptor(const QByteArray &bytes, int descriptor);
 
-    // Ends the process at once and collects it; its exit status or signal stays readable.
+    // Ends the process at once and collects it, waiting half a second at most;
+    // its exit status or signal stays readable.
     void kill();
     Ending ending() const { return lastEnding; }
     // The exit status or the signal number, as ending() says.
@@ -40,6 +43,7 @@ public:
 
 private:
     pid_t pid = -1;
+    std::vector<pid_t> lingering; // killed, but not yet ended
     int ourEnd = -1;
     QString failure;
     Ending lastEnding = Ending::running;

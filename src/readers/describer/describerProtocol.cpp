@@ -166,8 +166,11 @@ bool AnswerEncoder::sendFrame(quint8 kind, const QByteArray &payload)
 
 AnswerDecoder::State AnswerDecoder::take(const char *bytes, qsizetype count, LibraryAnswers &answers)
 {
+    // Nothing may follow the end of a job.
+    if (state == State::ended && count > 0)
+        state = State::garbled;
     if (state != State::waiting)
-        return count == 0 || state != State::ended ? state : (state = State::garbled);
+        return state;
     pending.append(bytes, count);
     qsizetype used = 0;
     while (state == State::waiting && pending.size() - used >= 4) {
@@ -182,7 +185,6 @@ AnswerDecoder::State AnswerDecoder::take(const char *bytes, qsizetype count, Lib
         state = frame(frameStart + 1, length - 1, quint8(*frameStart), answers);
         used += 4 + qsizetype(length);
     }
-    // Nothing may follow the end of a job.
     if (state == State::ended && used != pending.size())
         state = State::garbled;
     pending.remove(0, used);
