@@ -4,8 +4,7 @@
 // they say is taken into the catalogue. Nothing may crash or read out of bounds.
 
 #include "catalog/byteStreams.h"
-#include "inputScope.h"
-#include "readerRun.h"
+#include "fuzzedReaderRun.h"
 #include "readers/describer/catalogueAnswers.h"
 #include "readers/describer/describerProtocol.h"
 
@@ -39,10 +38,6 @@ ExtractResult takeAnswers(ExtractionContext &context, const ReaderFile &file)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const InputScope scope;
-    ExtractionContext context(catalogue);
-    context.mode = 2;
-    runReader(context, takeAnswers, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),
-              QStringLiteral("fuzzed.7z"));
+    runFuzzedReader(takeAnswers, data, size, QStringLiteral("fuzzed.7z"));
     return 0;
 }

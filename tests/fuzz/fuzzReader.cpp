@@ -2,8 +2,7 @@
 // FileTypeId value named by the build), with every extraction flag on.
 // Nothing may crash or read out of bounds.
 
-#include "inputScope.h"
-#include "readerRun.h"
+#include "fuzzedReaderRun.h"
 #include "readers/readerTable.h"
 
 #include <cstdio>
@@ -26,10 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const InputScope scope;
-    ExtractionContext context(catalogue);
-    context.mode = 2;
-    runReader(context, fuzzedReader, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)),
-              QStringLiteral("fuzzed.bin"));
+    runFuzzedReader(fuzzedReader, data, size, QStringLiteral("fuzzed.bin"));
     return 0;
 }

@@ -2,8 +2,7 @@
 // (FileTypeId values named by the build): the first byte picks the type, the
 // rest is the file. Nothing may crash or read out of bounds.
 
-#include "inputScope.h"
-#include "readerRun.h"
+#include "fuzzedReaderRun.h"
 #include "readers/readerTable.h"
 
 #include <cstdio>
@@ -32,11 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    const InputScope scope;
-    ExtractionContext context(catalogue);
-    context.mode = 2;
-    const FileInfoReader reader = builtInReaders[size_t(fuzzedTypes[data[0] % typeCount])];
-    runReader(context, reader, QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), int(size - 1)),
-              QStringLiteral("fuzzed.bin"));
+    runFuzzedReader(builtInReaders[size_t(fuzzedTypes[data[0] % typeCount])], data + 1, size - 1,
+                    QStringLiteral("fuzzed.bin"));
     return 0;
 }
