@@ -6,12 +6,13 @@
 // Defaults: 2,000,000 records, 100,000 per page, 1 design row. Runs offscreen
 // unless QT_QPA_PLATFORM says otherwise, with settings in a scratch folder.
 
+#include "app/appSettings.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
 #include "benchArguments.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "generatedCatalogue.h"
-#include "options/tableDesign.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,20 +23,20 @@
 namespace {
 
 // Four rows per record: the fields stacked in pairs.
-void useFourRowDesign()
+void useFourRowDesign(TableDesignSetting &design)
 {
     const int places[DisplayFieldCount][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0},
                                               {2, 1}, {3, 0}, {3, 1}, {0, 2}, {1, 2}};
+    DesignFields fields = design.value().fields();
     for (int field = 0; field < DisplayFieldCount; ++field) {
-        TableDesignField &entry = tableDesign[field];
+        TableDesignField &entry = fields[size_t(field)];
         entry.row = places[field][0];
         entry.column = places[field][1];
         entry.height = 1;
         entry.width = 1;
         entry.enabled = true;
     }
-    applyDesignExtent();
-    updateEditablePositions();
+    design.set(design.value().withPlacesOf(fields));
 }
 
 // Runs the step and lets the window lay out and paint what it shows.
@@ -63,16 +64,18 @@ int main(int argc, char *argv[])
     const quint32 pageSize = numberArgument(arguments, 2, 100000);
     const quint32 rows = numberArgument(arguments, 3, 1);
 
-    MainWindow window(catalogue);
+    AppSettings settings;
+    loadStartSettings(settings);
+    if (rows > 1)
+        useFourRowDesign(settings.tableDesign);
+    MainWindow window(catalogue, settings);
     Max_bunch = pageSize;
     buildCatalogue(records);
     catalogue.selectAllRecords();
-    if (rows > 1)
-        useFourRowDesign();
     window.slot_setTableHeaders(false);
 
     QTextStream out(stdout);
-    out << "records " << catalogue.fileRecordCount << ", page " << Max_bunch << ", design rows " << designRows << '\n';
+    out << "records " << catalogue.fileRecordCount << ", page " << Max_bunch << ", design rows " << settings.tableDesign.value().rows() << '\n';
     out << "first display: " << timed([&] { window.slot_updateDisplay(true); }) << " ms\n";
     out << "redisplay:     " << timed([&] { window.slot_updateDisplay(false); }) << " ms\n";
     out << "next page:     " << timed([&] { window.navigation.next->trigger(); }) << " ms\n";

@@ -8,7 +8,9 @@
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise, with settings in a
 // scratch folder.
 
+#include "app/appSettings.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogStore.h"
 #include "catalog/programCatalogue.h"
@@ -38,7 +40,9 @@ int main(int argc, char *argv[])
 
     {
         // The window opens the file named last on the command line.
-        MainWindow window(catalogue);
+        AppSettings settings;
+        startUp(settings);
+        MainWindow window(catalogue, settings);
         window.show();
         QApplication::processEvents();
     }

@@ -188,11 +188,9 @@ bool runSpecialQuery(const QString &code, const QString &argument, const QList<i
 // The selection into a new CSV file, as the export command writes it.
 bool exportSelection(const QString &path, QTextStream &out)
 {
-    setDefaultTableDesign();
-    setDisplayFieldNames();
     QElapsedTimer timer;
     timer.start();
-    const CsvFileResult result = exportCsvFile(path, false, catalogue, csvColumns(tableDesign),
+    const CsvFileResult result = exportCsvFile(path, false, catalogue, csvColumns(TableDesign()),
                                                QLocale::system().dateFormat(QLocale::ShortFormat));
     if (result.outcome != CsvFileResult::Written) {
         out << "csv export to " << path << " failed: " << result.error << '\n';

@@ -7,7 +7,9 @@
 // Default: 1,000,000 records. Runs offscreen unless QT_QPA_PLATFORM or
 // DISPLAY says otherwise, with settings in a scratch folder.
 
+#include "app/appSettings.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
 #include "benchArguments.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/sortBenchDialog.h"
@@ -36,7 +38,9 @@ int main(int argc, char *argv[])
     QApplication application(applicationArgc, argv);
     Q_INIT_RESOURCE(resources);
 
-    MainWindow window(catalogue);
+    AppSettings settings;
+    loadStartSettings(settings);
+    MainWindow window(catalogue, settings);
     buildCatalogue(records);
     catalogue.selectAllRecords();
     window.slot_updateDisplay(true);

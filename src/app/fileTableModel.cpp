@@ -17,9 +17,11 @@ bool isEditableField(int field)
 
 } // namespace
 
-FileTableModel::FileTableModel(const Catalogue &shown, QTableView *tableView, QObject *parent)
+FileTableModel::FileTableModel(const Catalogue &shown, const TableDesignSetting &inForce, QTableView *tableView,
+                               QObject *parent)
     : QAbstractTableModel(parent)
     , catalogue(shown)
+    , design(inForce)
     , view(tableView)
 {
     buildCellGrid();
@@ -38,16 +40,16 @@ int FileTableModel::columnCount(const QModelIndex &parent) const
 
 int FileTableModel::fieldAt(const QModelIndex &index) const
 {
-    if (index.row() < 0 || index.column() < 0 || index.column() >= designGridColumns || designRows < 1)
+    if (index.row() < 0 || index.column() < 0 || index.column() >= designGridColumns)
         return -1;
-    return cellGrid[index.row() % designRows][index.column()];
+    return cellGrid[index.row() % design.value().rows()][index.column()];
 }
 
 const FileRecord *FileTableModel::recordAt(const QModelIndex &index) const
 {
-    if (!hasData || index.row() < 0 || designRows < 1)
+    if (!hasData || index.row() < 0)
         return nullptr;
-    const quint64 position = quint64(firstSelectionEntry) + quint64(index.row() / designRows);
+    const quint64 position = quint64(firstSelectionEntry) + quint64(index.row() / design.value().rows());
     if (position >= catalogue.selectionCount)
         return nullptr;
     const quint32 recordNumber = catalogue.selectionList[position];
@@ -99,8 +101,8 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (field < 0)
             return QVariant();
-        if (tableDesign[field].width > 1 || tableDesign[field].height > 1)
-            setSpanOnce(index.row(), index.column(), tableDesign[field]);
+        if (design.value()[field].width > 1 || design.value()[field].height > 1)
+            setSpanOnce(index.row(), index.column(), design.value()[field]);
         return fieldText(*record, field);
     case Qt::EditRole:
         return field < 0 ? QVariant() : QVariant(fieldText(*record, field));
@@ -111,9 +113,9 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
     case Qt::FontRole:
         return fileListFont.value();
     case Qt::TextAlignmentRole:
-        return field < 0 ? QVariant() : QVariant(tableDesign[field].alignment);
+        return field < 0 ? QVariant() : QVariant(design.value()[field].alignment);
     case Qt::BackgroundRole: {
-        const quint64 position = quint64(firstSelectionEntry) + quint64(index.row() / designRows);
+        const quint64 position = quint64(firstSelectionEntry) + quint64(index.row() / design.value().rows());
         return FileUseAltColors && (position & 1) ? FileRowColor[1].value() : FileRowColor[0].value();
     }
     case Qt::ForegroundRole:
@@ -177,7 +179,7 @@ void FileTableModel::buildCellGrid()
     for (auto &row : cellGrid)
         row.fill(-1);
     for (int field = 0; field < DisplayFieldCount; ++field) {
-        const TableDesignField &entry = tableDesign[field];
+        const TableDesignField &entry = design.value()[field];
         if (entry.enabled && entry.row >= 0 && entry.row < designGridRows && entry.column >= 0
             && entry.column < designGridColumns)
             cellGrid[entry.row][entry.column] = field;

@@ -10,14 +10,15 @@ class QTableView;
 struct Catalogue;
 struct FileRecord;
 
-// One page of the selection, each record laid out over designRows table rows
-// by the table design. Cells are computed from the catalogue arrays on demand.
+// One page of the selection, each record laid out over the design's rows as
+// the table design in force places it. Cells are computed from the catalogue
+// arrays on demand.
 class FileTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    FileTableModel(const Catalogue &catalogue, QTableView *view, QObject *parent);
+    FileTableModel(const Catalogue &catalogue, const TableDesignSetting &design, QTableView *view, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -47,6 +48,7 @@ private:
     void setSpanOnce(int row, int column, const TableDesignField &field) const;
 
     const Catalogue &catalogue;
+    const TableDesignSetting &design;
     QTableView *view;
     bool hasData = false;
     quint32 firstSelectionEntry = 0;

@@ -1,7 +1,8 @@
+#include "app/appSettings.h"
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
 #include "catalog/optionValues.h"
-#include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "widgets/settingsStore.h"
 
@@ -22,14 +23,15 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    installPluralForms();
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Images/kestrava.svg")));
     GuiHost host;
     setCatalogHost(&host);
     int result = 0;
     {
-        auto window = std::make_unique<MainWindow>(catalogue);
+        AppSettings settings;
+        startUp(settings);
+        auto window = std::make_unique<MainWindow>(catalogue, settings);
         window->show();
         window->showWelcomeOnFirstStart();
         result = application.exec();

@@ -2,6 +2,7 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appSettings.h"
 #include "app/appStyle.h"
 #include "app/fileTableModel.h"
 #include "app/settingsLoader.h"
@@ -9,11 +10,8 @@
 #include "widgets/volComboModel.h"
 #include "app/volTableModel.h"
 #include "catalog/catalogStore.h"
-#include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/queryProgram.h"
-#include "dialogs/sortFieldNames.h"
-#include "options/tableDesign.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
@@ -25,7 +23,6 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -70,9 +67,10 @@ const char toolBarSheet[] =
 
 } // namespace
 
-MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
+MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *parent)
     : QMainWindow(parent)
     , catalogue(shown)
+    , settings(appSettings)
     , ui(std::make_unique<Ui::MainWindow>())
 {
     mainWindow = this;
@@ -86,9 +84,9 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     toolBarStyleSheet = QLatin1String(toolBarSheet);
     redisplayPending = false;
 
-    Max_threads = 1;
-
-    loadSettings(*this);
+    applyAppearance();
+    loadRecentLists(recentFiles, recentDirs);
+    restoreWindowGeometry(this, QStringLiteral("MainGeometry"));
 
     vistaStyle = createPlatformStyle(QStringLiteral("WindowsVista"));
     windowsStyle = createPlatformStyle(QStringLiteral("Windows"));
@@ -96,11 +94,6 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     for (QStyle *style : {vistaStyle, windowsStyle, static_cast<QStyle *>(menuBarStyle)})
         style->setParent(this);
     applyStyle(*this);
-
-    dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
-    setUpCollators();
-    setDisplayFieldNames();
-    initFieldNames();
 
     indexingInProgress = false;
     catalogue.databaseModified = false;
@@ -113,13 +106,14 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     createNavigationActions();
     buildMenuBar();
     buildToolBar();
+    followOptionsShown();
     rebuildRecentMenus();
     updateActionStates();
     columnBalancer = std::make_unique<balanceColumns>(ui->tableView);
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
 
-    fileTableModel = new FileTableModel(catalogue, ui->tableView, this);
+    fileTableModel = new FileTableModel(catalogue, settings.tableDesign, ui->tableView, this);
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
     connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);

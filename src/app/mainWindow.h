@@ -3,6 +3,7 @@
 #include "app/commands.h"
 #include "app/recentList.h"
 #include "catalog/recordComparison.h"
+#include "catalog/followedValue.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class AutoToolTipDelegate;
 class ArchivesQueryDialog;
@@ -41,6 +43,7 @@ class QStringListModel;
 class QStyle;
 class QTimer;
 class helpMenuStyle;
+struct AppSettings;
 struct Catalogue;
 struct MenuItem;
 template <class T>
@@ -56,8 +59,9 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window shows, edits and indexes into `catalogue`, which outlives it.
-    explicit MainWindow(Catalogue &catalogue, QWidget *parent = nullptr);
+    // The window shows, edits and indexes into `catalogue` as `settings` say;
+    // both outlive it.
+    MainWindow(Catalogue &catalogue, AppSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The welcome text, unless it has been shown before.
@@ -250,6 +254,8 @@ protected:
 
 private:
     void createStatusLabels();
+    // The tables, the style and the menus follow the settings they show.
+    void followOptionsShown();
     void createNavigationActions();
     void setUpTableView();
     void showPageStatus(quint32 end);
@@ -282,7 +288,9 @@ private:
     void pickColor(Option<QColor> &option, const QString &title);
 
     Catalogue &catalogue;
+    AppSettings &settings;
     std::unique_ptr<Ui::MainWindow> ui;
+    std::vector<ChangeFollower> optionFollowers;
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;
     VersionCheck *versionCheck = nullptr;

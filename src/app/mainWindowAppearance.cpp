@@ -4,8 +4,10 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appSettings.h"
 #include "app/appStyle.h"
 #include "catalog/catalogHost.h"
+#include "catalog/optionValues.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"
@@ -28,6 +30,22 @@ const QString lastSkinDirKey = QStringLiteral("LastSkinDir");
 constexpr qint64 maxStyleSheetBytes = 4 * 1024 * 1024;
 
 } // namespace
+
+void MainWindow::followOptionsShown()
+{
+    // Shown in the tables: the redisplay the options window asks for shows them.
+    optionFollowers.push_back(followChanges({&DateOnly, &Indent_members, &Filesize_unit, &disksize_unit, &Max_bunch},
+                                            [this] { redisplayPending = true; }));
+    // In the application style sheet; restyling repolishes every widget of the program.
+    optionFollowers.push_back(followChanges({&ToolTipFontSize, &StatusBarFontSize}, [this] { applyStyle(*this); }));
+    optionFollowers.push_back(
+        followChanges({&HelpMenuRight}, [this] { menus.helpSeparator->setVisible(HelpMenuRight); }));
+    // A new design's columns are balanced afresh when the table is rebuilt.
+    optionFollowers.push_back(followChanges({&settings.tableDesign}, [this] {
+        columnBalancer->balanced = false;
+        slot_setTableHeaders(true);
+    }));
+}
 
 void MainWindow::slot_skinToggled()
 {

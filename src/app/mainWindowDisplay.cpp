@@ -4,11 +4,11 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appSettings.h"
 #include "app/fileTableModel.h"
 #include "app/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"
 
@@ -37,9 +37,10 @@ void MainWindow::createNavigationActions()
 
 void MainWindow::slot_setTableHeaders(bool redisplay)
 {
+    const TableDesign &design = settings.tableDesign.value();
     std::array<QString, designGridColumns> headers;
-    for (int row = 0; row < designRows; ++row) {
-        for (const TableDesignField &field : tableDesign) {
+    for (int row = 0; row < design.rows(); ++row) {
+        for (const TableDesignField &field : design.fields()) {
             if (!field.enabled || field.row != row || field.column < 0 || field.column >= designGridColumns)
                 continue;
             QString &header = headers[field.column];
@@ -50,7 +51,7 @@ void MainWindow::slot_setTableHeaders(bool redisplay)
     }
     fileTableModel->buildCellGrid();
     show();
-    for (int column = 0; column < designColumns; ++column)
+    for (int column = 0; column < design.columns(); ++column)
         fileTableModel->setHeaderData(column, Qt::Horizontal, headers[column], Qt::DisplayRole);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
     ui->tableView->verticalHeader()->setStretchLastSection(false);
@@ -82,7 +83,8 @@ void MainWindow::slot_updateDisplay(bool goToStart)
         displayOffset = catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0;
     view->verticalHeader()->setDefaultSectionSize(File_row_height);
     const quint32 end = quint32(std::min<quint64>(quint64(displayOffset) + Max_bunch, catalogue.selectionCount));
-    fileTableModel->resetFileTableModel(int(end - displayOffset) * designRows, designColumns, displayOffset);
+    const TableDesign &design = settings.tableDesign.value();
+    fileTableModel->resetFileTableModel(int(end - displayOffset) * design.rows(), design.columns(), displayOffset);
     if (!columnBalancer->balanced)
         balanceColumnsLater(columnBalancer.get());
     navigation.first->setEnabled(displayOffset != 0);

@@ -4,13 +4,13 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appSettings.h"
 #include "app/fileTableModel.h"
 #include "catalog/byteStreams.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/oneLine.h"
 #include "catalog/recordEdits.h"
-#include "options/tableDesign.h"
 #include "widgets/eventForwarding.h"
 
 #include <QKeyEvent>
@@ -18,13 +18,13 @@
 namespace {
 
 // The editable text shown in this cell of the table design, or none.
-const EditableText *editableTextAt(int designRow, int column)
+const EditableText *editableTextAt(const TableDesign &design, int designRow, int column)
 {
-    if (categoryCell.matches(designRow, column))
+    if (design.categoryCell().matches(designRow, column))
         return &categoryText;
-    if (commentCell.matches(designRow, column))
+    if (design.commentCell().matches(designRow, column))
         return &commentText;
-    if (extraInfoCell.matches(designRow, column))
+    if (design.extraInfoCell().matches(designRow, column))
         return &extraInfoText;
     return nullptr;
 }
@@ -33,11 +33,12 @@ const EditableText *editableTextAt(int designRow, int column)
 
 void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited)
 {
+    const TableDesign &design = settings.tableDesign.value();
     const FileRecord *shown = fileTableModel->recordAt(index);
-    if (!shown || designRows < 1)
+    if (!shown)
         return;
     FileRecord &record = catalogue.fileRecords[quint32(shown - catalogue.fileRecords.data())];
-    const int designRow = index.row() % designRows;
+    const int designRow = index.row() % design.rows();
     const int column = index.column();
     const QString text = oneLine(edited).trimmed();
     CatalogHost &host = catalogHost();
@@ -46,10 +47,10 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
                          tr("This text is longer than a catalogue file can hold; it was not stored."));
         return;
     }
-    if (const EditableText *field = editableTextAt(designRow, column)) {
+    if (const EditableText *field = editableTextAt(design, designRow, column)) {
         if (storeText(catalogue, record, *field, text))
             setModified(catalogue, true);
-    } else if (volumeCell.matches(designRow, column)) {
+    } else if (design.volumeCell().matches(designRow, column)) {
         if (text.isEmpty()) {
             host.showMessage(this, CatalogHost::Icon::Warning, tr("Illegal volume name"),
                              tr("Volume name cannot be blank"));
@@ -90,12 +91,13 @@ void MainWindow::copyDown()
 {
     const QModelIndex current = ui->tableView->currentIndex();
     const qint64 row = current.row();
-    if (row <= 0 || designRows < 1)
+    const TableDesign &design = settings.tableDesign.value();
+    if (row <= 0)
         return;
-    const qint64 place = row / designRows;
-    const int designRow = int(row % designRows);
+    const qint64 place = row / design.rows();
+    const int designRow = int(row % design.rows());
     const qint64 position = qint64(displayOffset) + place;
-    const EditableText *field = editableTextAt(designRow, current.column());
+    const EditableText *field = editableTextAt(design, designRow, current.column());
     if (!field)
         return;
     // Categories come only from this page.

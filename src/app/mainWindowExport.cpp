@@ -2,10 +2,10 @@
 
 #include "app/mainWindow.h"
 
+#include "app/appSettings.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/selectionExport.h"
-#include "options/tableDesign.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,7 +53,7 @@ void MainWindow::slot_csvExportClicked()
             return;
         append = answer == Append;
     }
-    const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(tableDesign), dateFormat);
+    const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()), dateFormat);
     const QString shownTarget = QDir::toNativeSeparators(target);
     switch (result.outcome) {
     case CsvFileResult::Written:

@@ -2,6 +2,7 @@
 
 #include "app/mainWindow.h"
 
+#include "app/appSettings.h"
 #include "ui_mainWindow.h"
 
 #include "catalog/catalogStore.h"
@@ -13,7 +14,6 @@
 #include "catalog/recordComparison.h"
 #include "catalog/recordEdits.h"
 #include "catalog/specialQueries.h"
-#include "options/tableDesign.h"
 
 #include <QHeaderView>
 
@@ -27,12 +27,12 @@ const int fieldKeys[DisplayFieldCount][2] = {
 };
 
 // The field whose first cell is highest in this column; Filename when none starts there.
-int fieldStartingIn(int column)
+int fieldStartingIn(const TableDesign &design, int column)
 {
     int chosen = FilenameField;
     int chosenRow = designGridRows;
     for (int field = 0; field < DisplayFieldCount; ++field) {
-        const TableDesignField &entry = tableDesign[field];
+        const TableDesignField &entry = design[field];
         if (entry.enabled && entry.column == column && entry.row < chosenRow) {
             chosen = field;
             chosenRow = entry.row;
@@ -74,7 +74,7 @@ int fieldOfKey(int key)
 
 void MainWindow::slot_tableClicked(int column)
 {
-    const int field = fieldStartingIn(column);
+    const int field = fieldStartingIn(settings.tableDesign.value(), column);
     const int direction = headerSortDirection[size_t(field)] < 1 ? 1 : -1;
     headerSortDirection[size_t(field)] = direction;
     SortProgram program;
@@ -89,11 +89,12 @@ void MainWindow::showSortIndicator()
 {
     QHeaderView *header = ui->tableView->horizontalHeader();
     const int field = sortProgram.keyCount > 0 ? fieldOfKey(sortProgram.keys[0]) : -1;
-    if (field < 0 || !tableDesign[field].enabled || tableDesign[field].row != 0) {
+    const TableDesign &design = settings.tableDesign.value();
+    if (field < 0 || !design[field].enabled || design[field].row != 0) {
         header->setSortIndicatorShown(false);
         return;
     }
-    header->setSortIndicator(tableDesign[field].column, sortProgram.signs[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(design[field].column, sortProgram.signs[0] <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
     header->setSortIndicatorShown(true);
 }
 

@@ -1,6 +1,6 @@
 #include "app/settingsLoader.h"
 
-#include "app/mainWindow.h"
+#include "app/appSettings.h"
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
@@ -8,15 +8,31 @@
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
-#include "widgets/windowGeometry.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+// The file table's colours and font, saying so when stored colours had to be reset.
+void loadAppearanceSettings()
+{
+    if (readAppearanceSettings()) {
+        catalogHost().showMessage(
+            nullptr, CatalogHost::Icon::Information, QCoreApplication::translate("MainWindow", "Bad saved colors"),
+            QCoreApplication::translate(
+                "MainWindow",
+                "<html><head/><body><p>Saved background color is black, same as the font color. This is probably "
+                "caused by a bug in an older version of Kestrava - on first use, no saved value exists.  The bug used "
+                "zero (black).<p>Reasonable defaults have been set.  Use the red exit button to save this change."));
+    }
+}
+
+} // namespace
 
 void setOptionDefaults()
 {
     setCoreOptionDefaults();
     setAppearanceDefaults();
-    setDefaultTableDesign();
 }
 
 void loadOptionValues()
@@ -33,31 +49,17 @@ void saveOptionValues()
         settings.remove(QLatin1String(retired));
 }
 
-void loadAppearanceSettings(MainWindow &window)
-{
-    if (readAppearanceSettings()) {
-        catalogHost().showMessage(
-            &window, CatalogHost::Icon::Information, QCoreApplication::translate("MainWindow", "Bad saved colors"),
-            QCoreApplication::translate(
-                "MainWindow",
-                "<html><head/><body><p>Saved background color is black, same as the font color. This is probably "
-                "caused by a bug in an older version of Kestrava - on first use, no saved value exists.  The bug used "
-                "zero (black).<p>Reasonable defaults have been set.  Use the red exit button to save this change."));
-    }
-    window.applyAppearance();
-}
-
-void loadSettings(MainWindow &window)
+void loadSettings(AppSettings &settings)
 {
     setOptionDefaults();
-    loadAppearanceSettings(window);
+    loadAppearanceSettings();
     loadOptionValues();
-    loadRecentLists(window.recentFiles, window.recentDirs);
-    restoreWindowGeometry(&window, QStringLiteral("MainGeometry"));
-    if (!loadStoredTableDesign()) {
-        catalogHost().showMessage(&window, CatalogHost::Icon::Warning, QCoreApplication::translate("MainWindow", "Warning"),
+    TableDesign design;
+    if (!loadStoredTableDesign(design)) {
+        catalogHost().showMessage(nullptr, CatalogHost::Icon::Warning, QCoreApplication::translate("MainWindow", "Warning"),
                                   QCoreApplication::translate("MainWindow", "Invalid saved table design ignored."));
     }
+    settings.tableDesign.set(design);
     loadExtractionOptions();
     loadIndexTimeFilterSettings();
 }

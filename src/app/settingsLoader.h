@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+struct AppSettings;
 
 // Every option to its built-in default.
 void setOptionDefaults();
@@ -12,9 +12,5 @@ void loadOptionValues();
 // Writes the same keys, in the same order, from the current values.
 void saveOptionValues();
 
-// Reads the file table's colours and font (saying so when stored colours had
-// to be reset) and gives them to the main window's table.
-void loadAppearanceSettings(MainWindow &window);
-
-// Start-up: defaults, then everything stored, applied to the main window.
-void loadSettings(MainWindow &window);
+// Start-up: defaults, then everything stored.
+void loadSettings(AppSettings &settings);

@@ -8,7 +8,7 @@
 
 #include "ui_mainWindow.h"
 
-#include "app/appStyle.h"
+#include "app/appSettings.h"
 #include "catalog/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
@@ -21,7 +21,6 @@
 #include "dialogs/specialQueryDialog.h"
 #include "indexing/indexWindow.h"
 #include "options/settingsDialog.h"
-#include "options/tableDesign.h"
 #include "options/tableDesignDialog.h"
 #include "widgets/balanceColumns.h"
 
@@ -168,7 +167,7 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
     // The table would show records the test keeps reordering: it shows no
     // rows, but keeps its columns, and with them their fitted widths.
     connect(bench, &sortBenchDialog::signal_testStarted, this,
-            [this] { fileTableModel->resetFileTableModel(0, designColumns, 0); });
+            [this] { fileTableModel->resetFileTableModel(0, settings.tableDesign.value().columns(), 0); });
     openToolWindow(bench, ToolGroup::None);
     return bench;
 }
@@ -190,12 +189,7 @@ TableDesignDialog *MainWindow::openTableDesigner()
     const QList<QAction *> designActions = actionsOf(Command::TableDesigner);
     for (QAction *action : designActions)
         action->setEnabled(false);
-    auto *designer = new TableDesignDialog(this);
-    // The new design's columns are balanced afresh when the table is rebuilt.
-    connect(designer, &TableDesignDialog::signal_tableRedesign, this, [this](bool redisplay) {
-        columnBalancer->balanced = false;
-        slot_setTableHeaders(redisplay);
-    });
+    auto *designer = new TableDesignDialog(this, settings.tableDesign);
     openToolWindow(designer, ToolGroup::None);
     for (QAction *action : designActions)
         action->setEnabled(true);
@@ -208,11 +202,6 @@ settingsDialog *MainWindow::openSettings()
         settingsWindow = new settingsDialog(this, redisplayPending);
         connect(settingsWindow, &settingsDialog::signal_saveSettings, this, &MainWindow::slot_saveSettings);
         connect(settingsWindow, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
-        connect(settingsWindow, &settingsDialog::signal_optionsApplied, this, [this](bool restyle) {
-            menus.helpSeparator->setVisible(HelpMenuRight);
-            if (restyle)
-                applyStyle(*this);
-        });
         connect(settingsWindow, &settingsDialog::signal_trimRecentLists, this, [this] {
             recentFiles.setMaximum(NrecentFiles);
             recentDirs.setMaximum(NrecentDirs);

@@ -17,6 +17,12 @@ QLocale collationLocale()
     return current;
 }
 
+void applySortOptions()
+{
+    sortCollator().setCaseSensitivity(Ignore_case_sort ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    sortCollator().setNumericMode(NaturalSort);
+}
+
 } // namespace
 
 QCollator &sortCollator()
@@ -35,8 +41,8 @@ void setUpCollators()
 {
     const QLocale locale = collationLocale();
     sortCollator() = QCollator(locale);
-    sortCollator().setCaseSensitivity(Ignore_case_sort ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    sortCollator().setNumericMode(NaturalSort);
+    applySortOptions();
+    static const ChangeFollower sortOptions = followChanges({&Ignore_case_sort, &NaturalSort}, applySortOptions);
     duplicateCollator() = QCollator(locale);
     duplicateCollator().setCaseSensitivity(Qt::CaseInsensitive);
     duplicateCollator().setNumericMode(false);

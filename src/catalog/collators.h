@@ -8,7 +8,8 @@ QCollator &sortCollator();
 QCollator &duplicateCollator();
 
 // Sets both up from the options, in the current locale, or in English where
-// that is the C locale, which has no collation of its own.
+// that is the C locale, which has no collation of its own. From then on the
+// sort collator follows Ignore_case_sort and NaturalSort.
 void setUpCollators();
 
 class QString;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/followedValue.h"
+
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -13,7 +15,7 @@ class OptionSet;
 
 // One stored option seen without its type: what reading, clamping and writing
 // a whole set of options needs.
-class OptionRow
+class OptionRow : public FollowedValue
 {
 public:
     OptionRow(const OptionRow &) = delete;
@@ -125,7 +127,7 @@ public:
     const T *operator->() const { return &current; }
     Option &operator=(const T &value)
     {
-        current = value;
+        assign(value);
         return *this;
     }
     // Copies the value only: each option keeps its own key, default and range.
@@ -135,21 +137,29 @@ public:
     T lowest() const { return lowestSource(); }
     T highest() const { return highestSource(); }
 
-    void setDefault() override { current = defaultValue(); }
+    void setDefault() override { assign(defaultValue()); }
     void clamp() override
     {
         if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
-            current = std::clamp(current, lowest(), highest());
+            assign(std::clamp(current, lowest(), highest()));
     }
     void read(const QSettings &settings) override
     {
-        current = StoredForm<T>::read(settings.value(key(), storedForm(current)), current);
+        assign(StoredForm<T>::read(settings.value(key(), storedForm(current)), current));
     }
     void write(QSettings &settings) const override { write(settings, current); }
     // Stores a value the option does not hold, such as one not applied yet.
     void write(QSettings &settings, const T &value) const { settings.setValue(key(), storedForm(value)); }
 
 private:
+    void assign(const T &value)
+    {
+        if (current == value)
+            return;
+        current = value;
+        changed();
+    }
+
     QVariant storedForm(const T &value) const
     {
         // Unsigned numbers whose range fits an int have always been stored as ints.

@@ -35,7 +35,7 @@ FullSortDialog::FullSortDialog(const Catalogue &sorted, QWidget *parent, const Q
     ui->label_sort_time->clear();
     QTableWidget *available = ui->tableWidget_available_keys;
     for (int i = 0; i < sortFieldCount; ++i) {
-        auto *cell = new QTableWidgetItem(fieldNames[size_t(i)].name);
+        auto *cell = new QTableWidgetItem(tr(fieldNames[size_t(i)].name));
         cell->setData(Qt::UserRole, fieldNames[size_t(i)].key);
         available->setItem(i, 0, cell);
     }

@@ -1,20 +1,33 @@
 #pragma once
 
-#include <QString>
+#include "catalog/recordComparison.h"
+
+#include <QtGlobal>
 
 #include <array>
 
-// A sort field as offered in the custom sort dialog: its translated name and
-// the sort key code it stands for.
+// A sort field as offered in the custom sort dialog: its name, translated
+// where it is shown (context "FullSortDialog"), and the sort key code it
+// stands for.
 struct SortFieldName
 {
-    QString name;
+    const char *name;
     int key;
 };
 
 constexpr int sortFieldCount = 12;
 
-extern std::array<SortFieldName, sortFieldCount> fieldNames;
-
-// Fills fieldNames in the current language; called once at start.
-void initFieldNames();
+constexpr std::array<SortFieldName, sortFieldCount> fieldNames{{
+    {QT_TRANSLATE_NOOP("FullSortDialog", "File name"), BaseNameKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Extension"), ExtensionKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Volume label"), VolumeNameKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Numeric label"), NumericLabelKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Subdirectory"), SubdirKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Size"), SizeKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Timestamp"), TimestampKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Category"), CategoryKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Comment"), CommentKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Extra info"), ExtraInfoKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Archive name"), ArchiveBaseNameKey},
+    {QT_TRANSLATE_NOOP("FullSortDialog", "Archive extension"), ArchiveExtensionKey},
+}};

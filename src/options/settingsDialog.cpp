@@ -4,7 +4,6 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "options/extractionSettings.h"
 #include "options/optionControls.h"
@@ -12,60 +11,52 @@
 #include "widgets/comboBoxes.h"
 #include "widgets/windowGeometry.h"
 
-#include <QCollator>
 #include <QPixmap>
 
 namespace {
 
 const QString geometryStem = QStringLiteral("SettingsDialog");
 
-// What else must follow when an option changes.
-enum class Effect {
-    None,
-    Redisplay, // what the file table or the volume list shows
-    Restyle,   // the application style sheet; restyling repolishes every widget of the program
-};
-
 // Every control with its option, in the order applying copies them.
 template <class Visit>
 void forEachControl(const Ui::settingsDialog &ui, Visit visit)
 {
-    visit(ui.checkBox_systemScale, UseSystemScale, Effect::None);
-    visit(ui.checkBox_dateonly, DateOnly, Effect::Redisplay);
-    visit(InvertedBox{ui.checkBox_caseSensitive}, Ignore_case_sort, Effect::None);
-    visit(ui.checkBox_natural_sort, NaturalSort, Effect::None);
-    visit(ui.spinBox_arc_indent, Indent_members, Effect::Redisplay);
-    visit(ui.comboBox_FilesizeUnits, Filesize_unit, Effect::Redisplay);
-    visit(ui.comboBox_DisksizeUnits, disksize_unit, Effect::Redisplay);
-    visit(ui.spinBox_fadeout, Fade_time, Effect::None);
-    visit(ui.spinBox_toolTipFontSize, ToolTipFontSize, Effect::Restyle);
-    visit(ui.spinBox_statusBarFontSize, StatusBarFontSize, Effect::Restyle);
-    visit(ui.spinBox_MaxThreads, Max_threads, Effect::None);
-    visit(ui.checkBox_makebackup, Makebak, Effect::None);
-    visit(ui.checkBox_helpmenu_right, HelpMenuRight, Effect::None);
-    visit(ui.spinBox_max_files_at_once, Max_bunch, Effect::Redisplay);
-    visit(ui.spinBox_max_recent_files, NrecentFiles, Effect::None);
-    visit(ui.spinBox_max_recent_dirs, NrecentDirs, Effect::None);
-    visit(ui.spinBox_incr_files, Maxfiles_increment, Effect::None);
-    visit(ui.spinBox_incr_subs, Maxsubs_increment, Effect::None);
-    visit(ui.spinBox_incr_disks, Maxdisks_increment, Effect::None);
-    visit(ui.spinBox_init_files, Maxfiles_initial, Effect::None);
-    visit(ui.spinBox_init_subs, Maxsubs_initial, Effect::None);
-    visit(ui.spinBox_init_disks, Maxdisks_initial, Effect::None);
-    visit(ui.spinBox_category_length, Max_category_length, Effect::None);
-    visit(ui.spinBox_comment_length, Max_comment_length, Effect::None);
-    visit(ui.spinBox_extra_length, Max_extra_length, Effect::None);
-    visit(ui.checkBox_IndexHidden, Index_hidden, Effect::None);
-    visit(ui.checkBox_eject, EjectAfterIndexing, Effect::None);
-    visit(ui.checkBox_skip_junctions, Skip_NTFS_mounted, Effect::None);
-    visit(ui.checkBox_relative_paths, Store_relative_path, Effect::None);
-    visit(ui.checkBox_archive_paths, Store_arc_path, Effect::None);
-    visit(ui.comboBox_archive_member_case, Case_option_indexing, Effect::None);
-    visit(ui.comboBox_fileid_diz_comments, Extract_diz, Effect::None);
-    visit(ui.checkBox_always_diz, Always_diz_contents, Effect::None);
-    visit(ui.checkBox_ask_extract, Query_extract, Effect::None);
-    visit(ui.checkBox_IgnoreArcExtension, Ignore_arc_ext, Effect::None);
-    visit(ui.checkBox_allow_subdir_change, Copy_across_subdirs, Effect::None);
+    visit(ui.checkBox_systemScale, UseSystemScale);
+    visit(ui.checkBox_dateonly, DateOnly);
+    visit(InvertedBox{ui.checkBox_caseSensitive}, Ignore_case_sort);
+    visit(ui.checkBox_natural_sort, NaturalSort);
+    visit(ui.spinBox_arc_indent, Indent_members);
+    visit(ui.comboBox_FilesizeUnits, Filesize_unit);
+    visit(ui.comboBox_DisksizeUnits, disksize_unit);
+    visit(ui.spinBox_fadeout, Fade_time);
+    visit(ui.spinBox_toolTipFontSize, ToolTipFontSize);
+    visit(ui.spinBox_statusBarFontSize, StatusBarFontSize);
+    visit(ui.spinBox_MaxThreads, Max_threads);
+    visit(ui.checkBox_makebackup, Makebak);
+    visit(ui.checkBox_helpmenu_right, HelpMenuRight);
+    visit(ui.spinBox_max_files_at_once, Max_bunch);
+    visit(ui.spinBox_max_recent_files, NrecentFiles);
+    visit(ui.spinBox_max_recent_dirs, NrecentDirs);
+    visit(ui.spinBox_incr_files, Maxfiles_increment);
+    visit(ui.spinBox_incr_subs, Maxsubs_increment);
+    visit(ui.spinBox_incr_disks, Maxdisks_increment);
+    visit(ui.spinBox_init_files, Maxfiles_initial);
+    visit(ui.spinBox_init_subs, Maxsubs_initial);
+    visit(ui.spinBox_init_disks, Maxdisks_initial);
+    visit(ui.spinBox_category_length, Max_category_length);
+    visit(ui.spinBox_comment_length, Max_comment_length);
+    visit(ui.spinBox_extra_length, Max_extra_length);
+    visit(ui.checkBox_IndexHidden, Index_hidden);
+    visit(ui.checkBox_eject, EjectAfterIndexing);
+    visit(ui.checkBox_skip_junctions, Skip_NTFS_mounted);
+    visit(ui.checkBox_relative_paths, Store_relative_path);
+    visit(ui.checkBox_archive_paths, Store_arc_path);
+    visit(ui.comboBox_archive_member_case, Case_option_indexing);
+    visit(ui.comboBox_fileid_diz_comments, Extract_diz);
+    visit(ui.checkBox_always_diz, Always_diz_contents);
+    visit(ui.checkBox_ask_extract, Query_extract);
+    visit(ui.checkBox_IgnoreArcExtension, Ignore_arc_ext);
+    visit(ui.checkBox_allow_subdir_change, Copy_across_subdirs);
 }
 
 quint64 megabytes(quint64 bytes)
@@ -124,7 +115,7 @@ void settingsDialog::showEvent(QShowEvent *event)
 void settingsDialog::showOptions()
 {
     // Each spin box takes its option's range before its value, so nothing is cut to a range set earlier.
-    forEachControl(*ui, [](auto control, const auto &option, Effect) { showOption(control, option); });
+    forEachControl(*ui, [](auto control, const auto &option) { showOption(control, option); });
 }
 
 void settingsDialog::styleTabPane()
@@ -160,16 +151,9 @@ bool settingsDialog::initialCountsFit()
 
 void settingsDialog::applySettings()
 {
-    bool restyle = false;
-    forEachControl(*ui, [this, &restyle](auto control, auto &option, Effect effect) {
-        if (!applyOption(option, control))
-            return;
-        redisplayPending |= effect == Effect::Redisplay;
-        restyle |= effect == Effect::Restyle;
-    });
-    sortCollator().setCaseSensitivity(Ignore_case_sort ? Qt::CaseInsensitive : Qt::CaseSensitive);
-    sortCollator().setNumericMode(NaturalSort);
-    emit signal_optionsApplied(restyle);
+    // What follows the options (the collator, the style, the table) follows once.
+    const ChangeBatch changes;
+    forEachControl(*ui, [](auto control, auto &option) { applyOption(option, control); });
     applyExtractionOptions();
 }
 

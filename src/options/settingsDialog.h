@@ -23,14 +23,15 @@ class settingsDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    // `redisplayPending` is the owner's flag of a redisplay still to come.
+    // `redisplayPending` is the owner's flag of a redisplay still to come,
+    // raised by the owner's own following of the options shown in its tables.
     settingsDialog(QWidget *parent, bool &redisplayPending);
     ~settingsDialog() override;
 
     Ui::settingsDialog *form() const { return ui.get(); }
 
     // Copies every control into its option and the extraction boxes into the
-    // file-type table.
+    // file-type table; what follows the options hears of the changes once.
     void applySettings();
 
     // Per file-type row: the members (or extract info) box, and for archives
@@ -43,8 +44,6 @@ public:
 signals:
     // The options in memory are to be stored.
     void signal_saveSettings();
-    // Options were applied: the menu side follows, and the style when `restyle`.
-    void signal_optionsApplied(bool restyle);
     // The recent lists are to be cut to their counts.
     void signal_trimRecentLists();
     void signal_sortBenchRequested();

@@ -4,45 +4,81 @@
 
 #include <QCoreApplication>
 
-TableDesign tableDesign;
-int designRows = 1;
-int designColumns = 1;
-DesignCell volumeCell;
-DesignCell categoryCell;
-DesignCell commentCell;
-DesignCell extraInfoCell;
-
 namespace {
 
 constexpr int alignLeft = 0x81;
 constexpr int alignCenter = 0x84;
 constexpr int alignRight = 0x82;
 
+QString displayFieldName(int field)
+{
+    static const char *const labels[DisplayFieldCount] = {
+        QT_TRANSLATE_NOOP("MainWindow", "Filename"),     QT_TRANSLATE_NOOP("MainWindow", "Extension"),
+        QT_TRANSLATE_NOOP("MainWindow", "Volume"),       QT_TRANSLATE_NOOP("MainWindow", "Subdirectory"),
+        QT_TRANSLATE_NOOP("MainWindow", "Archive"),      QT_TRANSLATE_NOOP("MainWindow", "Size"),
+        QT_TRANSLATE_NOOP("MainWindow", "Timestamp"),    QT_TRANSLATE_NOOP("MainWindow", "Category"),
+        QT_TRANSLATE_NOOP("MainWindow", "Comment"),      QT_TRANSLATE_NOOP("MainWindow", "Extra info"),
+    };
+    return QCoreApplication::translate("MainWindow", labels[field]);
+}
+
 } // namespace
 
-void setDefaultTableDesign()
+TableDesign::TableDesign()
 {
-    for (TableDesignField &field : tableDesign) {
-        field.row = 0;
-        field.column = 0;
+    for (int i = 0; i < DisplayFieldCount; ++i) {
+        TableDesignField &field = places[size_t(i)];
         field.height = 1;
         field.width = 1;
         field.alignment = alignLeft;
-        field.enabled = false;
+        field.name = displayFieldName(i);
     }
     const DisplayField shown[] = {FilenameField, SizeField, TimestampField, VolumeField, SubdirectoryField};
     for (int column = 0; column < 5; ++column) {
-        tableDesign[shown[column]].column = column;
-        tableDesign[shown[column]].enabled = true;
+        places[shown[column]].column = column;
+        places[shown[column]].enabled = true;
     }
-    applyDesignExtent();
-    updateEditablePositions();
+    columnCount = 5;
 }
 
-bool tableDesignIsValid(const TableDesign &design)
+TableDesign TableDesign::withPlacesOf(const DesignFields &fields) const
+{
+    TableDesign design = *this;
+    design.rowCount = 1;
+    design.columnCount = 1;
+    for (int i = 0; i < DisplayFieldCount; ++i) {
+        TableDesignField &field = design.places[size_t(i)];
+        const TableDesignField &from = fields[size_t(i)];
+        field.row = from.row;
+        field.column = from.column;
+        field.height = from.height;
+        field.width = from.width;
+        field.alignment = from.alignment;
+        field.enabled = from.enabled;
+        if (field.enabled) {
+            design.rowCount = std::max(design.rowCount, field.row + field.height);
+            design.columnCount = std::max(design.columnCount, field.column + field.width);
+        }
+    }
+    return design;
+}
+
+DesignCell TableDesign::cellOf(DisplayField field) const
+{
+    const TableDesignField &entry = places[field];
+    return entry.enabled ? DesignCell{entry.row, entry.column} : DesignCell{};
+}
+
+void TableDesignSetting::set(const TableDesign &next)
+{
+    design = next;
+    changed();
+}
+
+bool tableDesignIsValid(const DesignFields &fields)
 {
     int claims[designGridRows][designGridColumns] = {};
-    for (const TableDesignField &field : design) {
+    for (const TableDesignField &field : fields) {
         if (!field.enabled)
             continue;
         // Ranges first: stored numbers can be anything, and sums of them overflow.
@@ -58,46 +94,6 @@ bool tableDesignIsValid(const TableDesign &design)
         }
     }
     return true;
-}
-
-void applyDesignExtent()
-{
-    designRows = 1;
-    designColumns = 1;
-    for (const TableDesignField &field : tableDesign) {
-        if (!field.enabled)
-            continue;
-        designRows = std::max(designRows, field.row + field.height);
-        designColumns = std::max(designColumns, field.column + field.width);
-    }
-}
-
-void updateEditablePositions()
-{
-    const auto cellOf = [](DisplayField field) {
-        const TableDesignField &entry = tableDesign[field];
-        return entry.enabled ? DesignCell{entry.row, entry.column} : DesignCell{};
-    };
-    volumeCell = cellOf(VolumeField);
-    categoryCell = cellOf(CategoryField);
-    commentCell = cellOf(CommentField);
-    extraInfoCell = cellOf(ExtraInfoField);
-}
-
-void adoptTableDesign(const TableDesign &design)
-{
-    for (int i = 0; i < DisplayFieldCount; ++i) {
-        TableDesignField &field = tableDesign[i];
-        const TableDesignField &from = design[i];
-        field.row = from.row;
-        field.column = from.column;
-        field.height = from.height;
-        field.width = from.width;
-        field.alignment = from.alignment;
-        field.enabled = from.enabled;
-    }
-    applyDesignExtent();
-    updateEditablePositions();
 }
 
 int justificationToAlignment(int justification)
@@ -124,12 +120,12 @@ int alignmentToJustification(int alignment)
     }
 }
 
-bool loadStoredTableDesign()
+bool loadStoredTableDesign(TableDesign &design)
 {
     ScopedSettings settings(SettingsScope::Application);
     if (!settings.contains(QStringLiteral("TableFormat/10/enabled")))
         return true;
-    TableDesign stored = tableDesign;
+    DesignFields stored = design.fields();
     settings.beginReadArray(QStringLiteral("TableFormat"));
     for (int i = 0; i < DisplayFieldCount; ++i) {
         settings.setArrayIndex(i);
@@ -144,7 +140,7 @@ bool loadStoredTableDesign()
     settings.endArray();
     if (!tableDesignIsValid(stored))
         return false;
-    adoptTableDesign(stored);
+    design = design.withPlacesOf(stored);
     return true;
 }
 
@@ -158,17 +154,4 @@ CsvColumns csvColumns(const TableDesign &design)
         }
     }
     return columns;
-}
-
-void setDisplayFieldNames()
-{
-    static const char *const labels[DisplayFieldCount] = {
-        QT_TRANSLATE_NOOP("MainWindow", "Filename"),     QT_TRANSLATE_NOOP("MainWindow", "Extension"),
-        QT_TRANSLATE_NOOP("MainWindow", "Volume"),       QT_TRANSLATE_NOOP("MainWindow", "Subdirectory"),
-        QT_TRANSLATE_NOOP("MainWindow", "Archive"),      QT_TRANSLATE_NOOP("MainWindow", "Size"),
-        QT_TRANSLATE_NOOP("MainWindow", "Timestamp"),    QT_TRANSLATE_NOOP("MainWindow", "Category"),
-        QT_TRANSLATE_NOOP("MainWindow", "Comment"),      QT_TRANSLATE_NOOP("MainWindow", "Extra info"),
-    };
-    for (int i = 0; i < DisplayFieldCount; ++i)
-        tableDesign[i].name = QCoreApplication::translate("MainWindow", labels[i]);
 }

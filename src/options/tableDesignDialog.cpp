@@ -27,9 +27,10 @@ Widget *fieldChild(const QWidget *form, const char *stem, int field)
 
 } // namespace
 
-TableDesignDialog::TableDesignDialog(QWidget *parent)
+TableDesignDialog::TableDesignDialog(QWidget *parent, TableDesignSetting &design)
     : DialogFrame(parent, QStringLiteral("TableDesign"), QPoint(0, -170),
                   tableDialogKeys(KeyAction::Ignore, KeyAction::Ignore))
+    , inForce(design)
     , ui(std::make_unique<Ui::TableDesignDialog>())
 {
     ui->setupUi(this);
@@ -86,7 +87,7 @@ void TableDesignDialog::loadDesignIntoForm()
 {
     previewWindow->previewReady = false;
     for (int i = 0; i < DisplayFieldCount; ++i) {
-        const TableDesignField &design = tableDesign[i];
+        const TableDesignField &design = inForce.value()[i];
         const FieldControls &field = fields[i];
         field.shown->setChecked(design.enabled);
         field.row->setValue(design.row + 1);
@@ -101,9 +102,9 @@ void TableDesignDialog::loadDesignIntoForm()
     emit signal_drawPreview();
 }
 
-TableDesign TableDesignDialog::formDesign() const
+DesignFields TableDesignDialog::formDesign() const
 {
-    TableDesign design;
+    DesignFields design;
     for (int i = 0; i < DisplayFieldCount; ++i) {
         const FieldControls &field = fields[i];
         TableDesignField &entry = design[i];
@@ -138,7 +139,7 @@ bool TableDesignDialog::shrinkSpanOutsideGrid()
 
 bool TableDesignDialog::designConsistent() const
 {
-    const TableDesign design = formDesign();
+    const DesignFields design = formDesign();
     const bool anyShown = std::any_of(design.begin(), design.end(), [](const TableDesignField &field) {
         return field.enabled;
     });
@@ -226,8 +227,7 @@ void TableDesignDialog::slot_pushButtonAcceptClicked()
                                      "assigned to the cell."));
         return;
     }
-    adoptTableDesign(formDesign());
-    emit signal_tableRedesign(true);
+    inForce.set(inForce.value().withPlacesOf(formDesign()));
     storeFrameGeometry();
     emit signal_closePreview(true);
     close();

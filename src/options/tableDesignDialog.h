@@ -20,13 +20,14 @@ class TableDesignDialog;
 
 // Edits the table design in a form of ten field rows with four presets. A
 // preview window shows the grid as it stands; Accept makes the form the
-// active design, Save and Restore keep it in the settings for the next start.
+// design in force, Save and Restore keep it in the settings for the next start.
 class TableDesignDialog : public DialogFrame
 {
     Q_OBJECT
 
 public:
-    explicit TableDesignDialog(QWidget *parent);
+    // `design` is the design in force, which Accept sets.
+    TableDesignDialog(QWidget *parent, TableDesignSetting &design);
     ~TableDesignDialog() override;
 
     Ui::TableDesignDialog *form() const { return ui.get(); }
@@ -34,14 +35,12 @@ public:
 
     // The form as a design: 0-based places, alignments, the field labels'
     // names without their mnemonics.
-    TableDesign formDesign() const;
+    DesignFields formDesign() const;
     // Lowers the width, else the height, of the first shown field whose span
     // leaves the grid by one; false when every span fits.
     bool shrinkSpanOutsideGrid();
 
 signals:
-    // The active design changed: the file table must be rebuilt.
-    void signal_tableRedesign(bool redisplay);
     void signal_drawPreview();
     void signal_closePreview(bool storeGeometry);
 
@@ -81,6 +80,7 @@ private:
     // At least one field shown and no cell claimed twice.
     bool designConsistent() const;
 
+    TableDesignSetting &inForce;
     std::unique_ptr<Ui::TableDesignDialog> ui;
     std::array<FieldControls, DisplayFieldCount> fields{};
     QPointer<TablePreview> previewWindow;

@@ -42,7 +42,7 @@ void TablePreview::slot_drawPreview()
     if (designer->shrinkSpanOutsideGrid())
         return;
 
-    const TableDesign design = designer->formDesign();
+    const DesignFields design = designer->formDesign();
     int rows = 1;
     int columns = 0;
     for (const TableDesignField &field : design) {

@@ -13,6 +13,7 @@
 #include "fileDialogDriver.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_mainWindow.h"
 #include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
@@ -136,14 +137,14 @@ void tst_AppearanceCommands::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::start(32, 4, 2);
     catalogBuilder::beginVolume(QStringLiteral("Disk"));
     const quint32 first = catalogBuilder::addFile(QStringLiteral("b.txt"), 0, 42);
     const quint32 second = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 7);
     catalogBuilder::endVolume();
     setSelection({first, second});
-    useDesign({{FilenameField, 0, 0}, {SizeField, 0, 1}});
+    useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {SizeField, 0, 1}});
     window->slot_setTableHeaders(true);
 }
 
@@ -464,7 +465,7 @@ void tst_AppearanceCommands::fontCommand()
     QCOMPARE(header->font(), fileListFont.value());
     QVERIFY(header->isVisible());
     QVERIFY(header->sectionsClickable());
-    QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), tableDesign[FilenameField].name);
+    QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), testSettings().tableDesign.value()[FilenameField].name);
     QVERIFY(qApp->findChildren<QFontDialog *>().isEmpty());
 
     // The new header still sorts: by name, "a.txt" comes first.

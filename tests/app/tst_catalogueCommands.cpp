@@ -13,6 +13,7 @@
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/pinMenuItem.h"
@@ -212,7 +213,7 @@ void tst_CatalogueCommands::openPath()
     const QString file = writeCatalogueFile(path(name), QStringLiteral("Backup disk"), 3);
     QVERIFY(!file.isEmpty());
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
 
     if (relative)
@@ -295,7 +296,7 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
                            : second == QLatin1String("broken") ? broken
                                                                : path(QStringLiteral("gone.dir"));
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     if (firstLoaded) {
         window.openDatabasePath(first);
         QCOMPARE(window.databaseName, first);
@@ -359,7 +360,7 @@ void tst_CatalogueCommands::openDialog()
     host.messages.clear();
     if (!lastDir.isEmpty())
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), dir->path());
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.recentDirs.add(otherDir);
 
     DialogDriver driver(accept ? DialogDriver::choose(file) : DialogDriver::Answer(DialogDriver::reject));
@@ -409,7 +410,7 @@ void tst_CatalogueCommands::openFromRecentMenu()
     for (const char *name : {"a.dir", "b.dir", "c.dir", "d.dir"})
         files.append(writeCatalogueFile(path(QLatin1String(name)), QLatin1String(name).left(1)));
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     for (const QString &file : files) {
         host.answers.enqueue(DiscardCurrent);
         window.openDatabasePath(file);
@@ -475,7 +476,7 @@ void tst_CatalogueCommands::dragAndDrop()
     QVERIFY(!writeCatalogueFile(path(QStringLiteral("a.dir")), QStringLiteral("A")).isEmpty());
     QVERIFY(!writeCatalogueFile(path(QStringLiteral("b.dir")), QStringLiteral("B")).isEmpty());
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
 
     QList<QUrl> urls;
     for (const QString &name : dropped)
@@ -537,7 +538,7 @@ void tst_CatalogueCommands::nonRegularFileRefused()
     const QString named = target == QLatin1String("fifo")           ? path(QStringLiteral("pipe.dir"))
                           : target == QLatin1String("link to fifo") ? path(QStringLiteral("link.dir"))
                                                                     : target;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     if (loaded)
         window.openDatabasePath(first);
     if (way == QLatin1String("recent file")) {
@@ -587,7 +588,7 @@ void tst_CatalogueCommands::saveEmptyCatalogue()
     QFETCH(bool, toRecentDir);
 
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.recentDirs.add(dir->path());
     DialogDriver driver;
     bool saved = true;
@@ -631,7 +632,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     WindowHost host;
     const QString original = writeCatalogueFile(path(QStringLiteral("original.dir")), QStringLiteral("Orig"));
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.openDatabasePath(original);
     window.recentDirs.add(saveDir);
     if (start == QLatin1String("last folder elsewhere"))
@@ -711,7 +712,7 @@ void tst_CatalogueCommands::closeDatabase()
     const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
     const QString savedCopy = path(QStringLiteral("kept.dir"));
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.openDatabasePath(file);
     setModified(catalogue, modified);
     window.slot_updateDisplay(false);
@@ -787,7 +788,7 @@ void tst_CatalogueCommands::closeWindow()
     const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
     const QString saved = savedAs.isEmpty() ? QString() : path(savedAs);
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.openDatabasePath(file);
     setModified(catalogue, modified);
     window.show();
@@ -858,7 +859,7 @@ void tst_CatalogueCommands::enabledStates()
     QFETCH(bool, hide);
 
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     if (state != QLatin1String("none")) {
         buildCatalogue(4);
         window.slot_updateDisplay(true);
@@ -907,7 +908,7 @@ void tst_CatalogueCommands::enabledStates()
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     buildCatalogue(4);
     window.slot_updateDisplay(true);
     for (int i = 0; i < int(Command::Count); ++i) {
@@ -932,7 +933,7 @@ void tst_CatalogueCommands::commandCopies()
 void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     buildCatalogue(4);
     window.slot_updateDisplay(true);
     window.actionsOf(Command::SimpleSorts).constFirst()->trigger();
@@ -948,7 +949,7 @@ void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
 void tst_CatalogueCommands::pagingActions()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     const auto states = [&window] {
         QString on;
         for (QAction *action : {window.navigation.first, window.navigation.previous, window.navigation.next,
@@ -1011,7 +1012,7 @@ void tst_CatalogueCommands::connectionTypes()
     QFETCH(bool, queued);
 
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.stateLabel()->setText(QStringLiteral("Ready"));

@@ -9,6 +9,7 @@
 #include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/settingsStore.h"
 
@@ -46,7 +47,7 @@ void tst_CommandLineOpen::opensTheLastArgument()
 {
     ScriptedHost &host = static_cast<ScriptedHost &>(catalogHost());
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
 
     // The first path names no file: opening it would have given an error.
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));

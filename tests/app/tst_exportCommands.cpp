@@ -9,6 +9,7 @@
 #include "fileDialogDriver.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,7 +45,7 @@ private slots:
     void init()
     {
         host = std::make_unique<ScriptedHost>();
-        window = std::make_unique<MainWindow>(catalogue);
+        window = std::make_unique<StartedWindow>(catalogue);
         catalogBuilder::resetWithSmallCapacities();
         catalogBuilder::start(32, 4, 2);
         catalogBuilder::beginVolume(QStringLiteral("Disk"));
@@ -53,10 +54,7 @@ private slots:
         catalogBuilder::endVolume();
         setSelection({file});
         // Comment placed first in the grid: the export still follows field order.
-        useDesign({{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
-        tableDesign[FilenameField].name = QStringLiteral("Filename");
-        tableDesign[SizeField].name = QStringLiteral("Size");
-        tableDesign[CommentField].name = QStringLiteral("Comment");
+        useDesign(testSettings().tableDesign, {{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
     }
     void cleanup()
     {

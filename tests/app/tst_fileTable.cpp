@@ -12,6 +12,7 @@
 #include "options/tableDesign.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_mainWindow.h"
 #include "widgets/appearanceOptions.h"
 
@@ -175,7 +176,7 @@ void tst_FileTable::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     // Options come after the window, whose start-up installs the defaults.
     dateFormat = QStringLiteral("yyyy-MM-dd");
     FileRowColor[0] = evenRow;
@@ -196,7 +197,7 @@ void tst_FileTable::cleanup()
 
 void tst_FileTable::display(const QList<Placement> &design)
 {
-    useDesign(design);
+    useDesign(testSettings().tableDesign, design);
     window->slot_setTableHeaders(true);
 }
 
@@ -636,7 +637,7 @@ void tst_FileTable::twoRowDesignCells()
         QVERIFY(!model()->data(index, Qt::TextAlignmentRole).isValid());
         QVERIFY(!model()->data(index, Qt::ForegroundRole).isValid());
     } else {
-        QCOMPARE(model()->data(index, Qt::TextAlignmentRole).toInt(), tableDesign[field].alignment);
+        QCOMPARE(model()->data(index, Qt::TextAlignmentRole).toInt(), testSettings().tableDesign.value()[field].alignment);
     }
 }
 

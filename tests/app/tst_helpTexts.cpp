@@ -10,6 +10,7 @@
 #include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/textViewer.h"
@@ -56,7 +57,7 @@ private slots:
     {
         removeSettingsFile();
         catalogBuilder::resetWithSmallCapacities();
-        window = std::make_unique<MainWindow>(catalogue);
+        window = std::make_unique<StartedWindow>(catalogue);
     }
     void cleanup() { window.reset(); }
 
@@ -172,7 +173,7 @@ private slots:
         delete viewer;
 
         // The next start shows nothing; the menu shows it at any time.
-        window = std::make_unique<MainWindow>(catalogue);
+        window = std::make_unique<StartedWindow>(catalogue);
         window->showWelcomeOnFirstStart();
         QVERIFY(openViewers(*window).isEmpty());
         QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_welcome"));

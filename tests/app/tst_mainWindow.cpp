@@ -12,6 +12,7 @@
 #include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>
@@ -96,7 +97,7 @@ void tst_MainWindow::formObjects()
     QFETCH(QString, className);
 
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrava Disk Cataloger"));
     QCOMPARE(mainWindow, &window);
     const QObject *object = window.findChild<QObject *>(name);
@@ -113,7 +114,7 @@ void tst_MainWindow::formObjects()
 void tst_MainWindow::tableViewSettings()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     const auto *grid = window.findChild<QGridLayout *>(QStringLiteral("gridLayout_2"));
     const auto *table = window.findChild<QTableView *>(QStringLiteral("tableView"));
     QVERIFY(grid && table);
@@ -140,7 +141,7 @@ void tst_MainWindow::tableViewSettings()
 void tst_MainWindow::noCatalogueStatus()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     // Left to right in the status bar, the state first.
     const QList<QLabel *> labels{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
                                  window.selectionCountsLabel()};
@@ -186,7 +187,7 @@ void tst_MainWindow::modifiedState()
     }
     ScriptedHost host;
     catalogue.databaseModified = true; // left over from an earlier window
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     QVERIFY(!catalogue.databaseModified);
     window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
     window.showModifiedState(modified);
@@ -226,7 +227,7 @@ void tst_MainWindow::statusTextsKeepWindowWidth()
     QFETCH(bool, shortened);
 
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.resize(745, 400);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QLabel *shown = QList<QLabel *>{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
@@ -275,7 +276,7 @@ void tst_MainWindow::firstStartShowsStatusTextsWhole()
     }
     catalogue.selectAllRecords();
     setModified(catalogue, true);
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.databaseName = QStringLiteral("/home/ann/disks.dir");
     window.slot_updateDisplay(true);
     window.show();
@@ -308,7 +309,7 @@ void tst_MainWindow::welcomeNotStoredUntilShown()
     if (stored.isValid())
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("welcomeShown"), stored);
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     // Making the window shows no welcome text (the program asks for it once the
     // window is shown): the flag stays as it was, and the command is there.
     ScopedSettings settings(SettingsScope::Application);
@@ -343,7 +344,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     indexingInProgress = true;
     catalogue.fileGrowth = 4;
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
 
     // The options are read before the recent lists, whose length they set.
     QCOMPARE(window.recentFiles.maximum(), 2);
@@ -363,7 +364,7 @@ void tst_MainWindow::noCommandLineCatalogue()
     // The test runs with its program path only, so nothing is to be opened.
     QCOMPARE(QCoreApplication::arguments().size(), 1);
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     QVERIFY(window.databaseName.isEmpty());
     QCOMPARE(catalogue.volumeCount, 0u);
 }
@@ -371,7 +372,7 @@ void tst_MainWindow::noCommandLineCatalogue()
 void tst_MainWindow::resizeBurstRebalancesOnce()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QList<QTimer *> timers = window.findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(timers.size(), 1);
@@ -455,7 +456,7 @@ void tst_MainWindow::questionBox()
 void tst_MainWindow::questionBelongsToTheWindowInUse()
 {
     GuiHost host;
-    MainWindow owner(catalogue);
+    StartedWindow owner(catalogue);
     owner.show();
     QWidget inUse(&owner, Qt::Window);
     inUse.show();

@@ -10,6 +10,7 @@
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/settingsStore.h"
 
@@ -357,7 +358,7 @@ void tst_RecentLists::menuRowsFollowCounts()
             recent.setValue(QStringLiteral("recent_files[%1]").arg(i), QStringLiteral("/d/%1.dir").arg(i));
         recent.setValue(QStringLiteral("recent_files_pinned[4]"), true);
     }
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     const QStringList all{QStringLiteral("*/d/4.dir"), QStringLiteral("/d/0.dir"), QStringLiteral("/d/1.dir"),
                           QStringLiteral("/d/2.dir"), QStringLiteral("/d/3.dir"), QStringLiteral("/d/5.dir")};
     for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar}) {
@@ -427,7 +428,7 @@ void tst_RecentLists::menuRowKeys()
     const QString older = writeCatalogueFile(dir.filePath(QStringLiteral("older.dir")), QStringLiteral("Older"));
     const QString newer = writeCatalogueFile(dir.filePath(QStringLiteral("newer.dir")), QStringLiteral("Newer"));
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.recentFiles.add(older);
     window.recentFiles.add(newer);
     window.rebuildRecentMenus();
@@ -475,7 +476,7 @@ void tst_RecentLists::menuRowKeys()
 void tst_RecentLists::trimmedListsAreStored()
 {
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     for (const char *file : {"/d/a.dir", "/d/b.dir", "/d/c.dir"})
         window.recentFiles.add(QString::fromLatin1(file));
     window.rebuildRecentMenus();

@@ -13,6 +13,7 @@
 #include "options/tableDesign.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_mainWindow.h"
 #include "ui_simpleQueryDialog.h"
 #include "widgets/appearanceOptions.h"
@@ -109,7 +110,7 @@ void tst_RecordEditing::init()
 {
     removeSettingsFile();
     host = std::make_unique<WindowHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;
@@ -126,7 +127,7 @@ void tst_RecordEditing::cleanup()
 
 void tst_RecordEditing::display(const QList<Placement> &design, quint32 offset)
 {
-    useDesign(design);
+    useDesign(testSettings().tableDesign, design);
     window->slot_setTableHeaders(true);
     window->displayOffset = offset;
     window->slot_updateDisplay(false);

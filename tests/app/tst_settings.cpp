@@ -4,17 +4,20 @@
 #include "app/mainWindow.h"
 #include "app/recentList.h"
 #include "app/settingsLoader.h"
+#include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "indexing/indexTimeFilters.h"
 #include "options/optionControls.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -22,6 +25,7 @@
 #include <QtTest>
 
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace {
@@ -215,6 +219,10 @@ private slots:
     void spinBoxFollowsItsRow_data();
     void spinBoxFollowsItsRow();
     void checkBoxFollowsItsOption();
+
+    void followersHearChanges();
+    void collatorFollowsSortOptions_data();
+    void collatorFollowsSortOptions();
 
     void recentListsLoad_data();
     void recentListsLoad();
@@ -445,7 +453,7 @@ void tst_Settings::blackRowColourResetsBoth()
 
     // At start the reset is told once, and only then.
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     QCOMPARE(host.messages.size(), reset ? 1 : 0);
     if (reset)
         QCOMPARE(host.messages.first().title, QStringLiteral("Bad saved colors"));
@@ -514,6 +522,69 @@ void tst_Settings::checkBoxFollowsItsOption()
         QVERIFY(applyOption(Makebak, &box));
         QCOMPARE(bool(Makebak), !value);
     }
+}
+
+void tst_Settings::followersHearChanges()
+{
+    int calls = 0;
+    ChangeFollower follower = followChanges({&Makebak, &Max_bunch}, [&calls] { ++calls; });
+    Makebak = !Makebak;
+    QCOMPARE(calls, 1);
+    Makebak = Makebak.value();
+    QCOMPARE(calls, 1);
+    {
+        // Two changes applied together reach the follower once, at the end.
+        const ChangeBatch changes;
+        Makebak = !Makebak;
+        Max_bunch = Max_bunch + 1;
+        QCOMPARE(calls, 1);
+    }
+    QCOMPARE(calls, 2);
+    ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("Max_bunch"), 123456);
+    loadOptionValues();
+    QCOMPARE(calls, 3);
+    storedOptions.setDefaults();
+    QCOMPARE(calls, 4);
+    follower.reset();
+    Makebak = !Makebak;
+    QCOMPARE(calls, 4);
+}
+
+void tst_Settings::collatorFollowsSortOptions_data()
+{
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<bool>("natural");
+    QTest::addColumn<bool>("changedTogether");
+
+    QTest::newRow("case, plain") << false << false << false;
+    QTest::newRow("no case, natural") << true << true << false;
+    QTest::newRow("case, natural, together") << false << true << true;
+    QTest::newRow("no case, plain, together") << true << false << true;
+}
+
+void tst_Settings::collatorFollowsSortOptions()
+{
+    QFETCH(bool, ignoreCase);
+    QFETCH(bool, natural);
+    QFETCH(bool, changedTogether);
+
+    Ignore_case_sort = !ignoreCase;
+    NaturalSort = !natural;
+    setUpCollators();
+    {
+        std::optional<ChangeBatch> changes;
+        if (changedTogether)
+            changes.emplace();
+        Ignore_case_sort = ignoreCase;
+        NaturalSort = natural;
+    }
+    QCOMPARE(sortCollator().caseSensitivity(), ignoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    QCOMPARE(sortCollator().numericMode(), natural);
+    QCOMPARE(sortCollator().compare(QStringLiteral("Disk9"), QStringLiteral("Disk10")) < 0, natural);
+    QCOMPARE(sortCollator().compare(QStringLiteral("disk"), QStringLiteral("Disk")) == 0, ignoreCase);
+    // The duplicate searches' collator stays as it is.
+    QCOMPARE(duplicateCollator().caseSensitivity(), Qt::CaseInsensitive);
+    QVERIFY(!duplicateCollator().numericMode());
 }
 
 void tst_Settings::recentListsLoad_data()

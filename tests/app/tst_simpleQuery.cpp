@@ -429,7 +429,7 @@ void tst_SimpleQuery::searchesTheWindowsCatalogue()
     const QHash<QString, quint32> at = buildCatalogue();
     Catalogue own = catalogue;
     clearDatabase(catalogue);
-    MainWindow ownWindow(own);
+    StartedWindow ownWindow(own);
     search(ownWindow.openSimpleQuery(), QStringLiteral("abc"), true);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));

@@ -13,6 +13,7 @@
 #include "app/vollistWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_vollistWindow.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
@@ -143,7 +144,7 @@ void tst_VollistWindow::init()
 {
     removeSettingsFile();
     host = std::make_unique<WatchingHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
     volumeSortType = 1;

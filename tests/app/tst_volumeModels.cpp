@@ -12,6 +12,7 @@
 #include "catalog/volumeComparison.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/appearanceOptions.h"
 
 #include <QAbstractItemModelTester>
@@ -532,7 +533,7 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
 {
     removeSettingsFile();
     ScriptedHost host;
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     buildNumberedVolumes(2);
     DiskBox box;
     box.setModel(window.volComboModel.get());

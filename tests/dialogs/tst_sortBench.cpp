@@ -12,6 +12,7 @@
 #include "dialogs/sortBenchDialog.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_sortBenchDialog.h"
 
 #include <QCollator>
@@ -92,7 +93,7 @@ void tst_SortBench::init()
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     sorts.clear();
     beforeSort = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "dialogs/simpleSortDialog.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_fullSortDialog.h"
 #include "ui_simpleSortDialog.h"
 
@@ -184,7 +185,7 @@ void tst_SortDialogs::init()
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     buildSample();
 }
 

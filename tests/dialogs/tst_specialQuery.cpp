@@ -13,6 +13,7 @@
 #include "platform/availableMemory.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_namesQueryDialog.h"
 #include "ui_specialQueryDialog.h"
 
@@ -170,7 +171,7 @@ void tst_SpecialQuery::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
 }
 

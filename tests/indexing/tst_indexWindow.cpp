@@ -11,6 +11,7 @@
 #include "indexing/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_indexWindow.h"
 
 #include <QCloseEvent>
@@ -136,7 +137,7 @@ private slots:
     void mainWindowGoesWithItsIndexWindowOpen()
     {
         ScriptedHost host;
-        auto main = std::make_unique<MainWindow>(catalogue);
+        auto main = std::make_unique<StartedWindow>(catalogue);
         QPointer<IndexWindow> window = main->openIndexWindow();
         QVERIFY(window);
         main.reset();
@@ -148,7 +149,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, listed);
         ScriptedHost host;
-        MainWindow main(catalogue);
+        StartedWindow main(catalogue);
         // Options come after the main window, whose start-up installs the defaults.
         StandInDisk disk(QStringLiteral("Archives"));
         fillDiskWithArchives(disk.folder.path());
@@ -517,7 +518,7 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        MainWindow main(catalogue);
+        StartedWindow main(catalogue);
         IndexWindow window(catalogue, &main, false);
         QVERIFY(window.isVisible());
         QRect buttons;
@@ -542,7 +543,7 @@ private slots:
     void logOpensAfterItsIndexWindow()
     {
         ScriptedHost host;
-        MainWindow main(catalogue);
+        StartedWindow main(catalogue);
         main.show();
         ShowOrder shown;
         qApp->installEventFilter(&shown);

@@ -16,6 +16,7 @@
 #include "platform/availableMemory.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_settingsDialog.h"
 #include "ui_sortBenchDialog.h"
 
@@ -185,7 +186,7 @@ void tst_SettingsDialog::init()
     removeSettingsFile();
     fileTypeTable = builtInTypes();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
 }
 
 void tst_SettingsDialog::cleanup()

@@ -17,9 +17,9 @@ struct Placement
     int width;
 };
 
-TableDesign designWith(const QList<Placement> &shown)
+DesignFields designWith(const QList<Placement> &shown)
 {
-    TableDesign design{};
+    DesignFields design{};
     for (const Placement &place : shown) {
         TableDesignField &field = design[place.field];
         field.row = place.row;
@@ -32,7 +32,7 @@ TableDesign designWith(const QList<Placement> &shown)
 }
 
 // Writes a stored design the way the designer's Save does: 1-based rows and columns.
-void storeDesign(const TableDesign &design, int elements = DisplayFieldCount)
+void storeDesign(const DesignFields &design, int elements = DisplayFieldCount)
 {
     ScopedSettings settings(SettingsScope::Application);
     settings.beginWriteArray(QStringLiteral("TableFormat"), elements);
@@ -51,7 +51,7 @@ void storeDesign(const TableDesign &design, int elements = DisplayFieldCount)
 
 } // namespace
 
-Q_DECLARE_METATYPE(TableDesign)
+Q_DECLARE_METATYPE(DesignFields)
 
 class TableDesignTest : public QObject
 {
@@ -59,36 +59,33 @@ class TableDesignTest : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
-    void init()
-    {
-        removeSettingsFile();
-        setDefaultTableDesign();
-    }
+    void init() { removeSettingsFile(); }
 
     void defaultDesign()
     {
-        QCOMPARE(designRows, 1);
-        QCOMPARE(designColumns, 5);
+        const TableDesign design;
+        QCOMPARE(design.rows(), 1);
+        QCOMPARE(design.columns(), 5);
         const int columns[] = {0, -1, 3, 4, -1, 1, 2, -1, -1, -1};
         for (int field = 0; field < DisplayFieldCount; ++field) {
-            QCOMPARE(tableDesign[field].enabled, columns[field] >= 0);
+            QCOMPARE(design[field].enabled, columns[field] >= 0);
             if (columns[field] >= 0) {
-                QCOMPARE(tableDesign[field].column, columns[field]);
-                QCOMPARE(tableDesign[field].row, 0);
-                QCOMPARE(tableDesign[field].alignment, 0x81);
+                QCOMPARE(design[field].column, columns[field]);
+                QCOMPARE(design[field].row, 0);
+                QCOMPARE(design[field].alignment, 0x81);
             }
         }
-        QVERIFY(volumeCell.matches(0, 3));
-        QCOMPARE(categoryCell.row, -1);
-        QCOMPARE(commentCell.row, -1);
-        QCOMPARE(extraInfoCell.row, -1);
+        QVERIFY(design.volumeCell().matches(0, 3));
+        QCOMPARE(design.categoryCell().row, -1);
+        QCOMPARE(design.commentCell().row, -1);
+        QCOMPARE(design.extraInfoCell().row, -1);
     }
 
     void validity_data()
     {
-        QTest::addColumn<TableDesign>("design");
+        QTest::addColumn<DesignFields>("design");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("nothing shown") << TableDesign{} << true;
+        QTest::newRow("nothing shown") << DesignFields{} << true;
         QTest::newRow("whole grid") << designWith({{0, 0, 0, 4, 10}}) << true;
         QTest::newRow("row below the grid") << designWith({{0, 4, 0, 1, 1}}) << false;
         QTest::newRow("column left of the grid") << designWith({{0, 0, -1, 1, 1}}) << false;
@@ -102,13 +99,13 @@ private slots:
         QTest::newRow("huge width") << designWith({{0, 0, 5, 1, 2147483647}}) << false;
         QTest::newRow("huge row") << designWith({{0, 2147483647, 0, 2147483647, 1}}) << false;
         QTest::newRow("most negative column") << designWith({{0, 0, -2147483647 - 1, 1, 2147483647}}) << false;
-        TableDesign hidden = designWith({{0, 0, 0, 1, 1}});
+        DesignFields hidden = designWith({{0, 0, 0, 1, 1}});
         hidden[5] = TableDesignField{9, 0, 0, 0, QString(), 0x81, false};
         QTest::newRow("hidden field with any values") << hidden << true;
     }
     void validity()
     {
-        QFETCH(TableDesign, design);
+        QFETCH(DesignFields, design);
         QFETCH(bool, valid);
         QCOMPARE(tableDesignIsValid(design), valid);
     }
@@ -133,28 +130,32 @@ private slots:
 
     void storedDesignIsInstalled()
     {
-        TableDesign stored = designWith({{0, 0, 0, 1, 2}, {8, 1, 2, 1, 1}, {2, 1, 0, 1, 1}});
+        DesignFields stored = designWith({{0, 0, 0, 1, 2}, {8, 1, 2, 1, 1}, {2, 1, 0, 1, 1}});
         stored[8].alignment = 0x82;
         storeDesign(stored);
-        QVERIFY(loadStoredTableDesign());
-        QCOMPARE(designRows, 2);
-        QCOMPARE(designColumns, 3);
-        QCOMPARE(tableDesign[0].width, 2);
-        QCOMPARE(tableDesign[8].alignment, 0x82);
-        QVERIFY(!tableDesign[5].enabled);
+        TableDesign design;
+        QVERIFY(loadStoredTableDesign(design));
+        QCOMPARE(design.rows(), 2);
+        QCOMPARE(design.columns(), 3);
+        QCOMPARE(design[0].width, 2);
+        QCOMPARE(design[8].alignment, 0x82);
+        QVERIFY(!design[5].enabled);
         // The comment's first cell is editable in design row 1 only.
-        QVERIFY(commentCell.matches(5 % designRows, 2));
-        QVERIFY(!commentCell.matches(4 % designRows, 2));
-        QVERIFY(volumeCell.matches(1, 0));
-        QCOMPARE(categoryCell.row, -1);
+        QVERIFY(design.commentCell().matches(5 % design.rows(), 2));
+        QVERIFY(!design.commentCell().matches(4 % design.rows(), 2));
+        QVERIFY(design.volumeCell().matches(1, 0));
+        QCOMPARE(design.categoryCell().row, -1);
+        // The stored places keep the labels.
+        QCOMPARE(design[0].name, QStringLiteral("Filename"));
     }
 
     void invalidStoredDesignKeepsTheDefault()
     {
         storeDesign(designWith({{0, 3, 0, 2, 1}}));
-        QVERIFY(!loadStoredTableDesign());
-        QCOMPARE(designColumns, 5);
-        QVERIFY(tableDesign[SizeField].enabled);
+        TableDesign design;
+        QVERIFY(!loadStoredTableDesign(design));
+        QCOMPARE(design.columns(), 5);
+        QVERIFY(design[SizeField].enabled);
         // The stored array is left for the next start.
         QVERIFY(ScopedSettings(SettingsScope::Application).contains(QStringLiteral("TableFormat/10/enabled")));
     }
@@ -162,24 +163,26 @@ private slots:
     void incompleteStoredDesignIsAbsent()
     {
         storeDesign(designWith({{0, 9, 9, 0, 0}}), 9);
-        QVERIFY(loadStoredTableDesign());
-        QCOMPARE(designColumns, 5);
+        TableDesign design;
+        QVERIFY(loadStoredTableDesign(design));
+        QCOMPARE(design.columns(), 5);
     }
 
     void emptyStoredDesign()
     {
-        storeDesign(TableDesign{});
-        QVERIFY(loadStoredTableDesign());
-        QCOMPARE(designRows, 1);
-        QCOMPARE(designColumns, 1);
-        QCOMPARE(volumeCell.row, -1);
+        storeDesign(DesignFields{});
+        TableDesign design;
+        QVERIFY(loadStoredTableDesign(design));
+        QCOMPARE(design.rows(), 1);
+        QCOMPARE(design.columns(), 1);
+        QCOMPARE(design.volumeCell().row, -1);
     }
 
     void labels()
     {
-        setDisplayFieldNames();
-        QCOMPARE(tableDesign[0].name, QStringLiteral("Filename"));
-        QCOMPARE(tableDesign[9].name, QStringLiteral("Extra info"));
+        const TableDesign design;
+        QCOMPARE(design[0].name, QStringLiteral("Filename"));
+        QCOMPARE(design[9].name, QStringLiteral("Extra info"));
     }
 };
 

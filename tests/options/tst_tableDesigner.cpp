@@ -11,6 +11,7 @@
 #include "options/tablePreview.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "ui_tableDesignDialog.h"
 #include "ui_tablePreview.h"
 #include "widgets/balanceColumns.h"
@@ -29,8 +30,13 @@ const char *const fieldNames[DisplayFieldCount] = {"Filename", "Extension", "Vol
                                                    "Size",     "Timestamp", "Category", "Comment",     "Extra info"};
 const char *const justifications[] = {"left", "center", "right"};
 
+const TableDesign &designInForce()
+{
+    return testSettings().tableDesign.value();
+}
+
 // Each shown field as "name row,column widthxheight justification", 1-based as in the form.
-QStringList describeShown(const TableDesign &design)
+QStringList describeShown(const DesignFields &design)
 {
     QStringList shown;
     for (int i = 0; i < DisplayFieldCount; ++i) {
@@ -186,6 +192,7 @@ private slots:
     void unsoundDesignsAreRefused_data();
     void unsoundDesignsAreRefused();
     void acceptRebuildsTheFileTable();
+    void fileTableFollowsTheDesignInForce();
     void cancelKeepsTheActiveDesign();
     void saveWritesTheForm();
     void saveOfAnInconsistentDesignAsks_data();
@@ -216,7 +223,7 @@ void tst_TableDesigner::init()
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<MainWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue);
     using namespace catalogBuilder;
     start(32, 4, 2);
     beginVolume(QStringLiteral("Disk"));
@@ -245,7 +252,7 @@ TableDesignDialog *tst_TableDesigner::openDesigner()
 
 void tst_TableDesigner::opensWithTheActiveDesign()
 {
-    useDesign({{FilenameField, 0, 0, 1, 2}, {SizeField, 1, 0, 1, 1, Qt::AlignRight | Qt::AlignVCenter},
+    useDesign(testSettings().tableDesign, {{FilenameField, 0, 0, 1, 2}, {SizeField, 1, 0, 1, 1, Qt::AlignRight | Qt::AlignVCenter},
                {CommentField, 1, 1, 1, 1, Qt::AlignHCenter | Qt::AlignVCenter}});
     TableDesignDialog *designer = openDesigner();
     QVERIFY(designer->isVisible());
@@ -321,7 +328,7 @@ void tst_TableDesigner::presets()
     QFETCH(QStringList, cells);
 
     // Wide spans and two rows first, so that the preset has everything to reset.
-    useDesign({{FilenameField, 1, 0, 3, 4}, {ArchiveField, 0, 4, 1, 6, Qt::AlignRight | Qt::AlignVCenter}});
+    useDesign(testSettings().tableDesign, {{FilenameField, 1, 0, 3, 4}, {ArchiveField, 0, 4, 1, 6, Qt::AlignRight | Qt::AlignVCenter}});
     TableDesignDialog *designer = openDesigner();
     designer->findChild<QPushButton *>(button)->click();
     QCOMPARE(describeShown(designer->formDesign()), shown);
@@ -333,7 +340,7 @@ void tst_TableDesigner::presetsKeepHiddenColumns()
     TableDesignDialog *designer = openDesigner();
     designer->form()->pushButton_complete_2r->click();
     designer->form()->pushButton_simple->click();
-    const TableDesign form = designer->formDesign();
+    const DesignFields form = designer->formDesign();
     QCOMPARE(describeShown(form),
              names({"Filename 1,1 1x1 left", "Size 1,2 1x1 right", "Timestamp 1,3 1x1 center"}));
     // Hidden fields are back in row 1 but keep the columns the two-row preset gave them.
@@ -400,7 +407,7 @@ void tst_TableDesigner::unsoundDesignsAreRefused()
 {
     QFETCH(bool, overlap);
 
-    const TableDesign active = tableDesign;
+    const DesignFields active = designInForce().fields();
     TableDesignDialog *designer = openDesigner();
     QPointer<TableDesignDialog> guard(designer);
     if (overlap) {
@@ -415,7 +422,7 @@ void tst_TableDesigner::unsoundDesignsAreRefused()
     QVERIFY(designer->isVisible());
     QCOMPARE(host->messages.size(), 1);
     QVERIFY(hasMessage(host->messages, QStringLiteral("Error"), problemText));
-    QCOMPARE(describeShown(tableDesign), describeShown(active));
+    QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
     QCOMPARE(window->fileTableModel->columnCount(), 5);
 }
 
@@ -429,18 +436,18 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     window->columnBalancer->balanced = true;
     designer->form()->pushButton_accept->click();
 
-    QCOMPARE(describeShown(tableDesign),
+    QCOMPARE(describeShown(designInForce().fields()),
              names({"Filename 1,1 1x1 right", "Extension 1,2 1x1 left", "Volume 1,5 1x1 left",
                           "Subdirectory 2,3 1x1 left", "Archive 2,4 1x1 left", "Size 1,3 1x1 right",
                           "Timestamp 1,4 1x1 center", "Category 2,2 1x1 left", "Comment 2,5 1x1 left",
                           "Extra info 2,1 1x1 left"}));
-    QCOMPARE(tableDesign[FilenameField].name, QStringLiteral("Filename"));
-    QCOMPARE(designRows, 2);
-    QCOMPARE(designColumns, 5);
-    QVERIFY(volumeCell.matches(0, 4));
-    QVERIFY(categoryCell.matches(1, 1));
-    QVERIFY(commentCell.matches(1, 4));
-    QVERIFY(extraInfoCell.matches(1, 0));
+    QCOMPARE(designInForce()[FilenameField].name, QStringLiteral("Filename"));
+    QCOMPARE(designInForce().rows(), 2);
+    QCOMPARE(designInForce().columns(), 5);
+    QVERIFY(designInForce().volumeCell().matches(0, 4));
+    QVERIFY(designInForce().categoryCell().matches(1, 1));
+    QVERIFY(designInForce().commentCell().matches(1, 4));
+    QVERIFY(designInForce().extraInfoCell().matches(1, 0));
 
     // The file table follows: two rows per record, the new headers, its columns balanced anew.
     FileTableModel *model = window->fileTableModel;
@@ -462,13 +469,27 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QVERIFY(storedDesign().isEmpty());
 
     // Opened again, the designer shows the accepted design.
-    QCOMPARE(describeShown(openDesigner()->formDesign()), describeShown(tableDesign));
+    QCOMPARE(describeShown(openDesigner()->formDesign()), describeShown(designInForce().fields()));
+}
+
+void tst_TableDesigner::fileTableFollowsTheDesignInForce()
+{
+    // Set from outside the designer: the table hears of it all the same.
+    window->columnBalancer->balanced = true;
+    useDesign(testSettings().tableDesign, {{SizeField, 0, 0}, {FilenameField, 1, 0, 1, 2}, {CommentField, 0, 1}});
+    FileTableModel *model = window->fileTableModel;
+    QCOMPARE(model->columnCount(), 2);
+    QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
+    QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Size\nFilename"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
+    QCOMPARE(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));
+    QVERIFY(!window->columnBalancer->balanced);
 }
 
 void tst_TableDesigner::cancelKeepsTheActiveDesign()
 {
     storeDesign({{1, 2, 2, 1, 1, 0}});
-    const TableDesign active = tableDesign;
+    const DesignFields active = designInForce().fields();
     TableDesignDialog *designer = openDesigner();
     QPointer<TableDesignDialog> guard(designer);
     QPointer<TablePreview> preview(designer->preview());
@@ -480,15 +501,15 @@ void tst_TableDesigner::cancelKeepsTheActiveDesign()
     QVERIFY(!preview);
     QVERIFY(hasGeometry("TableDesign"));
     QVERIFY(hasGeometry("PreviewGeometry"));
-    QCOMPARE(describeShown(tableDesign), describeShown(active));
-    QCOMPARE(designRows, 1);
+    QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
+    QCOMPARE(designInForce().rows(), 1);
     QCOMPARE(window->fileTableModel->columnCount(), 5);
 }
 
 void tst_TableDesigner::saveWritesTheForm()
 {
     TableDesignDialog *designer = openDesigner();
-    const TableDesign active = tableDesign;
+    const DesignFields active = designInForce().fields();
     designer->form()->pushButton_complete_2r->click();
     designer->form()->spinBox_width_08->setValue(3);
     designer->form()->pushButton_save->click();
@@ -502,13 +523,14 @@ void tst_TableDesigner::saveWritesTheForm()
     QVERIFY(host->messages.isEmpty());
     // The design is stored, not made active; the designer stays open.
     QVERIFY(designer->isVisible());
-    QCOMPARE(describeShown(tableDesign), describeShown(active));
+    QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
     QCOMPARE(window->fileTableModel->columnCount(), 5);
 
     // What was saved is what the next start loads.
-    const TableDesign saved = designer->formDesign();
-    QVERIFY(loadStoredTableDesign());
-    QCOMPARE(describeShown(tableDesign), describeShown(saved));
+    const DesignFields saved = designer->formDesign();
+    TableDesign loaded;
+    QVERIFY(loadStoredTableDesign(loaded));
+    QCOMPARE(describeShown(loaded.fields()), describeShown(saved));
 }
 
 void tst_TableDesigner::saveOfAnInconsistentDesignAsks_data()
@@ -547,7 +569,7 @@ void tst_TableDesigner::restoreFillsTheForm()
         settings.remove(QStringLiteral("TableFormat/10/width"));
         settings.setValue(QStringLiteral("TableFormat/10/column"), 8);
     }
-    const TableDesign active = tableDesign;
+    const DesignFields active = designInForce().fields();
     TableDesignDialog *designer = openDesigner();
     designer->form()->pushButton_restore->click();
     QVERIFY(host->messages.isEmpty());
@@ -559,7 +581,7 @@ void tst_TableDesigner::restoreFillsTheForm()
              names({"Volume|-|-|-|-|-|-|Extra info", "-|-|-|-|-|-|-|-", "-|-|-|-|-|-|-|-",
                           "-|-|Filename|Filename|-|-|-|-"}));
     // Only Accept would make it active.
-    QCOMPARE(describeShown(tableDesign), describeShown(active));
+    QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
     QCOMPARE(window->fileTableModel->columnCount(), 5);
 }
 

@@ -15,13 +15,14 @@ struct Placement
     int alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
-// Installs a design in which exactly these fields are shown.
-inline void useDesign(const QList<Placement> &shown)
+// Puts in force a design in which exactly these fields are shown.
+inline void useDesign(TableDesignSetting &design, const QList<Placement> &shown)
 {
-    for (TableDesignField &field : tableDesign)
+    DesignFields fields = design.value().fields();
+    for (TableDesignField &field : fields)
         field.enabled = false;
     for (const Placement &place : shown) {
-        TableDesignField &field = tableDesign[place.field];
+        TableDesignField &field = fields[size_t(place.field)];
         field.row = place.row;
         field.column = place.column;
         field.height = place.height;
@@ -29,8 +30,7 @@ inline void useDesign(const QList<Placement> &shown)
         field.alignment = place.alignment;
         field.enabled = true;
     }
-    applyDesignExtent();
-    updateEditablePositions();
+    design.set(design.value().withPlacesOf(fields));
 }
 
 // Every field in its own column, field number = column.

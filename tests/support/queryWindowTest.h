@@ -7,6 +7,7 @@
 #include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 
 #include <QObject>
 
@@ -22,7 +23,7 @@ protected:
     {
         removeSettingsFile();
         host = std::make_unique<ScriptedHost>();
-        window = std::make_unique<MainWindow>(catalogue);
+        window = std::make_unique<StartedWindow>(catalogue);
         catalogBuilder::resetWithSmallCapacities();
         hideVolSubdirRecords = false;
     }

@@ -5,6 +5,7 @@
 #include "catalog/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "startedWindow.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
@@ -277,7 +278,7 @@ void tst_WindowGeometry::restoreWithoutPositionCentres()
     QFETCH(QSize, size);
     QFETCH(QPoint, offset);
     ScriptedHost host;
-    MainWindow owner(catalogue);
+    StartedWindow owner(catalogue);
     QWidget window(&owner, Qt::Window);
     window.resize(size);
     restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), offset);
@@ -303,7 +304,7 @@ void tst_WindowGeometry::roundTripKeepsThePlace()
 {
     QFETCH(bool, childShownFirst);
     ScriptedHost host;
-    MainWindow owner(catalogue);
+    StartedWindow owner(catalogue);
     const QPoint place(80, 104);
     {
         ScopedSettings settings(SettingsScope::Geometry);

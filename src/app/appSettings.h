@@ -1,0 +1,10 @@
+#pragma once
+
+#include "options/tableDesign.h"
+
+// The settings the windows read beside the option rows: built once by the
+// start-up routine, owned by main() and handed down by constructor.
+struct AppSettings
+{
+    TableDesignSetting tableDesign;
+};

@@ -1,0 +1,22 @@
+#include "app/startUp.h"
+
+#include "app/appSettings.h"
+#include "app/mainWindow.h"
+#include "app/settingsLoader.h"
+#include "catalog/collators.h"
+#include "catalog/pluralForms.h"
+
+#include <QLocale>
+
+void startUp(AppSettings &settings)
+{
+    installPluralForms();
+    loadStartSettings(settings);
+}
+
+void loadStartSettings(AppSettings &settings)
+{
+    loadSettings(settings);
+    dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    setUpCollators();
+}

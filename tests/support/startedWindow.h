@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/appSettings.h"
+#include "app/mainWindow.h"
+#include "app/startUp.h"
+
+// The settings of a test's windows, as main() owns them: they outlive every window.
+inline AppSettings &testSettings()
+{
+    static AppSettings settings;
+    return settings;
+}
+
+// The main window as the program starts it: the start settings loaded from
+// the test's settings file, then the window over them.
+class StartedWindow : public MainWindow
+{
+public:
+    explicit StartedWindow(Catalogue &shown)
+        : MainWindow(shown, loaded(testSettings()))
+    {
+    }
+
+private:
+    static AppSettings &loaded(AppSettings &settings)
+    {
+        loadStartSettings(settings);
+        return settings;
+    }
+};
