@@ -339,8 +339,8 @@ bool CommentCopier::knownType(quint32 extension)
     ExtensionFacts &facts = extensions[extension];
     if (facts.known < 0) {
         const QString upper = fromUtf8(facts.text).toUpper();
-        facts.known = std::any_of(fileTypeTable.cbegin(), fileTypeTable.cend(), [&upper](const FileTypeEntry &entry) {
-            return entry.category != SelfExtractingCategory && entry.extensionRegExp.match(upper).hasMatch();
+        facts.known = std::any_of(std::begin(fileFormats), std::end(fileFormats), [&upper](const FileFormat &format) {
+            return format.category != SelfExtractingCategory && fileTypePattern(int(format.id)).match(upper).hasMatch();
         });
     }
     return facts.known > 0;

@@ -247,8 +247,8 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
     patterns.extra = WildcardPattern(program.extraPattern);
     patterns.anyText = WildcardPattern(program.anyTextPattern);
     patterns.archive = WildcardPattern(program.archivePattern);
-    for (const FileTypeEntry &entry : fileTypeTable)
-        patterns.fileTypes.emplace_back(entry.extensionRegExp.pattern(), entry.extensionRegExp.patternOptions());
+    for (int row = 0; row < fileTypeCount; ++row)
+        patterns.fileTypes.push_back(fileTypePattern(row));
     const auto testsLabel = [](qint32 code) { return code == DiskNumberFromCode || code == DiskNumberToCode; };
     if (std::any_of(program.codes.begin(), program.codes.end(), testsLabel)) {
         volumeLabels.reserve(store.volumeCount);
@@ -385,9 +385,9 @@ bool QueryMatcher::matchesFileTypeCategory(quint32 recordNumber, int category)
     if (cached == categoriesOfExtension.constEnd()) {
         const QString text = QString::fromUtf8(extension);
         quint8 categories = 0;
-        for (size_t row = 0; row < fileTypeTable.size(); ++row) {
-            if (patterns.fileTypes[row].match(text).hasMatch())
-                categories |= quint8(1u << fileTypeTable[row].category);
+        for (int row = 0; row < fileTypeCount; ++row) {
+            if (patterns.fileTypes[size_t(row)].match(text).hasMatch())
+                categories |= quint8(1u << fileFormats[row].category);
         }
         cached = categoriesOfExtension.insert(QByteArray(extension.constData(), extension.size()), categories);
     }

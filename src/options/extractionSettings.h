@@ -1,7 +1,5 @@
 #pragma once
 
-// The file-type table's extraction options in the ExtractOpts group: one
-// integer per row, keyed by its label in its category's subgroup.
+// The user's extraction flags in the ExtractOpts settings group.
 void loadExtractionOptions();
-// Every row's options, all of them, under the key its loading reads.
 void saveExtractionOptions();

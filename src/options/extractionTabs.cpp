@@ -2,6 +2,7 @@
 
 #include "options/settingsDialog.h"
 
+#include "catalog/extractionFlags.h"
 #include "ui_settingsDialog.h"
 
 #include <QCheckBox>
@@ -69,7 +70,7 @@ void settingsDialog::buildExtractionTabs()
         addTypeGridHeader(grids[category], category, rows[category]);
     }
     for (int i = 0; i < fileTypeCount; ++i) {
-        const int category = fileTypeTable[i].category;
+        const int category = fileFormats[i].category;
         addTypeRow(grids[category], i, rows[category]);
     }
     for (int category = 0; category < FileTypeCategoryCount; ++category) {
@@ -98,8 +99,9 @@ void settingsDialog::addTypeGridHeader(QGridLayout *grid, int category, int &row
 
 void settingsDialog::addTypeRow(QGridLayout *grid, int index, int &row)
 {
-    const FileTypeEntry &entry = fileTypeTable[index];
-    const bool threeBoxes = hasThreeBoxes(entry.category);
+    const FileFormat &format = fileFormats[index];
+    const int flags = userExtractionFlags()[size_t(index)];
+    const bool threeBoxes = hasThreeBoxes(format.category);
     // A line after the heading and after every second type.
     if (row % 3 == 1) {
         grid->addWidget(separator(true), row, 0, 1, threeBoxes ? 4 : 2);
@@ -107,16 +109,16 @@ void settingsDialog::addTypeRow(QGridLayout *grid, int index, int &row)
             grid->addWidget(separator(false), row, 2, 1, 2);
         ++row;
     }
-    auto *label = new QLabel(entry.label);
-    if (!entry.description.isEmpty())
-        label->setToolTip(entry.description);
+    auto *label = new QLabel(fileTypeLabel(index));
+    const QString description = fileTypeDescription(index);
+    if (!description.isEmpty())
+        label->setToolTip(description);
     grid->addWidget(label, row, 0);
-    membersBoxes[index] = typeBox(entry.options & ExtractMembers, true);
+    membersBoxes[index] = typeBox(flags & ExtractMembers, true);
     grid->addWidget(centred(membersBoxes[index]), row, 1);
     if (threeBoxes) {
-        commentBoxes[index] = typeBox(entry.options & ExtractComment, entry.supported & ExtractComment);
-        memberCommentsBoxes[index] =
-            typeBox(entry.options & ExtractMemberComments, entry.supported & ExtractMemberComments);
+        commentBoxes[index] = typeBox(flags & ExtractComment, format.supported & ExtractComment);
+        memberCommentsBoxes[index] = typeBox(flags & ExtractMemberComments, format.supported & ExtractMemberComments);
         grid->addWidget(centred(commentBoxes[index]), row, 2);
         grid->addWidget(centred(memberCommentsBoxes[index]), row, 3);
         connect(membersBoxes[index], &QCheckBox::toggled, this, &settingsDialog::slot_validateArchiveSettings);
@@ -190,7 +192,7 @@ void settingsDialog::installTypeGrid(QGridLayout *grid, int category, int row)
 void settingsDialog::showExtractionOptions()
 {
     for (int i = 0; i < fileTypeCount; ++i) {
-        const int options = fileTypeTable[i].options;
+        const int options = userExtractionFlags()[size_t(i)];
         membersBoxes[i]->setChecked(options & ExtractMembers);
         if (commentBoxes[i]) {
             commentBoxes[i]->setChecked(options & ExtractComment);
@@ -210,7 +212,7 @@ void settingsDialog::applyExtractionOptions() const
             if (memberCommentsBoxes[i]->isChecked() && membersBoxes[i]->isChecked())
                 options |= ExtractMemberComments;
         }
-        fileTypeTable[i].options = options;
+        userExtractionFlags()[size_t(i)] = options;
     }
 }
 
@@ -231,7 +233,7 @@ void settingsDialog::toggleColumn(int category, const TypeBoxes &boxes)
     std::optional<bool> state;
     for (int i = 0; i < fileTypeCount; ++i) {
         QCheckBox *box = boxes[i];
-        if (fileTypeTable[i].category != category || !box || (enabledOnly && !box->isEnabled()))
+        if (fileFormats[i].category != category || !box || (enabledOnly && !box->isEnabled()))
             continue;
         if (!state)
             state = !box->isChecked();

@@ -2,8 +2,6 @@
 
 #include "catalog/catalogPrimitives.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -26,34 +24,19 @@ constexpr int pkarcBlockSize = 32;
 constexpr char pkarcEndSignature[] = "PK\xAA\x55";
 constexpr int maxCommentBytes = 4095;
 
-quint16 word(const char *at)
-{
-    return qFromLittleEndian<quint16>(at);
-}
-
-quint32 dword(const char *at)
-{
-    return qFromLittleEndian<quint32>(at);
-}
-
 bool isPkarcEnd(const char *block)
 {
     return std::memcmp(block, pkarcEndSignature, 4) == 0;
 }
 
-class ArcLister
+class ArcLister : ArchiveLister
 {
 public:
-    ArcLister(ExtractionContext &runContext, const ReaderFile &readFile)
-        : context(runContext), file(readFile), in(readFile.in)
-    {
-    }
+    using ArchiveLister::ArchiveLister;
 
     ExtractResult list();
 
 private:
-    enum class Step { more, end, corrupt, outOfMemory };
-
     // Where the first entry's marker stands inside a self-extracting program, or -1.
     qint64 findArchive();
     Step readEntry();
@@ -64,9 +47,6 @@ private:
     void readPkarcComments(qint64 area);
     FileRecord &recordAt(quint32 number) { return context.catalogue.fileRecords[number]; }
 
-    ExtractionContext &context;
-    const ReaderFile &file;
-    InputStream &in;
 };
 
 qint64 ArcLister::findArchive()
@@ -104,12 +84,12 @@ ArcLister::Step ArcLister::readEntry()
     const bool shortHeader = method == shortHeaderMethod;
     if (!in.readBytes(header, shortHeader ? shortHeaderSize : headerSize))
         return Step::corrupt;
-    const quint32 packed = dword(header + nameField);
+    const quint32 packed = le32At(header + nameField);
     if (file.flags & ExtractMembers) {
         const QByteArray name(header, int(qstrnlen(header, longestName)));
-        const quint32 size = shortHeader ? packed : dword(header + 23);
+        const quint32 size = shortHeader ? packed : le32At(header + 23);
         if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, size,
-                             dosDateToDate(word(header + 17)), dosTimeToTime(word(header + 19))))
+                             dosDateToDate(le16At(header + 17)), dosTimeToTime(le16At(header + 19))))
             return Step::outOfMemory;
     }
     if (!skip(packed) || in.getByte() != marker)
@@ -133,8 +113,8 @@ bool ArcLister::readPakComments()
 {
     char head[pakHeadSize];
     while (in.readBytes(head, pakHeadSize) && uchar(head[0]) == pakHeadMark && head[1] != pakEndType) {
-        const int number = qint16(word(head + 2));
-        const qint64 length = dword(head + 4);
+        const int number = qint16(le16At(head + 2));
+        const qint64 length = le32At(head + 4);
         qint64 taken = 0;
         if (head[1] == pakCommentType) {
             taken = std::min<qint64>(length, maxCommentBytes);
@@ -158,7 +138,7 @@ void ArcLister::readPkarcComments(qint64 area)
         if (!in.readBytes(block, pkarcBlockSize))
             return;
     } while (!isPkarcEnd(block));
-    const bool archiveComment = dword(block + 4) == quint64(area) + pkarcBlockSize;
+    const bool archiveComment = le32At(block + 4) == quint64(area) + pkarcBlockSize;
     if (!in.seek(area))
         return;
     if (archiveComment) {
@@ -177,8 +157,7 @@ void ArcLister::readPkarcComments(qint64 area)
 
 ExtractResult ArcLister::list()
 {
-    const bool program = file.name.mid(file.name.lastIndexOf(QLatin1Char('.')) + 1)
-                             .startsWith(QLatin1Char('e'), Qt::CaseInsensitive);
+    const bool program = inProgram();
     const qint64 start = program ? findArchive() : 0;
     if (start < 0)
         return ExtractResult::NotThisFormat;
@@ -188,10 +167,7 @@ ExtractResult ArcLister::list()
         step = readEntry();
     if (step == Step::end && (file.flags & ExtractComment) && !readComments())
         step = Step::corrupt;
-    const Listing listing = step == Step::corrupt       ? Listing::corrupt
-                            : step == Step::outOfMemory ? Listing::outOfMemory
-                                                        : Listing::done;
-    return endListing(context, file, listing, coreText("%1%2 is corrupted or not an ARC archive."));
+    return endOfListing(step, coreText("%1%2 is corrupted or not an ARC archive."));
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 
 #include "catalog/catalogPrimitives.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -19,16 +17,6 @@ constexpr int notRecordedFlag = 0x04;
 constexpr int unixHost = 2;
 constexpr int nextHost = 8;
 constexpr int maxCommentBytes = 4095;
-
-quint16 word(const char *at)
-{
-    return qFromLittleEndian<quint16>(at);
-}
-
-quint32 dword(const char *at)
-{
-    return qFromLittleEndian<quint32>(at);
-}
 
 // One basic header: its first header (padded to the fields read) and the
 // stored name and comment that follow it, each ended by a NUL or the header.
@@ -45,26 +33,21 @@ void stampOf(const BasicHeader &header, FileRecord &stamp)
     const char *first = header.first.constData();
     const int hostOs = uchar(first[3]);
     if (hostOs == unixHost || hostOs == nextHost) {
-        unixTimeToLocal(stamp, dword(first + 8));
+        unixTimeToLocal(stamp, le32At(first + 8));
     } else {
-        stamp.date = dosDateToDate(word(first + 10));
-        stamp.time = dosTimeToTime(word(first + 8));
+        stamp.date = dosDateToDate(le16At(first + 10));
+        stamp.time = dosTimeToTime(le16At(first + 8));
     }
 }
 
-class ArjLister
+class ArjLister : ArchiveLister
 {
 public:
-    ArjLister(ExtractionContext &runContext, const ReaderFile &readFile)
-        : context(runContext), file(readFile), in(readFile.in)
-    {
-    }
+    using ArchiveLister::ArchiveLister;
 
     ExtractResult list();
 
 private:
-    enum class Step { more, end, corrupt };
-
     // Where the archive starts inside a self-extracting program, or -1.
     qint64 findArchive();
     Step readHeader(BasicHeader &header);
@@ -72,11 +55,7 @@ private:
     bool skip(qint64 count);
     bool skipExtendedHeader();
 
-    ExtractionContext &context;
-    const ReaderFile &file;
-    InputStream &in;
     bool recorded = false;
-    bool outOfMemory = false;
 };
 
 qint64 ArjLister::findArchive()
@@ -92,10 +71,10 @@ qint64 ArjLister::findArchive()
     for (qint64 at = 0; at < span; ++at) {
         if (uchar(bytes[at]) != 0x60 || uchar(bytes[at + 1]) != 0xEA || at + 4 > windowSize)
             continue;
-        const int size = word(bytes + at + 2);
+        const int size = le16At(bytes + at + 2);
         if (size > largestMainHeader || at + 4 + size + 4 > windowSize)
             continue;
-        if (crc32Of(bytes + at + 4, size) == dword(bytes + at + 4 + size))
+        if (crc32Of(bytes + at + 4, size) == le32At(bytes + at + 4 + size))
             return at;
     }
     return -1;
@@ -105,9 +84,9 @@ qint64 ArjLister::findArchive()
 ArjLister::Step ArjLister::readHeader(BasicHeader &header)
 {
     char head[4];
-    if (!in.readBytes(head, 4) || word(head) != headerId)
+    if (!in.readBytes(head, 4) || le16At(head) != headerId)
         return Step::corrupt;
-    const int size = word(head + 2);
+    const int size = le16At(head + 2);
     if (size == 0)
         return Step::end;
     if (size > in.size() - in.position())
@@ -145,14 +124,13 @@ ArjLister::Step ArjLister::recordMember(const BasicHeader &header)
     if (first[4] & notRecordedFlag)
         return Step::more;
     // A file-name position outside the stored name is damage: the whole name stands.
-    const int stored = qint16(word(first + 24));
+    const int stored = qint16(le16At(first + 24));
     const int namePosition = stored > 0 && stored < header.name.size() ? stored : 0;
     FileRecord stamp;
     stampOf(header, stamp);
     if (!addMemberRecord(context, file.record, header.name.mid(namePosition), MemberNameForm::Latin1Bytes,
-                         dword(first + 16), stamp.date, stamp.time)) {
-        outOfMemory = true;
-        return Step::end;
+                         le32At(first + 16), stamp.date, stamp.time)) {
+        return Step::outOfMemory;
     }
     recorded = true;
     if ((file.flags & ExtractMemberComments) && !header.comment.isEmpty())
@@ -163,8 +141,7 @@ ArjLister::Step ArjLister::recordMember(const BasicHeader &header)
 
 ExtractResult ArjLister::list()
 {
-    const bool program = file.name.mid(file.name.lastIndexOf(QLatin1Char('.')) + 1)
-                             .startsWith(QLatin1Char('e'), Qt::CaseInsensitive);
+    const bool program = inProgram();
     const qint64 start = program ? findArchive() : 0;
     if (start < 0)
         return ExtractResult::NotThisFormat;
@@ -180,7 +157,7 @@ ExtractResult ArjLister::list()
     if (step == Step::more && !skipExtendedHeader())
         step = Step::corrupt;
     while (step == Step::more && (step = readHeader(header)) == Step::more) {
-        const qint64 dataSize = dword(header.first.constData() + 12);
+        const qint64 dataSize = le32At(header.first.constData() + 12);
         step = recordMember(header);
         if (step == Step::more && !(skipExtendedHeader() && skip(dataSize)))
             step = Step::corrupt;
@@ -188,7 +165,7 @@ ExtractResult ArjLister::list()
     if (step == Step::corrupt && (!program || recorded))
         context.say(dirNameArg(coreText("%1%2 is corrupted or not an ARJ archive."), file.directory, file.name));
     context.letEventsRun();
-    return outOfMemory ? ExtractResult::OutOfMemory : ExtractResult::Done;
+    return step == Step::outOfMemory ? ExtractResult::OutOfMemory : ExtractResult::Done;
 }
 
 } // namespace

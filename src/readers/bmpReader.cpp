@@ -32,14 +32,14 @@ bool readBitmap(InputStream &in, QString &description)
     qint64 height;
     int bits;
     if (core) {
-        width = qFromLittleEndian<quint16>(info + 4);
-        height = qFromLittleEndian<quint16>(info + 6);
-        bits = qFromLittleEndian<quint16>(info + 10);
+        width = le16At(info + 4);
+        height = le16At(info + 6);
+        bits = le16At(info + 10);
     } else {
         // A negative height stores the rows top-down.
         width = qFromLittleEndian<qint32>(info + 4);
         height = std::llabs(qFromLittleEndian<qint32>(info + 8));
-        bits = qFromLittleEndian<quint16>(info + 14);
+        bits = le16At(info + 14);
     }
     if (width < 0)
         return false;
@@ -66,7 +66,7 @@ ExtractResult bmpadd(ExtractionContext &context, const ReaderFile &file)
             char arrayHeader[arrayHeaderRest];
             if (!in.readBytes(arrayHeader, arrayHeaderRest))
                 return imageCorrupt(context, file, corruptLine);
-            nextArrayHeader = qFromLittleEndian<quint32>(arrayHeader + 4);
+            nextArrayHeader = le32At(arrayHeader + 4);
             // Only forward: a chain pointing back would never end.
             if (nextArrayHeader > 0 && (nextArrayHeader <= here || nextArrayHeader >= in.size()))
                 return imageCorrupt(context, file, corruptLine);

@@ -4,7 +4,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
-#include "catalog/fileTypeTable.h"
+#include "catalog/extractionFlags.h"
 #include "catalog/optionValues.h"
 #include "readers/fileLocation.h"
 #include "readers/readerTable.h"
@@ -20,11 +20,6 @@ namespace {
 // Readers take headers and directories: a stdio-sized buffer spares reading
 // far past them.
 constexpr int readerBufferSize = 8192;
-
-bool isSelfExtractingProbe(FileTypeId type)
-{
-    return type >= FileTypeId::ArcProgram;
-}
 
 // The frame every reader shares: asked about, opened, then read.
 ExtractResult runReader(ExtractionContext &context, FileInfoReader reader, const FileLocation &location,
@@ -84,24 +79,27 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
     const QString extension = context.catalogue.texts.extension(record).toUpper();
     const QString name = context.catalogue.texts.name(record);
     bool readerRan = false;
-    for (const FileTypeEntry &entry : fileTypeTable) {
-        int flags = entry.options;
+    const ExtractionFlags &userFlags = userExtractionFlags();
+    for (int row = 0; row < fileTypeCount; ++row) {
+        const FileFormat &format = fileFormats[row];
+        const bool probe = format.category == SelfExtractingCategory;
+        int flags = userFlags[size_t(row)];
         if (context.mode == 1 && flags == 0)
             continue;
         if (context.mode == 2)
-            flags = ExtractMembers | ExtractComment | ExtractMemberComments;
-        if (!entry.extensionRegExp.match(extension).hasMatch())
+            flags = allExtractionFlags;
+        if (!fileTypePattern(row).match(extension).hasMatch())
             continue;
-        const FileInfoReader reader = fileInfoReaders()[size_t(entry.typeId)];
+        const FileInfoReader reader = fileInfoReaders()[size_t(format.id)];
         if (!reader) {
             // A probe without a reader leaves the file to the next one.
-            if (isSelfExtractingProbe(entry.typeId))
+            if (probe)
                 continue;
             break;
         }
         readerRan = true;
         const ExtractResult result = runReader(context, reader, location, name, flags, recordNumber);
-        if (!isSelfExtractingProbe(entry.typeId) || result == ExtractResult::Done)
+        if (!probe || result == ExtractResult::Done)
             break;
         // The next probe lists its own members; a failing lister keeps what it listed.
         if (result == ExtractResult::NotThisFormat)

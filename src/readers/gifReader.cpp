@@ -1,8 +1,6 @@
 #include "readers/imageDescription.h"
 #include "readers/readerKit.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int screenDescriptorSize = 13;
@@ -82,7 +80,7 @@ ExtractResult gifadd(ExtractionContext &context, const ReaderFile &file)
         palette = gifReadColourTable(in, image[8]);
     if (!palette)
         return imageCorrupt(context, file, corruptLine);
-    QString description = imageSizeText(qFromLittleEndian<quint16>(image + 4), qFromLittleEndian<quint16>(image + 6),
+    QString description = imageSizeText(le16At(image + 4), le16At(image + 6),
                                         QString::number(palette->colours));
     if (palette->grey)
         description += coreText(", monochrome");

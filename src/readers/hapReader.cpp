@@ -5,8 +5,6 @@
 
 #include "catalog/catalogPrimitives.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int archiveHeaderSize = 15;
@@ -14,11 +12,6 @@ constexpr int fileHeaderSize = 40;
 constexpr quint32 archiveSignature = 0x46483391;
 constexpr quint32 fileSignature = 0x574A688E;
 constexpr int maxNameLength = 12;
-
-quint32 dword(const char *at)
-{
-    return qFromLittleEndian<quint32>(at);
-}
 
 // Seeks `distance` bytes on; false past the end of the file.
 bool skip(InputStream &in, quint32 distance)
@@ -30,18 +23,18 @@ bool skip(InputStream &in, quint32 distance)
 Listing listMembers(ExtractionContext &context, const ReaderFile &file)
 {
     char header[fileHeaderSize];
-    if (!file.in.readBytes(header, archiveHeaderSize) || dword(header) != archiveSignature)
+    if (!file.in.readBytes(header, archiveHeaderSize) || le32At(header) != archiveSignature)
         return Listing::corrupt;
-    if (!skip(file.in, dword(header + 4)))
+    if (!skip(file.in, le32At(header + 4)))
         return Listing::done;
-    while (file.in.readBytes(header, fileHeaderSize) && dword(header) == fileSignature) {
+    while (file.in.readBytes(header, fileHeaderSize) && le32At(header) == fileSignature) {
         QByteArray name(header + 26, maxNameLength);
         name.truncate(name.indexOf('\0') < 0 ? maxNameLength : name.indexOf('\0'));
-        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, dword(header + 22),
-                             dosDateToDate(qFromLittleEndian<quint16>(header + 20)),
-                             dosTimeToTime(qFromLittleEndian<quint16>(header + 18))))
+        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, le32At(header + 22),
+                             dosDateToDate(le16At(header + 20)),
+                             dosTimeToTime(le16At(header + 18))))
             return Listing::outOfMemory;
-        if (!skip(file.in, dword(header + 4)))
+        if (!skip(file.in, le32At(header + 4)))
             break;
     }
     return Listing::done;

@@ -5,8 +5,6 @@
 
 #include "catalog/catalogPrimitives.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int headerSize = 22;
@@ -26,16 +24,16 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
         char header[headerSize];
         if (!in.readBytes(header, headerSize) || !isMemberMarker(header))
             return Listing::corrupt;
-        const quint32 dataSize = qFromLittleEndian<quint32>(header + 4);
+        const quint32 dataSize = le32At(header + 4);
         QByteArray name(quint8(header[21]), '\0');
         if (!in.readBytes(name.data(), name.size()))
             return Listing::corrupt;
         name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
         name = name.mid(name.lastIndexOf('\\') + 1);
         if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes,
-                             qFromLittleEndian<quint32>(header + 8),
-                             dosDateToDate(qFromLittleEndian<quint16>(header + 14)),
-                             dosTimeToTime(qFromLittleEndian<quint16>(header + 12))))
+                             le32At(header + 8),
+                             dosDateToDate(le16At(header + 14)),
+                             dosTimeToTime(le16At(header + 12))))
             return Listing::outOfMemory;
         const qint64 next = in.position() + dataSize;
         if (next > fileSize || !in.seek(next))

@@ -1,8 +1,6 @@
 #include "readers/imageDescription.h"
 #include "readers/readerKit.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int segmentHead = 10; // marker, length and the start of a frame's fields
@@ -35,14 +33,14 @@ ExtractResult jpgadd(ExtractionContext &context, const ReaderFile &file)
             return imageCorrupt(context, file, corruptLine);
         if (isStartOfFrame(uchar(segment[1])))
             break;
-        const quint16 length = qFromBigEndian<quint16>(segment + 2);
+        const quint16 length = be16At(segment + 2);
         // The next marker follows the length field's `length` bytes, always further on.
         const qint64 next = in.position() - segmentHead + 2 + length;
         if (length == 0 || next > in.size() || !in.seek(next))
             return imageCorrupt(context, file, corruptLine);
     }
     const int components = uchar(segment[9]);
-    QString description = imageSizeText(qFromBigEndian<quint16>(segment + 7), qFromBigEndian<quint16>(segment + 5),
+    QString description = imageSizeText(be16At(segment + 7), be16At(segment + 5),
                                         colourCountText(uchar(segment[4]) * components));
     if (components == 1)
         description += coreText(", monochrome");

@@ -5,8 +5,6 @@
 
 #include "catalog/catalogPrimitives.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -18,11 +16,6 @@ constexpr int entriesPerSector = sectorSize / entrySize;
 constexpr int textStampSize = 16;
 constexpr quint8 activeStatus = 0x00;
 constexpr quint8 emptyStatus = 0xFF;
-
-quint16 word(const char *at)
-{
-    return qFromLittleEndian<quint16>(at);
-}
 
 QByteArray blankTrimmed(const char *field, int length)
 {
@@ -57,8 +50,8 @@ Listing listEntries(ExtractionContext &context, const ReaderFile &file)
         return Listing::corrupt;
     const QByteArray directoryName(entry + 1, 11);
     const bool textDates = directoryName == "********DIR";
-    const quint16 directorySectors = word(entry + 14);
-    if (quint8(entry[0]) != activeStatus || word(entry + 12) != 0 || directorySectors == 0
+    const quint16 directorySectors = le16At(entry + 14);
+    if (quint8(entry[0]) != activeStatus || le16At(entry + 12) != 0 || directorySectors == 0
         || (!textDates && directoryName != QByteArray(11, ' ')))
         return Listing::corrupt;
     const int entries = directorySectors * entriesPerSector;
@@ -77,11 +70,11 @@ Listing listEntries(ExtractionContext &context, const ReaderFile &file)
         if (textDates) {
             takeTextStamp(entry, date, time);
         } else {
-            date = QDate(1977, 12, 31).addDays(word(entry + 18));
-            time = dosTimeToTime(word(entry + 22));
+            date = QDate(1977, 12, 31).addDays(le16At(entry + 18));
+            time = dosTimeToTime(le16At(entry + 22));
         }
         // The pad count belongs to the last sector: it never takes more than the member holds.
-        const qint64 sectorBytes = qint64(word(entry + 14)) * sectorSize;
+        const qint64 sectorBytes = qint64(le16At(entry + 14)) * sectorSize;
         const qint64 size = std::clamp<qint64>(sectorBytes - qint8(entry[26]), 0, sectorBytes);
         if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, quint64(size), date, time))
             return Listing::outOfMemory;

@@ -3,8 +3,6 @@
 #include "catalog/catalogPrimitives.h"
 #include "catalog/optionValues.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -16,16 +14,6 @@ constexpr int nameExtension = 0x01;
 constexpr int directoryExtension = 0x02;
 // An extended header holds at least its type byte and the next one's size.
 constexpr int smallestExtension = 3;
-
-quint16 word(const char *at)
-{
-    return qFromLittleEndian<quint16>(at);
-}
-
-quint32 dword(const char *at)
-{
-    return qFromLittleEndian<quint32>(at);
-}
 
 // Folders in LHA names are parted by 0xFF (or "\" from DOS writers).
 QByteArray withSlashes(QByteArray name)
@@ -52,19 +40,14 @@ struct PathParts
     QByteArray path() const { return directory + withSlashes(name); }
 };
 
-class LhaLister
+class LhaLister : ArchiveLister
 {
 public:
-    LhaLister(ExtractionContext &runContext, const ReaderFile &readFile)
-        : context(runContext), file(readFile), in(readFile.in)
-    {
-    }
+    using ArchiveLister::ArchiveLister;
 
     ExtractResult list();
 
 private:
-    enum class Step { more, end, corrupt, unknownLevel, outOfMemory };
-
     qint64 findArchive();
     Step readMember();
     Step readLevel2(const QByteArray &common, qint64 start, int headerSize);
@@ -73,9 +56,7 @@ private:
     bool record(const QByteArray &name, quint32 size, const QDate &date, qint32 time);
     bool seekTo(qint64 position) { return position <= in.size() && in.seek(position); }
 
-    ExtractionContext &context;
-    const ReaderFile &file;
-    InputStream &in;
+    bool levelUnknown = false; // a corrupt walk met a header level it does not know
 };
 
 qint64 LhaLister::findArchive()
@@ -102,14 +83,14 @@ bool LhaLister::record(const QByteArray &name, quint32 size, const QDate &date, 
 // Extended headers inside a level-2 header, each sized by the one before.
 bool LhaLister::walkExtensions(const QByteArray &header, int at, PathParts &parts) const
 {
-    int size = word(header.constData() + at);
+    int size = le16At(header.constData() + at);
     at += 2;
     while (size != 0) {
         if (size < smallestExtension || size > header.size() - at)
             return false;
         parts.take(uchar(header[at]), header.mid(at + 1, size - smallestExtension));
         at += size;
-        size = word(header.constData() + at - 2);
+        size = le16At(header.constData() + at - 2);
     }
     return true;
 }
@@ -127,7 +108,7 @@ bool LhaLister::readLevel1Extensions(qint64 at, qint64 end, PathParts &parts)
         if (!in.readBytes(extension.data(), *size))
             return false;
         parts.take(uchar(extension[0]), extension.mid(1, *size - smallestExtension));
-        size = word(extension.constData() + *size - 2);
+        size = le16At(extension.constData() + *size - 2);
     }
     return bool(size);
 }
@@ -144,10 +125,10 @@ LhaLister::Step LhaLister::readLevel2(const QByteArray &common, qint64 start, in
     if (!walkExtensions(header, level2FirstExtension, parts) || parts.path().isEmpty())
         return Step::corrupt;
     FileRecord stamp;
-    unixTimeToLocal(stamp, dword(header.constData() + 15));
-    if (!record(parts.path(), dword(header.constData() + 11), stamp.date, stamp.time))
+    unixTimeToLocal(stamp, le32At(header.constData() + 15));
+    if (!record(parts.path(), le32At(header.constData() + 11), stamp.date, stamp.time))
         return Step::outOfMemory;
-    const qint64 packed = dword(header.constData() + 7);
+    const qint64 packed = le32At(header.constData() + 7);
     return seekTo(start + headerSize + packed) ? Step::more : Step::corrupt;
 }
 
@@ -162,15 +143,17 @@ LhaLister::Step LhaLister::readMember()
     if (!in.readBytes(common.data() + 1, commonHeaderSize - 1))
         return Step::corrupt;
     const char *fields = common.constData();
-    const qint32 packed = qint32(dword(fields + 7));
+    const qint32 packed = qint32(le32At(fields + 7));
     if (packed < 0)
         return Step::corrupt;
     // A later level sizes its header otherwise: known by its level alone.
     const int level = uchar(fields[20]);
-    if (level > 2)
-        return Step::unknownLevel;
+    if (level > 2) {
+        levelUnknown = true;
+        return Step::corrupt;
+    }
     if (level == 2)
-        return readLevel2(common, start, word(fields));
+        return readLevel2(common, start, le16At(fields));
 
     // Levels 0 and 1: the header's size counts from the byte after the checksum.
     const int headerEnd = uchar(fields[0]) + 2;
@@ -184,34 +167,22 @@ LhaLister::Step LhaLister::readMember()
     const qint64 dataStart = start + headerEnd;
     if (level == 1 && !readLevel1Extensions(dataStart, dataStart + packed, parts))
         return Step::corrupt;
-    if (!record(parts.path(), dword(fields + 11), dosDateToDate(word(fields + 17)), dosTimeToTime(word(fields + 15))))
+    if (!record(parts.path(), le32At(fields + 11), dosDateToDate(le16At(fields + 17)), dosTimeToTime(le16At(fields + 15))))
         return Step::outOfMemory;
     return seekTo(dataStart + packed) ? Step::more : Step::corrupt;
 }
 
 ExtractResult LhaLister::list()
 {
-    const bool program = file.name.mid(file.name.lastIndexOf(QLatin1Char('.')) + 1)
-                             .startsWith(QLatin1Char('e'), Qt::CaseInsensitive);
+    const bool program = inProgram();
     const qint64 start = program ? findArchive() : 0;
     if (start < 0)
         return ExtractResult::NotThisFormat;
     Step step = in.seek(start) ? Step::more : Step::corrupt;
     while (step == Step::more)
         step = readMember();
-    ExtractResult result = ExtractResult::Done;
-    if (step == Step::corrupt) {
-        context.say(dirNameArg(coreText("%1%2 is corrupted or not a LZH archive."), file.directory, file.name));
-        result = ExtractResult::Corrupt;
-    } else if (step == Step::unknownLevel) {
-        context.say(dirNameArg(coreText("%1%2 header format not recognized or not an LZH archive."), file.directory,
-                               file.name));
-        result = ExtractResult::Corrupt;
-    } else if (step == Step::outOfMemory) {
-        result = ExtractResult::OutOfMemory;
-    }
-    context.letEventsRun();
-    return result;
+    return endOfListing(step, levelUnknown ? coreText("%1%2 header format not recognized or not an LZH archive.")
+                                           : coreText("%1%2 is corrupted or not a LZH archive."));
 }
 
 } // namespace

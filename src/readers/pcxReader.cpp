@@ -1,8 +1,6 @@
 #include "readers/imageDescription.h"
 #include "readers/readerKit.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int headerSize = 128;
@@ -30,15 +28,15 @@ ExtractResult pcxadd(ExtractionContext &context, const ReaderFile &file)
     char header[headerSize];
     if (!file.in.readBytes(header, headerSize) || header[0] != 0x0A)
         return imageCorrupt(context, file, corruptLine);
-    const int width = qFromLittleEndian<quint16>(header + 8) - qFromLittleEndian<quint16>(header + 4) + 1;
-    const int height = qFromLittleEndian<quint16>(header + 10) - qFromLittleEndian<quint16>(header + 6) + 1;
+    const int width = le16At(header + 8) - le16At(header + 4) + 1;
+    const int height = le16At(header + 10) - le16At(header + 6) + 1;
     if (width < 1 || height < 1)
         return imageCorrupt(context, file, corruptLine);
     const int bitsPerPixel = qint8(header[3]);
     const int planes = qint8(header[65]);
     const int bits = planes >= 1 ? bitsPerPixel * planes : bitsPerPixel;
     QString description = imageSizeText(width, height, colourCountText(bits));
-    if (qFromLittleEndian<quint16>(header + 68) == greyscalePalette)
+    if (le16At(header + 68) == greyscalePalette)
         description += coreText(", grayscale");
     else if (bits >= 0 && bits <= mostPaletteBits && headerPaletteIsGrey(header, bits))
         description += coreText(", monochrome");

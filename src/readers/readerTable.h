@@ -6,7 +6,7 @@
 #include <array>
 #include <initializer_list>
 
-using FileInfoReaders = std::array<FileInfoReader, fileTypeIdCount>;
+using FileInfoReaders = std::array<FileInfoReader, fileTypeCount>;
 
 struct ReaderRow
 {
@@ -14,7 +14,7 @@ struct ReaderRow
     FileInfoReader reader;
 };
 
-// A table from rows; a type without a row has no reader.
+// A table from rows, for tests; a type without a row has no reader.
 constexpr FileInfoReaders readerTable(std::initializer_list<ReaderRow> rows)
 {
     FileInfoReaders table{};
@@ -23,7 +23,7 @@ constexpr FileInfoReaders readerTable(std::initializer_list<ReaderRow> rows)
     return table;
 }
 
-// The readers of the formats this program reads, one row each.
+// The readers of the formats this program reads, from the file-type rows.
 extern const FileInfoReaders builtInReaders;
 
 // The table the dispatcher uses: the built-in one unless a test put its own in place.

@@ -1,8 +1,6 @@
 #include "readers/imageDescription.h"
 #include "readers/readerKit.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int headerSize = 18;
@@ -16,6 +14,6 @@ ExtractResult tgaadd(ExtractionContext &context, const ReaderFile &file)
     if (!file.in.readBytes(header, headerSize))
         return imageCorrupt(context, file, "%1%2 is corrupted or not a TGA image.");
     return describeImage(context, file,
-                         imageSizeText(qFromLittleEndian<quint16>(header + 12), qFromLittleEndian<quint16>(header + 14),
+                         imageSizeText(le16At(header + 12), le16At(header + 14),
                                        colourCountText(uchar(header[16]))));
 }

@@ -1,8 +1,6 @@
 #include "readers/imageDescription.h"
 #include "readers/readerKit.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 #include <cstring>
 
@@ -30,11 +28,11 @@ public:
 
     quint16 u16(const char *at) const
     {
-        return bigEndian ? qFromBigEndian<quint16>(at) : qFromLittleEndian<quint16>(at);
+        return bigEndian ? be16At(at) : le16At(at);
     }
     quint32 u32(const char *at) const
     {
-        return bigEndian ? qFromBigEndian<quint32>(at) : qFromLittleEndian<quint32>(at);
+        return bigEndian ? be32At(at) : le32At(at);
     }
 
 private:

@@ -48,8 +48,8 @@ QString extensionOf(const FileRecord &record)
 bool knownType(const QString &extension)
 {
     const QString upper = extension.toUpper();
-    for (const FileTypeEntry &entry : fileTypeTable) {
-        if (entry.category != SelfExtractingCategory && entry.extensionRegExp.match(upper).hasMatch())
+    for (int row = 0; row < fileTypeCount; ++row) {
+        if (fileFormats[row].category != SelfExtractingCategory && fileTypePattern(row).match(upper).hasMatch())
             return true;
     }
     return false;

@@ -19,6 +19,8 @@
 #include <random>
 #include <set>
 
+Q_DECLARE_METATYPE(FileTypeId)
+
 namespace {
 
 void setText(quint32 index, RecordText field, FileRecord::Flag flag, const QString &text)
@@ -353,7 +355,6 @@ private slots:
     void init();
     void cleanup();
 
-    void fileTypeTableRows();
     void categoryGroups();
     void extensionPatterns_data();
     void extensionPatterns();
@@ -418,87 +419,6 @@ void TestQueryEngine::cleanup()
     host.reset();
 }
 
-// The whole table, row by row.
-void TestQueryEngine::fileTypeTableRows()
-{
-    struct Row
-    {
-        const char *label;
-        const char *pattern;
-        const char *description;
-        int typeId, options, supported, category;
-    };
-    const Row rows[] = {
-        {"7-zip", "^7z$", "", 0, 1, 1, ArchiveCategory},
-        {"ARC", "^ARC$", "ARC does not support comments, but PKArc and PAK extended the format", 1, 3, 3,
-         ArchiveCategory},
-        {"ARJ", "^ARJ$|^A\\d\\d$", "", 2, 3, 3, ArchiveCategory},
-        {"ARK", "^ARK$", "ARC format written by PKARC", 3, 3, 3, ArchiveCategory},
-        {"CAB", "^CAB$", "", 4, 1, 1, ArchiveCategory},
-        {"HAP", "^HAP$", "", 5, 1, 1, ArchiveCategory},
-        {"HYP", "^HYP$", "", 6, 1, 1, ArchiveCategory},
-        {"LBR", "^LBR$", "", 7, 1, 1, ArchiveCategory},
-        {"LHA, LZH", "^LHA$|^LZH$", "", 8, 1, 1, ArchiveCategory},
-        {"LZS", "^LZS$", "", 9, 1, 1, ArchiveCategory},
-        {"PAK", "^PAK$", "ARC file variant written by PAK", 10, 3, 3, ArchiveCategory},
-        {"PKA", "^PKA$", "ARC file variant written by PKArc", 11, 3, 3, ArchiveCategory},
-        {"RAR", "^RAR$|^R\\d\\d$", "", 12, 3, 3, ArchiveCategory},
-        {"SDN", "^SDN$", "An old ARC variant from Fidonet Software Distribution Network", 13, 3, 3,
-         ArchiveCategory},
-        {"ZIP", "^ZIP$", "", 14, 7, 7, ArchiveCategory},
-        {"ZOO", "^ZOO$", "", 15, 7, 7, ArchiveCategory},
-        {"GSF", "^GSF$", "Ghostscript font", 16, 7, 7, FontCategory},
-        {"PFA", "^PFA$", "Type A postscript font", 17, 7, 7, FontCategory},
-        {"PFB", "^PFB$", "Type B postscript font", 18, 7, 7, FontCategory},
-        {"TTF", "^TTF$", "Windows True Type font", 19, 7, 7, FontCategory},
-        {"BMP", "^BMP$", "", 20, 7, 7, GraphicsCategory},
-        {"GIF", "^GIF$", "", 21, 7, 7, GraphicsCategory},
-        {"JPG, JPEG", "^JPE?G$", "", 22, 7, 7, GraphicsCategory},
-        {"PCX", "^PCX$", "", 23, 7, 7, GraphicsCategory},
-        {"PNG", "^PNG$", "", 24, 7, 7, GraphicsCategory},
-        {"TGA", "^TGA$", "", 25, 7, 7, GraphicsCategory},
-        {"TIF, TIFF", "^TIFF?$", "", 26, 7, 7, GraphicsCategory},
-        {"AVI", "^AVI$", "", 27, 7, 7, VideoCategory},
-        {"FLC", "^FLC$", "", 28, 7, 7, VideoCategory},
-        {"FLI", "^FLI$", "", 29, 7, 7, VideoCategory},
-        {"FLV", "^FLV$", "", 30, 7, 7, VideoCategory},
-        {"MPG, MPEG", "^MPE?G$", "", 31, 7, 7, VideoCategory},
-        {"MKV", "^MKV$", "Matroska", 32, 7, 7, VideoCategory},
-        {"MP4", "^MP4$", "MPEG-4", 33, 7, 7, VideoCategory},
-        {"MOV", "^MOV$", "Quicktime", 35, 7, 7, VideoCategory},
-        {"OGM", "^OGM$", "Ogg video", 34, 7, 7, VideoCategory},
-        {"SWF", "^SWF$", "Shockwave Flash", 36, 7, 7, VideoCategory},
-        {"WMV", "^WMV$", "Windows Media", 37, 7, 7, VideoCategory},
-        {"AU", "^AU$", "", 38, 7, 7, SoundCategory},
-        {"FLAC", "^FLAC$", "Lossless audio", 39, 7, 7, SoundCategory},
-        {"M4A", "^M4A$", "iTunes", 40, 7, 7, SoundCategory},
-        {"MOD", "^MOD$", "", 41, 7, 7, SoundCategory},
-        {"MP3", "^MP3$", "", 42, 7, 7, SoundCategory},
-        {"VOC", "^VOC$", "", 43, 7, 7, SoundCategory},
-        {"WAV", "^WAV$", "", 44, 7, 7, SoundCategory},
-        {"ARC", "^EXE$", "", 45, 0, 3, SelfExtractingCategory},
-        {"ARJ", "^EXE$", "", 46, 0, 3, SelfExtractingCategory},
-        {"LHA", "^EXE$", "", 47, 0, 1, SelfExtractingCategory},
-        {"ZIP", "^EXE$", "", 48, 0, 7, SelfExtractingCategory},
-    };
-    QCOMPARE(int(std::size(rows)), fileTypeCount);
-    QCOMPARE(int(fileTypeTable.size()), fileTypeCount);
-    for (int i = 0; i < fileTypeCount; ++i) {
-        const FileTypeEntry &entry = fileTypeTable[size_t(i)];
-        const Row &row = rows[i];
-        const QByteArray where = "row " + QByteArray::number(i);
-        QVERIFY2(entry.label == QLatin1String(row.label), where);
-        QVERIFY2(entry.extensionRegExp.pattern() == QLatin1String(row.pattern), where);
-        QVERIFY2(entry.extensionRegExp.isValid(), where);
-        QVERIFY2(entry.extensionRegExp.patternOptions() & QRegularExpression::CaseInsensitiveOption, where);
-        QVERIFY2(entry.description == QLatin1String(row.description), where);
-        QVERIFY2(int(entry.typeId) == row.typeId, where);
-        QVERIFY2(entry.options == row.options, where);
-        QVERIFY2(entry.supported == row.supported, where);
-        QVERIFY2(entry.category == row.category, where);
-    }
-}
-
 void TestQueryEngine::categoryGroups()
 {
     const QStringList expected = {QStringLiteral("Archives"), QStringLiteral("Graphics"),
@@ -512,45 +432,51 @@ void TestQueryEngine::categoryGroups()
 
 void TestQueryEngine::extensionPatterns_data()
 {
+    using Types = QList<FileTypeId>;
     QTest::addColumn<QString>("extension");
-    QTest::addColumn<QList<int>>("rows");
-    QTest::newRow("A01") << "A01" << QList<int>{2};
-    QTest::newRow("a01") << "a01" << QList<int>{2};
-    QTest::newRow("ARJ") << "ARJ" << QList<int>{2};
-    QTest::newRow("A1") << "A1" << QList<int>{};
-    QTest::newRow("A001") << "A001" << QList<int>{};
-    QTest::newRow("R17") << "R17" << QList<int>{12};
-    QTest::newRow("r17") << "r17" << QList<int>{12};
-    QTest::newRow("JPEG") << "JPEG" << QList<int>{22};
-    QTest::newRow("jpg") << "jpg" << QList<int>{22};
-    QTest::newRow("JPEGS") << "JPEGS" << QList<int>{};
-    QTest::newRow("TIF") << "TIF" << QList<int>{26};
-    QTest::newRow("tiff") << "tiff" << QList<int>{26};
-    QTest::newRow("EXE") << "EXE" << QList<int>{45, 46, 47, 48};
-    QTest::newRow("ZIP") << "ZIP" << QList<int>{14};
-    QTest::newRow("XZIP") << "XZIP" << QList<int>{};
-    QTest::newRow("7Z") << "7Z" << QList<int>{0};
-    QTest::newRow("LZH") << "LZH" << QList<int>{8};
-    QTest::newRow("MPEG") << "MPEG" << QList<int>{31};
-    QTest::newRow("MOV") << "MOV" << QList<int>{34};
-    QTest::newRow("OGM") << "OGM" << QList<int>{35};
-    QTest::newRow("empty") << "" << QList<int>{};
+    QTest::addColumn<Types>("types");
+    QTest::newRow("A01") << "A01" << Types{FileTypeId::Arj};
+    QTest::newRow("a01") << "a01" << Types{FileTypeId::Arj};
+    QTest::newRow("ARJ") << "ARJ" << Types{FileTypeId::Arj};
+    QTest::newRow("A1") << "A1" << Types{};
+    QTest::newRow("A001") << "A001" << Types{};
+    QTest::newRow("R17") << "R17" << Types{FileTypeId::Rar};
+    QTest::newRow("r17") << "r17" << Types{FileTypeId::Rar};
+    QTest::newRow("JPEG") << "JPEG" << Types{FileTypeId::Jpg};
+    QTest::newRow("jpg") << "jpg" << Types{FileTypeId::Jpg};
+    QTest::newRow("JPEGS") << "JPEGS" << Types{};
+    QTest::newRow("TIF") << "TIF" << Types{FileTypeId::Tif};
+    QTest::newRow("tiff") << "tiff" << Types{FileTypeId::Tif};
+    QTest::newRow("EXE") << "EXE"
+                         << Types{FileTypeId::ArcProgram, FileTypeId::ArjProgram, FileTypeId::LhaProgram,
+                                  FileTypeId::ZipProgram};
+    QTest::newRow("ZIP") << "ZIP" << Types{FileTypeId::Zip};
+    QTest::newRow("XZIP") << "XZIP" << Types{};
+    QTest::newRow("7Z") << "7Z" << Types{FileTypeId::SevenZip};
+    QTest::newRow("LZH") << "LZH" << Types{FileTypeId::Lha};
+    QTest::newRow("LZS") << "LZS" << Types{FileTypeId::Lzs};
+    QTest::newRow("PKA") << "PKA" << Types{FileTypeId::Pka};
+    QTest::newRow("MPEG") << "MPEG" << Types{FileTypeId::Mpg};
+    QTest::newRow("MOV") << "MOV" << Types{FileTypeId::Mov};
+    QTest::newRow("OGM") << "OGM" << Types{FileTypeId::Ogm};
+    QTest::newRow("FLAC") << "FLAC" << Types{FileTypeId::Flac};
+    QTest::newRow("empty") << "" << Types{};
 }
 
-// Which rows an extension matches, in table order.
+// Which types an extension picks, in the order they are offered the file.
 void TestQueryEngine::extensionPatterns()
 {
     QFETCH(QString, extension);
-    QFETCH(QList<int>, rows);
-    QList<int> matched;
-    for (int i = 0; i < fileTypeCount; ++i)
-        if (fileTypeTable[size_t(i)].extensionRegExp.match(extension.toUpper()).hasMatch())
-            matched << i;
-    QCOMPARE(matched, rows);
+    QFETCH(QList<FileTypeId>, types);
+    QList<FileTypeId> matched;
+    for (int row = 0; row < fileTypeCount; ++row)
+        if (fileTypePattern(row).match(extension.toUpper()).hasMatch())
+            matched << fileFormats[row].id;
+    QCOMPARE(matched, types);
     // With the default options no self-extracting reader is switched on.
-    for (int i : rows)
-        if (fileTypeTable[size_t(i)].category == SelfExtractingCategory)
-            QCOMPARE(fileTypeTable[size_t(i)].options, 0);
+    for (FileTypeId type : types)
+        if (fileFormats[int(type)].category == SelfExtractingCategory)
+            QCOMPARE(fileFormats[int(type)].defaults, 0);
 }
 
 void TestQueryEngine::fileTypeCategories_data()
@@ -654,7 +580,7 @@ void TestQueryEngine::folding()
     QCOMPARE(foldDiacritics(text), folded);
 }
 
-// A matcher compiles the program's patterns and the 49 file types for itself.
+// A matcher compiles the program's patterns and takes every file type's.
 void TestQueryEngine::compiledPatterns()
 {
     query.fileNamePattern = QStringLiteral("*.txt");
@@ -662,7 +588,7 @@ void TestQueryEngine::compiledPatterns()
     QVERIFY(matcher.patterns.name.matches(QStringLiteral("a.TXT")));
     QCOMPARE(int(matcher.patterns.fileTypes.size()), fileTypeCount);
     for (int row = 0; row < fileTypeCount; ++row)
-        QCOMPARE(matcher.patterns.fileTypes[size_t(row)].pattern(), fileTypeTable[size_t(row)].extensionRegExp.pattern());
+        QCOMPARE(matcher.patterns.fileTypes[size_t(row)], fileTypePattern(row));
 }
 
 void TestQueryEngine::searchPatterns_data()

@@ -1,7 +1,7 @@
 #include "catalog/byteStreams.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogueAppender.h"
-#include "catalog/fileTypeTable.h"
+#include "catalog/extractionFlags.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
@@ -280,26 +280,25 @@ ExtractResult readFirstBytes(ExtractionContext &, const ReaderFile &file)
     return ExtractResult::Done;
 }
 
-// While it lives, every file a walk records goes through the dispatcher to
-// one reader (the ZIP row takes every extension).
-struct ReaderForEveryFile
+// While it lives, every file of a known type a walk records goes through the
+// dispatcher to one reader, with the user's flags for every type at `flags`.
+struct ReaderForEveryType
 {
     FileInfoReaders readers{};
-    FileTypeEntry &row = fileTypeTable[size_t(FileTypeId::Zip)];
-    const QString pattern = row.extensionRegExp.pattern();
+    const ExtractionFlags userFlags = userExtractionFlags();
     ExtractionContext context{catalogue};
 
-    explicit ReaderForEveryFile(DirectoryWalk &walk)
+    explicit ReaderForEveryType(DirectoryWalk &walk, int flags = allExtractionFlags)
     {
-        readers[size_t(FileTypeId::Zip)] = readFirstBytes;
+        readers.fill(readFirstBytes);
         setFileInfoReaders(&readers);
-        row.extensionRegExp.setPattern(QStringLiteral(".*"));
+        userExtractionFlags().fill(flags);
         readByReader.clear();
         walk.extract = [this](const FileLocation &file, quint32 record) { extractFileInfo(context, file, record); };
     }
-    ~ReaderForEveryFile()
+    ~ReaderForEveryType()
     {
-        row.extensionRegExp.setPattern(pattern);
+        userExtractionFlags() = userFlags;
         setFileInfoReaders(nullptr);
     }
 };
@@ -609,11 +608,11 @@ private slots:
             QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
             ::close(descriptor);
         };
-        badFile = "bad\xff\xfe.txt";
+        badFile = "bad\xff\xfe.zip";
         writeRaw(raw("/" + badFile), "abcd");
         badDir = "d\xe9j\xe0";
         QVERIFY(mkdir(raw("/" + badDir).constData(), 0755) == 0);
-        writeRaw(raw("/" + badDir + "/in.txt"), "inside");
+        writeRaw(raw("/" + badDir + "/in.zip"), "inside");
 
         if (!asRoot)
             QVERIFY(chmod(raw("/locked").constData(), 0) == 0);
@@ -628,7 +627,7 @@ private slots:
         // QDir cannot see names that are not UTF-8, so it could not remove them.
         chmod(raw("/locked").constData(), 0755);
         unlink(raw("/" + badFile).constData());
-        unlink(raw("/" + badDir + "/in.txt").constData());
+        unlink(raw("/" + badDir + "/in.zip").constData());
         rmdir(raw("/" + badDir).constData());
         chmod((oddRoot + "/locked").constData(), 0755);
         const TreeRemover remover{oddRoot};
@@ -760,7 +759,7 @@ private slots:
         QCOMPARE(top[QStringLiteral("linkfile")]->size, 4096u);
         QCOMPARE(top[QStringLiteral("old.txt")]->date, QDate(1970, 1, 1)); // CET: 00:59:58.5
         QCOMPARE(top[QStringLiteral("old.txt")]->time, 3598500);
-        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD.txt");
+        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD.zip");
         QVERIFY(top.contains(replaced));
         QCOMPARE(top[replaced]->size, 4u);
         for (const char *absent : {"fifo", "dangling", "loopA", "loopB", "linkdir"})
@@ -779,7 +778,7 @@ private slots:
         QTest::addColumn<QString>("logText");
         QTest::addColumn<bool>("needsUser");
 
-        QTest::newRow("file name not UTF-8") << QStringLiteral("/bad\uFFFD\uFFFD.txt") << QStringLiteral("not a valid UTF-8 name") << false;
+        QTest::newRow("file name not UTF-8") << QStringLiteral("/bad\uFFFD\uFFFD.zip") << QStringLiteral("not a valid UTF-8 name") << false;
         QTest::newRow("directory name not UTF-8") << QStringLiteral("/d\uFFFDj\uFFFD") << QStringLiteral("not a valid UTF-8 name") << false;
         QTest::newRow("unreadable directory") << QStringLiteral("/locked") << QStringLiteral("could not be read") << true;
         QTest::newRow("dangling link") << QStringLiteral("/dangling") << QStringLiteral("could not be examined (No such file or directory)") << false;
@@ -879,7 +878,7 @@ private slots:
         for (quint32 i = 2; i < catalogue.fileRecordCount; ++i)
             found = found
                 || (catalogue.fileRecords[i].subdir == quint32(subdir)
-                    && catalogue.texts.name(catalogue.fileRecords[i]) == QLatin1String("in.txt"));
+                    && catalogue.texts.name(catalogue.fileRecords[i]) == QLatin1String("in.zip"));
         QVERIFY2(found, qPrintable(logged.join(QLatin1Char('\n'))));
     }
 
@@ -891,14 +890,14 @@ private slots:
         beginVolume();
         StopToken stop;
         DirectoryWalk walk(catalogue, nullptr, stop, root.size());
-        ReaderForEveryFile reader(walk);
+        ReaderForEveryType reader(walk);
         QStringList logged;
         reader.context.log = walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, QString(), true);
-        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD.txt");
+        const QString replaced = QStringLiteral("bad\uFFFD\uFFFD.zip");
         QVERIFY(!QFile::exists(root + QLatin1Char('/') + replaced));
         QCOMPARE(readByReader.value(replaced), QByteArray("abcd"));
-        QCOMPARE(readByReader.value(QStringLiteral("in.txt")), QByteArray("inside"));
+        QCOMPARE(readByReader.value(QStringLiteral("in.zip")), QByteArray("inside"));
         QVERIFY2(logged.filter(QStringLiteral("info extraction")).isEmpty(),
                  qPrintable(logged.join(QLatin1Char('\n'))));
     }
@@ -923,19 +922,16 @@ private slots:
         beginVolume();
         StopToken stop;
         DirectoryWalk walk(catalogue, nullptr, stop, root.size());
-        ReaderForEveryFile reader(walk);
-        const int options = reader.row.options;
-        reader.row.options = typeOptions;
+        ReaderForEveryType reader(walk, typeOptions);
         // "No to all" on the disk before.
         reader.context.extractAllAnswered = true;
         reader.context.extractAllAnswer = true;
         extractDuringWalk(walk, reader.context, mode);
         walkVolume(walk, QString(), true);
-        reader.row.options = options;
         QCOMPARE(reader.context.mode, mode);
         QVERIFY(!reader.context.extractAllAnswered);
-        QCOMPARE(readByReader.value(QStringLiteral("in.txt")), read ? QByteArray("inside") : QByteArray());
-        QCOMPARE(readByReader.value(QStringLiteral("notes.txt")), read ? QByteArray(16, 'x') : QByteArray());
+        QCOMPARE(readByReader.value(QStringLiteral("in.zip")), read ? QByteArray("inside") : QByteArray());
+        QCOMPARE(readByReader.value(QStringLiteral("a.jpg")), read ? QByteArray(16, 'x') : QByteArray());
     }
 
     // A catalogue that cannot grow cannot take the next directory either: the
@@ -979,7 +975,7 @@ private slots:
             directory = below;
         }
         QVERIFY(directory >= 0);
-        const int file = openat(directory, "bottom.txt", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        const int file = openat(directory, "bottom.zip", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         close(directory);
         QVERIFY(file >= 0);
         QCOMPARE(::write(file, "deep", 4), ssize_t(4));
@@ -988,7 +984,7 @@ private slots:
         beginVolume();
         StopToken stop;
         DirectoryWalk walk(catalogue, nullptr, stop, tree.path().size());
-        ReaderForEveryFile reader(walk);
+        ReaderForEveryType reader(walk);
         QStringList logged;
         reader.context.log = walk.log = [&](const QString &line) { logged << line; };
         walk.walk(tree.path() + QLatin1Char('/'), true);
@@ -999,12 +995,12 @@ private slots:
         QCOMPARE(catalogue.subdirCount - 1, quint32(depth));
         QVERIFY(catalogue.subdirPathOf(depth).size() > PATH_MAX);
         const FileRecord &bottom = catalogue.fileRecords[catalogue.fileRecordCount - 1];
-        QCOMPARE(catalogue.texts.name(bottom), QStringLiteral("bottom.txt"));
+        QCOMPARE(catalogue.texts.name(bottom), QStringLiteral("bottom.zip"));
         QCOMPARE(bottom.size, quint64(4));
         QCOMPARE(bottom.subdir, quint32(depth));
         // Its reader got it, although no path names it.
-        QCOMPARE(readByReader.value(QStringLiteral("bottom.txt")), QByteArray("deep"));
-        QFile byPath(tree.path() + catalogue.subdirPathOf(depth) + QStringLiteral("/bottom.txt"));
+        QCOMPARE(readByReader.value(QStringLiteral("bottom.zip")), QByteArray("deep"));
+        QFile byPath(tree.path() + catalogue.subdirPathOf(depth) + QStringLiteral("/bottom.zip"));
         QVERIFY(!byPath.open(QIODevice::ReadOnly));
     }
 

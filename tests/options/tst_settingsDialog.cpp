@@ -8,7 +8,7 @@
 #include "options/extractionSettings.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
-#include "catalog/fileTypeTable.h"
+#include "catalog/extractionFlags.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/sortBenchDialog.h"
@@ -92,14 +92,14 @@ void changeControl(QWidget *control)
 
 int rowsOf(int category)
 {
-    return int(std::count_if(fileTypeTable.begin(), fileTypeTable.end(),
-                             [category](const FileTypeEntry &entry) { return entry.category == category; }));
+    return int(std::count_if(std::begin(fileFormats), std::end(fileFormats),
+                             [category](const FileFormat &format) { return format.category == category; }));
 }
 
 int firstRowOf(int category, const QString &label)
 {
     for (int i = 0; i < fileTypeCount; ++i) {
-        if (fileTypeTable[i].category == category && fileTypeTable[i].label == label)
+        if (fileFormats[i].category == category && fileTypeLabel(i) == label)
             return i;
     }
     qFatal("no row %s", qPrintable(label));
@@ -119,13 +119,6 @@ QList<bool> repeated(int count, bool value)
     for (int i = 0; i < count; ++i)
         list << value;
     return list;
-}
-
-// The table as the program starts with it, taken before any case changes it.
-const std::array<FileTypeEntry, fileTypeCount> &builtInTypes()
-{
-    static const std::array<FileTypeEntry, fileTypeCount> table = fileTypeTable;
-    return table;
 }
 
 } // namespace
@@ -176,7 +169,6 @@ private:
 void tst_SettingsDialog::initTestCase()
 {
     QVERIFY(settingsArePrivate());
-    builtInTypes();
     Q_INIT_RESOURCE(resources);
     QApplication::setQuitOnLastWindowClosed(false);
 }
@@ -184,7 +176,7 @@ void tst_SettingsDialog::initTestCase()
 void tst_SettingsDialog::init()
 {
     removeSettingsFile();
-    fileTypeTable = builtInTypes();
+    userExtractionFlags() = defaultExtractionFlags();
     host = std::make_unique<ScriptedHost>();
     window = std::make_unique<StartedWindow>(catalogue);
 }
@@ -197,7 +189,7 @@ void tst_SettingsDialog::cleanup()
     setAvailableMemoryOverride(std::nullopt);
     setIdealThreadCountOverride(std::nullopt);
     setOptionDefaults();
-    fileTypeTable = builtInTypes();
+    userExtractionFlags() = defaultExtractionFlags();
 }
 
 settingsDialog *tst_SettingsDialog::openDialog()
@@ -399,7 +391,7 @@ void tst_SettingsDialog::applyChangesMemoryOnly()
         const qlonglong expected = it.key() == QLatin1String("Ignore_case_sort") ? !it.value() : it.value();
         QVERIFY2(optionNumber(it.key()) == expected, qPrintable(it.key()));
     }
-    QCOMPARE(fileTypeTable[zip].options, ExtractMembers | ExtractMemberComments);
+    QCOMPARE(userExtractionFlags()[zip], ExtractMembers | ExtractMemberComments);
 }
 
 void tst_SettingsDialog::saveWritesWhatTheControlsShow()
@@ -438,7 +430,7 @@ void tst_SettingsDialog::cancelRestores()
     QVERIFY(!dialog->isVisible());
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(optionNumber(it.key()) == it.value(), qPrintable(it.key()));
-    QCOMPARE(fileTypeTable[zip].options, 7);
+    QCOMPARE(userExtractionFlags()[zip], 7);
     QVERIFY(!ScopedSettings(SettingsScope::Options).contains(QStringLiteral("Makebak")));
 
     // Unapplied edits are gone when the window comes back.
@@ -732,17 +724,17 @@ void tst_SettingsDialog::extractionTabsFollowTheTable()
         QCOMPARE(int(tab.tab->findChildren<QPushButton *>().size()), threeBoxes ? 3 : 1);
     }
     for (int i = 0; i < fileTypeCount; ++i) {
-        const FileTypeEntry &entry = fileTypeTable[i];
+        const FileFormat &format = fileFormats[i];
         QWidget *tab = tabs[0].tab;
         for (const auto &candidate : tabs) {
-            if (candidate.category == entry.category)
+            if (candidate.category == format.category)
                 tab = candidate.tab;
         }
         QVERIFY(tab->isAncestorOf(dialog->membersBoxes[i]));
         QVERIFY(dialog->membersBoxes[i]->isEnabled());
-        if (entry.category == ArchiveCategory || entry.category == SelfExtractingCategory) {
-            QCOMPARE(dialog->commentBoxes[i]->isEnabled(), bool(entry.supported & ExtractComment));
-            QCOMPARE(dialog->memberCommentsBoxes[i]->isEnabled(), bool(entry.supported & ExtractMemberComments));
+        if (format.category == ArchiveCategory || format.category == SelfExtractingCategory) {
+            QCOMPARE(dialog->commentBoxes[i]->isEnabled(), bool(format.supported & ExtractComment));
+            QCOMPARE(dialog->memberCommentsBoxes[i]->isEnabled(), bool(format.supported & ExtractMemberComments));
         } else {
             QVERIFY(!dialog->commentBoxes[i] && !dialog->memberCommentsBoxes[i]);
         }
@@ -772,18 +764,17 @@ void tst_SettingsDialog::extractionRoundTrip()
     ScopedSettings stored(SettingsScope::ExtractOpts);
     QCOMPARE(int(stored.allKeys().size()), fileTypeCount);
     for (int i = 0; i < fileTypeCount; ++i) {
-        const FileTypeEntry &entry = fileTypeTable[i];
-        QCOMPARE(entry.options, shown[i]);
-        QCOMPARE(stored.value(fileTypeCategoryGroup(entry.category) + QLatin1Char('/') + entry.label).toInt(),
+        QCOMPARE(userExtractionFlags()[i], shown[i]);
+        QCOMPARE(stored.value(fileTypeCategoryGroup(fileFormats[i].category) + QLatin1Char('/') + fileTypeLabel(i)).toInt(),
                  shown[i]);
     }
 
-    // Loaded into the built-in table, the boxes come back as they were.
-    fileTypeTable = builtInTypes();
+    // Loaded over the defaults, the boxes come back as they were.
+    userExtractionFlags() = defaultExtractionFlags();
     loadExtractionOptions();
     openDialog();
     for (int i = 0; i < fileTypeCount; ++i) {
-        QCOMPARE(fileTypeTable[i].options, shown[i]);
+        QCOMPARE(userExtractionFlags()[i], shown[i]);
         QCOMPARE(dialog->membersBoxes[i]->isChecked(), bool(shown[i] & 1));
         if (dialog->commentBoxes[i]) {
             QCOMPARE(dialog->commentBoxes[i]->isChecked(), bool(shown[i] & 2));
@@ -818,7 +809,7 @@ void tst_SettingsDialog::storedExtractionMaskedBySupport()
     loadExtractionOptions();
     const int category = group == QLatin1String("Archives") ? ArchiveCategory : SelfExtractingCategory;
     const int row = firstRowOf(category, label);
-    QCOMPARE(fileTypeTable[row].options, loaded);
+    QCOMPARE(userExtractionFlags()[row], loaded);
     // The window shows the masked value, and disabled boxes stay off.
     settingsDialog *dialog = openDialog();
     QCOMPARE(dialog->commentBoxes[row]->isChecked(), bool(loaded & ExtractComment));
@@ -830,7 +821,7 @@ void tst_SettingsDialog::memberCommentsNeedMembers()
     const int zip = firstRowOf(ArchiveCategory, QStringLiteral("ZIP"));
     ScopedSettings(SettingsScope::ExtractOpts).setValue(QStringLiteral("Archives/ZIP"), 4);
     loadExtractionOptions();
-    QCOMPARE(fileTypeTable[zip].options, 4);
+    QCOMPARE(userExtractionFlags()[zip], 4);
     settingsDialog *dialog = openDialog();
     QVERIFY(!dialog->memberCommentsBoxes[zip]->isChecked());
     dialog->memberCommentsBoxes[zip]->setChecked(true);
@@ -849,7 +840,7 @@ void tst_SettingsDialog::toggleButtons()
     const auto states = [dialog](int category, const settingsDialog::TypeBoxes &boxes) {
         QList<bool> checked;
         for (int i = 0; i < fileTypeCount; ++i) {
-            if (fileTypeTable[i].category == category)
+            if (fileFormats[i].category == category)
                 checked << boxes[i]->isChecked();
         }
         return checked;
@@ -874,8 +865,8 @@ void tst_SettingsDialog::toggleButtons()
     // Member comments come on only where the type offers them.
     button(archives, QStringLiteral("To&ggle"))->click();
     for (int i = 0; i < fileTypeCount; ++i) {
-        if (fileTypeTable[i].category == ArchiveCategory)
-            QCOMPARE(dialog->memberCommentsBoxes[i]->isChecked(), bool(fileTypeTable[i].supported & 4));
+        if (fileFormats[i].category == ArchiveCategory)
+            QCOMPARE(dialog->memberCommentsBoxes[i]->isChecked(), bool(fileFormats[i].supported & 4));
     }
     // ... and only where members are on.
     const int zoo = firstRowOf(ArchiveCategory, QStringLiteral("ZOO"));

@@ -4,7 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
-#include "catalog/fileTypeTable.h"
+#include "catalog/extractionFlags.h"
 #include "catalog/optionValues.h"
 #include "platform/availableMemory.h"
 #include "readerRun.h"
@@ -216,13 +216,13 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, options);
         QFETCH(int, passed);
-        const int saved = fileTypeTable[size_t(zipType)].options;
-        fileTypeTable[size_t(zipType)].options = options;
+        const int saved = userExtractionFlags()[size_t(zipType)];
+        userExtractionFlags()[size_t(zipType)] = options;
         readers[size_t(zipType)] = fakeReader;
         ExtractionContext context(catalogue);
         context.mode = mode;
         const quint32 record = extract(context, QStringLiteral("Archive.Zip"), "PK\3\4");
-        fileTypeTable[size_t(zipType)].options = saved;
+        userExtractionFlags()[size_t(zipType)] = saved;
         QCOMPARE(calls.size(), passed < 0 ? 0 : 1);
         if (passed >= 0) {
             QCOMPARE(calls[0].flags, passed);
@@ -375,9 +375,9 @@ private slots:
     void readerTableRows()
     {
         const FileInfoReaders table = readerTable({{FileTypeId::Mov, fakeReader}, {FileTypeId::Ogm, failingProbe}});
-        QVERIFY(table[35] == fakeReader);
-        QVERIFY(table[34] == failingProbe);
-        QCOMPARE(int(std::count(table.begin(), table.end(), nullptr)), fileTypeIdCount - 2);
+        QVERIFY(table[size_t(FileTypeId::Mov)] == fakeReader);
+        QVERIFY(table[size_t(FileTypeId::Ogm)] == failingProbe);
+        QCOMPARE(int(std::count(table.begin(), table.end(), nullptr)), fileTypeCount - 2);
         setFileInfoReaders(nullptr);
         QCOMPARE(&fileInfoReaders(), &builtInReaders);
     }

@@ -4,8 +4,6 @@
 
 #include "catalog/oneLine.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int offsetTableSize = 12;
@@ -18,11 +16,6 @@ constexpr int maxNameLength = 256;
 constexpr quint16 macintoshPlatform = 1;
 constexpr quint16 windowsPlatform = 3;
 constexpr quint16 fullNameId = 4;
-
-quint16 word(const char *at)
-{
-    return qFromBigEndian<quint16>(at);
-}
 
 QString utf16BigEndian(const QByteArray &bytes)
 {
@@ -44,19 +37,19 @@ Lookup nameInTable(InputStream &in, qint64 table, QString &name)
     char header[namingHeaderSize];
     if (table + namingHeaderSize > in.size() || !seekWithin(in, table) || !in.readBytes(header, namingHeaderSize))
         return Lookup::corrupt;
-    const int count = word(header + 2);
-    const qint64 storage = table + word(header + 4);
+    const int count = be16At(header + 2);
+    const qint64 storage = table + be16At(header + 4);
     if (count > maxNameRecords)
         return Lookup::corrupt;
     for (int i = 0; i < count; ++i) {
         char record[nameRecordSize];
         if (!in.readBytes(record, nameRecordSize))
             return Lookup::corrupt;
-        const quint16 platform = word(record);
-        if (word(record + 6) != fullNameId || (platform != macintoshPlatform && platform != windowsPlatform))
+        const quint16 platform = be16At(record);
+        if (be16At(record + 6) != fullNameId || (platform != macintoshPlatform && platform != windowsPlatform))
             continue;
-        const int length = word(record + 8);
-        const qint64 position = storage + word(record + 10);
+        const int length = be16At(record + 8);
+        const qint64 position = storage + be16At(record + 10);
         QByteArray bytes(length, '\0');
         if (length > maxNameLength || position + length > in.size() || !seekWithin(in, position)
             || !in.readBytes(bytes.data(), length))
@@ -77,7 +70,7 @@ Lookup fullName(InputStream &in, QString &name)
     char offsetTable[offsetTableSize];
     if (!in.readBytes(offsetTable, offsetTableSize))
         return Lookup::corrupt;
-    const int tables = std::min<int>(word(offsetTable + 4), maxTableRecords);
+    const int tables = std::min<int>(be16At(offsetTable + 4), maxTableRecords);
     for (int i = 0; i < tables; ++i) {
         // Each record is read from its own place: a naming table looked into moved the stream.
         char record[tableRecordSize];
@@ -85,7 +78,7 @@ Lookup fullName(InputStream &in, QString &name)
             return Lookup::corrupt;
         if (QByteArray::fromRawData(record, 4) != "name")
             continue;
-        const Lookup found = nameInTable(in, qFromBigEndian<quint32>(record + 8), name);
+        const Lookup found = nameInTable(in, be32At(record + 8), name);
         if (found != Lookup::absent)
             return found;
     }

@@ -6,8 +6,6 @@
 
 #include "readers/media/mediaTexts.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int mainHeaderFields = 40;   // width at 32, height at 36
@@ -30,7 +28,7 @@ std::optional<ChunkHead> readHead(InputStream &in)
     char bytes[8];
     if (!in.readBytes(bytes, sizeof bytes))
         return std::nullopt;
-    ChunkHead head{QByteArray(bytes, 4), qFromLittleEndian<quint32>(bytes + 4)};
+    ChunkHead head{QByteArray(bytes, 4), le32At(bytes + 4)};
     // A list's data begins with its form type; its chunks follow.
     if (head.id == "RIFF" || head.id == "LIST") {
         char form[4];
@@ -52,11 +50,6 @@ bool readChunk(InputStream &in, quint32 size, char *fields, int fieldCount)
     return in.seek(std::min(end + (size & 1), in.size()));
 }
 
-quint32 dword(const char *at)
-{
-    return qFromLittleEndian<quint32>(at);
-}
-
 std::optional<QByteArray> describe(InputStream &in)
 {
     const std::optional<ChunkHead> riff = readHead(in);
@@ -74,15 +67,15 @@ std::optional<QByteArray> describe(InputStream &in)
             char fields[mainHeaderFields];
             if (!readChunk(in, head->size, fields, mainHeaderFields))
                 return std::nullopt;
-            picture = Picture{qint32(dword(fields + 32)), qint32(dword(fields + 36))};
+            picture = Picture{qint32(le32At(fields + 32)), qint32(le32At(fields + 36))};
         } else if (head->id == "strh") {
             char fields[streamHeaderFields];
             if (!readChunk(in, head->size, fields, streamHeaderFields))
                 return std::nullopt;
-            const quint64 scale = dword(fields + 20);
-            const quint64 rate = std::max<quint64>(dword(fields + 24), 1);
+            const quint64 scale = le32At(fields + 20);
+            const quint64 rate = std::max<quint64>(le32At(fields + 24), 1);
             // At most (2^32 - 1)^2 + 2^31: no overflow.
-            seconds = (dword(fields + 32) * scale + rate / 2) / rate;
+            seconds = (le32At(fields + 32) * scale + rate / 2) / rate;
         } else if (head->id == "hdrl") {
             if (!readChunk(in, head->size, nullptr, 0))
                 return std::nullopt;

@@ -1,11 +1,11 @@
 #include "readers/crc32.h"
+#include "readers/readerKit.h"
 #include "readers/rar/rarHeaders.h"
 
 #include "catalog/byteStreams.h"
 #include "catalog/catalogPrimitives.h"
 
 #include <QString>
-#include <QtEndian>
 
 #include <optional>
 
@@ -32,14 +32,6 @@ constexpr quint8 storedMethod = 0x30;
 // The longest name a Unicode name decodes to.
 constexpr int maxNameUnits = 2048;
 
-quint16 word(const QByteArray &bytes, int at)
-{
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
-quint32 dword(const QByteArray &bytes, int at)
-{
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
 quint8 byteAt(const QByteArray &bytes, int at)
 {
     return at < bytes.size() ? quint8(bytes[at]) : 0;
@@ -118,23 +110,23 @@ RarWalk Rar4Walker::walk()
         QByteArray header(baseSize, '\0');
         if (!moveRarStream(in, position) || !in.readBytes(header.data(), baseSize))
             return RarWalk::corrupt;
-        const int headerSize = word(header, 5);
+        const int headerSize = le16At(header.constData() + 5);
         if (headerSize < baseSize || headerSize > in.size() - position)
             return RarWalk::corrupt;
         header.resize(headerSize);
         if (!in.readBytes(header.data() + baseSize, headerSize - baseSize))
             return RarWalk::corrupt;
-        if (quint16(crc32Of(header.constData() + 2, headerSize - 2)) != word(header, 0))
+        if (quint16(crc32Of(header.constData() + 2, headerSize - 2)) != le16At(header.constData()))
             return RarWalk::corrupt;
         const quint8 type = quint8(header[2]);
         if (!mainSeen && type != mainBlock)
             return RarWalk::corrupt;
         mainSeen = true;
         qint64 dataSize = 0;
-        if (word(header, 3) & hasDataSize) {
+        if (le16At(header.constData() + 3) & hasDataSize) {
             if (headerSize < baseSize + 4)
                 return RarWalk::corrupt;
-            dataSize = dword(header, 7);
+            dataSize = le32At(header.constData() + 7);
         }
         const qint64 dataStart = position + headerSize;
         if (type == fileBlock || type == serviceBlock) {
@@ -151,7 +143,7 @@ RarWalk Rar4Walker::walk()
 
 std::optional<RarWalk> Rar4Walker::takeBlock(const QByteArray &header)
 {
-    const quint16 flags = word(header, 3);
+    const quint16 flags = le16At(header.constData() + 3);
     switch (quint8(header[2])) {
     case mainBlock:
         if (flags & mainEncrypted)
@@ -176,29 +168,29 @@ void Rar4Walker::takeEmbeddedComment(const QByteArray &header)
         sink.compressedComment();
         return;
     }
-    const int end = std::min<int>(header.size(), start + word(header, start + 5));
+    const int end = std::min<int>(header.size(), start + le16At(header.constData() + start + 5));
     sink.comment(rarCommentText(header.mid(start + embeddedCommentSize, std::max(end - start - embeddedCommentSize, 0))));
 }
 
 std::optional<RarWalk> Rar4Walker::takeFile(const QByteArray &header, bool service, qint64 dataStart, qint64 &dataSize)
 {
-    const quint16 flags = word(header, 3);
+    const quint16 flags = le16At(header.constData() + 3);
     int at = fileFixedSize;
     if (header.size() < at)
         return RarWalk::corrupt;
-    quint64 packed = dword(header, 7);
-    quint64 unpacked = dword(header, 11);
+    quint64 packed = le32At(header.constData() + 7);
+    quint64 unpacked = le32At(header.constData() + 11);
     if (flags & fileLarge) {
         if (header.size() < at + largeSizesSize)
             return RarWalk::corrupt;
-        packed |= quint64(dword(header, at)) << 32;
-        unpacked |= quint64(dword(header, at + 4)) << 32;
+        packed |= quint64(le32At(header.constData() + at)) << 32;
+        unpacked |= quint64(le32At(header.constData() + at + 4)) << 32;
         at += largeSizesSize;
     }
     if (packed > quint64(in.size() - dataStart))
         return RarWalk::corrupt;
     dataSize = qint64(packed);
-    const int nameSize = word(header, 26);
+    const int nameSize = le16At(header.constData() + 26);
     if (nameSize > header.size() - at)
         return RarWalk::corrupt;
     const QByteArray field = header.mid(at, nameSize);
@@ -222,7 +214,7 @@ std::optional<RarWalk> Rar4Walker::takeFile(const QByteArray &header, bool servi
     RarMember member;
     member.name = (flags & fileUnicode) ? unicodeName(field) : field;
     member.size = unpacked;
-    const quint32 stamp = dword(header, 20);
+    const quint32 stamp = le32At(header.constData() + 20);
     member.date = dosDateToDate(quint16(stamp >> 16));
     member.time = dosTimeToTime(quint16(stamp));
     member.directory = (flags & directoryBits) == directoryBits;

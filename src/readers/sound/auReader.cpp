@@ -5,8 +5,6 @@
 
 #include "catalog/optionValues.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -46,15 +44,15 @@ ExtractResult auadd(ExtractionContext &context, const ReaderFile &file)
 {
     const QString corrupt = coreText("%1%2 is corrupted or not an AU sound file.");
     char header[headerSize];
-    if (!file.in.readBytes(header, headerSize) || qFromBigEndian<quint32>(header) != magic) {
+    if (!file.in.readBytes(header, headerSize) || be32At(header) != magic) {
         sayCorrupt(context, file, corrupt);
         return ExtractResult::Corrupt;
     }
-    const quint32 dataOffset = qFromBigEndian<quint32>(header + 4);
-    const quint32 dataSize = qFromBigEndian<quint32>(header + 8);
-    const quint32 encoding = qFromBigEndian<quint32>(header + 12);
-    const quint32 rate = qFromBigEndian<quint32>(header + 16);
-    const quint32 channels = qFromBigEndian<quint32>(header + 20);
+    const quint32 dataOffset = be32At(header + 4);
+    const quint32 dataSize = be32At(header + 8);
+    const quint32 encoding = be32At(header + 12);
+    const quint32 rate = be32At(header + 16);
+    const quint32 channels = be32At(header + 20);
 
     // A sound written to a pipe has no size: its data runs to the end of the file.
     const qint64 bytes = dataSize == sizeUnknown ? std::max<qint64>(file.in.size() - dataOffset, 0) : dataSize;

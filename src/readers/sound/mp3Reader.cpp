@@ -131,7 +131,7 @@ Check checkFrame(InputStream &in, qint64 at, const FrameHeader &header, Mp3Sound
         return Check::failed;
     char next[2];
     if (!seekWithin(in, at + frameLength) || !in.readBytes(next, 2)
-        || (qFromBigEndian<quint16>(next) & 0xFFE0) != 0xFFE0)
+        || (be16At(next) & 0xFFE0) != 0xFFE0)
         return Check::failed;
     if (fileLength < 128)
         return Check::corrupt;

@@ -6,8 +6,6 @@
 
 #include "catalog/optionValues.h"
 
-#include <QtEndian>
-
 #include <algorithm>
 
 namespace {
@@ -44,7 +42,7 @@ bool readBlocks(ExtractionContext &context, const ReaderFile &file, VocSound &so
         char head[4];
         if (!file.in.readBytes(head, 4))
             return false;
-        const qint64 length = qFromLittleEndian<quint32>(head) >> 8;
+        const qint64 length = le32At(head) >> 8;
         next = file.in.position() + length;
         switch (type) {
         case SoundData: {
@@ -74,7 +72,7 @@ bool readBlocks(ExtractionContext &context, const ReaderFile &file, VocSound &so
             if (length < 4 || !file.in.readBytes(data, 4))
                 return false;
             sound.channels = data[3] == 1 ? 2 : 1;
-            const quint16 timeConstant = qFromLittleEndian<quint16>(data);
+            const quint16 timeConstant = le16At(data);
             const qint64 divisor = (65536 - qint64(timeConstant)) * sound.channels;
             sound.rate = (256000000 + divisor / 2) / divisor;
             sound.haveExtended = true;
@@ -84,7 +82,7 @@ bool readBlocks(ExtractionContext &context, const ReaderFile &file, VocSound &so
             char data[12];
             if (length < 12 || !file.in.readBytes(data, 12))
                 return false;
-            sound.rate = qFromLittleEndian<quint32>(data);
+            sound.rate = le32At(data);
             sound.bitsPerSample = uchar(data[4]);
             sound.channels = uchar(data[5]);
             sound.sampleBytes = length - 12;

@@ -3,8 +3,6 @@
 #include "readers/readerKit.h"
 #include "readers/sound/soundTexts.h"
 
-#include <QtEndian>
-
 namespace {
 
 constexpr int maxChunkHeads = 11;
@@ -39,15 +37,15 @@ bool readFormat(InputStream &in, quint32 size, WaveSound &sound)
     char format[extensibleSize];
     if (size < formatSize || !in.readBytes(format, formatSize))
         return false;
-    quint16 tag = qFromLittleEndian<quint16>(format);
-    sound.channels = qFromLittleEndian<quint16>(format + 2);
-    sound.rate = qFromLittleEndian<quint32>(format + 4);
-    sound.bitsPerSample = qFromLittleEndian<quint16>(format + 14);
+    quint16 tag = le16At(format);
+    sound.channels = le16At(format + 2);
+    sound.rate = le32At(format + 4);
+    sound.bitsPerSample = le16At(format + 14);
     // An extensible format names the real one in its sub-format.
     if (tag == extensibleFormat && size >= extensibleSize) {
         if (!in.readBytes(format + formatSize, extensibleSize - formatSize))
             return false;
-        tag = qFromLittleEndian<quint16>(format + 24);
+        tag = le16At(format + 24);
     }
     sound.pcm = tag == pcmFormat;
     sound.format = true;
@@ -61,7 +59,7 @@ bool readChunks(InputStream &in, WaveSound &sound)
         if (!in.readBytes(bytes, 8))
             return false;
         const QByteArray id(bytes, 4);
-        const quint32 size = qFromLittleEndian<quint32>(bytes + 4);
+        const quint32 size = le32At(bytes + 4);
         // Chunks are padded to an even size.
         const qint64 next = in.position() + size + (size & 1);
         if (id == "RIFF") {

@@ -19,12 +19,12 @@ enum class DizFailure { none, unreadable, undecodable };
 DizFailure readDizText(ZipRun &run, const DizMember &member, QByteArray &text)
 {
     char header[localHeaderSize];
-    if (!run.seekTo(member.localHeader) || !run.in.readBytes(header, localHeaderSize) || zipLong(header) != 0x04034b50)
+    if (!run.seekTo(member.localHeader) || !run.in.readBytes(header, localHeaderSize) || le32At(header) != 0x04034b50)
         return DizFailure::unreadable;
-    if (!run.skipForward(qint64(zipWord(header + 26)) + zipWord(header + 28)))
+    if (!run.skipForward(qint64(le16At(header + 26)) + le16At(header + 28)))
         return DizFailure::unreadable;
-    const int flags = zipWord(header + 6);
-    const int method = zipWord(header + 8);
+    const int flags = le16At(header + 6);
+    const int method = le16At(header + 8);
     const int length = int(std::min<quint64>(member.uncompressedSize, dizCapacity - 1));
     const qint64 compressedSize = qint64(std::min<quint64>(member.compressedSize, quint64(1) << 62));
     // Encrypted data would decode to noise.

@@ -38,12 +38,12 @@ bool endRecordFits(ZipRun &run, const QByteArray &tail, qint64 tailStart, int at
         return false;
     const char *record = tail.constData() + at;
     const qint64 recordStart = tailStart + at;
-    if (recordStart + endRecordSize + zipWord(record + 20) == run.in.size())
+    if (recordStart + endRecordSize + le16At(record + 20) == run.in.size())
         return true;
-    const qint64 directoryStart = recordStart - qint64(zipLong(record + 12));
+    const qint64 directoryStart = recordStart - qint64(le32At(record + 12));
     char head[4];
     return directoryStart >= 0 && run.seekTo(directoryStart) && run.in.readBytes(head, 4)
-        && zipLong(head) == centralSignature;
+        && le32At(head) == centralSignature;
 }
 
 // Where the end record lies: the last signature in the file's tail. A program
@@ -77,8 +77,8 @@ void takeZip64Values(const QByteArray &extra, CentralSizes &sizes)
 {
     int at = 0;
     while (extra.size() - at >= 4) {
-        const quint16 id = zipWord(extra.constData() + at);
-        const int dataSize = std::min<int>(zipWord(extra.constData() + at + 2), extra.size() - at - 4);
+        const quint16 id = le16At(extra.constData() + at);
+        const int dataSize = std::min<int>(le16At(extra.constData() + at + 2), extra.size() - at - 4);
         const char *data = extra.constData() + at + 4;
         at += 4 + dataSize;
         if (id != 1)
@@ -89,7 +89,7 @@ void takeZip64Values(const QByteArray &extra, CentralSizes &sizes)
                 continue;
             if (dataSize - used < 8)
                 break;
-            *field = zipQuad(data + used);
+            *field = le64At(data + used);
             used += 8;
         }
         return;
@@ -162,30 +162,30 @@ Outcome ZipLister::readDirectory()
     char end[endRecordSize];
     if (!run.seekTo(endStart) || !run.in.readBytes(end, endRecordSize))
         return Outcome::corrupt;
-    run.currentDisk = endDisk = zipWord(end + 4);
+    run.currentDisk = endDisk = le16At(end + 4);
     spansDisks = endDisk != 0;
 
-    quint32 directoryDisk = zipWord(end + 6);
+    quint32 directoryDisk = le16At(end + 6);
     // A self-extractor's offsets leave out its program: the directory ends
     // where the end record begins. In a spanned set it begins on an earlier
     // disk, at the offset the record gives.
-    qint64 directoryStart = qint64(zipLong(end + 16));
+    qint64 directoryStart = qint64(le32At(end + 16));
     if (!spansDisks) {
-        directoryStart = endStart - qint64(zipLong(end + 12));
-        archiveStart = directoryStart - qint64(zipLong(end + 16));
+        directoryStart = endStart - qint64(le32At(end + 12));
+        archiveStart = directoryStart - qint64(le32At(end + 16));
     }
     char locator[locatorSize];
     if (endStart >= locatorSize) {
         if (!run.seekTo(endStart - locatorSize) || !run.in.readBytes(locator, locatorSize))
             return Outcome::corrupt;
-        if (zipLong(locator) == locatorSignature) {
+        if (le32At(locator) == locatorSignature) {
             char record[zip64EndSize];
-            const quint64 recordStart = zipQuad(locator + 8);
+            const quint64 recordStart = le64At(locator + 8);
             if (recordStart > quint64(run.in.size()) || !run.seekTo(qint64(recordStart))
                 || !run.in.readBytes(record, zip64EndSize))
                 return Outcome::corrupt;
-            directoryDisk = zipLong(record + 20);
-            const quint64 start = zipQuad(record + 48);
+            directoryDisk = le32At(record + 20);
+            const quint64 start = le64At(record + 48);
             directoryStart = start > quint64(run.in.size()) ? -1 : qint64(start);
             archiveStart = 0;
         }
@@ -231,7 +231,7 @@ Outcome ZipLister::walkDirectory(qint64 directoryStart)
             return readArchiveComment(recordStart, header);
         } else if (kind == 0x0606 && got >= 12) {
             // Its size counts the bytes after the first 12.
-            if (!run.skipForward(qint64(std::min<quint64>(zipQuad(header + 4), quint64(1) << 62)) + 12 - got))
+            if (!run.skipForward(qint64(std::min<quint64>(le64At(header + 4), quint64(1) << 62)) + 12 - got))
                 return Outcome::corrupt;
         } else if (kind == 0x0607 && got >= locatorSize) {
             if (!run.seekTo(run.in.position() - got + locatorSize))
@@ -244,16 +244,16 @@ Outcome ZipLister::walkDirectory(qint64 directoryStart)
 
 Outcome ZipLister::readCentralHeader(const char *header)
 {
-    const int nameLength = zipWord(header + 28);
-    const int extraLength = zipWord(header + 30);
-    const int commentLength = zipWord(header + 32);
+    const int nameLength = le16At(header + 28);
+    const int extraLength = le16At(header + 30);
+    const int commentLength = le16At(header + 32);
     if (nameLength > maxNameLength)
         return Outcome::corrupt;
     QByteArray name(nameLength, '\0');
     if (zipSpannedRead(run, name.data(), nameLength, 1) != 1)
         return Outcome::corrupt;
 
-    CentralSizes sizes{zipLong(header + 24), zipLong(header + 20), zipLong(header + 42)};
+    CentralSizes sizes{le32At(header + 24), le32At(header + 20), le32At(header + 42)};
     const bool deferred = sizes.uncompressed == deferred32 || sizes.compressed == deferred32
         || sizes.localHeader == deferred32;
     if (deferred && extraLength > 0) {
@@ -271,7 +271,7 @@ Outcome ZipLister::readCentralHeader(const char *header)
         if (!recorded.isEmpty()) {
             const quint32 archive = run.file.record;
             if (!addMemberRecord(run.context, archive, name, MemberNameForm::PathBytes, sizes.uncompressed,
-                                 dosDateToDate(zipWord(header + 14)), dosTimeToTime(zipWord(header + 12))))
+                                 dosDateToDate(le16At(header + 14)), dosTimeToTime(le16At(header + 12))))
                 return Outcome::outOfMemory;
             const quint32 member = run.context.catalogue.fileRecordCount - 1;
             if ((run.file.flags & ExtractMemberComments) && commentLength != 0) {
@@ -282,7 +282,7 @@ Outcome ZipLister::readCentralHeader(const char *header)
                 setRecordComment(run.context, comment, run.context.catalogue.fileRecords[member]);
             }
             if (Extract_diz != 0 && recorded.toUpper() == "FILE_ID.DIZ") {
-                diz.disk = zipWord(header + 34);
+                diz.disk = le16At(header + 34);
                 diz.localHeader = archiveStart + qint64(std::min<quint64>(sizes.localHeader, quint64(1) << 62));
                 diz.compressedSize = sizes.compressed;
                 diz.uncompressedSize = sizes.uncompressed;
@@ -295,7 +295,7 @@ Outcome ZipLister::readCentralHeader(const char *header)
 
 Outcome ZipLister::readArchiveComment(qint64 recordStart, const char *header)
 {
-    const int commentLength = zipWord(header + 20);
+    const int commentLength = le16At(header + 20);
     if (!(run.file.flags & ExtractComment) || commentLength == 0)
         return Outcome::listed;
     const int length = std::min(commentLength, maxCommentBytes);

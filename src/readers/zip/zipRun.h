@@ -1,11 +1,9 @@
 #pragma once
 
-#include "readers/readerContract.h"
+#include "readers/readerKit.h"
 
 #include <QByteArray>
 #include <QIODevice>
-#include <QtEndian>
-
 #include <memory>
 
 class InputStream;
@@ -61,17 +59,3 @@ struct DizMember
 // Gives the text of the FILE_ID.DIZ member to the target record's comment.
 void dizFromZipMember(ZipRun &run, const DizMember &member);
 
-inline quint16 zipWord(const char *at)
-{
-    return qFromLittleEndian<quint16>(at);
-}
-
-inline quint32 zipLong(const char *at)
-{
-    return qFromLittleEndian<quint32>(at);
-}
-
-inline quint64 zipQuad(const char *at)
-{
-    return qFromLittleEndian<quint64>(at);
-}
