@@ -102,7 +102,6 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     setDisplayFieldNames();
     initFieldNames();
 
-    indexingInProgress = false;
     catalogue.databaseModified = false;
     firstVisibleRow = 0;
     catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;

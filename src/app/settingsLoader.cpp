@@ -3,7 +3,7 @@
 #include "app/mainWindow.h"
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
-#include "indexing/indexTimeFilters.h"
+#include "indexingWindows/indexTimeFilters.h"
 #include "options/extractionSettings.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
@@ -59,5 +59,5 @@ void loadSettings(MainWindow &window)
                                   QCoreApplication::translate("MainWindow", "Invalid saved table design ignored."));
     }
     loadExtractionOptions();
-    loadIndexTimeFilterSettings();
+    window.indexFilters = loadIndexTimeFilterSettings();
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+enum class IndexedDriveKind;
 class IndexWindow;
 class MessageLogWindow;
 class QSvgAspect;
@@ -24,7 +25,8 @@ class IndexingDialog : public DialogFrame
 
 public:
     // Without a log (it may have been closed) nothing is forwarded.
-    IndexingDialog(IndexWindow *parent, MessageLogWindow *log, const VolumeRecord &volume, int driveKind);
+    IndexingDialog(IndexWindow *parent, MessageLogWindow *log, const VolumeRecord &volume,
+                   IndexedDriveKind driveKind);
     ~IndexingDialog() override;
 
     Ui::IndexingDialog *form() const { return ui.get(); }
@@ -67,5 +69,5 @@ private:
     QSvgAspect *svgWidget = nullptr;
     QString svgTemplate;
     QString filledText;
-    int driveKind;
+    IndexedDriveKind driveKind;
 };
