@@ -348,7 +348,8 @@ IndexingDialog *IndexWindow::progressWindow() const
 
 void IndexWindow::showIndexingDialog(const VolumeRecord &volume, IndexedDriveKind kind)
 {
-    indexingDialog = new IndexingDialog(this, logWindow, volume, kind);
+    indexingDialog = new IndexingDialog(this, stopToken, logWindow, volume, kind);
+    connect(this, &IndexWindow::signal_indexIsDone, indexingDialog, &IndexingDialog::slot_indexIsDone);
     indexingDialog->setAttribute(Qt::WA_DeleteOnClose);
     indexingDialog->show();
 }

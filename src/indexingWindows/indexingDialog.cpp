@@ -2,9 +2,9 @@
 
 #include "ui_indexingDialog.h"
 
+#include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
 #include "indexing/diskIndexer.h"
-#include "indexingWindows/indexWindow.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "widgets/qSvgAspect.h"
 
@@ -60,19 +60,18 @@ void bounce(int &value, int step, int low, int high, bool &down)
 
 } // namespace
 
-IndexingDialog::IndexingDialog(IndexWindow *parent, MessageLogWindow *log, const VolumeRecord &volume,
-                               IndexedDriveKind kind)
+IndexingDialog::IndexingDialog(QWidget *parent, StopToken &stopToken, MessageLogWindow *log,
+                               const VolumeRecord &volume, IndexedDriveKind kind)
     : DialogFrame(parent, QStringLiteral("IndexMsgGeometry"), QPoint(200, -200),
                   {KeyAction::Run, KeyAction::Run, KeyAction::Run, true})
     , ui(std::make_unique<Ui::IndexingDialog>())
-    , indexWindow(parent)
+    , stop(stopToken)
     , driveKind(kind)
 {
     ui->setupUi(this);
     ui->label_current_vol->setText(tr("Label = ") + volume.name);
     restoreFrameGeometry();
     connect(ui->pushButton_stop, &QPushButton::clicked, this, &IndexingDialog::slot_pushbuttonStopClicked);
-    connect(parent, &IndexWindow::signal_indexIsDone, this, &IndexingDialog::slot_indexIsDone);
     // The frame's paging intents go to the log instead of a file table.
     connect(this, &DialogFrame::signal_keyToTable, this, &IndexingDialog::signal_keyToMl);
     connect(this, &DialogFrame::signal_wheelToTable, this, &IndexingDialog::signal_wheelToMl);
@@ -100,7 +99,7 @@ IndexingDialog::~IndexingDialog() = default;
 // stored: at once, not when the window is deleted after the walk.
 void IndexingDialog::closeEvent(QCloseEvent *event)
 {
-    indexWindow->stopToken.request();
+    stop.request();
     DialogFrame::closeEvent(event);
 }
 
@@ -128,8 +127,8 @@ void IndexingDialog::runRequested()
 // Tab leaves this small window for the indexing window rather than cycling through one button.
 bool IndexingDialog::focusNextPrevChild(bool)
 {
-    indexWindow->raise();
-    indexWindow->activateWindow();
+    parentWidget()->raise();
+    parentWidget()->activateWindow();
     return true;
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 enum class IndexedDriveKind;
-class IndexWindow;
+class StopToken;
 class MessageLogWindow;
 class QSvgAspect;
 struct VolumeRecord;
@@ -24,8 +24,9 @@ class IndexingDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    // Without a log (it may have been closed) nothing is forwarded.
-    IndexingDialog(IndexWindow *parent, MessageLogWindow *log, const VolumeRecord &volume,
+    // `parent`: the indexing window. Closing stops `stop`, the walk's. Without
+    // a log (it may have been closed) nothing is forwarded.
+    IndexingDialog(QWidget *parent, StopToken &stop, MessageLogWindow *log, const VolumeRecord &volume,
                    IndexedDriveKind driveKind);
     ~IndexingDialog() override;
 
@@ -56,7 +57,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::IndexingDialog> ui;
-    IndexWindow *indexWindow;
+    StopToken &stop;
     QBasicTimer animationTimer;
     int diskArmAngle = -6;
     int cdAngle = 0;

@@ -128,7 +128,7 @@ private slots:
         IndexWindow window(catalogue, nullptr, false);
         VolumeRecord volume;
         volume.name = QStringLiteral("Holiday");
-        IndexingDialog dialog(&window, nullptr, volume, IndexedDriveKind(driveKind));
+        IndexingDialog dialog(&window, window.stopToken, nullptr, volume, IndexedDriveKind(driveKind));
         QCOMPARE(dialog.form()->label_current_vol->text(), QStringLiteral("Label = Holiday"));
         QCOMPARE(dialog.pictureText(), QString()); // blank until the first tick
         for (int tick = 0; tick < ticks; ++tick)
@@ -146,7 +146,7 @@ private slots:
     {
         ScriptedHost host;
         IndexWindow window(catalogue, nullptr, false);
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), IndexedDriveKind(7));
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind(7));
         dialog.advanceAnimation();
         QCOMPARE(dialog.pictureText(), QString());
     }
@@ -156,7 +156,7 @@ private slots:
     {
         ScriptedHost host;
         IndexWindow window(catalogue, nullptr, false);
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), IndexedDriveKind::Optical);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Optical);
         QVERIFY(QTest::qWaitFor([&] { return !dialog.pictureText().isEmpty(); }));
         QVERIFY(dialog.pictureText().contains(QStringLiteral("rotate(")));
     }
@@ -277,7 +277,7 @@ private slots:
             geometry.setValue(QStringLiteral("IndexMsgGeometrySize"), QSize(400, 260));
         }
         IndexWindow window(catalogue, nullptr, false);
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         QCOMPARE(dialog.size(), QSize(400, 260));
         QCOMPARE(dialog.pos(), QPoint(120, 90));
     }
@@ -288,7 +288,7 @@ private slots:
         ScriptedHost host;
         IndexWindow window(catalogue, nullptr, false);
         window.show();
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QTest::keyClick(&dialog, Qt::Key_Tab);
@@ -329,7 +329,7 @@ private slots:
         view->moveCursor(QTextCursor::Start);
         QScrollBar *bar = view->verticalScrollBar();
         const int before = bar->value();
-        IndexingDialog dialog(&window, withLog ? log : nullptr, VolumeRecord(), IndexedDriveKind::Fixed);
+        IndexingDialog dialog(&window, window.stopToken, withLog ? log : nullptr, VolumeRecord(), IndexedDriveKind::Fixed);
         dialog.show();
         if (key == 0) {
             QWheelEvent wheel(QPointF(10, 10), QPointF(dialog.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
