@@ -45,7 +45,7 @@ OwnListing listAsIndexing(const QString &path, LibraryDescriber &describer)
     StopToken stop;
     context.stopToken = &stop;
     context.describer = &describer;
-    context.mode = 2;
+    context.mode = ExtractionMode::All;
     if (!initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial)
         || !context.appender.beginVolume(VolumeRecord{0, 0, info.dir().dirName(), 0, 0, QDate::currentDate(), 0}))
         return listing;

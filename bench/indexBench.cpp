@@ -11,13 +11,13 @@
 //               [--filters Kestrava.conf]
 
 #include "catalog/catalogFile.h"
-#include "catalog/catalogueAppender.h"
+#include "catalog/catalogStore.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "catalog/optionValues.h"
-#include "indexing/directoryWalk.h"
-#include "indexing/walkExtraction.h"
+#include "indexing/diskIndexer.h"
 #include "loadedCatalogue.h"
+#include "platform/volumeServices.h"
 #include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
 #include "zipinfoTiming.h"
@@ -36,6 +36,26 @@
 #include <clocale>
 
 namespace {
+
+// The tree to index stands for a mounted volume of its own, named after its folder.
+class TreeAsVolume : public VolumeServices
+{
+public:
+    explicit TreeAsVolume(const QString &root)
+    {
+        tree.rootPath = QDir::cleanPath(root);
+        tree.label = QDir(root).dirName();
+        setVolumeServices(this);
+    }
+    ~TreeAsVolume() override { setVolumeServices(nullptr); }
+
+    QList<VolumeInfo> indexableVolumes() const override { return {tree}; }
+    std::optional<VolumeInfo> volumeOf(const QString &) const override { return tree; }
+    bool isMountPoint(const QString &directory) const override { return QDir::cleanPath(directory) == tree.rootPath; }
+
+private:
+    VolumeInfo tree;
+};
 
 const QStringList extractionModes{QStringLiteral("none"), QStringLiteral("configured"), QStringLiteral("all")};
 
@@ -117,31 +137,32 @@ int main(int argc, char *argv[])
     setCoreOptionDefaults();
     // As for the indexing window, the walk takes the options in force when it is made.
     Index_hidden = true;
-    if (parser.isSet(filtersOption) && !readFilterSettingsFile(parser.value(filtersOption))) {
+    IndexRequest request;
+    request.root = QDir::cleanPath(root);
+    request.extraction = ExtractionMode(mode);
+    if (parser.isSet(filtersOption) && !readFilterSettingsFile(parser.value(filtersOption), request)) {
         out << "cannot read the filter settings " << parser.value(filtersOption) << '\n';
         return 2;
     }
 
+    const TreeAsVolume volume(root);
     QElapsedTimer timer;
     timer.start();
-    CatalogueAppender appender(catalogue, nullptr);
-    if (!initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial)
-        || !appender.beginVolume(VolumeRecord{0, 0, QDir(root).dirName(), 0, 0, QDate::currentDate(), 0}))
+    if (!initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial))
         return 1;
     quint32 logged = 0;
     StopToken stop;
-    DirectoryWalk walk(catalogue, nullptr, stop, root.size() - 1);
-    walk.log = [&logged](const QString &) { ++logged; };
     // No window: questions go to the silent host.
     ExtractionContext extraction(catalogue);
     extraction.stopToken = &stop;
     LibraryDescriber describer(QStringLiteral(KESTRAVA_DESCRIBER));
     extraction.describer = &describer;
-    extraction.log = walk.log;
-    extractDuringWalk(walk, extraction, mode);
-    IndexTimeFilterRules filters;
-    walk.walk(root, filters.filterWalk(walk));
-    appender.endVolume();
+    extraction.log = [&logged](const QString &) { ++logged; };
+    DiskIndexer indexer(catalogue, nullptr, stop, extraction);
+    indexer.log = extraction.log;
+    const IndexOutcome outcome = indexer.index(request);
+    if (!outcome.volumeAdded)
+        return 1;
     const qint64 indexing = timer.restart();
     QString path = arguments[1];
     QFile::remove(path);
@@ -157,7 +178,7 @@ int main(int argc, char *argv[])
         << "find -printf '%s %T@': " << find << " ms; ratio (indexing / find): "
         << (find > 0 ? double(indexing) / find : 0.0) << '\n';
     if (parser.isSet(filtersOption))
-        printFilterCounts(out, filters, walk.dirsSkipped);
+        printFilterCounts(out, request.filtering, outcome.counts);
     if (parser.isSet(zipinfoOption))
         printZipinfoComparison(out, root, indexing, members, parser.value(extract));
     if (parser.isSet(mediaOption))

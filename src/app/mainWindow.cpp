@@ -95,7 +95,6 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
         style->setParent(this);
     applyStyle(*this);
 
-    indexingInProgress = false;
     catalogue.databaseModified = false;
     firstVisibleRow = 0;
     catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;

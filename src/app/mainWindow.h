@@ -4,6 +4,8 @@
 #include "app/recentList.h"
 #include "catalog/recordComparison.h"
 #include "catalog/followedValue.h"
+#include "indexing/indexTimeFilterLists.h"
+#include "indexingWindows/indexWindowMemory.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -81,6 +83,8 @@ public:
 
     RecentList recentFiles{10};
     RecentList recentDirs{10};
+    // The index-time filters every indexing window starts from.
+    IndexTimeFilterLists indexFilters;
     std::unique_ptr<QStringListModel> searchHistoryModel;
     std::unique_ptr<QCompleter> searchCompleter;
 
@@ -298,6 +302,7 @@ private:
     QLabel *databaseNameText = nullptr;
     QLabel *databaseCountsText = nullptr;
     QLabel *selectionCountsText = nullptr;
+    IndexWindowMemory indexWindowMemory; // what the last indexing window left
 };
 
 // The one main window, set first thing in its constructor.

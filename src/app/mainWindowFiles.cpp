@@ -8,6 +8,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
+#include "indexingWindows/indexWindow.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
@@ -207,7 +208,8 @@ void MainWindow::slot_closeClicked()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (indexingInProgress) {
+    const auto *indexing = findChild<IndexWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (indexing && indexing->isIndexing()) {
         event->ignore();
         return;
     }

@@ -3,7 +3,7 @@
 #include "app/appSettings.h"
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
-#include "indexing/indexTimeFilters.h"
+#include "indexingWindows/indexTimeFilters.h"
 #include "options/extractionSettings.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
@@ -61,5 +61,5 @@ void loadSettings(AppSettings &settings)
     }
     settings.tableDesign.set(design);
     loadExtractionOptions();
-    loadIndexTimeFilterSettings();
+    window.indexFilters = loadIndexTimeFilterSettings();
 }

@@ -19,7 +19,7 @@
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/sortBenchDialog.h"
 #include "dialogs/specialQueryDialog.h"
-#include "indexing/indexWindow.h"
+#include "indexingWindows/indexWindow.h"
 #include "options/settingsDialog.h"
 #include "options/tableDesignDialog.h"
 #include "widgets/balanceColumns.h"
@@ -148,7 +148,12 @@ FullSortDialog *MainWindow::openFullSort()
 
 IndexWindow *MainWindow::openIndexWindow()
 {
-    auto *window = new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings));
+    auto *window =
+        new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings), indexFilters, indexWindowMemory);
+    connect(window, &IndexWindow::signal_filtersChanged, this,
+            [this](const IndexTimeFilterLists &filters) { indexFilters = filters; });
+    connect(window, &IndexWindow::signal_closed, this,
+            [this](const IndexWindowMemory &memory) { indexWindowMemory = memory; });
     connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);

@@ -4,11 +4,7 @@
 
 #include <algorithm>
 
-bool messageLogOpen;
-qint32 volumeLabelMode;
-bool indexingInProgress;
 bool hideVolSubdirRecords;
-QString indexStartDir;
 
 namespace {
 
@@ -29,8 +25,5 @@ void setIdealThreadCountOverride(std::optional<int> count)
 void setCoreOptionDefaults()
 {
     storedOptions.setDefaults();
-    messageLogOpen = false;
-    volumeLabelMode = 0;
-    indexingInProgress = false;
     hideVolSubdirRecords = false;
 }

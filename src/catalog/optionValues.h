@@ -67,11 +67,7 @@ inline Option<QString> Indexing_drive[2] = {{storedOptions, "Indexing_drive[0]",
                                            {storedOptions, "Indexing_drive[1]", QStringLiteral("/")}};
 
 // Run-time values that live beside the options but are never stored.
-extern bool messageLogOpen;
-extern qint32 volumeLabelMode; // 0 true label, 1 prompt, 2 generate
-extern bool indexingInProgress;
 extern bool hideVolSubdirRecords; // selections leave out volume and directory placeholders
-extern QString indexStartDir;     // the indexing window's start directory, for the rest of the run
 
 // The built-in default of every option above and of the run-time values.
 void setCoreOptionDefaults();

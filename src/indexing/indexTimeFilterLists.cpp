@@ -2,15 +2,6 @@
 
 #include <QSettings>
 
-bool IndexTimeFileExclude = false;
-bool IndexTimeFileInclude = false;
-bool IndexTimeDirExclude = false;
-bool IndexTimeDirInclude = false;
-QStringList ExcludeFileList;
-QStringList IncludeFileList;
-QStringList ExcludeDirList;
-QStringList IncludeDirList;
-
 namespace {
 
 // Settings hold at most this many entries of a list.
@@ -69,30 +60,37 @@ const QString includeDirs = QStringLiteral("IncludeDirList");
 
 } // namespace
 
-void readIndexTimeFilterSettings(QSettings &settings)
+bool IndexTimeFilterLists::canExclude() const
 {
-    IndexTimeFileExclude = settings.value(QStringLiteral("IndexTimeFileExclude"), false).toBool();
-    IndexTimeFileInclude = settings.value(QStringLiteral("IndexTimeFileInclude"), false).toBool();
-    readList(settings, ExcludeFileList, excludeFiles);
-    readList(settings, IncludeFileList, includeFiles);
-    IndexTimeDirExclude = settings.value(QStringLiteral("IndexTimeDirExclude"), false).toBool();
-    IndexTimeDirInclude = settings.value(QStringLiteral("IndexTimeDirInclude"), false).toBool();
-    readList(settings, ExcludeDirList, excludeDirs);
-    readList(settings, IncludeDirList, includeDirs);
+    return (fileExclude && !excludeFiles.isEmpty()) || (dirExclude && !excludeDirs.isEmpty());
 }
 
-void writeIndexTimeFilterSettings(QSettings &settings)
+IndexTimeFilterLists readIndexTimeFilterSettings(QSettings &settings)
 {
-    settings.setValue(QStringLiteral("IndexTimeFileExclude"), IndexTimeFileExclude);
-    settings.setValue(QStringLiteral("IndexTimeFileInclude"), IndexTimeFileInclude);
-    settings.setValue(QStringLiteral("IndexTimeDirExclude"), IndexTimeDirExclude);
-    settings.setValue(QStringLiteral("IndexTimeDirInclude"), IndexTimeDirInclude);
-    writeList(settings, ExcludeFileList, excludeFiles);
-    writeList(settings, IncludeFileList, includeFiles);
-    removeStaleEntries(settings, ExcludeFileList, excludeFiles);
-    removeStaleEntries(settings, IncludeFileList, includeFiles);
-    writeList(settings, ExcludeDirList, excludeDirs);
-    writeList(settings, IncludeDirList, includeDirs);
-    removeStaleEntries(settings, ExcludeDirList, excludeDirs);
-    removeStaleEntries(settings, IncludeDirList, includeDirs);
+    IndexTimeFilterLists filters;
+    filters.fileExclude = settings.value(QStringLiteral("IndexTimeFileExclude"), false).toBool();
+    filters.fileInclude = settings.value(QStringLiteral("IndexTimeFileInclude"), false).toBool();
+    readList(settings, filters.excludeFiles, excludeFiles);
+    readList(settings, filters.includeFiles, includeFiles);
+    filters.dirExclude = settings.value(QStringLiteral("IndexTimeDirExclude"), false).toBool();
+    filters.dirInclude = settings.value(QStringLiteral("IndexTimeDirInclude"), false).toBool();
+    readList(settings, filters.excludeDirs, excludeDirs);
+    readList(settings, filters.includeDirs, includeDirs);
+    return filters;
+}
+
+void writeIndexTimeFilterSettings(QSettings &settings, const IndexTimeFilterLists &filters)
+{
+    settings.setValue(QStringLiteral("IndexTimeFileExclude"), filters.fileExclude);
+    settings.setValue(QStringLiteral("IndexTimeFileInclude"), filters.fileInclude);
+    settings.setValue(QStringLiteral("IndexTimeDirExclude"), filters.dirExclude);
+    settings.setValue(QStringLiteral("IndexTimeDirInclude"), filters.dirInclude);
+    writeList(settings, filters.excludeFiles, excludeFiles);
+    writeList(settings, filters.includeFiles, includeFiles);
+    removeStaleEntries(settings, filters.excludeFiles, excludeFiles);
+    removeStaleEntries(settings, filters.includeFiles, includeFiles);
+    writeList(settings, filters.excludeDirs, excludeDirs);
+    writeList(settings, filters.includeDirs, includeDirs);
+    removeStaleEntries(settings, filters.excludeDirs, excludeDirs);
+    removeStaleEntries(settings, filters.includeDirs, includeDirs);
 }

@@ -1,8 +1,6 @@
 #include "indexing/indexTimeFilterRules.h"
 
-#include "catalog/optionValues.h"
 #include "indexing/directoryWalk.h"
-#include "indexing/indexTimeFilterLists.h"
 
 namespace {
 
@@ -17,16 +15,16 @@ std::vector<WildcardPattern> compiled(const QStringList &patterns)
 
 } // namespace
 
-IndexTimeFilterRules::IndexTimeFilterRules()
-    : filtering(IndexTimeFiltering)
-    , fileExclude(IndexTimeFileExclude)
-    , fileInclude(IndexTimeFileInclude)
-    , dirExclude(IndexTimeDirExclude)
-    , dirInclude(IndexTimeDirInclude)
-    , excludeFiles(compiled(ExcludeFileList))
-    , includeFiles(compiled(IncludeFileList))
-    , excludeDirs(compiled(ExcludeDirList))
-    , includeDirs(IncludeDirList)
+IndexTimeFilterRules::IndexTimeFilterRules(bool filteringOn, const IndexTimeFilterLists &filters)
+    : filtering(filteringOn)
+    , fileExclude(filters.fileExclude)
+    , fileInclude(filters.fileInclude)
+    , dirExclude(filters.dirExclude)
+    , dirInclude(filters.dirInclude)
+    , excludeFiles(compiled(filters.excludeFiles))
+    , includeFiles(compiled(filters.includeFiles))
+    , excludeDirs(compiled(filters.excludeDirs))
+    , includeDirs(filters.includeDirs)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/wildcardPattern.h"
+#include "indexing/indexTimeFilterLists.h"
 
 #include <QStringList>
 
@@ -8,14 +9,15 @@
 
 class DirectoryWalk;
 
-// The index-time filters of one disk: the process-wide switches and lists as
-// they stood when the disk started (the filter window may change them during
-// the walk), with the wildcards compiled once. Wildcards are those of the
+// The index-time filters of one disk: the switches and lists as they stood
+// when the disk started (the filter window may change them during the walk),
+// with the wildcards compiled once. Wildcards are those of the
 // query engine, letter case ignored, matched against the whole name or path.
 class IndexTimeFilterRules
 {
 public:
-    IndexTimeFilterRules();
+    // `filtering`: the indexing window's master switch over all the lists.
+    IndexTimeFilterRules(bool filtering, const IndexTimeFilterLists &filters);
 
     // True: leave the file out. Counts skipped files and those an include
     // pattern kept.

@@ -3,7 +3,7 @@
 #include "indexing/directoryWalk.h"
 #include "readers/extractionDispatcher.h"
 
-void extractDuringWalk(DirectoryWalk &walk, ExtractionContext &context, int mode)
+void extractDuringWalk(DirectoryWalk &walk, ExtractionContext &context, ExtractionMode mode)
 {
     // "Yes to all" and "No to all" hold for one disk.
     context.extractAllAnswered = false;

@@ -72,7 +72,7 @@ std::unique_ptr<QFile> openForExtraction(ExtractionContext &context, const FileL
 void extractFileInfo(ExtractionContext &context, const FileLocation &location, quint32 recordNumber)
 {
     const FileRecord &record = context.catalogue.fileRecords[recordNumber];
-    if (context.mode == 0 || record.size == 0 || context.catalogue.texts.nameUtf8(record).find('.') == std::string_view::npos)
+    if (context.mode == ExtractionMode::None || record.size == 0 || context.catalogue.texts.nameUtf8(record).find('.') == std::string_view::npos)
         return;
     QElapsedTimer timer;
     timer.start();
@@ -84,9 +84,9 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
         const FileFormat &format = fileFormats[row];
         const bool probe = format.category == SelfExtractingCategory;
         int flags = userFlags[size_t(row)];
-        if (context.mode == 1 && flags == 0)
+        if (context.mode == ExtractionMode::Configured && flags == 0)
             continue;
-        if (context.mode == 2)
+        if (context.mode == ExtractionMode::All)
             flags = allExtractionFlags;
         if (!fileTypePattern(row).match(extension).hasMatch())
             continue;

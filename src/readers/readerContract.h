@@ -23,6 +23,13 @@ enum class ExtractResult {
     OutOfMemory = 6, // an archive lister could not append a member
 };
 
+// Which files the readers look inside while a disk is indexed.
+enum class ExtractionMode {
+    None,
+    Configured, // as configured per file type
+    All,
+};
+
 // The walk's side of extraction: what readers need of the indexing window.
 struct ExtractionContext
 {
@@ -35,7 +42,7 @@ struct ExtractionContext
     QObject *parent;
     CatalogueAppender appender; // archive members go in through it
     StopToken *stopToken = nullptr; // the walk's
-    int mode = 1; // 0 none, 1 as configured per file type, 2 everything
+    ExtractionMode mode = ExtractionMode::Configured;
     bool extractAllAnswered = false;
     bool extractAllAnswer = false; // true: skip every file
     // Runs the readers built on libraries we do not control in a worker

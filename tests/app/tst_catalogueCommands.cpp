@@ -9,7 +9,9 @@
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "dialogs/simpleSortDialog.h"
+#include "fakeVolumes.h"
 #include "fileDialogDriver.h"
+#include "indexingWindows/indexWindow.h"
 #include "privateSettings.h"
 #include "recentFixtures.h"
 #include "scriptedHost.h"
@@ -105,6 +107,22 @@ public:
     QStringList statesBehindMessages;
 };
 
+// Runs a step of the test while the label of an unlabelled disk is asked for,
+// in the middle of indexing it; the question is recorded after the step.
+class LabelQuestionHost : public ScriptedHost
+{
+public:
+    std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
+                                   const QString &initial) override
+    {
+        if (whileAsked)
+            whileAsked();
+        return ScriptedHost::askText(parent, title, label, initial);
+    }
+
+    std::function<void()> whileAsked;
+};
+
 const QString closeQuestion = QStringLiteral(
     "<html><head/><body><p>The database has been modified.<p>Do you want to save your changes before "
     "closing?</p></body></html>");
@@ -187,7 +205,6 @@ void tst_CatalogueCommands::cleanup()
     QDir::setCurrent(savedWorkingDir);
     clearDatabase(catalogue);
     setModified(catalogue, false);
-    indexingInProgress = false;
     dir.reset();
 }
 
@@ -784,7 +801,7 @@ void tst_CatalogueCommands::closeWindow()
     QFETCH(QString, savedAs);
     QFETCH(bool, closes);
 
-    ScriptedHost host;
+    LabelQuestionHost host;
     const QString file = writeCatalogueFile(path(QStringLiteral("open.dir")), QStringLiteral("Open"));
     const QString saved = savedAs.isEmpty() ? QString() : path(savedAs);
     host.messages.clear();
@@ -797,15 +814,28 @@ void tst_CatalogueCommands::closeWindow()
     window.resize(640, 420);
     const bool altColors = FileUseAltColors;
     FileUseAltColors = !altColors; // an appearance change not stored yet
-    indexingInProgress = indexing;
     if (answer >= 0)
         host.answers.enqueue(answer);
 
     DialogDriver driver(saved.isEmpty() ? DialogDriver::Answer(DialogDriver::reject) : DialogDriver::choose(saved));
-    if (exitCommand)
-        QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeClicked"));
-    else
-        window.close();
+    const auto closeWindow = [&] {
+        if (exitCommand)
+            QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeClicked"));
+        else
+            window.close();
+    };
+    if (indexing) {
+        FakeVolumes volumes;
+        volumes.add(dir->path(), QString());
+        Indexing_drive[0] = dir->path();
+        QPointer<IndexWindow> indexWindow = window.openIndexWindow();
+        host.whileAsked = closeWindow;
+        indexWindow->slot_indexButtonClicked(0);
+        QCOMPARE(host.messages.takeFirst().title, QStringLiteral("Unlabelled Volume"));
+        delete indexWindow;
+    } else {
+        closeWindow();
+    }
 
     QCOMPARE(window.isVisible(), !closes);
     QCOMPARE(driver.seen.size(), answer == SaveAnswer ? 1 : 0);
@@ -839,7 +869,6 @@ void tst_CatalogueCommands::closeWindow()
     QCOMPARE(recent.value(QStringLiteral("recent_files[0]")).toString(), saved.isEmpty() ? file : saved);
     QCOMPARE(recent.value(QStringLiteral("recent_files[1]")).toString(), saved.isEmpty() ? QString() : file);
     QCOMPARE(recent.value(QStringLiteral("recent_dirs[0]")).toString(), dir->path());
-    indexingInProgress = false;
     FileUseAltColors = altColors;
 }
 

@@ -8,7 +8,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
-#include "indexing/indexTimeFilters.h"
+#include "indexingWindows/indexTimeFilters.h"
 #include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -341,7 +341,6 @@ void tst_MainWindow::startLoadsStoredSettings()
         filters.setValue(QStringLiteral("ExcludeDirList[0]"), QStringLiteral("/proc"));
     }
     // Run-time state starts afresh, whatever an earlier window left.
-    indexingInProgress = true;
     catalogue.fileGrowth = 4;
     ScriptedHost host;
     StartedWindow window(catalogue);
@@ -353,8 +352,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     QCOMPARE(Max_threads, 1);
     QCOMPARE(window.size(), QSize(500, 300));
     QCOMPARE(window.pos(), QPoint(40, 30));
-    QCOMPARE(ExcludeDirList, QStringList{QStringLiteral("/proc")});
-    QVERIFY(!indexingInProgress);
+    QCOMPARE(window.indexFilters.excludeDirs, QStringList{QStringLiteral("/proc")});
     QCOMPARE(catalogue.fileGrowth, quint64(1));
     QCOMPARE(host.messages.size(), 0);
 }

@@ -7,7 +7,7 @@
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
-#include "indexing/indexTimeFilters.h"
+#include "indexingWindows/indexTimeFilters.h"
 #include "options/optionControls.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -708,14 +708,13 @@ void tst_Settings::indexTimeSwitches()
 {
     QFETCH(QString, key);
 
-    IndexTimeFileExclude = IndexTimeFileInclude = IndexTimeDirExclude = IndexTimeDirInclude = true;
     ScopedSettings(SettingsScope::IndexTimeFilters).setValue(key, true);
-    loadIndexTimeFilterSettings();
+    const IndexTimeFilterLists filters = loadIndexTimeFilterSettings();
     // Only the stored switch is on; missing ones fall back to off.
-    QCOMPARE(IndexTimeFileExclude, key == QLatin1String("IndexTimeFileExclude"));
-    QCOMPARE(IndexTimeFileInclude, key == QLatin1String("IndexTimeFileInclude"));
-    QCOMPARE(IndexTimeDirExclude, key == QLatin1String("IndexTimeDirExclude"));
-    QCOMPARE(IndexTimeDirInclude, key == QLatin1String("IndexTimeDirInclude"));
+    QCOMPARE(filters.fileExclude, key == QLatin1String("IndexTimeFileExclude"));
+    QCOMPARE(filters.fileInclude, key == QLatin1String("IndexTimeFileInclude"));
+    QCOMPARE(filters.dirExclude, key == QLatin1String("IndexTimeDirExclude"));
+    QCOMPARE(filters.dirInclude, key == QLatin1String("IndexTimeDirInclude"));
 }
 
 void tst_Settings::indexTimeLists_data()
@@ -762,15 +761,11 @@ void tst_Settings::indexTimeLists()
                 settings.setValue(name + QStringLiteral("[%1]").arg(i), entries[i]);
         }
     }
-    // Lists are replaced, not appended to.
-    for (QStringList *list : {&ExcludeFileList, &IncludeFileList, &ExcludeDirList, &IncludeDirList})
-        *list = QStringList{QStringLiteral("left over")};
-
-    loadIndexTimeFilterSettings();
-    QCOMPARE(ExcludeFileList, withPrefix(names[0] + QLatin1Char(':'), expected));
-    QCOMPARE(IncludeFileList, withPrefix(names[1] + QLatin1Char(':'), expected));
-    QCOMPARE(ExcludeDirList, withPrefix(names[2] + QLatin1Char(':'), expected));
-    QCOMPARE(IncludeDirList, withPrefix(names[3] + QLatin1Char(':'), expected));
+    const IndexTimeFilterLists filters = loadIndexTimeFilterSettings();
+    QCOMPARE(filters.excludeFiles, withPrefix(names[0] + QLatin1Char(':'), expected));
+    QCOMPARE(filters.includeFiles, withPrefix(names[1] + QLatin1Char(':'), expected));
+    QCOMPARE(filters.excludeDirs, withPrefix(names[2] + QLatin1Char(':'), expected));
+    QCOMPARE(filters.includeDirs, withPrefix(names[3] + QLatin1Char(':'), expected));
 }
 
 QTEST_MAIN(tst_Settings)

@@ -926,9 +926,9 @@ private slots:
         // "No to all" on the disk before.
         reader.context.extractAllAnswered = true;
         reader.context.extractAllAnswer = true;
-        extractDuringWalk(walk, reader.context, mode);
+        extractDuringWalk(walk, reader.context, ExtractionMode(mode));
         walkVolume(walk, QString(), true);
-        QCOMPARE(reader.context.mode, mode);
+        QCOMPARE(reader.context.mode, ExtractionMode(mode));
         QVERIFY(!reader.context.extractAllAnswered);
         QCOMPARE(readByReader.value(QStringLiteral("in.zip")), read ? QByteArray("inside") : QByteArray());
         QCOMPARE(readByReader.value(QStringLiteral("a.jpg")), read ? QByteArray(16, 'x') : QByteArray());

@@ -4,12 +4,12 @@
 #include "catalog/optionValues.h"
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
-#include "indexing/indexTimeFilter.h"
+#include "indexingWindows/indexTimeFilter.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexing/indexTimeFilterRules.h"
-#include "indexing/indexTimeFilters.h"
-#include "indexing/indexWindow.h"
+#include "indexingWindows/indexTimeFilters.h"
+#include "indexingWindows/indexWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_indexTimeFilter.h"
@@ -23,30 +23,9 @@
 namespace {
 
 // The switches and lists of one case; the master switch is the indexing window's check box.
-struct FilterSetup
+struct FilterSetup : IndexTimeFilterLists
 {
     bool filtering = true;
-    bool fileExclude = false;
-    bool fileInclude = false;
-    bool dirExclude = false;
-    bool dirInclude = false;
-    QStringList excludeFiles;
-    QStringList includeFiles;
-    QStringList excludeDirs;
-    QStringList includeDirs;
-
-    void apply() const
-    {
-        IndexTimeFiltering = filtering;
-        IndexTimeFileExclude = fileExclude;
-        IndexTimeFileInclude = fileInclude;
-        IndexTimeDirExclude = dirExclude;
-        IndexTimeDirInclude = dirInclude;
-        ExcludeFileList = excludeFiles;
-        IncludeFileList = includeFiles;
-        ExcludeDirList = excludeDirs;
-        IncludeDirList = includeDirs;
-    }
 };
 
 FilterSetup fileFilter(const QStringList &exclude, const QStringList &include = {}, bool includeOn = true)
@@ -92,12 +71,6 @@ QStringList without(QStringList list, const QStringList &gone)
 {
     for (const QString &entry : gone)
         list.removeAll(entry);
-    return list;
-}
-
-QStringList sorted(QStringList list)
-{
-    list.sort();
     return list;
 }
 
@@ -156,9 +129,7 @@ private slots:
     void init()
     {
         resetIndexing();
-        FilterSetup nothing;
-        nothing.filtering = false;
-        nothing.apply();
+        IndexTimeFiltering = false;
     }
 
     void filtersOnADisk_data()
@@ -252,9 +223,9 @@ private slots:
         FakeVolumes volumes;
         volumes.add(disk.path(), QStringLiteral("Filtered"));
         Indexing_drive[0] = QDir::cleanPath(disk.path());
-        setup.apply();
+        IndexTimeFiltering = setup.filtering;
         Index_hidden = hidden;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, false, setup);
         QSignalSpy logged(&window, &IndexWindow::signal_logMessage);
         window.slot_indexButtonClicked(0);
 
@@ -275,11 +246,10 @@ private slots:
     // The filter window may change the lists while a disk is walked.
     void rulesKeepTheListsTheyStartedWith()
     {
-        fileFilter({QStringLiteral("*.txt")}).apply();
-        IndexTimeFiltering = true;
-        IndexTimeFilterRules rules;
-        ExcludeFileList = QStringList{QStringLiteral("*.jpg")};
-        IndexTimeFileExclude = false;
+        IndexTimeFilterLists lists = fileFilter({QStringLiteral("*.txt")});
+        IndexTimeFilterRules rules(true, lists);
+        lists.excludeFiles = QStringList{QStringLiteral("*.jpg")};
+        lists.fileExclude = false;
         QVERIFY(rules.indexTimeFileFilter(QStringLiteral("a.TXT")));
         QVERIFY(!rules.indexTimeFileFilter(QStringLiteral("a.jpg")));
         QCOMPARE(rules.filesSkipped, 1u);
@@ -292,24 +262,22 @@ private slots:
         setup.dirExclude = true;
         setup.excludeDirs = QStringList{QStringLiteral("*/build/"), QStringLiteral("/tmp/")};
         setup.includeDirs = QStringList{QStringLiteral("/tmp/keep/")};
-        setup.apply();
-        saveIndexTimeFilterSettings();
-        FilterSetup{}.apply();
-        loadIndexTimeFilterSettings();
-        QCOMPARE(IndexTimeFileExclude, true);
-        QCOMPARE(IndexTimeFileInclude, true);
-        QCOMPARE(IndexTimeDirExclude, true);
-        QCOMPARE(IndexTimeDirInclude, false);
-        QCOMPARE(ExcludeFileList, setup.excludeFiles);
-        QCOMPARE(IncludeFileList, setup.includeFiles);
-        QCOMPARE(ExcludeDirList, setup.excludeDirs);
-        QCOMPARE(IncludeDirList, setup.includeDirs);
+        saveIndexTimeFilterSettings(setup);
+        IndexTimeFilterLists loaded = loadIndexTimeFilterSettings();
+        QCOMPARE(loaded.fileExclude, true);
+        QCOMPARE(loaded.fileInclude, true);
+        QCOMPARE(loaded.dirExclude, true);
+        QCOMPARE(loaded.dirInclude, false);
+        QCOMPARE(loaded.excludeFiles, setup.excludeFiles);
+        QCOMPARE(loaded.includeFiles, setup.includeFiles);
+        QCOMPARE(loaded.excludeDirs, setup.excludeDirs);
+        QCOMPARE(loaded.includeDirs, setup.includeDirs);
 
         // Shorter lists leave no old entries behind; a single empty entry is no list.
-        ExcludeFileList = QStringList{QStringLiteral("*.a")};
-        IncludeFileList = QStringList{QString()};
-        ExcludeDirList.clear();
-        saveIndexTimeFilterSettings();
+        loaded.excludeFiles = QStringList{QStringLiteral("*.a")};
+        loaded.includeFiles = QStringList{QString()};
+        loaded.excludeDirs.clear();
+        saveIndexTimeFilterSettings(loaded);
         ScopedSettings stored(SettingsScope::IndexTimeFilters);
         QCOMPARE(stored.value(QStringLiteral("ExcludeFileListCount")).toInt(), 1);
         QVERIFY(!stored.contains(QStringLiteral("ExcludeFileList[1]")));
@@ -327,8 +295,7 @@ private slots:
         setup.dirInclude = true;
         setup.excludeDirs = QStringList{QStringLiteral("/tmp/")};
         setup.includeDirs = QStringList{QStringLiteral("/tmp/keep/"), QStringLiteral("/var/")};
-        setup.apply();
-        IndexTimeFilter window(nullptr, QStringLiteral("/"));
+        IndexTimeFilter window(nullptr, QStringLiteral("/"), setup);
         window.show();
         Ui::IndexTimeFilter *form = window.form();
         QCOMPARE(window.windowTitle(), QStringLiteral("Kestrava Index-time Filtering Options"));
@@ -349,7 +316,7 @@ private slots:
 
     void sortAllTidiesTheBoxes()
     {
-        IndexTimeFilter window(nullptr, QStringLiteral("/"));
+        IndexTimeFilter window(nullptr, QStringLiteral("/"), {});
         Ui::IndexTimeFilter *form = window.form();
         form->plainTextEdit_dir_exclude->setPlainText(QStringLiteral("Photos\\Raw\n\na\\\\b\nx*\n/Photos/Raw/\n"));
         form->plainTextEdit_dir_include->setPlainText(QStringLiteral("keep"));
@@ -375,12 +342,15 @@ private slots:
     void acceptAppliesForTheRun()
     {
         QFETCH(bool, save);
-        fileFilter({QStringLiteral("old"), QStringLiteral("older"), QStringLiteral("oldest")}, {QStringLiteral("in")})
-            .apply();
-        saveIndexTimeFilterSettings();
-        auto *window = new IndexTimeFilter(nullptr, QStringLiteral("/"));
+        const IndexTimeFilterLists old =
+            fileFilter({QStringLiteral("old"), QStringLiteral("older"), QStringLiteral("oldest")}, {QStringLiteral("in")});
+        saveIndexTimeFilterSettings(old);
+        auto *window = new IndexTimeFilter(nullptr, QStringLiteral("/"), old);
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<IndexTimeFilter> alive(window);
+        IndexTimeFilterLists accepted;
+        connect(window, &IndexTimeFilter::signal_filtersAccepted, this,
+                [&accepted](const IndexTimeFilterLists &filters) { accepted = filters; });
         window->show();
         Ui::IndexTimeFilter *form = window->form();
         form->checkBox_include_file->setChecked(false);
@@ -394,30 +364,30 @@ private slots:
         QTRY_VERIFY(!alive);
 
         const QStringList excludeFiles{QStringLiteral("*.tmp"), QStringLiteral("name\\with backslash")};
-        const auto verifyApplied = [&] {
-            QVERIFY(IndexTimeFileExclude);
-            QVERIFY(!IndexTimeFileInclude);
-            QVERIFY(IndexTimeDirExclude);
-            QVERIFY(IndexTimeDirInclude);
-            QCOMPARE(ExcludeFileList, excludeFiles);
-            QCOMPARE(IncludeFileList, QStringList());
-            QCOMPARE(ExcludeDirList, QStringList{QStringLiteral("/Windows/")});
-            QCOMPARE(IncludeDirList, QStringList{QStringLiteral("/Windows/Fonts/")});
+        const auto verifyApplied = [&](const IndexTimeFilterLists &filters) {
+            QVERIFY(filters.fileExclude);
+            QVERIFY(!filters.fileInclude);
+            QVERIFY(filters.dirExclude);
+            QVERIFY(filters.dirInclude);
+            QCOMPARE(filters.excludeFiles, excludeFiles);
+            QCOMPARE(filters.includeFiles, QStringList());
+            QCOMPARE(filters.excludeDirs, QStringList{QStringLiteral("/Windows/")});
+            QCOMPARE(filters.includeDirs, QStringList{QStringLiteral("/Windows/Fonts/")});
         };
-        verifyApplied();
+        verifyApplied(accepted);
         ScopedSettings geometry(SettingsScope::Geometry);
         QCOMPARE(geometry.contains(QStringLiteral("IndexFilterGeometryPos")), save);
         QCOMPARE(geometry.contains(QStringLiteral("IndexFilterGeometrySize")), save);
         ScopedSettings stored(SettingsScope::IndexTimeFilters);
         QCOMPARE(stored.value(QStringLiteral("IncludeFileListCount")).toInt(), save ? 0 : 1);
         QCOMPARE(stored.contains(QStringLiteral("ExcludeFileList[2]")), !save);
-        loadIndexTimeFilterSettings();
+        const IndexTimeFilterLists loaded = loadIndexTimeFilterSettings();
         if (save) {
-            verifyApplied();
+            verifyApplied(loaded);
         } else {
-            QCOMPARE(ExcludeFileList,
+            QCOMPARE(loaded.excludeFiles,
                      (QStringList{QStringLiteral("old"), QStringLiteral("older"), QStringLiteral("oldest")}));
-            QVERIFY(IndexTimeFileInclude);
+            QVERIFY(loaded.fileInclude);
         }
     }
 
@@ -431,10 +401,11 @@ private slots:
     void cancelLeavesTheLists()
     {
         QFETCH(bool, byFrame);
-        fileFilter({QStringLiteral("*.o")}).apply();
-        auto *window = new IndexTimeFilter(nullptr, QStringLiteral("/"));
+        auto *window = new IndexTimeFilter(nullptr, QStringLiteral("/"), fileFilter({QStringLiteral("*.o")}));
         window->setAttribute(Qt::WA_DeleteOnClose);
         QPointer<IndexTimeFilter> alive(window);
+        int accepted = 0;
+        connect(window, &IndexTimeFilter::signal_filtersAccepted, this, [&accepted] { ++accepted; });
         window->show();
         window->form()->checkBox_exclude_file->setChecked(false);
         window->form()->pushButton_clear_file_exclude->click();
@@ -445,9 +416,7 @@ private slots:
         else
             window->form()->pushButton_cancel->click();
         QTRY_VERIFY(!alive);
-        QVERIFY(IndexTimeFileExclude);
-        QCOMPARE(ExcludeFileList, QStringList{QStringLiteral("*.o")});
-        QCOMPARE(ExcludeDirList, QStringList());
+        QCOMPARE(accepted, 0);
         QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("IndexFilterGeometryPos")));
     }
 
@@ -461,7 +430,7 @@ private slots:
     void browseAddsAPathOnTheDrive()
     {
         QFETCH(bool, include);
-        IndexTimeFilter window(nullptr, disk.path());
+        IndexTimeFilter window(nullptr, disk.path(), {});
         window.show();
         Ui::IndexTimeFilter *form = window.form();
         QPlainTextEdit *box = include ? form->plainTextEdit_dir_include : form->plainTextEdit_dir_exclude;
@@ -488,6 +457,31 @@ private slots:
         QPointer<IndexTimeFilter> alive(filters);
         filters->form()->pushButton_cancel->click();
         QTRY_VERIFY(!alive);
+    }
+
+    // Accepted filters hold for the window's next disk and go to its opener.
+    void acceptedFiltersHoldForTheNextDisk()
+    {
+        ScriptedHost host;
+        FakeVolumes volumes;
+        volumes.add(disk.path(), QStringLiteral("Filtered"));
+        Indexing_drive[0] = QDir::cleanPath(disk.path());
+        IndexTimeFiltering = true;
+        IndexWindow window(catalogue, nullptr, false, fileFilter({QStringLiteral("*.txt")}));
+        QList<IndexTimeFilterLists> changed;
+        connect(&window, &IndexWindow::signal_filtersChanged, this,
+                [&changed](const IndexTimeFilterLists &filters) { changed << filters; });
+        window.form()->pushButton_configExclusions->click();
+        auto *filters = window.findChild<IndexTimeFilter *>();
+        QVERIFY(filters);
+        filters->form()->plainTextEdit_file_exclude->setPlainText(QStringLiteral("*.jpg"));
+        filters->form()->pushButton_accept->click();
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed[0].excludeFiles, QStringList{QStringLiteral("*.jpg")});
+        window.slot_indexButtonClicked(0);
+        const QStringList jpg{QStringLiteral("/a.jpg"), QStringLiteral("/b.JPG"), QStringLiteral("/Photos/x.jpg"),
+                              QStringLiteral("/Photos/2020/z.jpg"), QStringLiteral("/PhotosOld/o.jpg")};
+        QCOMPARE(sorted(storedFiles()), sorted(without(treeFiles, jpg)));
     }
 };
 

@@ -7,8 +7,8 @@
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
-#include "indexing/indexWindow.h"
-#include "indexing/messageLogWindow.h"
+#include "indexingWindows/indexWindow.h"
+#include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
@@ -116,8 +116,7 @@ private slots:
         for (quint32 i = 1; i < catalogue.subdirCount; ++i)
             paths << catalogue.subdirPathOf(i);
         QCOMPARE(paths, (QStringList{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020")}));
-        QCOMPARE(window.driveKind, int(DriveKind::Removable));
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
         QCOMPARE(window.currentDrive, 1); // the other drive is next
         QCOMPARE(window.form()->files_db->text(), QStringLiteral("3"));
     }
@@ -270,7 +269,7 @@ private slots:
         QCOMPARE(catalogue.subdirCount, 1u);
         QVERIFY(hasMessage(host.messages, QStringLiteral("Unlabelled Volume"),
                            QStringLiteral("Volume is unlabelled, enter label to use:")));
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
         QCOMPARE(window.currentDrive, 1);
         QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
     }
@@ -287,7 +286,7 @@ private slots:
         QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(catalogue.realFileCount < 3);
         QCOMPARE(consistencyProblem(), QString());
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
     }
 
     void ejectsTheDiskThatWasIndexed()
@@ -355,8 +354,7 @@ private slots:
         QVERIFY(QDir(disk.folder.path()).mkpath(QStringLiteral("Photos/2020/Raw")));
         writeFile(disk.folder.path() + QStringLiteral("/Photos/2020/Raw/d.raw"), 40);
         Store_relative_path = relative;
-        indexStartDir = typed;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, false, {}, {typed});
         window.slot_indexButtonClicked(0);
         QCOMPARE(host.messages.size(), 0);
         QCOMPARE(window.form()->lineEdit_startdir->text(), field);
@@ -458,11 +456,10 @@ private slots:
         if (wasMounted)
             holder.volumes.add(drive, QStringLiteral("Key"), DriveKind::Removable);
         Indexing_drive[0] = drive;
-        volumeLabelMode = 2;
         Serialization_format = QStringLiteral("Disk %1");
         Next_serial_number = 5;
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, false, {}, {QString(), LabelPolicy::Generate});
         holder.volumes.remove(drive);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
@@ -473,7 +470,7 @@ private slots:
         QCOMPARE(host.messages[0].text, QStringLiteral("Unable to read drive %1").arg(drive));
         QCOMPARE(window.form()->spinBox_serNum->value(), 5); // no number used up
         QCOMPARE(holder.volumes.ejected, QStringList()); // not the volume that holds the folder
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
         QCOMPARE(window.currentDrive, 1);
     }
 
@@ -555,17 +552,26 @@ private slots:
         QVERIFY(order.indexOf(&window) < order.indexOf(window.messageLog()));
     }
 
+    // The window forgets a log the user closed; the progress window then forwards nothing.
+    void closedLogIsForgotten()
+    {
+        ScriptedHost host;
+        IndexWindow window(catalogue, nullptr, false);
+        QVERIFY(window.messageLog());
+        window.messageLog()->close();
+        QTRY_VERIFY(!window.messageLog());
+    }
+
     void missingStartDirectory()
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        indexStartDir = QStringLiteral("nowhere");
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, false, {}, {QStringLiteral("nowhere")});
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
         QVERIFY(host.messages.last().text.startsWith(QStringLiteral("Index starting directory doesn't exist on")));
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
     }
 
     void repeatedLabel_data()
@@ -662,25 +668,37 @@ private slots:
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(catalogue.realFileCount, 3u);
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
         // Cancelling the warning ends the attempt and clears the mark too.
         host.answers.enqueue(1);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
         IndexTimeFiltering = false;
     }
 
     void closingRefusedWhileIndexing()
     {
-        ScriptedHost host;
-        StandInDisk disk(QStringLiteral("Disk"));
+        // A close that arrives while the label is asked for, as a box's own event loop would let it through.
+        struct ClosingHost : ScriptedHost
+        {
+            IndexWindow *window = nullptr;
+            bool refused = false;
+            std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
+                                           const QString &initial) override
+            {
+                QCloseEvent close;
+                QCoreApplication::sendEvent(window, &close);
+                refused = !close.isAccepted();
+                return ScriptedHost::askText(parent, title, label, initial);
+            }
+        } host;
+        StandInDisk disk{QString()}; // unlabelled: the label is asked for
         IndexWindow window(catalogue, nullptr, false);
-        indexingInProgress = true;
-        QCloseEvent refused;
-        QCoreApplication::sendEvent(&window, &refused);
-        QVERIFY(!refused.isAccepted());
-        indexingInProgress = false;
+        host.window = &window;
+        window.slot_indexButtonClicked(0);
+        QVERIFY(host.refused);
+        QVERIFY(!window.isIndexing());
         QCloseEvent accepted;
         QCoreApplication::sendEvent(&window, &accepted);
         QVERIFY(accepted.isAccepted());
@@ -689,20 +707,28 @@ private slots:
     void choicesLastForTheRun()
     {
         ScriptedHost host;
+        MainWindow main(catalogue);
         StandInDisk disk(QStringLiteral("Disk"));
         {
-            IndexWindow window(catalogue, nullptr, false);
-            window.form()->lineEdit_serString->setText(QStringLiteral("Disk %1"));
-            window.form()->spinBox_serNum->setValue(7);
-            window.form()->radioButton_serialLabel->setChecked(true);
+            QPointer<IndexWindow> window = main.openIndexWindow();
+            window->form()->lineEdit_serString->setText(QStringLiteral("Disk %1"));
+            window->form()->spinBox_serNum->setValue(7);
+            window->form()->radioButton_serialLabel->setChecked(true);
+            window->form()->lineEdit_startdir->setText(QStringLiteral("/Photos/"));
             // The clear button fades in; Qt leaks its animation when the field goes first.
             QTest::qWait(300);
+            delete window;
         }
         QCOMPARE(Serialization_format, QStringLiteral("Disk %1"));
         QCOMPARE(Next_serial_number, 7u);
-        QCOMPARE(volumeLabelMode, 2);
         // Not stored unless a saving button was used.
         QVERIFY(!ScopedSettings(SettingsScope::Options).contains(QStringLiteral("Serialization_format")));
+        // The next window of the run starts where this one left.
+        QPointer<IndexWindow> next = main.openIndexWindow();
+        QVERIFY(next->form()->radioButton_serialLabel->isChecked());
+        QCOMPARE(next->form()->lineEdit_startdir->text(), QStringLiteral("/Photos/"));
+        QTest::qWait(300);
+        delete next;
     }
 
     // The drives are stored as mount points; drive letters mean nothing here.

@@ -6,9 +6,9 @@
 #include "fakeUDisks.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
-#include "indexing/indexWindow.h"
-#include "indexing/indexingDialog.h"
-#include "indexing/messageLogWindow.h"
+#include "indexingWindows/indexWindow.h"
+#include "indexingWindows/indexingDialog.h"
+#include "indexingWindows/messageLogWindow.h"
 #include "readers/describer/libraryDescriber.h"
 #include "privateSettings.h"
 #include "privateSystemBus.h"
@@ -98,25 +98,25 @@ private slots:
         QTest::addColumn<QStringList>("filled");
         QTest::addColumn<double>("ratio");
         const double diskRatio = 62.0 / 43.0;
-        QTest::newRow("USB key, first tick") << 1 << 1 << markers("rgb(255,255,254)") << 2.575;
-        QTest::newRow("USB key dims") << 1 << 2 << markers("rgb(255,250,244)") << 2.575;
-        QTest::newRow("USB key at its darkest") << 1 << 27 << markers("rgb(255,128,0)") << 2.575;
-        QTest::newRow("USB key brightens") << 1 << 28 << markers("rgb(255,133,10)") << 2.575;
-        QTest::newRow("network moves") << 2 << 1 << markers("\"green\" \"blue\" \"red\"") << 1.0;
-        QTest::newRow("network rests") << 2 << 2 << markers("\"green\" \"blue\" \"red\"") << 1.0;
-        QTest::newRow("network moves again") << 2 << 3 << markers("\"blue\" \"red\" \"green\"") << 1.0;
-        QTest::newRow("network round") << 2 << 5 << markers("\"red\" \"green\" \"blue\"") << 1.0;
-        QTest::newRow("optical") << 3 << 1 << markers("rotate(10,0,0)") << 1.0;
-        QTest::newRow("optical full turn") << 3 << 36 << markers("rotate(0,0,0)") << 1.0;
-        QTest::newRow("floppy") << 6 << 1 << markers("translate(5,0)") << 570.0 / 590.0;
-        QTest::newRow("floppy at its end") << 6 << 15 << markers("translate(73,0)") << 570.0 / 590.0;
-        QTest::newRow("floppy back") << 6 << 16 << markers("translate(68,0)") << 570.0 / 590.0;
-        QTest::newRow("hard disk") << 0 << 1 << markers("rotate(-5,15,25) rotate(10,38,21.5)") << diskRatio;
-        QTest::newRow("platter turn") << 0 << 6 << markers("rotate(0,15,25) rotate(0,38,21.5)") << diskRatio;
-        QTest::newRow("arm at its end") << 0 << 26 << markers("rotate(20,15,25) rotate(20,38,21.5)") << diskRatio;
-        QTest::newRow("arm back") << 0 << 27 << markers("rotate(19,15,25) rotate(30,38,21.5)") << diskRatio;
-        QTest::newRow("RAM disk") << 4 << 1 << markers("rotate(-5,15,25)") << diskRatio;
-        QTest::newRow("start directory") << 5 << 1 << markers("rotate(-5,15,25)") << diskRatio;
+        QTest::newRow("USB key, first tick") << int(IndexedDriveKind::Removable) << 1 << markers("rgb(255,255,254)") << 2.575;
+        QTest::newRow("USB key dims") << int(IndexedDriveKind::Removable) << 2 << markers("rgb(255,250,244)") << 2.575;
+        QTest::newRow("USB key at its darkest") << int(IndexedDriveKind::Removable) << 27 << markers("rgb(255,128,0)") << 2.575;
+        QTest::newRow("USB key brightens") << int(IndexedDriveKind::Removable) << 28 << markers("rgb(255,133,10)") << 2.575;
+        QTest::newRow("network moves") << int(IndexedDriveKind::Network) << 1 << markers("\"green\" \"blue\" \"red\"") << 1.0;
+        QTest::newRow("network rests") << int(IndexedDriveKind::Network) << 2 << markers("\"green\" \"blue\" \"red\"") << 1.0;
+        QTest::newRow("network moves again") << int(IndexedDriveKind::Network) << 3 << markers("\"blue\" \"red\" \"green\"") << 1.0;
+        QTest::newRow("network round") << int(IndexedDriveKind::Network) << 5 << markers("\"red\" \"green\" \"blue\"") << 1.0;
+        QTest::newRow("optical") << int(IndexedDriveKind::Optical) << 1 << markers("rotate(10,0,0)") << 1.0;
+        QTest::newRow("optical full turn") << int(IndexedDriveKind::Optical) << 36 << markers("rotate(0,0,0)") << 1.0;
+        QTest::newRow("floppy") << int(IndexedDriveKind::Floppy) << 1 << markers("translate(5,0)") << 570.0 / 590.0;
+        QTest::newRow("floppy at its end") << int(IndexedDriveKind::Floppy) << 15 << markers("translate(73,0)") << 570.0 / 590.0;
+        QTest::newRow("floppy back") << int(IndexedDriveKind::Floppy) << 16 << markers("translate(68,0)") << 570.0 / 590.0;
+        QTest::newRow("hard disk") << int(IndexedDriveKind::Fixed) << 1 << markers("rotate(-5,15,25) rotate(10,38,21.5)") << diskRatio;
+        QTest::newRow("platter turn") << int(IndexedDriveKind::Fixed) << 6 << markers("rotate(0,15,25) rotate(0,38,21.5)") << diskRatio;
+        QTest::newRow("arm at its end") << int(IndexedDriveKind::Fixed) << 26 << markers("rotate(20,15,25) rotate(20,38,21.5)") << diskRatio;
+        QTest::newRow("arm back") << int(IndexedDriveKind::Fixed) << 27 << markers("rotate(19,15,25) rotate(30,38,21.5)") << diskRatio;
+        QTest::newRow("RAM disk") << int(IndexedDriveKind::Ram) << 1 << markers("rotate(-5,15,25)") << diskRatio;
+        QTest::newRow("start directory") << int(IndexedDriveKind::StartDirectory) << 1 << markers("rotate(-5,15,25)") << diskRatio;
     }
     void animationTicks()
     {
@@ -128,7 +128,7 @@ private slots:
         IndexWindow window(catalogue, nullptr, false);
         VolumeRecord volume;
         volume.name = QStringLiteral("Holiday");
-        IndexingDialog dialog(&window, nullptr, volume, driveKind);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, volume, IndexedDriveKind(driveKind));
         QCOMPARE(dialog.form()->label_current_vol->text(), QStringLiteral("Label = Holiday"));
         QCOMPARE(dialog.pictureText(), QString()); // blank until the first tick
         for (int tick = 0; tick < ticks; ++tick)
@@ -146,7 +146,7 @@ private slots:
     {
         ScriptedHost host;
         IndexWindow window(catalogue, nullptr, false);
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 7);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind(7));
         dialog.advanceAnimation();
         QCOMPARE(dialog.pictureText(), QString());
     }
@@ -156,7 +156,7 @@ private slots:
     {
         ScriptedHost host;
         IndexWindow window(catalogue, nullptr, false);
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 3);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Optical);
         QVERIFY(QTest::qWaitFor([&] { return !dialog.pictureText().isEmpty(); }));
         QVERIFY(dialog.pictureText().contains(QStringLiteral("rotate(")));
     }
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(catalogue.realFileCount < filesOnDisk);
         QCOMPARE(consistencyProblem(), QString());
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window.progressWindow());
         ScopedSettings geometry(SettingsScope::Geometry);
@@ -243,7 +243,7 @@ private slots:
         QVERIFY2(sinceStop.elapsed() < 5000, "the wait for the hanging file went on after Stop");
         QCOMPARE(catalogue.realFileCount, 1u);
         QVERIFY(!logText(window).contains(QLatin1String("could not be described")));
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
     }
 
     // A disk that ends by itself closes its progress window, which is then
@@ -277,7 +277,7 @@ private slots:
             geometry.setValue(QStringLiteral("IndexMsgGeometrySize"), QSize(400, 260));
         }
         IndexWindow window(catalogue, nullptr, false);
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 1);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         QCOMPARE(dialog.size(), QSize(400, 260));
         QCOMPARE(dialog.pos(), QPoint(120, 90));
     }
@@ -288,7 +288,7 @@ private slots:
         ScriptedHost host;
         IndexWindow window(catalogue, nullptr, false);
         window.show();
-        IndexingDialog dialog(&window, nullptr, VolumeRecord(), 1);
+        IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QTest::keyClick(&dialog, Qt::Key_Tab);
@@ -329,7 +329,7 @@ private slots:
         view->moveCursor(QTextCursor::Start);
         QScrollBar *bar = view->verticalScrollBar();
         const int before = bar->value();
-        IndexingDialog dialog(&window, withLog ? log : nullptr, VolumeRecord(), 0);
+        IndexingDialog dialog(&window, window.stopToken, withLog ? log : nullptr, VolumeRecord(), IndexedDriveKind::Fixed);
         dialog.show();
         if (key == 0) {
             QWheelEvent wheel(QPointF(10, 10), QPointF(dialog.mapToGlobal(QPoint(10, 10))), QPoint(), QPoint(0, -120),
@@ -405,8 +405,8 @@ private slots:
         window.slot_indexButtonClicked(0);
         // The disk is indexed; the window waits for the medium in its event loop.
         QCOMPARE(catalogue.volumeCount, 1u);
-        QVERIFY(indexingInProgress);
-        QTRY_VERIFY_WITH_TIMEOUT(!indexingInProgress, 20000);
+        QVERIFY(window.isIndexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isIndexing(), 20000);
         QCOMPARE(service.calls, calls);
         QCOMPARE(card.volumes.tools.commands, QList<QStringList>());
         QCOMPARE(window.currentDrive, 1);

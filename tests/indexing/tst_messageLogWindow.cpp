@@ -1,7 +1,7 @@
 // The indexing message log: messages, saving, line wrap and forwarded keys.
 
 #include "catalog/optionValues.h"
-#include "indexing/messageLogWindow.h"
+#include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_messageLogWindow.h"
@@ -41,20 +41,11 @@ private slots:
     void firstMessageReplacesIntroduction()
     {
         MessageLogWindow log(nullptr);
-        QVERIFY(messageLogOpen);
         QVERIFY(log.form()->MessageLogPlainTextEdit->toPlainText().startsWith(QStringLiteral("Indexing status")));
         log.slot_logMessage(QStringLiteral("/media/key/a<b>.zip is corrupted"));
         log.slot_logMessage(QStringLiteral("second"));
         QCOMPARE(log.form()->MessageLogPlainTextEdit->toPlainText(),
                  QStringLiteral("/media/key/a<b>.zip is corrupted\nsecond"));
-    }
-
-    void closedLogClearsTheFlag()
-    {
-        {
-            MessageLogWindow log(nullptr);
-        }
-        QVERIFY(!messageLogOpen);
     }
 
     void saving()

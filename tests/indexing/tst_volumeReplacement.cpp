@@ -6,7 +6,7 @@
 #include "catalog/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
-#include "indexing/indexWindow.h"
+#include "indexingWindows/indexWindow.h"
 #include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -234,7 +234,7 @@ private slots:
         if (!replaced)
             QCOMPARE(textsOf(recordOf(0, QStringLiteral("/a.txt"))), QStringLiteral("a comment|a category|a extra"));
         QCOMPARE(window.form()->files_current->text(), QString::number(catalogue.realFileCount - (replaced ? 0 : 4)));
-        QVERIFY(!indexingInProgress);
+        QVERIFY(!window.isIndexing());
     }
 
     // The real box: the label as text, not markup, and the middle button's tool tip.

@@ -186,7 +186,7 @@ private slots:
         readers[size_t(zipType)] = fakeReader;
         QStringList lines;
         ExtractionContext context(catalogue);
-        context.mode = mode;
+        context.mode = ExtractionMode(mode);
         context.log = [&lines](const QString &line) { lines << line; };
         extractFileInfo(context, folder.location(name), fileRecord(name, size));
         QVERIFY(calls.isEmpty());
@@ -220,7 +220,7 @@ private slots:
         userExtractionFlags()[size_t(zipType)] = options;
         readers[size_t(zipType)] = fakeReader;
         ExtractionContext context(catalogue);
-        context.mode = mode;
+        context.mode = ExtractionMode(mode);
         const quint32 record = extract(context, QStringLiteral("Archive.Zip"), "PK\3\4");
         userExtractionFlags()[size_t(zipType)] = saved;
         QCOMPARE(calls.size(), passed < 0 ? 0 : 1);
@@ -252,7 +252,7 @@ private slots:
         readers[size_t(arcProbe)] = failingProbe;
         readers[size_t(zipProbe)] = fakeReader;
         ExtractionContext context(catalogue);
-        context.mode = 2;
+        context.mode = ExtractionMode::All;
         const quint32 realBefore = catalogue.realFileCount + 1;
         const quint32 record = extract(context, QStringLiteral("SETUP.EXE"), "MZ..");
         QCOMPARE(calls.size(), probesRun);
@@ -271,7 +271,7 @@ private slots:
         readers[size_t(zipProbe)] = fakeReader;
         results = {ExtractResult::OutOfMemory};
         ExtractionContext context(catalogue);
-        context.mode = 2;
+        context.mode = ExtractionMode::All;
         extract(context, QStringLiteral("SETUP.EXE"));
         QCOMPARE(calls.size(), 1);
     }
@@ -334,7 +334,7 @@ private slots:
         results = {ExtractResult::NotThisFormat};
         QStringList logged;
         ExtractionContext context(catalogue);
-        context.mode = 2;
+        context.mode = ExtractionMode::All;
         context.log = [&logged](const QString &line) { logged << line; };
         const QString name = QStringLiteral("SETUP.EXE");
         if (present)

@@ -53,7 +53,7 @@ Indexed indexFolder(const QString &folder, LibraryDescriber *describer, StopToke
     extraction.log = walk.log;
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
     extraction.describer = describer;
-    extractDuringWalk(walk, extraction, 2);
+    extractDuringWalk(walk, extraction, ExtractionMode::All);
     walk.walk(root, true);
     appender.endVolume();
     QTemporaryDir saveFolder;

@@ -2,6 +2,8 @@
 
 #include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
+#include "indexing/diskIndexer.h"
+#include "indexingWindows/indexWindowMemory.h"
 #include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
 #include "widgets/dialogFrame.h"
@@ -9,7 +11,6 @@
 #include <QPointer>
 
 #include <memory>
-#include <optional>
 
 class DriveComboBox;
 class IndexingDialog;
@@ -23,8 +24,8 @@ namespace Ui {
 class IndexWindow;
 }
 
-// Indexes disks into the catalogue, one disk per click: a drive (a mounted
-// volume), the label settled, the tree walked, the volume counted.
+// Indexes disks into the catalogue, one disk per click: gathers the disk's
+// request from its controls for the indexer and shows the progress.
 class IndexWindow : public DialogFrame
 {
     Q_OBJECT
@@ -32,15 +33,19 @@ class IndexWindow : public DialogFrame
 public:
     // The extraction options open from here through the main window's settings
     // command, when that exists.
-    IndexWindow(Catalogue &catalogue, QWidget *parent, bool settingsAvailable);
+    IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvailable,
+                const IndexTimeFilterLists &filters = {}, const IndexWindowMemory &memory = {});
     ~IndexWindow() override;
 
     Ui::IndexWindow *form() const { return ui.get(); }
-    MessageLogWindow *messageLog() const { return logWindow; }
+    // Null once the user closed it.
+    MessageLogWindow *messageLog() const;
     // The progress window of the disk being indexed; null once it has closed.
     IndexingDialog *progressWindow() const;
 
-    int driveKind = 0;
+    // A disk is being indexed: the window and the program stay open.
+    bool isIndexing() const { return indexingInProgress; }
+
     StopToken stopToken; // shared by the walk and the readers
     int currentDrive = 0;
     ExtractionContext extraction;
@@ -53,6 +58,9 @@ signals:
     void signal_diskListChanged();
     void signal_settingsClicked();
     void signal_indexIsDone();
+    // The filter window's lists were accepted; they hold from the next disk on.
+    void signal_filtersChanged(const IndexTimeFilterLists &filters);
+    void signal_closed(const IndexWindowMemory &memory);
 
 public slots:
     void slot_indexButtonClicked(int button);
@@ -74,18 +82,13 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool filtersCanExclude() const;
     void disableControls();
     void enableControls();
     void placeLogWindow();
     void setIndexButtonStyle(bool active);
-    std::optional<QString> settleLabel(const QString &trueLabel);
-    int labelExistsDialog(const QString &label);
-    void showIndexingDialog(const VolumeRecord &volume);
-    void copyCommentsFromReplacedVolume(quint32 volume);
-    void removeReplacedVolume(quint32 volume);
-    bool partialVolumeReplaces();
-    void walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative);
+    IndexRequest gatheredRequest();
+    LabelPolicy labelPolicy() const;
+    void showIndexingDialog(const VolumeRecord &volume, IndexedDriveKind kind);
     void diskFinished();
     void switchDrives();
     void indexingFinished();
@@ -93,7 +96,8 @@ private:
 
     Catalogue &catalogue;
     std::unique_ptr<Ui::IndexWindow> ui;
-    MessageLogWindow *logWindow = nullptr;
+    IndexTimeFilterLists filters;
+    QPointer<MessageLogWindow> logWindow;
     // It may close itself and go at any event, the last tick of a disk included.
     QPointer<IndexingDialog> indexingDialog;
     DriveComboBox *driveCombo[2] = {};
@@ -104,13 +108,8 @@ private:
     QString diskRoot;
     quint32 filesAtDiskStart = 0;
     quint32 subdirsAtDiskStart = 0;
-    quint32 replacedVolume = 0;
-    int labelAnswer = 0;
-    quint32 newVolumeFirstRecord = 0;
-    quint32 dirsSkipped = 0;
-    quint32 dirsKeptByInclude = 0;
-    quint32 filesSkipped = 0;
-    quint32 filesKeptByInclude = 0;
+    FilterCounts filterCounts; // of the last disk
+    bool indexingInProgress = false;
     QTimer *totalsTimer = nullptr;
     QButtonGroup *indexButtonGroup = nullptr;
     QButtonGroup *extractButtonGroup = nullptr;

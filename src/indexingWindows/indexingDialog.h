@@ -6,7 +6,8 @@
 
 #include <memory>
 
-class IndexWindow;
+enum class IndexedDriveKind;
+class StopToken;
 class MessageLogWindow;
 class QSvgAspect;
 struct VolumeRecord;
@@ -23,8 +24,10 @@ class IndexingDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    // Without a log (it may have been closed) nothing is forwarded.
-    IndexingDialog(IndexWindow *parent, MessageLogWindow *log, const VolumeRecord &volume, int driveKind);
+    // `parent`: the indexing window. Closing stops `stop`, the walk's. Without
+    // a log (it may have been closed) nothing is forwarded.
+    IndexingDialog(QWidget *parent, StopToken &stop, MessageLogWindow *log, const VolumeRecord &volume,
+                   IndexedDriveKind driveKind);
     ~IndexingDialog() override;
 
     Ui::IndexingDialog *form() const { return ui.get(); }
@@ -54,7 +57,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::IndexingDialog> ui;
-    IndexWindow *indexWindow;
+    StopToken &stop;
     QBasicTimer animationTimer;
     int diskArmAngle = -6;
     int cdAngle = 0;
@@ -67,5 +70,5 @@ private:
     QSvgAspect *svgWidget = nullptr;
     QString svgTemplate;
     QString filledText;
-    int driveKind;
+    IndexedDriveKind driveKind;
 };

@@ -1,10 +1,11 @@
-#include "indexing/indexingDialog.h"
+#include "indexingWindows/indexingDialog.h"
 
 #include "ui_indexingDialog.h"
 
+#include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
-#include "indexing/indexWindow.h"
-#include "indexing/messageLogWindow.h"
+#include "indexing/diskIndexer.h"
+#include "indexingWindows/messageLogWindow.h"
 #include "widgets/qSvgAspect.h"
 
 #include <QFile>
@@ -20,24 +21,23 @@ struct DrivePicture
     double ratio; // width to height
 };
 
-DrivePicture pictureOf(int driveKind)
+DrivePicture pictureOf(IndexedDriveKind driveKind)
 {
     switch (driveKind) {
-    case 0:
-    case 4:
-    case 5:
+    case IndexedDriveKind::Fixed:
+    case IndexedDriveKind::Ram:
+    case IndexedDriveKind::StartDirectory:
         return {":/Animation/DiskAnimation.svg", 62.0 / 43.0};
-    case 1:
+    case IndexedDriveKind::Removable:
         return {":/Animation/USBkey.svg", 2.575};
-    case 2:
+    case IndexedDriveKind::Network:
         return {":/Animation/network.svg", 1.0};
-    case 3:
+    case IndexedDriveKind::Optical:
         return {":/Animation/CDrom.svg", 1.0};
-    case 6:
+    case IndexedDriveKind::Floppy:
         return {":/Animation/3_5_floppy_diskette.svg", 570.0 / 590.0};
-    default:
-        return {nullptr, 1.0};
     }
+    return {nullptr, 1.0};
 }
 
 // Moves `value` by `step` towards the end it is heading for, turning at either end.
@@ -60,18 +60,18 @@ void bounce(int &value, int step, int low, int high, bool &down)
 
 } // namespace
 
-IndexingDialog::IndexingDialog(IndexWindow *parent, MessageLogWindow *log, const VolumeRecord &volume, int kind)
+IndexingDialog::IndexingDialog(QWidget *parent, StopToken &stopToken, MessageLogWindow *log,
+                               const VolumeRecord &volume, IndexedDriveKind kind)
     : DialogFrame(parent, QStringLiteral("IndexMsgGeometry"), QPoint(200, -200),
                   {KeyAction::Run, KeyAction::Run, KeyAction::Run, true})
     , ui(std::make_unique<Ui::IndexingDialog>())
-    , indexWindow(parent)
+    , stop(stopToken)
     , driveKind(kind)
 {
     ui->setupUi(this);
     ui->label_current_vol->setText(tr("Label = ") + volume.name);
     restoreFrameGeometry();
     connect(ui->pushButton_stop, &QPushButton::clicked, this, &IndexingDialog::slot_pushbuttonStopClicked);
-    connect(parent, &IndexWindow::signal_indexIsDone, this, &IndexingDialog::slot_indexIsDone);
     // The frame's paging intents go to the log instead of a file table.
     connect(this, &DialogFrame::signal_keyToTable, this, &IndexingDialog::signal_keyToMl);
     connect(this, &DialogFrame::signal_wheelToTable, this, &IndexingDialog::signal_wheelToMl);
@@ -99,7 +99,7 @@ IndexingDialog::~IndexingDialog() = default;
 // stored: at once, not when the window is deleted after the walk.
 void IndexingDialog::closeEvent(QCloseEvent *event)
 {
-    indexWindow->stopToken.request();
+    stop.request();
     DialogFrame::closeEvent(event);
 }
 
@@ -127,8 +127,8 @@ void IndexingDialog::runRequested()
 // Tab leaves this small window for the indexing window rather than cycling through one button.
 bool IndexingDialog::focusNextPrevChild(bool)
 {
-    indexWindow->raise();
-    indexWindow->activateWindow();
+    parentWidget()->raise();
+    parentWidget()->activateWindow();
     return true;
 }
 
@@ -147,11 +147,11 @@ void IndexingDialog::advanceAnimation()
     if (svgTemplate.isEmpty())
         return;
     switch (driveKind) {
-    case 1:
+    case IndexedDriveKind::Removable:
         bounce(ledLevel, 5, 0, 127, bounceDown);
         filledText = svgTemplate.arg(255).arg(ledLevel + 128).arg(2 * ledLevel);
         break;
-    case 2: {
+    case IndexedDriveKind::Network: {
         const bool moves = networkTick;
         networkTick = !networkTick;
         if (moves)
@@ -161,23 +161,21 @@ void IndexingDialog::advanceAnimation()
                                      QLatin1String(colours[networkPhase + 2]));
         break;
     }
-    case 3:
+    case IndexedDriveKind::Optical:
         cdAngle = (cdAngle + 10) % 360;
         filledText = svgTemplate.arg(cdAngle);
         break;
-    case 6:
+    case IndexedDriveKind::Floppy:
         bounce(floppyOffset, 5, 0, 73, bounceDown);
         filledText = svgTemplate.arg(floppyOffset);
         break;
-    case 0:
-    case 4:
-    case 5:
+    case IndexedDriveKind::Fixed:
+    case IndexedDriveKind::Ram:
+    case IndexedDriveKind::StartDirectory:
         platterAngle = (platterAngle + 10) % 60;
         bounce(diskArmAngle, 1, -6, 20, bounceDown);
         filledText = svgTemplate.arg(diskArmAngle).arg(platterAngle);
         break;
-    default:
-        return;
     }
     svgWidget->load(filledText.toUtf8());
     update();

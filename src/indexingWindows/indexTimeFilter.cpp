@@ -1,8 +1,8 @@
-#include "indexing/indexTimeFilter.h"
+#include "indexingWindows/indexTimeFilter.h"
 
 #include "ui_indexTimeFilter.h"
 
-#include "indexing/indexTimeFilters.h"
+#include "indexingWindows/indexTimeFilters.h"
 #include "indexing/startDirectory.h"
 
 #include <QDir>
@@ -68,7 +68,7 @@ QStringList dirListOf(const QPlainTextEdit *box)
 
 } // namespace
 
-IndexTimeFilter::IndexTimeFilter(QWidget *parent, const QString &drive)
+IndexTimeFilter::IndexTimeFilter(QWidget *parent, const QString &drive, const IndexTimeFilterLists &filters)
     : DialogFrame(parent, QStringLiteral("IndexFilterGeometry"), QPoint(0, 0),
                   {KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
     , ui(std::make_unique<Ui::IndexTimeFilter>())
@@ -92,14 +92,14 @@ IndexTimeFilter::IndexTimeFilter(QWidget *parent, const QString &drive)
             &IndexTimeFilter::slot_buttonBrowseDirExcludeClicked);
     connect(ui->pushButton_browse_dir_include, &QPushButton::clicked, this,
             &IndexTimeFilter::slot_buttonBrowseDirIncludeClicked);
-    ui->checkBox_exclude_file->setChecked(IndexTimeFileExclude);
-    ui->checkBox_include_file->setChecked(IndexTimeFileInclude);
-    ui->checkBox_exclude_dir->setChecked(IndexTimeDirExclude);
-    ui->checkBox_include_dir->setChecked(IndexTimeDirInclude);
-    showList(ui->plainTextEdit_file_exclude, ExcludeFileList);
-    showList(ui->plainTextEdit_file_include, IncludeFileList);
-    showDirList(ui->plainTextEdit_dir_exclude, ExcludeDirList);
-    showDirList(ui->plainTextEdit_dir_include, IncludeDirList);
+    ui->checkBox_exclude_file->setChecked(filters.fileExclude);
+    ui->checkBox_include_file->setChecked(filters.fileInclude);
+    ui->checkBox_exclude_dir->setChecked(filters.dirExclude);
+    ui->checkBox_include_dir->setChecked(filters.dirInclude);
+    showList(ui->plainTextEdit_file_exclude, filters.excludeFiles);
+    showList(ui->plainTextEdit_file_include, filters.includeFiles);
+    showDirList(ui->plainTextEdit_dir_exclude, filters.excludeDirs);
+    showDirList(ui->plainTextEdit_dir_include, filters.includeDirs);
     ui->plainTextEdit_file_exclude->setFocus();
 }
 
@@ -140,17 +140,16 @@ void IndexTimeFilter::slot_cancelClicked()
 
 void IndexTimeFilter::slot_acceptClicked()
 {
-    applyFilterSwitches();
-    readFilterLists();
+    emit signal_filtersAccepted(shownFilters());
     close();
 }
 
 void IndexTimeFilter::slot_saveAndAcceptClicked()
 {
-    applyFilterSwitches();
+    const IndexTimeFilterLists filters = shownFilters();
+    emit signal_filtersAccepted(filters);
     storeFrameGeometry();
-    readFilterLists();
-    saveIndexTimeFilterSettings();
+    saveIndexTimeFilterSettings(filters);
     close();
 }
 
@@ -176,19 +175,17 @@ void IndexTimeFilter::browseInto(QPlainTextEdit *box, const QString &title)
     sortDirBox(box);
 }
 
-void IndexTimeFilter::applyFilterSwitches()
+IndexTimeFilterLists IndexTimeFilter::shownFilters()
 {
-    IndexTimeDirExclude = ui->checkBox_exclude_dir->isChecked();
-    IndexTimeDirInclude = ui->checkBox_include_dir->isChecked();
-    IndexTimeFileExclude = ui->checkBox_exclude_file->isChecked();
-    IndexTimeFileInclude = ui->checkBox_include_file->isChecked();
     slot_sortallClicked();
-}
-
-void IndexTimeFilter::readFilterLists()
-{
-    ExcludeFileList = linesOf(ui->plainTextEdit_file_exclude);
-    IncludeFileList = linesOf(ui->plainTextEdit_file_include);
-    ExcludeDirList = dirListOf(ui->plainTextEdit_dir_exclude);
-    IncludeDirList = dirListOf(ui->plainTextEdit_dir_include);
+    IndexTimeFilterLists filters;
+    filters.dirExclude = ui->checkBox_exclude_dir->isChecked();
+    filters.dirInclude = ui->checkBox_include_dir->isChecked();
+    filters.fileExclude = ui->checkBox_exclude_file->isChecked();
+    filters.fileInclude = ui->checkBox_include_file->isChecked();
+    filters.excludeFiles = linesOf(ui->plainTextEdit_file_exclude);
+    filters.includeFiles = linesOf(ui->plainTextEdit_file_include);
+    filters.excludeDirs = dirListOf(ui->plainTextEdit_dir_exclude);
+    filters.includeDirs = dirListOf(ui->plainTextEdit_dir_include);
+    return filters;
 }

@@ -1,4 +1,4 @@
-#include "indexing/driveComboBox.h"
+#include "indexingWindows/driveComboBox.h"
 
 #include "platform/volumeServices.h"
 

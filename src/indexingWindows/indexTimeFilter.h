@@ -1,5 +1,6 @@
 #pragma once
 
+#include "indexing/indexTimeFilterLists.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ class IndexTimeFilter;
 }
 
 // Edits the index-time filter lists and their switches. Not modal: Accept
-// changes them for the rest of the run, Accept and save stores them too;
+// hands them on for the rest of the run, Accept and save stores them too;
 // Cancel, or closing the window, leaves them as they were. A disk being
 // indexed keeps the filters it started with.
 class IndexTimeFilter : public DialogFrame
@@ -20,10 +21,13 @@ class IndexTimeFilter : public DialogFrame
 
 public:
     // `drive`: the drive whose folders the Browse buttons offer, as drive-relative paths.
-    IndexTimeFilter(QWidget *parent, const QString &drive);
+    IndexTimeFilter(QWidget *parent, const QString &drive, const IndexTimeFilterLists &filters);
     ~IndexTimeFilter() override;
 
     Ui::IndexTimeFilter *form() const { return ui.get(); }
+
+signals:
+    void signal_filtersAccepted(const IndexTimeFilterLists &filters);
 
 private slots:
     void slot_sortallClicked();
@@ -38,8 +42,8 @@ private slots:
     void slot_buttonBrowseDirIncludeClicked();
 
 private:
-    void applyFilterSwitches();
-    void readFilterLists();
+    // The boxes sorted, and what they show.
+    IndexTimeFilterLists shownFilters();
     void browseInto(QPlainTextEdit *box, const QString &title);
 
     std::unique_ptr<Ui::IndexTimeFilter> ui;

@@ -1,22 +1,15 @@
-#include "indexing/indexWindow.h"
+#include "indexingWindows/indexWindow.h"
 
 #include "ui_indexWindow.h"
 
-#include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/catalogueAppender.h"
 #include "catalog/optionValues.h"
-#include "indexing/indexTimeFilter.h"
-#include "indexing/directoryWalk.h"
-#include "indexing/driveComboBox.h"
-#include "indexing/indexTimeFilterRules.h"
-#include "indexing/indexTimeFilters.h"
-#include "indexing/indexingDialog.h"
-#include "indexing/messageLogWindow.h"
+#include "indexingWindows/driveComboBox.h"
+#include "indexingWindows/indexTimeFilter.h"
+#include "indexingWindows/indexingDialog.h"
+#include "indexingWindows/messageLogWindow.h"
 #include "indexing/startDirectory.h"
-#include "indexing/walkExtraction.h"
 #include "platform/mediumEjector.h"
-#include "platform/volumeServices.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/settingsStore.h"
 
@@ -24,9 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -38,50 +29,20 @@ QString buttonStyle(const char *stops[4])
         .arg(QLatin1String(stops[0]), QLatin1String(stops[1]), QLatin1String(stops[2]), QLatin1String(stops[3]));
 }
 
-// Milliseconds between two passes through the event loop during the walk: short
-// enough that Stop and the totals answer at once.
-constexpr qint64 eventInterval = 5;
-
 const char *greenStops[4] = {"rgb(0,255,0)", "rgb(0,244,0)", "rgb(0,238,0)", "rgb(0,231,0)"};
 const char *orangeStops[4] = {"rgb(255,165,0)", "rgb(246,160,0)", "rgb(240,156,0)", "rgb(229,148,0)"};
 const char *greyStops[4] = {"rgb(222,220,214)", "rgb(215,213,207)", "rgb(209,207,201)", "rgb(198,196,190)"};
 
-// The picture of a kind of drive; small removable media are floppies.
-int driveKindCode(const VolumeInfo &volume)
-{
-    if (volume.kind == DriveKind::Removable && volume.totalBytes < 2000000)
-        return 6;
-    return int(volume.kind);
-}
-
-// A drive is a volume mounted now: a folder whose medium has gone must not
-// pass for the volume that happens to hold it.
-std::optional<VolumeInfo> mountedVolume(const QString &drive)
-{
-    const QString root = QDir::cleanPath(drive);
-    for (const VolumeInfo &volume : volumeServices().indexableVolumes()) {
-        if (volume.rootPath == root)
-            return volume;
-    }
-    return std::nullopt;
-}
-
-// The directory of the drive where the walk starts (its root without a start
-// path): absolute, ending in "/".
-QString walkPath(const QString &drive, const QString &startPath)
-{
-    const QString path = QDir::cleanPath(drive + startPath);
-    return path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/');
-}
-
 } // namespace
 
-IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvailable)
+IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvailable,
+                         const IndexTimeFilterLists &filterLists, const IndexWindowMemory &memory)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
     , extraction(indexed, this)
     , catalogue(indexed)
     , ui(std::make_unique<Ui::IndexWindow>())
+    , filters(filterLists)
 {
     if (catalogue.fileCapacity() == 0) {
         // Sizes it could not take have been reported; the catalogue keeps those it got.
@@ -103,7 +64,7 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
                 &IndexWindow::slot_setIndexButtonLabels);
     }
-    ui->lineEdit_startdir->setText(indexStartDir);
+    ui->lineEdit_startdir->setText(memory.startDirectory);
     ui->checkBox_useExclusions->setChecked(IndexTimeFiltering);
     slot_setIndexButtonLabels();
 
@@ -136,8 +97,7 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvail
 
     QRadioButton *labelButtons[] = {ui->radioButton_trueLabel, ui->radioButton_promptLabel,
                                     ui->radioButton_serialLabel};
-    if (volumeLabelMode >= 0 && volumeLabelMode <= 2)
-        labelButtons[volumeLabelMode]->setChecked(true);
+    labelButtons[int(memory.labelPolicy)]->setChecked(true);
     if (QAbstractButton *mode = extractButtonGroup->button(Extract_opt))
         mode->setChecked(true);
     ui->lineEdit_serString->setText(Serialization_format);
@@ -172,10 +132,9 @@ IndexWindow::~IndexWindow()
     emit signal_closeLog();
     Indexing_drive[0] = driveCombo[0]->currentText();
     Indexing_drive[1] = driveCombo[1]->currentText();
-    indexStartDir = ui->lineEdit_startdir->text();
     IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
     Extract_opt = std::max(extractButtonGroup->checkedId(), 0);
-    volumeLabelMode = ui->radioButton_promptLabel->isChecked() ? 1 : ui->radioButton_serialLabel->isChecked() ? 2 : 0;
+    emit signal_closed({ui->lineEdit_startdir->text(), labelPolicy()});
     Next_serial_number = quint32(ui->spinBox_serNum->value());
     Serialization_format = ui->lineEdit_serString->text();
     if (catalogue.fileCapacity() > 0)
@@ -205,16 +164,21 @@ void IndexWindow::setIndexButtonStyle(bool active)
 
 void IndexWindow::slot_configExcludeClicked()
 {
-    auto *filters = new IndexTimeFilter(this, driveCombo[currentDrive]->currentText());
-    filters->setAttribute(Qt::WA_DeleteOnClose);
-    filters->show();
+    auto *editor = new IndexTimeFilter(this, driveCombo[currentDrive]->currentText(), filters);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    // The disk being indexed keeps the filters it started with.
+    connect(editor, &IndexTimeFilter::signal_filtersAccepted, this, [this](const IndexTimeFilterLists &accepted) {
+        filters = accepted;
+        emit signal_filtersChanged(filters);
+    });
+    editor->show();
 }
 
 void IndexWindow::slot_extractionOptionChanged(int id)
 {
     Extract_opt = id;
     // From the next file on, also in the middle of a disk.
-    extraction.mode = id;
+    extraction.mode = ExtractionMode(id);
 }
 
 void IndexWindow::slot_buttonBrowseClicked()
@@ -273,11 +237,6 @@ void IndexWindow::slot_updateDbTotals()
     QCoreApplication::processEvents();
 }
 
-bool IndexWindow::filtersCanExclude() const
-{
-    return (IndexTimeFileExclude && !ExcludeFileList.isEmpty()) || (IndexTimeDirExclude && !ExcludeDirList.isEmpty());
-}
-
 // Nothing that changes the options or starts another disk may run mid-walk.
 void IndexWindow::disableControls()
 {
@@ -301,27 +260,39 @@ void IndexWindow::enableControls()
     disabledForDisk.clear();
 }
 
-std::optional<QString> IndexWindow::settleLabel(const QString &trueLabel)
+// The disk as the controls stand; the start directory is shown as it will be read.
+IndexRequest IndexWindow::gatheredRequest()
 {
-    CatalogHost &host = catalogHost();
-    std::optional<QString> label;
-    if (ui->radioButton_promptLabel->isChecked()) {
-        label = host.askText(this, tr("Prompt for volume requested"), tr("Enter label to use (default is the true label):"),
-                             trueLabel);
-    } else if (ui->radioButton_serialLabel->isChecked()) {
-        label = ui->lineEdit_serString->text().arg(ui->spinBox_serNum->value());
-        ui->spinBox_serNum->stepUp();
-    } else {
-        label = trueLabel;
-        if (trueLabel.isEmpty())
-            label = host.askText(this, tr("Unlabelled Volume"), tr("Volume is unlabelled, enter label to use:"),
-                                 QString());
+    IndexRequest request;
+    request.root = driveCombo[currentDrive]->currentText();
+    QString startDirectory = ui->lineEdit_startdir->text();
+    if (!startDirectory.isEmpty()) {
+        if (!startDirectory.startsWith(QLatin1Char('/')) && !startDirectory.startsWith(QLatin1Char('\\')))
+            startDirectory.prepend(QLatin1Char('/'));
+        if (!startDirectory.endsWith(QLatin1Char('/')) && !startDirectory.endsWith(QLatin1Char('\\')))
+            startDirectory.append(QLatin1Char('/'));
+        startDirectory = QDir::toNativeSeparators(startDirectory);
+        ui->lineEdit_startdir->setText(startDirectory);
     }
-    if (!label || label->isEmpty())
-        return std::nullopt;
-    return label;
+    request.startDirectory = startDirectory;
+    request.relativePaths = Store_relative_path;
+    request.extraction = ExtractionMode(std::max(extractButtonGroup->checkedId(), 0));
+    request.filtering = ui->checkBox_useExclusions->isChecked();
+    request.filters = filters;
+    request.labelPolicy = labelPolicy();
+    request.serialFormat = ui->lineEdit_serString->text();
+    request.serialNumber = quint32(ui->spinBox_serNum->value());
+    return request;
 }
 
+LabelPolicy IndexWindow::labelPolicy() const
+{
+    if (ui->radioButton_promptLabel->isChecked())
+        return LabelPolicy::Prompt;
+    if (ui->radioButton_serialLabel->isChecked())
+        return LabelPolicy::Generate;
+    return LabelPolicy::TrueLabel;
+}
 
 void IndexWindow::slot_indexButtonClicked(int button)
 {
@@ -331,164 +302,43 @@ void IndexWindow::slot_indexButtonClicked(int button)
     // arrives inside one must not start a second disk on the same volume slot.
     indexingInProgress = true;
     currentDrive = button;
-    bool relative = Store_relative_path;
-    if (ui->checkBox_useExclusions->isChecked() && !filtersCanExclude()) {
-        const int answer = catalogHost().ask(
-            this, CatalogHost::Icon::Question, QString(),
-            tr("<html><head/><body><p>Index-time editing is checked, but the current settings will not exclude any "
-               "files.<p>If you continue, the result will be the same as if this checkbox was not "
-               "checked.</p></body></html>"),
-            QString(), {tr("Go ahead and index"), tr("Cancel")}, 0, 1);
-        if (answer != 0) {
-            indexingFinished();
-            return;
-        }
-    }
-    IndexTimeFiltering = ui->checkBox_useExclusions->isChecked();
     disableControls();
-    dirsSkipped = dirsKeptByInclude = filesSkipped = filesKeptByInclude = 0;
-    if (!CatalogueAppender(catalogue, this).reserveVolume()) {
+    const IndexRequest request = gatheredRequest();
+    IndexTimeFiltering = request.filtering;
+    filterCounts = {};
+    diskRoot.clear();
+    DiskIndexer indexer(catalogue, this, stopToken, extraction);
+    indexer.log = extraction.log;
+    indexer.processEvents = [] { QCoreApplication::processEvents(); };
+    indexer.diskStarts = [this](const QString &drive) {
+        indexButton[currentDrive]->setText(QStringLiteral("  ") + tr("Indexing drive ") + drive + QStringLiteral("  "));
+        setIndexButtonStyle(true);
+        filesAtDiskStart = catalogue.realFileCount;
+        subdirsAtDiskStart = catalogue.subdirCount;
+    };
+    indexer.walkStarts = [this](const VolumeRecord &volume, IndexedDriveKind kind) {
+        slot_updateDbTotals();
+        showIndexingDialog(volume, kind);
+    };
+    indexer.volumeAdded = [this] { emit signal_diskListChanged(); };
+    const IndexOutcome outcome = indexer.index(request);
+    if (outcome.serialNumberUsed)
+        ui->spinBox_serNum->stepUp();
+    if (!outcome.diskReached) {
         indexingFinished();
         return;
     }
-    const QString drive = driveCombo[button]->currentText();
-    QString mountedStart; // a volume mounted on the start directory, indexed as itself
-    QString startPath;
-    QString startDirectory = ui->lineEdit_startdir->text();
-    if (!startDirectory.isEmpty()) {
-        if (!startDirectory.startsWith(QLatin1Char('/')) && !startDirectory.startsWith(QLatin1Char('\\')))
-            startDirectory.prepend(QLatin1Char('/'));
-        if (!startDirectory.endsWith(QLatin1Char('/')) && !startDirectory.endsWith(QLatin1Char('\\')))
-            startDirectory.append(QLatin1Char('/'));
-        startDirectory = QDir::toNativeSeparators(startDirectory);
-        ui->lineEdit_startdir->setText(startDirectory);
-        startPath = cleanStartDirectory(startDirectory);
-        const QString full = QDir::cleanPath(drive + startPath);
-        if (!QFileInfo(full).isDir()) {
-            catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
-                                      tr("Index starting directory doesn't exist on %1:").arg(drive));
-            indexingFinished();
-            return;
-        }
-        // The drive's own root is where its volume is mounted.
-        const bool isRoot = startPath == QLatin1String("/");
-        if (isRoot || volumeServices().isMountPoint(full)) {
-            relative = true;
-            const std::optional<VolumeInfo> mounted = volumeServices().volumeOf(full);
-            if (mounted && mounted->kind == DriveKind::Network) {
-                log(tr("Starting directory points to a mounted disk on a remote volume.  Label and space information "
-                       "are not accessible."));
-            } else {
-                log(tr("Starting directory points to a mounted disk.  This disk will be indexed as itself, not as a "
-                       "subdirectory of %1.")
-                        .arg(drive));
-                if (!isRoot)
-                    mountedStart = full;
-            }
-        }
-    }
-    indexButton[button]->setText(QStringLiteral("  ") + tr("Indexing drive ") + drive + QStringLiteral("  "));
-    setIndexButtonStyle(true);
-    filesAtDiskStart = catalogue.realFileCount;
-    subdirsAtDiskStart = catalogue.subdirCount;
-
-    VolumeRecord volume;
-    // Nothing is ejected for a drive that is not there: its folder lies on another volume.
-    diskRoot.clear();
-    std::optional<VolumeInfo> info = mountedVolume(drive);
-    if (info && !mountedStart.isEmpty())
-        info = volumeServices().volumeOf(mountedStart);
-    if (!info) {
-        catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
-                                  tr("Unable to read drive %1").arg(drive));
-        diskFinished();
-        return;
-    }
-    diskRoot = mountedStart.isEmpty() ? drive : mountedStart;
-    volume.diskSize = info->totalBytes;
-    volume.bytesFree = info->freeBytes;
-    const std::optional<QString> label = settleLabel(info->label);
-    if (!label) {
-        diskFinished();
-        return;
-    }
-    volume.name = *label;
-    newVolumeFirstRecord = catalogue.fileRecordCount;
-    labelAnswer = labelExistsDialog(*label);
-    if (labelAnswer == 3) {
-        diskFinished();
-        return;
-    }
-    log(tr("Indexing %1").arg(*label));
-    volume.dateIndexed = QDate::currentDate();
-    driveKind = driveKindCode(*info);
-    walkDisk(volume, drive, startPath, relative);
+    // The current disk's totals stay as they were.
+    filesAtDiskStart -= outcome.replacedFiles;
+    subdirsAtDiskStart -= outcome.replacedSubdirs;
+    filterCounts = outcome.counts;
+    diskRoot = outcome.ejectRoot;
+    diskFinished();
 }
 
-// `startPath` is the cleaned start directory ("/" for the drive's root), or
-// empty without one.
-void IndexWindow::walkDisk(const VolumeRecord &volume, const QString &drive, const QString &startPath, bool relative)
+MessageLogWindow *IndexWindow::messageLog() const
 {
-    CatalogueAppender appender(catalogue, this);
-    setModified(catalogue, true);
-    if (!appender.beginVolume(volume)) {
-        diskFinished();
-        return;
-    }
-    stopToken.reset();
-    slot_updateDbTotals();
-    const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
-    DirectoryWalk walk(catalogue, this, stopToken, rootLength);
-    walk.log = extraction.log;
-    // A pass through the event loop costs about half as much as indexing a file, a clock
-    // read a fortieth of that: events are processed at most every few milliseconds.
-    QElapsedTimer sinceEvents;
-    walk.processEvents = [&sinceEvents] {
-        if (sinceEvents.isValid() && sinceEvents.elapsed() < eventInterval)
-            return;
-        QCoreApplication::processEvents();
-        sinceEvents.start();
-    };
-    extractDuringWalk(walk, extraction, std::max(extractButtonGroup->checkedId(), 0));
-    IndexTimeFilterRules filters;
-    const bool rootFilesIndexed = filters.filterWalk(walk);
-    if (!startPath.isEmpty()) {
-        if (relative) {
-            // From the drive's root the stored paths are already relative to it.
-            walk.pathCutLength = startPath == QLatin1String("/") ? 0 : startPath.size();
-            log(tr("Indexing starts from %1 but only path relative to starting directory will be stored.").arg(startPath));
-        } else {
-            const std::optional<quint32> number = appender.appendSubdir(startPath);
-            if (!number) {
-                appender.abandonVolume();
-                diskFinished();
-                return;
-            }
-            walk.currentSubdir = *number;
-            log(tr("Indexing starts from %1").arg(startPath));
-            driveKind = 5;
-        }
-    }
-    showIndexingDialog(volume);
-    walk.walk(walkPath(drive, startPath), rootFilesIndexed);
-    dirsSkipped += walk.dirsSkipped;
-    filesSkipped = filters.filesSkipped;
-    filesKeptByInclude = filters.filesKeptByInclude;
-    dirsKeptByInclude = filters.dirsKeptByInclude;
-    const bool stopped = stopToken.requested();
-    stopToken.request();
-    if (stopped && labelAnswer != 0 && !partialVolumeReplaces()) {
-        appender.abandonVolume();
-        diskFinished();
-        return;
-    }
-    appender.endVolume();
-    emit signal_diskListChanged();
-    if (labelAnswer == 1)
-        removeReplacedVolume(replacedVolume);
-    else if (labelAnswer == 2)
-        copyCommentsFromReplacedVolume(replacedVolume);
-    diskFinished();
+    return logWindow;
 }
 
 IndexingDialog *IndexWindow::progressWindow() const
@@ -496,9 +346,10 @@ IndexingDialog *IndexWindow::progressWindow() const
     return indexingDialog;
 }
 
-void IndexWindow::showIndexingDialog(const VolumeRecord &volume)
+void IndexWindow::showIndexingDialog(const VolumeRecord &volume, IndexedDriveKind kind)
 {
-    indexingDialog = new IndexingDialog(this, messageLogOpen ? logWindow : nullptr, volume, driveKind);
+    indexingDialog = new IndexingDialog(this, stopToken, logWindow, volume, kind);
+    connect(this, &IndexWindow::signal_indexIsDone, indexingDialog, &IndexingDialog::slot_indexIsDone);
     indexingDialog->setAttribute(Qt::WA_DeleteOnClose);
     indexingDialog->show();
 }
@@ -510,10 +361,13 @@ void IndexWindow::diskFinished()
     totalsTimer->stop();
     slot_updateDbTotals();
     if (IndexTimeFiltering) {
-        log(tr("%n files were skipped by index-time filtering", nullptr, int(filesSkipped)));
-        log(tr("%n files would have been skipped if not explicitly included", nullptr, int(filesKeptByInclude)));
-        log(tr("%n directories (and contents) were skipped by index-time filtering", nullptr, int(dirsSkipped)));
-        log(tr("%n directories would have been skipped if not explicitly included", nullptr, int(dirsKeptByInclude)));
+        log(tr("%n files were skipped by index-time filtering", nullptr, int(filterCounts.filesSkipped)));
+        log(tr("%n files would have been skipped if not explicitly included", nullptr,
+               int(filterCounts.filesKeptByInclude)));
+        log(tr("%n directories (and contents) were skipped by index-time filtering", nullptr,
+               int(filterCounts.dirsSkipped)));
+        log(tr("%n directories would have been skipped if not explicitly included", nullptr,
+               int(filterCounts.dirsKeptByInclude)));
     }
     if (EjectAfterIndexing && !diskRoot.isEmpty()) {
         // The window stays live while the medium goes; the next disk waits for it.

@@ -3,5 +3,5 @@
 #include "indexing/indexTimeFilterLists.h"
 
 // The filter switches and lists in the program's settings group for them.
-void loadIndexTimeFilterSettings();
-void saveIndexTimeFilterSettings();
+IndexTimeFilterLists loadIndexTimeFilterSettings();
+void saveIndexTimeFilterSettings(const IndexTimeFilterLists &filters);

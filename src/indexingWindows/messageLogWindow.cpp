@@ -1,4 +1,4 @@
-#include "indexing/messageLogWindow.h"
+#include "indexingWindows/messageLogWindow.h"
 
 #include "ui_messageLogWindow.h"
 
@@ -42,13 +42,9 @@ MessageLogWindow::MessageLogWindow(QWidget *parent)
                         "error messages will not be shown.</font><br>"));
     introShown = true;
     applyWrap();
-    messageLogOpen = true;
 }
 
-MessageLogWindow::~MessageLogWindow()
-{
-    messageLogOpen = false;
-}
+MessageLogWindow::~MessageLogWindow() = default;
 
 void MessageLogWindow::placeBeside(const QWidget *window, const QRect &keepVisible)
 {

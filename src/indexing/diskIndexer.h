@@ -1,0 +1,121 @@
+#pragma once
+
+#include "catalog/volumeRecord.h"
+#include "indexing/indexTimeFilterLists.h"
+#include "readers/readerContract.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QObject;
+class StopToken;
+struct Catalogue;
+struct VolumeInfo;
+
+// How a new volume is named.
+enum class LabelPolicy {
+    TrueLabel, // the volume's own label, asked for when it has none
+    Prompt,    // asked for, the volume's own label offered
+    Generate,  // the serial format filled in with the serial number
+};
+
+// What the user chose for a label the catalogue holds already.
+enum class LabelAnswer {
+    NewLabel, // no volume of that name: nothing was asked
+    Replace,
+    ReplaceAndCopy, // the old volume's comments go to the new one
+    DontIndex,
+};
+
+// The kind of drive the progress window pictures.
+enum class IndexedDriveKind {
+    Fixed,
+    Removable,
+    Network,
+    Optical,
+    Ram,
+    StartDirectory, // a folder of a drive, stored below its own subdirectory
+    Floppy,         // a removable medium too small for anything else
+};
+
+IndexedDriveKind indexedDriveKind(const VolumeInfo &volume);
+
+// One disk to index, as the indexing window's controls stand.
+struct IndexRequest
+{
+    QString root;           // the drive: a mount point, "/" for the root
+    QString startDirectory; // as typed, relative to the drive; empty for the whole drive
+    bool relativePaths = false; // store paths relative to the start directory
+    ExtractionMode extraction = ExtractionMode::None;
+    bool filtering = false; // the master switch over the filter lists
+    IndexTimeFilterLists filters;
+    LabelPolicy labelPolicy = LabelPolicy::TrueLabel;
+    QString serialFormat; // with LabelPolicy::Generate, "%1" takes the serial number
+    quint32 serialNumber = 0;
+};
+
+// What the filters left out, or kept only by an include entry.
+struct FilterCounts
+{
+    quint32 filesSkipped = 0;
+    quint32 filesKeptByInclude = 0;
+    quint32 dirsSkipped = 0;
+    quint32 dirsKeptByInclude = 0;
+};
+
+struct IndexOutcome
+{
+    // False: refused or cancelled before the drive was looked at; nothing of
+    // a disk's end (counts, eject, the next drive) follows.
+    bool diskReached = false;
+    QString ejectRoot;    // the folder of the medium that was read; empty for none
+    bool volumeAdded = false;
+    VolumeRecord volume;  // the volume as it began
+    FilterCounts counts;
+    bool stopped = false; // the walk was stopped before its end
+    bool serialNumberUsed = false;
+    // Files and subdirectories of the volume the new one replaced.
+    quint32 replacedFiles = 0;
+    quint32 replacedSubdirs = 0;
+};
+
+// Indexes one disk into the catalogue: the start directory, the drive's
+// volume, its label, the filters, the walk with extraction, and the volume it
+// replaces. Its questions go to the catalogue host, with `parent` as their window.
+class DiskIndexer
+{
+    Q_DECLARE_TR_FUNCTIONS(DiskIndexer)
+
+public:
+    DiskIndexer(Catalogue &catalogue, QObject *parent, StopToken &stop, ExtractionContext &extraction);
+
+    IndexOutcome index(const IndexRequest &request);
+
+    // What the caller shows; each may be left empty.
+    std::function<void(const QString &line)> log;
+    std::function<void()> processEvents; // called often during the walk, throttled here
+    std::function<void(const QString &drive)> diskStarts;
+    std::function<void(const VolumeRecord &volume, IndexedDriveKind kind)> walkStarts;
+    std::function<void()> volumeAdded;
+
+private:
+    bool filtersConfirmed(const IndexRequest &request);
+    std::optional<QString> settleLabel(const IndexRequest &request, const QString &trueLabel, IndexOutcome &outcome);
+    LabelAnswer labelExistsDialog(const QString &label);
+    bool partialVolumeReplaces();
+    void replaceVolume(LabelAnswer answer, IndexOutcome &outcome);
+    void walkDisk(const IndexRequest &request, const QString &startPath, bool relative, IndexedDriveKind kind,
+                  IndexOutcome &outcome);
+    void say(const QString &line) const;
+
+    Catalogue &catalogue;
+    QObject *parent;
+    StopToken &stop;
+    ExtractionContext &extraction;
+    LabelAnswer labelAnswer = LabelAnswer::NewLabel;
+    quint32 replacedVolume = 0;
+    quint32 newVolumeFirstRecord = 0;
+};
