@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -246,7 +245,6 @@ bool CatalogLoader::readRecords()
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.
     EntryBatch batch;
-    const int threads = QThread::idealThreadCount();
     for (quint32 i = F0; i < F;) {
         const quint32 count = layout->current ? batch.scan(in.buffered(), F - i, versionOne) : 0;
         if (count == 0) {
@@ -256,7 +254,7 @@ bool CatalogLoader::readRecords()
             ++i;
             continue;
         }
-        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts, threads);
+        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts);
         in.skip(qint64(batch.scannedBytes()));
         for (const quint32 end = i + count; i < end; ++i) {
             nf = i;

@@ -3,9 +3,9 @@
 #include "catalog/catalogEntries.h"
 #include "catalog/fileRecord.h"
 #include "catalog/textStore.h"
+#include "catalog/threadBudget.h"
 
 #include <QtAlgorithms>
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -101,23 +101,6 @@ bool takeName(const char *&at, const char *end, quint16 flags, std::string_view 
     return true;
 }
 
-// Runs work(first, end) over [0, count) in parts, on threads of their own but the first.
-template <typename Work>
-void runInParts(quint32 count, int threads, const Work &work)
-{
-    const quint32 parts = quint32(std::clamp<qint64>(count / leastEntriesPerThread, 1, std::max(threads, 1)));
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (quint32 part = 1; part < parts; ++part) {
-        const quint32 first = quint32(quint64(count) * part / parts);
-        const quint32 end = quint32(quint64(count) * (part + 1) / parts);
-        workers.emplace_back(QThread::create([&work, first, end] { work(first, end); }));
-        workers.back()->start();
-    }
-    work(0, quint32(quint64(count) / parts));
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->wait();
-}
-
 } // namespace
 
 quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne)
@@ -177,14 +160,15 @@ void EntryBatch::decodeRange(FileRecord *records, char *blocks, quint64 blocksPl
     }
 }
 
-void EntryBatch::decode(FileRecord *records, TextStore &store, int threads) const
+void EntryBatch::decode(FileRecord *records, TextStore &store) const
 {
     const quint32 count = quint32(starts.size());
     if (count == 0)
         return;
     quint64 blocksPlace = 0;
     char *blocks = store.appendRun(blockOffsets.back(), blocksPlace);
-    runInParts(count, threads,
-               [&](quint32 first, quint32 end) { decodeRange(records, blocks, blocksPlace, first, end); });
+    runInSlices(count, leastEntriesPerThread, [&](size_t, size_t first, size_t end) {
+        decodeRange(records, blocks, blocksPlace, quint32(first), quint32(end));
+    });
 }
 

@@ -21,8 +21,8 @@ public:
     // The bytes the entries found take.
     quint64 scannedBytes() const { return endOffset; }
     // Decodes them into records[0..count) with their names in `store`, as
-    // readFileEntry() would.
-    void decode(FileRecord *records, TextStore &store, int threads) const;
+    // readFileEntry() would, on the thread budget.
+    void decode(FileRecord *records, TextStore &store) const;
 
 private:
     void decodeRange(FileRecord *records, char *blocks, quint64 blocksPlace, quint32 first, quint32 end) const;
