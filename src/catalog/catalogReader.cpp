@@ -6,6 +6,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/entryBatch.h"
+#include "catalog/threadBudget.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 #include "platform/regularFile.h"
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,18 @@ constexpr int largeBufferSize = 8 << 20;
 constexpr int smallBufferSize = 256 << 10;
 
 enum class Outcome { Loaded, Failed, ReadError };
+
+// What settling a range found without the records before it: where the
+// volume changes (from its first record on), the real files, and the first
+// record that needs the ones before it settled.
+struct SettledRange
+{
+    quint32 first = 0;
+    quint32 stop = 0;
+    quint32 end = 0;
+    quint32 realFiles = 0;
+    std::vector<std::pair<quint32, quint32>> volumeStarts; // record, volume
+};
 
 class CatalogLoader
 {
@@ -70,6 +85,13 @@ private:
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
     void settleRecord(quint32 index);
+    // Settles a run of records on the thread budget: each range as far as
+    // its records need nothing of those before them, then the ranges joined
+    // in order, the rest of each settled one by one.
+    void settleRun(quint32 first, quint32 end);
+    bool settledAlone(quint32 index, FileRecord &record) const;
+    void settleRange(quint32 first, quint32 end, SettledRange &range);
+    void joinRange(const SettledRange &range);
     void checkSubdirectory(FileRecord &record);
     void repairMember(FileRecord &record, quint32 index);
     QString volumeName(quint32 volume) const;
@@ -106,6 +128,7 @@ private:
     QString lastReindexVolume;
     bool reindexNoteShown = false;
     EntryTexts entryTexts;
+    std::vector<SettledRange> settledRanges; // kept between runs
 };
 
 Outcome CatalogLoader::load()
@@ -256,10 +279,8 @@ bool CatalogLoader::readRecords()
         }
         batch.decode(catalogue.fileRecords.data() + i, catalogue.texts);
         in.skip(qint64(batch.scannedBytes()));
-        for (const quint32 end = i + count; i < end; ++i) {
-            nf = i;
-            settleRecord(i);
-        }
+        settleRun(i, i + count);
+        i += count;
     }
     return Fr == Ff;
 }
@@ -337,6 +358,83 @@ void CatalogLoader::settleRecord(quint32 index)
     previousVolume = record.volume;
     if (!record.isPlaceholder())
         ++realFiles;
+}
+
+// Settles a copy of the record as settleRecord() would when that shows no
+// message and needs no state of the records before it: a volume and
+// directory of this load, or a member of an earlier archive. False for any
+// other record.
+bool CatalogLoader::settledAlone(quint32 index, FileRecord &record) const
+{
+    record = catalogue.fileRecords[index];
+    if (merging) {
+        record.volume += V0;
+        if (record.isArchiveMember())
+            record.subdir += F0;
+        else if (record.subdir != 0)
+            record.subdir += S0 - 1;
+    }
+    if (!isLoadedVolume(record.volume))
+        return false;
+    if (record.isArchiveMember()) {
+        if (record.archiveRecord() < F0 || record.archiveRecord() >= index)
+            return false;
+    } else if (record.subdir != 0
+               && (!isLoadedSubdir(record.subdir) || catalogue.subdirVolumes[record.subdir] != record.volume)) {
+        return false;
+    }
+    return true;
+}
+
+void CatalogLoader::settleRange(quint32 first, quint32 end, SettledRange &range)
+{
+    range.first = first;
+    range.end = end;
+    range.realFiles = 0;
+    range.volumeStarts.clear();
+    quint32 i = first;
+    for (FileRecord record; i < end && settledAlone(i, record); ++i) {
+        if (i == first || record.volume != range.volumeStarts.back().second) {
+            // Without the memory the rest of the range is settled one by one.
+            try {
+                range.volumeStarts.emplace_back(i, record.volume);
+            } catch (const std::bad_alloc &) {
+                break;
+            }
+        }
+        catalogue.fileRecords[i] = record;
+        if (!record.isPlaceholder())
+            ++range.realFiles;
+    }
+    range.stop = i;
+}
+
+void CatalogLoader::joinRange(const SettledRange &range)
+{
+    for (const auto &[index, volume] : range.volumeStarts) {
+        if (index != range.first || index == F0 || volume != previousVolume)
+            catalogue.volumeRecords[volume].firstFile = index;
+        previousVolume = volume;
+        currentVolume = volume;
+    }
+    realFiles += range.realFiles;
+    for (quint32 i = range.stop; i < range.end; ++i)
+        settleRecord(i);
+    if (range.end > range.first)
+        nf = range.end - 1;
+}
+
+void CatalogLoader::settleRun(quint32 first, quint32 end)
+{
+    // Below this many records a thread costs more than it saves.
+    constexpr size_t leastRecordsPerThread = 1u << 14;
+    const size_t count = end - first;
+    settledRanges.resize(std::max(settledRanges.size(), sliceCount(count, leastRecordsPerThread)));
+    const size_t ranges = runInSlices(count, leastRecordsPerThread, [&](size_t part, size_t from, size_t to) {
+        settleRange(first + quint32(from), first + quint32(to), settledRanges[part]);
+    });
+    for (size_t part = 0; part < ranges; ++part)
+        joinRange(settledRanges[part]);
 }
 
 void CatalogLoader::restoreCounts()
