@@ -55,13 +55,14 @@ class CatalogLoader
 {
 public:
     CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, QFile &source, InputStream &stream,
-                  bool merge)
+                  bool merge, const LoadProgress &loadProgress)
         : catalogue(target)
         , parent(messageParent)
         , fileName(name)
         , file(source)
         , in(stream)
         , merging(merge)
+        , progress(loadProgress)
         , V0(catalogue.volumeCount)
         , S0(catalogue.subdirCount)
         , F0(catalogue.fileRecordCount)
@@ -103,6 +104,11 @@ private:
     // At most what the rest of the file holds: the stream may still hold a
     // buffer of bytes that the file's position has passed.
     quint64 remainingBytes() const { return quint64(std::max<qint64>(file.size() - file.pos(), 0)) + in.bufferSize(); }
+    void reportProgress() const
+    {
+        if (progress)
+            progress(in.position(), in.size());
+    }
 
     Catalogue &catalogue;
     QObject *parent;
@@ -110,6 +116,7 @@ private:
     QFile &file; // opened by descriptor: it has no name of its own
     InputStream &in;
     const bool merging;
+    const LoadProgress &progress;
     const CatalogLayout *layout = nullptr;
     bool versionOne = false;
 
@@ -268,19 +275,23 @@ bool CatalogLoader::readRecords()
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.
     EntryBatch batch;
+    // Entries read one by one report as often as a run of plain ones.
+    constexpr quint32 entriesBetweenReports = 1u << 16;
     for (quint32 i = F0; i < F;) {
         const quint32 count = layout->current ? batch.scan(in.buffered(), F - i, versionOne) : 0;
         if (count == 0) {
             nf = i;
             if (!readRecord(i))
                 return false;
-            ++i;
+            if (++i % entriesBetweenReports == 0)
+                reportProgress();
             continue;
         }
         batch.decode(catalogue.fileRecords.data() + i, catalogue.texts);
         in.skip(qint64(batch.scannedBytes()));
         settleRun(i, i + count);
         i += count;
+        reportProgress();
     }
     return Fr == Ff;
 }
@@ -468,7 +479,7 @@ bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 
 } // namespace
 
-bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
+bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress)
 {
     CatalogHost &host = catalogHost();
     // Refused before the merge question: a FIFO or device is no catalogue to merge.
@@ -503,7 +514,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
         return false;
     }
 
-    CatalogLoader loader(catalogue, parent, fileName, file, *in, merging);
+    CatalogLoader loader(catalogue, parent, fileName, file, *in, merging, progress);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = loader.load();
