@@ -135,9 +135,10 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     if (!hasStoredSize(QStringLiteral("MainGeometry")))
         widenForStatusTexts();
 
+    // Opened once the window is up, so that it is painted while the file loads.
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1)
-        openDatabasePath(arguments.last());
+        QMetaObject::invokeMethod(this, [this, path = arguments.last()] { openDatabasePath(path); }, Qt::QueuedConnection);
 
 }
 

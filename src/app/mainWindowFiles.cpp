@@ -3,6 +3,7 @@
 #include "app/mainWindow.h"
 
 #include "app/fileTableModel.h"
+#include "app/windowDuringLoad.h"
 #include "widgets/volComboModel.h"
 #include "catalog/catalogFile.h"
 #include "catalog/catalogHost.h"
@@ -55,7 +56,12 @@ void MainWindow::rememberOpened(const QString &file, const QString &directory)
 
 bool MainWindow::openDatabase(const QString &path)
 {
-    if (!readCatalog(catalogue, this, path)) {
+    bool loaded = false;
+    {
+        WindowDuringLoad during(*this, *stateText);
+        loaded = readCatalog(catalogue, this, path, [&during](qint64 read, qint64 total) { during.progress(read, total); });
+    }
+    if (!loaded) {
         // A catalogue still loaded keeps its own name; with none there is no name.
         if (catalogue.volumeCount == 0)
             databaseName.clear();

@@ -25,7 +25,6 @@
 #include "widgets/balanceColumns.h"
 
 #include <QAction>
-#include <QThread>
 
 namespace {
 
@@ -164,7 +163,7 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 {
     if (!sortBenchDialog::hasEnoughRecords(catalogue, opener))
         return nullptr;
-    auto *bench = new sortBenchDialog(catalogue, opener, QThread::idealThreadCount());
+    auto *bench = new sortBenchDialog(catalogue, opener, idealThreadCount());
     connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, &MainWindow::slot_sortforcedatabase,
             Qt::DirectConnection);
     connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,

@@ -3,7 +3,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/collationPrefix.h"
 #include "catalog/recordComparison.h"
-#include "catalog/workerSlices.h"
+#include "catalog/threadBudget.h"
 
 #include <atomic>
 #include <functional>

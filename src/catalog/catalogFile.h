@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QObject;
 struct Catalogue;
 
@@ -15,5 +17,8 @@ struct Catalogue;
 
 // Loads a catalogue file of any layout, replacing the catalogue in memory or
 // merging into it as the user chooses (a merge purges duplicate volumes, see
-// purgeDuplicateVolumes). Returns true on success.
-[[nodiscard]] bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName);
+// purgeDuplicateVolumes). Returns true on success. `progress`, when given, is
+// told the bytes read of the file's size between runs of entries.
+using LoadProgress = std::function<void(qint64 read, qint64 total)>;
+[[nodiscard]] bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
+                               const LoadProgress &progress = {});

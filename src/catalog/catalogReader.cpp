@@ -6,17 +6,19 @@
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/entryBatch.h"
+#include "catalog/threadBudget.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 #include "platform/regularFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,17 +39,30 @@ constexpr int smallBufferSize = 256 << 10;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
+// What settling a range found without the records before it: where the
+// volume changes (from its first record on), the real files, and the first
+// record that needs the ones before it settled.
+struct SettledRange
+{
+    quint32 first = 0;
+    quint32 stop = 0;
+    quint32 end = 0;
+    quint32 realFiles = 0;
+    std::vector<std::pair<quint32, quint32>> volumeStarts; // record, volume
+};
+
 class CatalogLoader
 {
 public:
     CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, QFile &source, InputStream &stream,
-                  bool merge)
+                  bool merge, const LoadProgress &loadProgress)
         : catalogue(target)
         , parent(messageParent)
         , fileName(name)
         , file(source)
         , in(stream)
         , merging(merge)
+        , progress(loadProgress)
         , V0(catalogue.volumeCount)
         , S0(catalogue.subdirCount)
         , F0(catalogue.fileRecordCount)
@@ -71,6 +86,13 @@ private:
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
     void settleRecord(quint32 index);
+    // Settles a run of records on the thread budget: each range as far as
+    // its records need nothing of those before them, then the ranges joined
+    // in order, the rest of each settled one by one.
+    void settleRun(quint32 first, quint32 end);
+    bool settledAlone(quint32 index, FileRecord &record) const;
+    void settleRange(quint32 first, quint32 end, SettledRange &range);
+    void joinRange(const SettledRange &range);
     void checkSubdirectory(FileRecord &record);
     void repairMember(FileRecord &record, quint32 index);
     QString volumeName(quint32 volume) const;
@@ -82,6 +104,11 @@ private:
     // At most what the rest of the file holds: the stream may still hold a
     // buffer of bytes that the file's position has passed.
     quint64 remainingBytes() const { return quint64(std::max<qint64>(file.size() - file.pos(), 0)) + in.bufferSize(); }
+    void reportProgress() const
+    {
+        if (progress)
+            progress(in.position(), in.size());
+    }
 
     Catalogue &catalogue;
     QObject *parent;
@@ -89,6 +116,7 @@ private:
     QFile &file; // opened by descriptor: it has no name of its own
     InputStream &in;
     const bool merging;
+    const LoadProgress &progress;
     const CatalogLayout *layout = nullptr;
     bool versionOne = false;
 
@@ -107,6 +135,7 @@ private:
     QString lastReindexVolume;
     bool reindexNoteShown = false;
     EntryTexts entryTexts;
+    std::vector<SettledRange> settledRanges; // kept between runs
 };
 
 Outcome CatalogLoader::load()
@@ -246,22 +275,23 @@ bool CatalogLoader::readRecords()
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.
     EntryBatch batch;
-    const int threads = QThread::idealThreadCount();
+    // Entries read one by one report as often as a run of plain ones.
+    constexpr quint32 entriesBetweenReports = 1u << 16;
     for (quint32 i = F0; i < F;) {
         const quint32 count = layout->current ? batch.scan(in.buffered(), F - i, versionOne) : 0;
         if (count == 0) {
             nf = i;
             if (!readRecord(i))
                 return false;
-            ++i;
+            if (++i % entriesBetweenReports == 0)
+                reportProgress();
             continue;
         }
-        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts, threads);
+        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts);
         in.skip(qint64(batch.scannedBytes()));
-        for (const quint32 end = i + count; i < end; ++i) {
-            nf = i;
-            settleRecord(i);
-        }
+        settleRun(i, i + count);
+        i += count;
+        reportProgress();
     }
     return Fr == Ff;
 }
@@ -341,6 +371,83 @@ void CatalogLoader::settleRecord(quint32 index)
         ++realFiles;
 }
 
+// Settles a copy of the record as settleRecord() would when that shows no
+// message and needs no state of the records before it: a volume and
+// directory of this load, or a member of an earlier archive. False for any
+// other record.
+bool CatalogLoader::settledAlone(quint32 index, FileRecord &record) const
+{
+    record = catalogue.fileRecords[index];
+    if (merging) {
+        record.volume += V0;
+        if (record.isArchiveMember())
+            record.subdir += F0;
+        else if (record.subdir != 0)
+            record.subdir += S0 - 1;
+    }
+    if (!isLoadedVolume(record.volume))
+        return false;
+    if (record.isArchiveMember()) {
+        if (record.archiveRecord() < F0 || record.archiveRecord() >= index)
+            return false;
+    } else if (record.subdir != 0
+               && (!isLoadedSubdir(record.subdir) || catalogue.subdirVolumes[record.subdir] != record.volume)) {
+        return false;
+    }
+    return true;
+}
+
+void CatalogLoader::settleRange(quint32 first, quint32 end, SettledRange &range)
+{
+    range.first = first;
+    range.end = end;
+    range.realFiles = 0;
+    range.volumeStarts.clear();
+    quint32 i = first;
+    for (FileRecord record; i < end && settledAlone(i, record); ++i) {
+        if (i == first || record.volume != range.volumeStarts.back().second) {
+            // Without the memory the rest of the range is settled one by one.
+            try {
+                range.volumeStarts.emplace_back(i, record.volume);
+            } catch (const std::bad_alloc &) {
+                break;
+            }
+        }
+        catalogue.fileRecords[i] = record;
+        if (!record.isPlaceholder())
+            ++range.realFiles;
+    }
+    range.stop = i;
+}
+
+void CatalogLoader::joinRange(const SettledRange &range)
+{
+    for (const auto &[index, volume] : range.volumeStarts) {
+        if (index != range.first || index == F0 || volume != previousVolume)
+            catalogue.volumeRecords[volume].firstFile = index;
+        previousVolume = volume;
+        currentVolume = volume;
+    }
+    realFiles += range.realFiles;
+    for (quint32 i = range.stop; i < range.end; ++i)
+        settleRecord(i);
+    if (range.end > range.first)
+        nf = range.end - 1;
+}
+
+void CatalogLoader::settleRun(quint32 first, quint32 end)
+{
+    // Below this many records a thread costs more than it saves.
+    constexpr size_t leastRecordsPerThread = 1u << 14;
+    const size_t count = end - first;
+    settledRanges.resize(std::max(settledRanges.size(), sliceCount(count, leastRecordsPerThread)));
+    const size_t ranges = runInSlices(count, leastRecordsPerThread, [&](size_t part, size_t from, size_t to) {
+        settleRange(first + quint32(from), first + quint32(to), settledRanges[part]);
+    });
+    for (size_t part = 0; part < ranges; ++part)
+        joinRange(settledRanges[part]);
+}
+
 void CatalogLoader::restoreCounts()
 {
     catalogue.subdirPaths.truncate(S0);
@@ -372,7 +479,7 @@ bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 
 } // namespace
 
-bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
+bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress)
 {
     CatalogHost &host = catalogHost();
     // Refused before the merge question: a FIFO or device is no catalogue to merge.
@@ -407,7 +514,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName)
         return false;
     }
 
-    CatalogLoader loader(catalogue, parent, fileName, file, *in, merging);
+    CatalogLoader loader(catalogue, parent, fileName, file, *in, merging, progress);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = loader.load();

@@ -8,7 +8,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/plainNameForm.h"
 #include "catalog/recordComparison.h"
-#include "catalog/workerSlices.h"
+#include "catalog/threadBudget.h"
 
 #include <QCollator>
 

@@ -3,9 +3,9 @@
 #include "catalog/catalogEntries.h"
 #include "catalog/fileRecord.h"
 #include "catalog/textStore.h"
+#include "catalog/threadBudget.h"
 
 #include <QtAlgorithms>
-#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -13,8 +13,27 @@
 
 namespace {
 
-// Below this many entries per thread, starting a thread costs more than it saves.
+// Below this many entries or bytes per thread, starting a thread costs more than it saves.
 constexpr quint32 leastEntriesPerThread = 1u << 14;
+constexpr quint32 leastBytesPerThread = 1u << 19;
+
+// A part's first entry is looked for this far into it at most, and taken
+// where this many entries follow from it that look right too: a wrong guess
+// only costs following the part again.
+constexpr quint32 likelyStartSearch = 1u << 16;
+constexpr quint32 likelyStartRun = 4;
+
+// Every entry of the current layout announces its name line and no flag
+// beyond the known ones.
+bool looksLikeEntry(const char *at, const char *end)
+{
+    constexpr quint16 knownFlags = FileRecord::hasComment | FileRecord::hasCategory | FileRecord::placeholder
+        | FileRecord::longName | FileRecord::archiveMember | FileRecord::hasExtraInfo;
+    if (end - at < currentFieldBytes)
+        return false;
+    const quint16 flags = quint16(uchar(at[0]) | uchar(at[1]) << 8);
+    return (flags & FileRecord::longName) && !(flags & ~knownFlags);
+}
 
 // The line feed ending the line at `from`, or null when none comes before
 // `end`; `plain` says whether the line is plain ASCII (see isPlainAscii()).
@@ -101,46 +120,94 @@ bool takeName(const char *&at, const char *end, quint16 flags, std::string_view 
     return true;
 }
 
-// Runs work(first, end) over [0, count) in parts, on threads of their own but the first.
-template <typename Work>
-void runInParts(quint32 count, int threads, const Work &work)
-{
-    const quint32 parts = quint32(std::clamp<qint64>(count / leastEntriesPerThread, 1, std::max(threads, 1)));
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (quint32 part = 1; part < parts; ++part) {
-        const quint32 first = quint32(quint64(count) * part / parts);
-        const quint32 end = quint32(quint64(count) * (part + 1) / parts);
-        workers.emplace_back(QThread::create([&work, first, end] { work(first, end); }));
-        workers.back()->start();
-    }
-    work(0, quint32(quint64(count) / parts));
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->wait();
-}
-
 } // namespace
 
-quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne)
+void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain) const
 {
-    data = bytes.data();
-    versionOne = isVersionOne;
-    starts.clear();
-    blockOffsets.assign(1, 0);
-    const char *at = bytes.data();
-    const char *end = bytes.data() + bytes.size();
-    while (starts.size() < most && end - at >= currentFieldBytes) {
-        quint16 flags = quint16(uchar(at[0]) | uchar(at[1]) << 8);
+    chain.starts.clear();
+    chain.blockBytes.clear();
+    chain.broken = false;
+    const char *at = data + from;
+    const char *end = data + dataSize;
+    while (at < data + limit && chain.starts.size() < most) {
         const char *next = at + currentFieldBytes;
         std::string_view texts[3];
         unsigned present = 0;
         std::string_view name;
-        if (!takeTexts(next, end, flags, versionOne, texts, present) || !takeName(next, end, flags, name))
+        quint16 flags = end - at >= currentFieldBytes ? quint16(uchar(at[0]) | uchar(at[1]) << 8) : 0;
+        if (end - at < currentFieldBytes || !takeTexts(next, end, flags, versionOne, texts, present)
+            || !takeName(next, end, flags, name)) {
+            chain.broken = true;
             break;
-        starts.push_back(quint32(at - bytes.data()));
-        blockOffsets.push_back(blockOffsets.back() + TextStore::blockBytes(name.size(), texts, present));
+        }
+        chain.starts.push_back(quint32(at - data));
+        // No more than the buffer's size, which fits.
+        chain.blockBytes.push_back(quint32(TextStore::blockBytes(name.size(), texts, present)));
         at = next;
     }
-    endOffset = quint64(at - bytes.data());
+    chain.stop = quint32(at - data);
+}
+
+quint32 EntryBatch::likelyStart(quint32 from, quint32 limit) const
+{
+    Chain trial;
+    for (quint32 at = from; at < limit && at - from < likelyStartSearch; ++at) {
+        if (!looksLikeEntry(data + at, data + dataSize))
+            continue;
+        follow(at, dataSize, likelyStartRun, trial);
+        if (trial.starts.size() < likelyStartRun && trial.broken)
+            continue;
+        if (std::all_of(trial.starts.begin(), trial.starts.end(),
+                        [this](quint32 start) { return looksLikeEntry(data + start, data + dataSize); }))
+            return at;
+    }
+    return limit;
+}
+
+quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne)
+{
+    data = bytes.data();
+    dataSize = quint32(bytes.size());
+    versionOne = isVersionOne;
+    const size_t parts = sliceCount(dataSize, leastBytesPerThread);
+    const quint32 partBytes = quint32(sliceLength(dataSize, leastBytesPerThread));
+    if (chains.size() < parts)
+        chains.resize(parts);
+    // Every part but the first looks for its first entry.
+    runInSlices(dataSize, leastBytesPerThread, [&](size_t part, size_t first, size_t end) {
+        const quint32 start = part == 0 ? 0 : likelyStart(quint32(first), quint32(end));
+        follow(start, quint32(end), most, chains[part]);
+    });
+
+    // Stitched: each part's entries count from where the ones before lead.
+    starts.clear();
+    blockOffsets.assign(1, 0);
+    // Returns where the entries taken end.
+    const auto take = [&](const Chain &chain, size_t from) {
+        size_t e = from;
+        for (; e < chain.starts.size() && starts.size() < most; ++e) {
+            starts.push_back(chain.starts[e]);
+            blockOffsets.push_back(blockOffsets.back() + chain.blockBytes[e]);
+        }
+        return e < chain.starts.size() ? chain.starts[e] : chain.stop;
+    };
+    quint32 stop = take(chains[0], 0);
+    bool broken = chains[0].broken;
+    for (size_t part = 1; part < parts && !broken && starts.size() < most; ++part) {
+        Chain &chain = chains[part];
+        const quint32 partEnd = std::min<quint32>(dataSize, quint32(part + 1) * partBytes);
+        if (stop >= partEnd)
+            continue;
+        const auto joined = std::lower_bound(chain.starts.begin(), chain.starts.end(), stop);
+        size_t from = size_t(joined - chain.starts.begin());
+        if (joined == chain.starts.end() || *joined != stop) {
+            follow(stop, partEnd, most - quint32(starts.size()), chain);
+            from = 0;
+        }
+        stop = take(chain, from);
+        broken = chain.broken;
+    }
+    endOffset = stop;
     return quint32(starts.size());
 }
 
@@ -177,14 +244,15 @@ void EntryBatch::decodeRange(FileRecord *records, char *blocks, quint64 blocksPl
     }
 }
 
-void EntryBatch::decode(FileRecord *records, TextStore &store, int threads) const
+void EntryBatch::decode(FileRecord *records, TextStore &store) const
 {
     const quint32 count = quint32(starts.size());
     if (count == 0)
         return;
     quint64 blocksPlace = 0;
     char *blocks = store.appendRun(blockOffsets.back(), blocksPlace);
-    runInParts(count, threads,
-               [&](quint32 first, quint32 end) { decodeRange(records, blocks, blocksPlace, first, end); });
+    runInSlices(count, leastEntriesPerThread, [&](size_t, size_t first, size_t end) {
+        decodeRange(records, blocks, blocksPlace, quint32(first), quint32(end));
+    });
 }
 

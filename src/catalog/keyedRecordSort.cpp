@@ -5,6 +5,7 @@
 #include "catalog/parallelSort.h"
 #include "catalog/queryProgram.h"
 #include "catalog/recordComparison.h"
+#include "catalog/threadBudget.h"
 
 #include <QHash>
 
@@ -512,35 +513,21 @@ private:
     std::vector<KeyedRecord> volumePrefixes;
 };
 
-// The slice of positions each thread fills; small sorts are one slice.
-quint32 sliceSize(quint32 count, int threads)
-{
-    return threads <= 1 || count < 4096 ? count : count / quint32(threads) + 1;
-}
+// Below a few thousand records a thread costs more than it saves.
+constexpr size_t leastKeysPerSlice = 4096;
 
 // Fills keyed[i] for records[i], one slice per thread.
 void buildKeys(const FirstKeyPrefix &prefixes, const quint32 *records, KeyedRecord *keyed, KeyTails &tails,
-               quint32 count, quint32 slice)
+               quint32 count, int threads)
 {
-    if (slice >= count) {
-        CollatedTexts collated;
-        for (quint32 i = 0; i < count; ++i)
-            keyed[i] = prefixes.of(i, records[i], tails, collated);
-        return;
-    }
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (quint32 first = 0; first < count; first += slice) {
-        const quint32 end = std::min(count, first + slice);
-        workers.emplace_back(QThread::create([&prefixes, records, keyed, &tails, first, end] {
+    runInSlices(
+        count, leastKeysPerSlice,
+        [&](size_t, size_t first, size_t end) {
             CollatedTexts collated;
-            for (quint32 i = first; i < end; ++i)
-                keyed[i] = prefixes.of(i, records[i], tails, collated);
-        }));
-    }
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->start();
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->wait();
+            for (size_t i = first; i < end; ++i)
+                keyed[i] = prefixes.of(quint32(i), records[i], tails, collated);
+        },
+        threads);
 }
 
 } // namespace
@@ -553,10 +540,10 @@ bool sortRecords(QObject *parent, const Catalogue &store, const SortProgram &pro
     if (!sortSteps::allocate(keyed, count))
         return parallelSort(parent, records, count, full, forcedThreads);
     const FirstKeyPrefix prefixes(store, program, collator);
-    const quint32 slice = sliceSize(count, threadCount(forcedThreads));
+    const int threads = threadCount(forcedThreads);
     KeyTails tails;
-    tails.prepare(count, slice);
-    buildKeys(prefixes, records, keyed.data(), tails, count, slice);
+    tails.prepare(count, quint32(sliceLength(count, leastKeysPerSlice, threads)));
+    buildKeys(prefixes, records, keyed.data(), tails, count, threads);
     const KeyedComparator compare(full, records, tails, prefixes.tailKeys(), prefixes.isDescending());
     const bool sorted = parallelSort(parent, keyed.data(), count, compare, forcedThreads);
     // Positions to record numbers in the entries first: records is read until then.

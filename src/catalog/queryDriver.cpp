@@ -2,8 +2,8 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
 #include "catalog/queryProgram.h"
+#include "catalog/threadBudget.h"
 #include "platform/availableMemory.h"
 
 #include <algorithm>
@@ -60,7 +60,7 @@ int threadCount(int forced)
 {
     if (forced > 0)
         return forced;
-    return std::max(1, std::min(idealThreadCount(), Max_threads.value()));
+    return threadBudget();
 }
 
 QueryThread::QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher)

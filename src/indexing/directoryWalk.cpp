@@ -4,6 +4,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/stopToken.h"
+#include "catalog/threadBudget.h"
 #include "indexing/directoryPrefetch.h"
 
 #include <QFile>
@@ -14,10 +15,10 @@
 
 namespace {
 
-// As for queries and sorts; with Max_threads 1 the walk keeps to its own thread.
+// With a budget of one thread the walk keeps to its own thread.
 int workersInForce()
 {
-    const int threads = std::min(idealThreadCount(), Max_threads.value());
+    const int threads = threadBudget();
     return threads > 1 ? threads : 0;
 }
 

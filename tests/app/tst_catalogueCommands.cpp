@@ -28,8 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -146,6 +148,7 @@ private slots:
 
     void openPath_data();
     void openPath();
+    void windowAnswersDuringLoad();
     void failedOpenWithCatalogueLoaded_data();
     void failedOpenWithCatalogueLoaded();
     void openDialog_data();
@@ -206,6 +209,59 @@ void tst_CatalogueCommands::cleanup()
     clearDatabase(catalogue);
     setModified(catalogue, false);
     dir.reset();
+}
+
+// While a file loads the window takes its events: it is disabled but for its
+// status bar, shows the progress there and refuses to close; after the load
+// it is enabled again and shows the catalogue.
+void tst_CatalogueCommands::windowAnswersDuringLoad()
+{
+    ScriptedHost host;
+    buildCatalogue(50000);
+    const QString file = catalogBuilder::saveAndClear(path(QStringLiteral("large.dir")));
+    QVERIFY(!file.isEmpty());
+    host.messages.clear();
+    MainWindow window(catalogue);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    struct Seen
+    {
+        bool eventsRan = false;
+        bool menuEnabled = true;
+        bool tableEnabled = true;
+        bool statusEnabled = false;
+        bool closed = true;
+        QString state;
+        quint32 records = 0;
+    } seen;
+    QTimer::singleShot(0, &window, [&] {
+        seen.eventsRan = true;
+        seen.menuEnabled = window.menuBar()->isEnabled();
+        seen.tableEnabled = window.centralWidget()->isEnabled();
+        seen.statusEnabled = window.statusBar()->isEnabled();
+        seen.state = window.stateLabel()->text();
+        seen.records = catalogue.fileRecordCount;
+        seen.closed = window.close();
+    });
+    window.openDatabasePath(file);
+
+    QVERIFY(seen.eventsRan);
+    QVERIFY(!seen.menuEnabled);
+    QVERIFY(!seen.tableEnabled);
+    QVERIFY(seen.statusEnabled);
+    QVERIFY2(seen.state.startsWith(QLatin1String("Loading")), qPrintable(seen.state));
+    QCOMPARE(seen.records, 0u);
+    QVERIFY(!seen.closed);
+
+    QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+    QVERIFY(window.isVisible());
+    QVERIFY(window.menuBar()->isEnabled());
+    QVERIFY(window.centralWidget()->isEnabled());
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(catalogue.realFileCount, 50000u);
+    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QVERIFY(window.fileTableModel->rowCount() > 0);
 }
 
 void tst_CatalogueCommands::openPath_data()

@@ -48,6 +48,10 @@ void tst_CommandLineOpen::opensTheLastArgument()
     ScriptedHost &host = static_cast<ScriptedHost &>(catalogHost());
     host.messages.clear();
     StartedWindow window(catalogue);
+    // The file opens once the event loop runs, so that the window is up and painted while it loads.
+    QCOMPARE(catalogue.volumeCount, 0u);
+    window.show();
+    QTRY_COMPARE(catalogue.volumeCount, 1u);
 
     // The first path names no file: opening it would have given an error.
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));

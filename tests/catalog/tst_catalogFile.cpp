@@ -400,6 +400,38 @@ void buildAcrossBuffers()
     }
 }
 
+// A catalogue of several read buffers that makes finding entries in parts of
+// a buffer hard: sizes whose bytes look like an entry's flags, comments longer
+// than a thread's part, or names beyond ASCII that end runs of plain entries.
+enum class Awkward { FlagLikeSizes, LongComments, WideNames };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Awkward)
+
+namespace {
+
+void buildAwkward(Awkward kind)
+{
+    using namespace catalogBuilder;
+    start(1000, 100, 10);
+    beginVolume(QStringLiteral("Awkward"));
+    const quint32 subdir = addDirectory(QStringLiteral("dir"));
+    for (int i = 0; i < 300000; ++i) {
+        QString name = QStringLiteral("n%1").arg(i) + QString(i % 29, QLatin1Char('y'));
+        if (kind == Awkward::WideNames && i % 3001 == 0)
+            name += utf8("Ã©");
+        const quint64 size = kind == Awkward::FlagLikeSizes ? 0x0808080808080808u >> (8 * (i % 8)) : quint64(i);
+        const quint32 record = addFile(name, i % 2 ? subdir : 0, size);
+        if (kind == Awkward::LongComments && i % 25000 == 0) {
+            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment,
+                                    QString(700000 + i, QLatin1Char('c')));
+            catalogue.fileRecords[record].flags |= FileRecord::hasComment;
+        }
+    }
+    endVolume();
+}
+
 // Where each entry starts in a saved catalogue, read as a plain reader would:
 // fixed fields, a line per announced text, the name line.
 std::vector<qint64> entryOffsets(const QByteArray &bytes, qint64 firstEntry, quint32 count)
@@ -1219,6 +1251,42 @@ private slots:
             QCOMPARE(describeCatalogue(), before);
         else
             verifyNoCatalogue();
+    }
+
+    void sameEntriesOnAnyBudget_data()
+    {
+        QTest::addColumn<Awkward>("kind");
+        QTest::newRow("sizes like flags") << Awkward::FlagLikeSizes;
+        QTest::newRow("comments longer than a part") << Awkward::LongComments;
+        QTest::newRow("names beyond ASCII") << Awkward::WideNames;
+    }
+
+    // Entries found on many threads are those found on one: the catalogue
+    // loads as it was built and saves the same bytes.
+    void sameEntriesOnAnyBudget()
+    {
+        QFETCH(Awkward, kind);
+        LabelHost host;
+        buildAwkward(kind);
+        const QStringList before = describeCatalogue();
+        QString path = tempPath(QStringLiteral("awkward.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        const QByteArray saved = readBytes(path);
+        QVERIFY(saved.size() > 10 << 20);
+        setIdealThreadCountOverride(8);
+        for (const int threads : {1, 8}) {
+            Max_threads = threads;
+            clearDatabase(catalogue);
+            host.messages.clear();
+            QVERIFY(readCatalog(catalogue, nullptr, path));
+            QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+            QCOMPARE(describeCatalogue(), before);
+            QString again = tempPath(QStringLiteral("again.dir"));
+            QVERIFY(writeCatalog(catalogue, nullptr, again));
+            QVERIFY2(readBytes(again) == saved, qPrintable(firstDifference(readBytes(again), saved)));
+        }
+        setIdealThreadCountOverride(std::nullopt);
+        Max_threads.setDefault();
     }
 
     void entriesAcrossReadBuffers_data()

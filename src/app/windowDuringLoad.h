@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QLabel;
+class QMainWindow;
+class QWidget;
+
+// The main window while a catalogue loads on its thread, from the first news
+// of the load's progress on (questions and errors before it find the window
+// as it was): everything but the status bar disabled and closing refused,
+// the progress in the status label, and the window painted between runs of
+// entries. All comes back as it was when this goes.
+class WindowDuringLoad : public QObject
+{
+    Q_OBJECT
+
+public:
+    WindowDuringLoad(QMainWindow &window, QLabel &status);
+    ~WindowDuringLoad() override;
+
+    // Shows how far the load has come and lets the window paint and answer
+    // its window system, not the user's input; often enough to look alive.
+    void progress(qint64 read, qint64 total);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void begin();
+
+    QMainWindow &window;
+    QLabel &status;
+    bool begun = false;
+    QString statusBefore;
+    QString shown;
+    std::vector<QPointer<QWidget>> disabled;
+    QElapsedTimer sinceEvents;
+};

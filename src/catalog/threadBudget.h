@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// The threads any stage may share its work out to: the processor count (or
+// the tests' override) capped by Max_threads, at least 1. The count itself,
+// idealThreadCount(), is declared beside Max_threads, whose range it sets.
+int threadBudget();
+
+// Runs work(slice, begin, end) over slices of [0, count), at most `threads`
+// of them, the first on the calling thread and the others on worker threads,
+// and returns when all are done; slices below minimum items are not worth a
+// thread. Returns the number of slices. The work must not throw.
+size_t runInSlices(size_t count, size_t minimum, const std::function<void(size_t, size_t, size_t)> &work,
+                   int threads = threadBudget());
+
+// The number of slices runInSlices() cuts count items into, and the items of
+// each but the last.
+size_t sliceCount(size_t count, size_t minimum, int threads = threadBudget());
+size_t sliceLength(size_t count, size_t minimum, int threads = threadBudget());
+
+// How many worker threads runInSlices() has started so far: tests see from it
+// that a budget of one keeps every stage on the calling thread.
+size_t sliceWorkersStarted();
