@@ -1,5 +1,6 @@
 #pragma once
 
+#include "indexing/indexTimeFilterLists.h"
 #include "options/tableDesign.h"
 
 // The settings the windows read beside the option rows: built once by the
@@ -7,4 +8,6 @@
 struct AppSettings
 {
     TableDesignSetting tableDesign;
+    // The index-time filters every indexing window starts from.
+    IndexTimeFilterLists indexFilters;
 };

@@ -4,7 +4,6 @@
 #include "app/recentList.h"
 #include "catalog/recordComparison.h"
 #include "catalog/followedValue.h"
-#include "indexing/indexTimeFilterLists.h"
 #include "indexingWindows/indexWindowMemory.h"
 
 #include <QMainWindow>
@@ -83,8 +82,6 @@ public:
 
     RecentList recentFiles{10};
     RecentList recentDirs{10};
-    // The index-time filters every indexing window starts from.
-    IndexTimeFilterLists indexFilters;
     std::unique_ptr<QStringListModel> searchHistoryModel;
     std::unique_ptr<QCompleter> searchCompleter;
 

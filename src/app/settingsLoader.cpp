@@ -61,5 +61,5 @@ void loadSettings(AppSettings &settings)
     }
     settings.tableDesign.set(design);
     loadExtractionOptions();
-    window.indexFilters = loadIndexTimeFilterSettings();
+    settings.indexFilters = loadIndexTimeFilterSettings();
 }

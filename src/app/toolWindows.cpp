@@ -148,9 +148,9 @@ FullSortDialog *MainWindow::openFullSort()
 IndexWindow *MainWindow::openIndexWindow()
 {
     auto *window =
-        new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings), indexFilters, indexWindowMemory);
+        new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings), settings.indexFilters, indexWindowMemory);
     connect(window, &IndexWindow::signal_filtersChanged, this,
-            [this](const IndexTimeFilterLists &filters) { indexFilters = filters; });
+            [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,
             [this](const IndexWindowMemory &memory) { indexWindowMemory = memory; });
     connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);

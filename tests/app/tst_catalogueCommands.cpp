@@ -221,7 +221,7 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
     const QString file = catalogBuilder::saveAndClear(path(QStringLiteral("large.dir")));
     QVERIFY(!file.isEmpty());
     host.messages.clear();
-    MainWindow window(catalogue);
+    StartedWindow window(catalogue);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 

@@ -352,7 +352,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     QCOMPARE(Max_threads, 1);
     QCOMPARE(window.size(), QSize(500, 300));
     QCOMPARE(window.pos(), QPoint(40, 30));
-    QCOMPARE(window.indexFilters.excludeDirs, QStringList{QStringLiteral("/proc")});
+    QCOMPARE(testSettings().indexFilters.excludeDirs, QStringList{QStringLiteral("/proc")});
     QCOMPARE(catalogue.fileGrowth, quint64(1));
     QCOMPARE(host.messages.size(), 0);
 }

@@ -10,6 +10,7 @@
 #include "indexingWindows/indexWindow.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
+#include "startedWindow.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
 #include "ui_indexWindow.h"
@@ -707,7 +708,7 @@ private slots:
     void choicesLastForTheRun()
     {
         ScriptedHost host;
-        MainWindow main(catalogue);
+        StartedWindow main(catalogue);
         StandInDisk disk(QStringLiteral("Disk"));
         {
             QPointer<IndexWindow> window = main.openIndexWindow();
