@@ -17,7 +17,7 @@ FILE_FORMAT(Arj, "ARJ", "^ARJ$|^A\\d\\d$", nullptr, 3, 3, ArchiveCategory, arjad
 FILE_FORMAT(Ark, "ARK", "^ARK$", "ARC format written by PKARC", 3, 3, ArchiveCategory, arcadd)
 FILE_FORMAT(Cab, "CAB", "^CAB$", nullptr, 1, 1, ArchiveCategory, cabadd)
 FILE_FORMAT(Hap, "HAP", "^HAP$", nullptr, 1, 1, ArchiveCategory, hapadd)
-FILE_FORMAT(Hyp, "HYP", "^HYP$", nullptr, 1, 1, ArchiveCategory, hypadd)
+FILE_FORMAT(Hyp, "HYP", "^HYP$", nullptr, 1, 1, ArchiveCategory, hyperadd)
 FILE_FORMAT(Lbr, "LBR", "^LBR$", nullptr, 1, 1, ArchiveCategory, lbradd)
 FILE_FORMAT(Lha, "LHA, LZH", "^LHA$|^LZH$", nullptr, 1, 1, ArchiveCategory, lhaadd)
 FILE_FORMAT(Lzs, "LZS", "^LZS$", nullptr, 1, 1, ArchiveCategory, lhaadd)

@@ -44,7 +44,7 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
 
 } // namespace
 
-ExtractResult hypadd(ExtractionContext &context, const ReaderFile &file)
+ExtractResult hyperadd(ExtractionContext &context, const ReaderFile &file)
 {
     return endListing(context, file, listMembers(context, file), coreText("%1%2 is corrupted or not a HYPER archive."));
 }

@@ -1,8 +1,10 @@
 // What every row of the file-type table must hold, whatever formats it lists.
 
 #include "catalog/fileTypeTable.h"
+#include "namedReader.h"
 #include "readers/readerTable.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
@@ -23,19 +25,30 @@ QByteArray rowName(int row)
     return QByteArray("row ") + typeNames[row];
 }
 
-// The types named by the reader and family fuzz targets of tests/fuzz/CMakeLists.txt.
-QStringList fuzzedTypeNames()
+// The targets tests/fuzz/CMakeLists.txt makes itself, by name, with the types
+// a family's target names; every other seed folder is a reader's.
+struct ListedFuzzTargets
 {
-    QFile list(QStringLiteral(KESTRAVA_FUZZ_TARGETS));
+    QStringList names;
+    QStringList familyTypes;
+};
+
+ListedFuzzTargets listedFuzzTargets()
+{
+    QFile list(QStringLiteral(KESTRAVA_FUZZ_DIR "/CMakeLists.txt"));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    const QRegularExpression target(QStringLiteral("^kestrava_add_(?:reader|family)_fuzzer\\((\\w+)((?: \\w+)+)\\)"),
+    const QRegularExpression target(QStringLiteral("^kestrava_add_(\\w*)fuzzer\\((?:fuzz_)?(\\w+)((?: \\w+)*)"),
                                     QRegularExpression::MultilineOption);
-    QStringList names;
+    ListedFuzzTargets listed;
     auto found = target.globalMatch(QString::fromUtf8(list.readAll()));
-    while (found.hasNext())
-        names << found.next().captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return names;
+    while (found.hasNext()) {
+        const QRegularExpressionMatch line = found.next();
+        listed.names << line.captured(2);
+        if (line.captured(1) == QLatin1String("family_"))
+            listed.familyTypes << line.captured(3).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    return listed;
 }
 
 } // namespace
@@ -86,19 +99,51 @@ private slots:
         }
     }
 
-    // Fuzz targets name their types; each reader in the table is run by one,
-    // but MediaInfoLib's movie and sound readers, which read a file on disk,
-    // not bytes.
+    // A seed folder names its reader's function without "add", in any case;
+    // a reader listing several formats is fuzzed as the first.
+    void seedFoldersFindTheirReaders_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("row");
+        QTest::newRow("same case") << "zip" << int(FileTypeId::Zip);
+        QTest::newRow("other case") << "sevenZip" << int(FileTypeId::SevenZip);
+        QTest::newRow("name not the id") << "hyper" << int(FileTypeId::Hyp);
+        QTest::newRow("several formats") << "arc" << int(FileTypeId::Arc);
+        QTest::newRow("a family") << "images" << fileTypeCount;
+        QTest::newRow("a prefix only") << "zi" << fileTypeCount;
+        QTest::newRow("with the suffix") << "zipadd" << fileTypeCount;
+    }
+
+    void seedFoldersFindTheirReaders()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, row);
+        QCOMPARE(firstRowReadBy(folder.toStdString()), row);
+    }
+
+    // Each reader in the table is run by a fuzz target, its own or its
+    // family's, but MediaInfoLib's movie and sound readers, which read a file
+    // on disk, not bytes.
     void everyReaderIsFuzzed()
     {
-        const QStringList fuzzed = fuzzedTypeNames();
-        QVERIFY(!fuzzed.isEmpty());
+        const ListedFuzzTargets listed = listedFuzzTargets();
+        QVERIFY(!listed.familyTypes.isEmpty());
         std::set<FileInfoReader> fuzzedReaders;
-        for (const QString &name : fuzzed) {
+        for (const QString &name : listed.familyTypes) {
             const auto known = std::find_if(std::begin(typeNames), std::end(typeNames),
                                             [&name](const char *typeName) { return name == QLatin1String(typeName); });
             QVERIFY2(known != std::end(typeNames), qPrintable(name));
             fuzzedReaders.insert(builtInReaders[size_t(known - std::begin(typeNames))]);
+        }
+        const QStringList seedFolders =
+            QDir(QStringLiteral(KESTRAVA_FUZZ_DIR "/corpus")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(!seedFolders.isEmpty());
+        for (const QString &folder : seedFolders) {
+            if (listed.names.contains(folder))
+                continue;
+            const int row = firstRowReadBy(folder.toStdString());
+            QVERIFY2(row < fileTypeCount, qPrintable(folder));
+            fuzzedReaders.insert(builtInReaders[size_t(row)]);
         }
         const std::set<FileInfoReader> onDiskOnly{builtInReaders[size_t(FileTypeId::Mkv)],
                                               builtInReaders[size_t(FileTypeId::Flac)]};
