@@ -135,6 +135,11 @@ public:
         const TailPlace &second = places[b];
         if (first.length == 0 || second.length == 0)
             return false;
+        // A text repeated in one slice shares one kept key.
+        if (a / slice == b / slice && first.offset == second.offset) {
+            order = 0;
+            return true;
+        }
         const int common = int(std::min(first.length, second.length));
         order = std::memcmp(bytesAt(a, first), bytesAt(b, second), size_t(common));
         if (order == 0)

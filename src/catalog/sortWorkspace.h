@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The large working arrays of record sorts, kept from one sort to the next:
@@ -49,6 +50,19 @@ private:
     };
     struct Block
     {
+        Block() = default;
+        Block(Block &&other) noexcept
+            : start(std::move(other.start))
+            , size(std::exchange(other.size, 0))
+        {
+        }
+        Block &operator=(Block &&other) noexcept
+        {
+            start = std::move(other.start);
+            size = std::exchange(other.size, 0);
+            return *this;
+        }
+
         std::unique_ptr<void, FreeBlock> start;
         size_t size = 0;
     };

@@ -944,7 +944,7 @@ void TestSortEngine::naturalDigitRuns()
 }
 
 // The working arrays stay with the catalogue between sorts, still sort a
-// shorter and then a longer list right, and go when it is emptied.
+// shorter and then a longer list right, and go when it is emptied or moved.
 void TestSortEngine::workspaceKeptUntilCleared()
 {
     buildGeneratedCatalogue(3000, 8);
@@ -964,6 +964,15 @@ void TestSortEngine::workspaceKeptUntilCleared()
     QCOMPARE(catalogue.sortWorkspace.heldBytes(), held);
     clearDatabase(catalogue);
     QCOMPARE(catalogue.sortWorkspace.heldBytes(), quint64(0));
+
+    // Moved, the memory goes along; copied, it does not.
+    SortWorkspace kept;
+    QVERIFY(kept.room<quint64>(SortWorkspace::Keys, 100));
+    SortWorkspace moved(std::move(kept));
+    QCOMPARE(moved.heldBytes(), quint64(800));
+    QCOMPARE(kept.heldBytes(), quint64(0)); // NOLINT(bugprone-use-after-move): a moved-from workspace is empty
+    QVERIFY(kept.room<quint64>(SortWorkspace::Keys, 10));
+    QCOMPARE(SortWorkspace(moved).heldBytes(), quint64(0));
 }
 
 void TestSortEngine::keyedSortWithoutMemory_data()
