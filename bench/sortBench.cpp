@@ -1,6 +1,7 @@
 // Times a sort of all files of a catalogue file at several thread counts, with
 // the processor time and the threads that worked; the first sort fills fresh
-// working arrays, the later ones reuse them as the program does. For a name
+// working arrays, the later ones reuse them as the program does (a sort on
+// more threads than before grows them). For a name
 // sort (keys 1,2) it also times sort --parallel=N on the same names, in
 // C.UTF-8 (byte order) and in en_US.UTF-8 (collating, as the program does).
 // The machine's load average is printed at the start and at the end.
@@ -53,14 +54,17 @@ int main(int argc, char *argv[])
     qint64 fullThreads = -1;
     for (const int count : threads) {
         catalogue.selectAllFiles();
-        const bool reused = catalogue.sortWorkspace.heldBytes() > 0;
+        const quint64 heldBefore = catalogue.sortWorkspace.heldBytes();
         StepFigures figures;
         sortRecords(nullptr, catalogue, program, sortCollator(), catalogue.selectionList.data(),
                     catalogue.selectionCount, count);
         figures.stop();
         fullThreads = figures.wallMs();
+        // More threads need more working arrays than one: those come fresh.
+        const quint64 heldAfter = catalogue.sortWorkspace.heldBytes();
+        const char *arrays = heldBefore == 0 ? ", fresh arrays" : (heldAfter > heldBefore ? ", arrays grown" : ", arrays reused");
         out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms ("
-            << figures.summary() << (reused ? ", arrays reused" : ", fresh arrays") << ")\n";
+            << figures.summary() << arrays << ")\n";
         out.flush();
     }
     if (arguments[2] == QLatin1String("1,2") || arguments[2] == QLatin1String("1")) {
