@@ -200,7 +200,9 @@ int main(int argc, char *argv[])
                                                  none, QStringLiteral("--prunefs"), none});
     QByteArray entries;
     timeCommand(QStringLiteral("plocate"), {QStringLiteral("-d"), database, QStringLiteral("-c"), root}, {}, &entries);
-    out << "updatedb.plocate (names only, no stat): " << locate << " ms, " << entries.trimmed()
-        << " entries; ratio (indexing / updatedb): " << (locate > 0 ? double(indexing) / locate : 0.0) << '\n';
+    // updatedb writes its database as it goes: our side counts the save too.
+    out << "updatedb.plocate (names only, no stat, database written): " << locate << " ms, " << entries.trimmed()
+        << " entries; ratio (indexing and saving / updatedb): "
+        << (locate > 0 ? double(indexing + saving) / locate : 0.0) << '\n';
     return 0;
 }

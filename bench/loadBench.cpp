@@ -1,6 +1,7 @@
 // Loads a catalogue file and prints the load time beside the time of reading
-// the same file once, the memory held per record after the load and the bytes
-// the names and texts take.
+// the same file once, the load's processor time and the threads that worked,
+// the memory held per record after the load and the bytes the names and texts
+// take, and the machine's load average at the start and at the end.
 //
 //   bench_load <catalogue.dir>
 
@@ -8,6 +9,7 @@
 #include "catalog/catalogFile.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "stepFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,6 +53,7 @@ int main(int argc, char *argv[])
     }
     const QString path = arguments[1];
     setCoreOptionDefaults();
+    out << "load average at start: " << loadAverage() << '\n';
 
     // An untimed read first, so that both timed steps find the file in the cache.
     if (!readOnce(path)) {
@@ -64,21 +67,24 @@ int main(int argc, char *argv[])
     out << "read once: " << reading << " ms, " << QFile(path).size() / (1024 * 1024) << " MiB\n";
 
     const quint64 before = residentBytes();
-    timer.restart();
+    StepFigures figures;
     if (!readCatalog(catalogue, nullptr, path)) {
         out << "cannot load " << path << '\n';
         return 1;
     }
-    const qint64 loading = timer.elapsed();
+    figures.stop();
+    const qint64 loading = figures.wallMs();
     const quint64 loaded = residentBytes();
     out << "load:      " << loading << " ms, " << catalogue.fileRecordCount << " records; ratio (load / read): "
         << (reading > 0 ? double(loading) / reading : 0.0) << '\n'
+        << "load cost: " << figures.summary() << '\n'
         << "resident after load: " << perRecord(loaded - before) << " bytes per record (peak "
         << perRecord(peakResidentBytes() - before) << ")\n"
         << "names and texts: " << catalogue.texts.usedBytes() << " bytes ("
         << perRecord(catalogue.texts.usedBytes()) << " per record)\n";
     // What the main window holds once it shows the catalogue: every record selected.
     catalogue.selectAllRecords();
-    out << "resident with every record selected: " << perRecord(residentBytes() - before) << " bytes per record\n";
+    out << "resident with every record selected: " << perRecord(residentBytes() - before) << " bytes per record\n"
+        << "load average at end: " << loadAverage() << '\n';
     return 0;
 }

@@ -13,7 +13,8 @@ bool writeSelectedNames(const QString &path);
 void printSelection();
 
 // Runs a command and returns its wall time in milliseconds, or -1 when it
-// failed. Its output is read through a pipe to the end, as a tool reading it
+// failed. It is started with posix_spawn, which does not copy this process:
+// a fork of a benchmark holding a catalogue costs the peer tens of milliseconds. Its output is read through a pipe to the end, as a tool reading it
 // would (GNU grep stops at the first match when it writes to /dev/null); the
 // first few kilobytes of it are kept in `output` when given, and its
 // non-empty lines counted into `lines`.

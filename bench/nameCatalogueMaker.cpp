@@ -1,11 +1,13 @@
 // Writes a catalogue whose records carry the real names of the files under a
 // folder, repeated until the catalogue holds the wanted number of records:
 // volumes of 100,000 records, the folder's own directory paths, varied sizes
-// and dates, a comment on every twentieth file.
+// and dates, a comment on every twentieth file. With --unique, that many files
+// in a hundred get a name of their own (a number before the extension), so
+// that the unique-files query has something to find.
 //
-//   bench_make_catalogue <output.dir> [records] [folder]
+//   bench_make_catalogue <output.dir> [records] [folder] [--unique <per cent>]
 //
-// Defaults: 5,000,000 records from the names under /usr.
+// Defaults: 5,000,000 records from the names under /usr, every name repeated.
 
 #include "benchArguments.h"
 #include "catalog/catalogFile.h"
@@ -16,6 +18,8 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QTextStream>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,15 +44,29 @@ QList<Folder> collectNames(const QString &root)
     return folders;
 }
 
+// The name with the serial number before its extension: no other file has it.
+QString uniqueName(const QString &name, quint32 serial)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const int at = dot > 0 ? dot : name.size();
+    return name.left(at) + QStringLiteral("-%1").arg(serial) + name.mid(at);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    const QStringList arguments = application.arguments();
+    QStringList arguments = application.arguments();
     QTextStream out(stdout);
+    quint32 uniquePerCent = 0;
+    const int uniqueAt = arguments.indexOf(QStringLiteral("--unique"));
+    if (uniqueAt > 0) {
+        uniquePerCent = std::min<quint32>(numberArgument(arguments, uniqueAt + 1, 0), 100);
+        arguments.erase(arguments.begin() + uniqueAt, arguments.begin() + std::min(uniqueAt + 2, int(arguments.size())));
+    }
     if (arguments.size() < 2) {
-        out << "usage: bench_make_catalogue <output.dir> [records] [folder]\n";
+        out << "usage: bench_make_catalogue <output.dir> [records] [folder] [--unique <per cent>]\n";
         return 2;
     }
     const quint32 records = numberArgument(arguments, 2, 5000000);
@@ -98,7 +116,7 @@ int main(int argc, char *argv[])
                     catalogue.texts.setText(record, RecordText::comment, QStringLiteral("Checked %1").arg(serial % 97));
                     record.flags |= FileRecord::hasComment;
                 }
-                if (!appender.appendFile(record, name))
+                if (!appender.appendFile(record, serial % 100 < uniquePerCent ? uniqueName(name, serial) : name))
                     return 1;
             }
         }

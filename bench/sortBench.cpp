@@ -1,6 +1,10 @@
-// Times a sort of all files of a catalogue file at several thread counts. For
-// a name sort (keys 1,2) it also times sort --parallel=N on the same names,
-// in C.UTF-8 (byte order) and in en_US.UTF-8 (collating, as the program does).
+// Times a sort of all files of a catalogue file at several thread counts, with
+// the processor time and the threads that worked; the first sort fills fresh
+// working arrays, the later ones reuse them as the program does (a sort on
+// more threads than before grows them). For a name
+// sort (keys 1,2) it also times sort --parallel=N on the same names, in
+// C.UTF-8 (byte order) and in en_US.UTF-8 (collating, as the program does).
+// The machine's load average is printed at the start and at the end.
 //
 //   bench_sort <catalogue.dir> <keys, e.g. 1,2 or 6,1,2 or 5> [threads] [--natural] [--case-sensitive] [--print]
 
@@ -11,6 +15,7 @@
 #include "catalog/recordComparison.h"
 #include "loadedCatalogue.h"
 #include "peerLocale.h"
+#include "stepFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -34,6 +39,7 @@ int main(int argc, char *argv[])
     Ignore_case_sort = !caseSensitive;
     setUpCollators();
 
+    out << "load average at start: " << loadAverage() << '\n';
     QElapsedTimer timer;
     timer.start();
     if (!loadCatalogue(arguments[1]))
@@ -48,11 +54,18 @@ int main(int argc, char *argv[])
     qint64 fullThreads = -1;
     for (const int count : threads) {
         catalogue.selectAllFiles();
-        timer.restart();
+        const quint64 heldBefore = catalogue.sortWorkspace.heldBytes();
+        StepFigures figures;
         sortRecords(nullptr, catalogue, program, sortCollator(), catalogue.selectionList.data(),
                     catalogue.selectionCount, count);
-        fullThreads = timer.elapsed();
-        out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms\n";
+        figures.stop();
+        fullThreads = figures.wallMs();
+        // More threads need more working arrays than one: those come fresh.
+        const quint64 heldAfter = catalogue.sortWorkspace.heldBytes();
+        const char *arrays = heldBefore == 0 ? ", fresh arrays" : (heldAfter > heldBefore ? ", arrays grown" : ", arrays reused");
+        out << "sort by " << arguments[2] << ", " << count << " thread(s): " << fullThreads << " ms ("
+            << figures.summary() << arrays << ")\n";
+        out.flush();
     }
     if (arguments[2] == QLatin1String("1,2") || arguments[2] == QLatin1String("1")) {
         QTemporaryDir scratch;
@@ -80,6 +93,10 @@ int main(int argc, char *argv[])
         }
         std::copy(sorted.begin(), sorted.end(), catalogue.selectionList.begin());
     }
+    out << "kept sort arrays: " << double(catalogue.sortWorkspace.heldBytes()) / std::max<quint32>(catalogue.fileRecordCount, 1)
+        << " bytes per record\n"
+        << "load average at end: " << loadAverage() << '\n';
+    out.flush();
     if (print)
         printSelection();
     return 0;

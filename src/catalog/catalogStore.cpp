@@ -115,6 +115,7 @@ void clearDatabase(Catalogue &catalogue)
     std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
     catalogue.subdirPaths.clear();
     std::vector<quint32>().swap(catalogue.subdirVolumes);
+    catalogue.sortWorkspace.release();
     catalogue.volumeCount = 0;
     catalogue.fileRecordCount = 0;
     catalogue.realFileCount = 0;

@@ -3,6 +3,7 @@
 #include "catalog/fileRecord.h"
 #include "catalog/packedTexts.h"
 #include "catalog/recordArray.h"
+#include "catalog/sortWorkspace.h"
 #include "catalog/textStore.h"
 #include "catalog/volumeRecord.h"
 
@@ -61,6 +62,10 @@ struct Catalogue
     // refreshVolumePlaceholderIndex().
     std::vector<quint32> volumePlaceholderIndex;
     quint64 placeholderIndexGeneration = ~quint64(0);
+
+    // Working memory of record sorts, none before the first: not part of the
+    // catalogue's contents, so sorting a catalogue it cannot change still uses it.
+    mutable SortWorkspace sortWorkspace;
 
     quint32 fileCapacity() const { return quint32(fileRecords.size()); }
     quint32 volumeCapacity() const { return quint32(volumeRecords.size()); }

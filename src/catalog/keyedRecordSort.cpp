@@ -51,20 +51,23 @@ public:
     static constexpr quint64 bytesPerRecord = 48;
 
     // Keeps no whole keys when the memory for them is not there.
-    void prepare(quint32 count, quint32 sliceSize)
+    void prepare(SortWorkspace &space, quint32 count, quint32 sliceSize)
     {
         slice = std::max<quint32>(sliceSize, 1);
-        if (!memoryAvailableFor(quint64(count) * (sizeof(TailPlace) + bytesPerRecord))
-            || !sortSteps::allocate(places, count))
+        if (!memoryAvailableFor(quint64(count) * bytesPerRecord))
+            return;
+        // Each position is cleared by the thread that builds its key.
+        places = space.room<TailPlace>(SortWorkspace::KeyTailPlaces, count);
+        if (!places)
             return;
         try {
-            buffers.resize(count / slice + 1);
+            buffers = &space.sliceBytes(count / slice + 1);
         } catch (const std::bad_alloc &) {
-            places.clear();
+            places = nullptr;
         }
     }
 
-    bool isKept() const { return !places.empty(); }
+    bool isKept() const { return places != nullptr; }
 
     // Appends the parts' whole keys, a zero between them, for the record at
     // position; false when none are kept, the slice's buffer is full or ICU
@@ -73,7 +76,7 @@ public:
     {
         if (!isKept())
             return false;
-        std::vector<quint8> &bytes = buffers[position / slice];
+        std::vector<quint8> &bytes = (*buffers)[position / slice];
         const quint64 limit = std::min<quint64>(bytesPerRecord * slice, std::numeric_limits<quint32>::max());
         const size_t start = bytes.size();
         bool whole = start < limit;
@@ -103,6 +106,13 @@ public:
         return {bytesAt(position, place), int(place.length)};
     }
 
+    // Marks the position as keeping no whole key, before its key is built.
+    void clear(quint32 position)
+    {
+        if (isKept())
+            places[position] = {};
+    }
+
     // Points position at a whole key already kept in its slice.
     void share(quint32 position, TailPlace place)
     {
@@ -115,7 +125,7 @@ public:
     // Forgets the last key kept in the position's slice.
     void drop(quint32 position)
     {
-        buffers[position / slice].resize(places[position].offset);
+        (*buffers)[position / slice].resize(places[position].offset);
         places[position] = {};
     }
 
@@ -126,6 +136,11 @@ public:
         const TailPlace &second = places[b];
         if (first.length == 0 || second.length == 0)
             return false;
+        // A text repeated in one slice shares one kept key.
+        if (a / slice == b / slice && first.offset == second.offset) {
+            order = 0;
+            return true;
+        }
         const int common = int(std::min(first.length, second.length));
         order = std::memcmp(bytesAt(a, first), bytesAt(b, second), size_t(common));
         if (order == 0)
@@ -146,12 +161,12 @@ private:
 
     const quint8 *bytesAt(quint32 position, const TailPlace &place) const
     {
-        return buffers[position / slice].data() + place.offset;
+        return (*buffers)[position / slice].data() + place.offset;
     }
 
     quint32 slice = 1;
-    std::vector<TailPlace> places;
-    std::vector<std::vector<quint8>> buffers;
+    TailPlace *places = nullptr;
+    std::vector<std::vector<quint8>> *buffers = nullptr;
 };
 
 class KeyedComparator
@@ -355,6 +370,7 @@ public:
     KeyedRecord of(quint32 position, quint32 number, KeyTails &tails, CollatedTexts &collated) const
     {
         const FileRecord &record = store.fileRecords[number];
+        tails.clear(position);
         KeyedRecord keyed;
         keyed.position = position;
         keyed.rank = lowRank;
@@ -536,16 +552,17 @@ bool sortRecords(QObject *parent, const Catalogue &store, const SortProgram &pro
                  quint32 *records, quint32 count, int forcedThreads)
 {
     const RecordComparator full(store, program, collator);
-    std::vector<KeyedRecord> keyed;
-    if (!sortSteps::allocate(keyed, count))
-        return parallelSort(parent, records, count, full, forcedThreads);
+    SortWorkspace &space = store.sortWorkspace;
+    KeyedRecord *const keyed = space.room<KeyedRecord>(SortWorkspace::Keys, count);
+    if (!keyed)
+        return parallelSort(parent, records, count, full, forcedThreads, &space);
     const FirstKeyPrefix prefixes(store, program, collator);
     const int threads = threadCount(forcedThreads);
     KeyTails tails;
-    tails.prepare(count, quint32(sliceLength(count, leastKeysPerSlice, threads)));
-    buildKeys(prefixes, records, keyed.data(), tails, count, threads);
+    tails.prepare(space, count, quint32(sliceLength(count, leastKeysPerSlice, threads)));
+    buildKeys(prefixes, records, keyed, tails, count, threads);
     const KeyedComparator compare(full, records, tails, prefixes.tailKeys(), prefixes.isDescending());
-    const bool sorted = parallelSort(parent, keyed.data(), count, compare, forcedThreads);
+    const bool sorted = parallelSort(parent, keyed, count, compare, forcedThreads, &space);
     // Positions to record numbers in the entries first: records is read until then.
     for (quint32 i = 0; i < count; ++i)
         keyed[i].position = records[keyed[i].position];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/queryDriver.h"
+#include "catalog/sortWorkspace.h"
 #include "platform/availableMemory.h"
 
 #include <QThread>
@@ -23,8 +24,10 @@ using IndexComparator = int (*)(quint32, quint32);
 // small arrays or one thread, else a sample sort over worker threads.
 // forcedThreads 0 lets threadCount choose. Returns true when sorted; when the
 // working memory is missing it says so once and leaves a permutation of the input.
+// With a workspace the large working arrays come from it and stay there.
 template <typename Item, typename Compare>
-bool parallelSort(QObject *parent, Item *items, quint32 count, const Compare &compare, int forcedThreads = 0);
+bool parallelSort(QObject *parent, Item *items, quint32 count, const Compare &compare, int forcedThreads = 0,
+                  SortWorkspace *kept = nullptr);
 
 // How the sample sort shares out n items over t threads. Not sampled: one
 // merge sort (one thread, under 1000 items, or too few samples for t bins).
@@ -40,6 +43,10 @@ SortPlan planSort(quint32 count, int threads);
 // Stable merge sort in place; false (items untouched) when its buffer cannot be had.
 template <typename Item, typename Compare>
 bool mergeSortIndices(Item *items, quint32 count, const Compare &compare);
+
+// The same with a buffer of at least (count + 1) / 2 items.
+template <typename Item, typename Compare>
+void mergeSortWith(Item *items, quint32 count, Item *buffer, const Compare &compare);
 
 // Puts each item of a range into the bin of the splitters it falls between.
 template <typename Item, typename Compare>
@@ -81,8 +88,9 @@ class MergeSortThread : public QThread
 public:
     Item *items;
     quint32 itemCount;
+    Item *buffer; // (itemCount + 1) / 2 items of its own
+    Item *home;   // where the sorted items go, or null to leave them in place
     const Compare *compare;
-    bool outOfMemory = false;
 
 protected:
     void run() override;
@@ -140,21 +148,34 @@ void mergeRange(Item *items, Item *buffer, quint32 lo, quint32 hi, const Compare
         items[a++] = buffer[k++];
 }
 
+// An array of count items: from the workspace when there is one, else from
+// owned; null when the memory is not there.
+template <typename T>
+T *workingArray(SortWorkspace *kept, SortWorkspace::Array which, std::vector<T> &owned, size_t count)
+{
+    if (kept)
+        return kept->room<T>(which, count);
+    return allocate(owned, count) ? owned.data() : nullptr;
+}
+
 // The sample sort; false when its working arrays cannot be had (nothing changed then).
 template <typename Item, typename Compare>
 bool sampleSort(QObject *parent, Item *indices, quint32 n, const Compare &compare, int t, const SortPlan &plan,
-                bool &sorted)
+                SortWorkspace *kept, bool &sorted)
 {
     const quint32 sampleCount = plan.sampleCount;
     std::vector<Item> sample;
-    std::vector<qint32> binOf;
     std::vector<qint32> counters;
-    std::vector<Item> output;
+    std::vector<qint32> ownedBins;
+    std::vector<Item> ownedOutput;
     std::vector<BinSearchThread<Item, Compare>> binWorkers;
     std::vector<FillBinThread<Item>> fillWorkers;
     std::vector<MergeSortThread<Item, Compare>> sortWorkers;
-    if (!allocate(sample, sampleCount) || !allocate(binOf, n) || !allocate(counters, size_t(t) * size_t(t))
-        || !allocate(output, n))
+    if (!allocate(sample, sampleCount) || !allocate(counters, size_t(t) * size_t(t)))
+        return false;
+    qint32 *const binOf = workingArray(kept, SortWorkspace::Bins, ownedBins, n);
+    Item *const output = binOf ? workingArray(kept, SortWorkspace::Output, ownedOutput, n) : nullptr;
+    if (!output)
         return false;
     try {
         binWorkers = std::vector<BinSearchThread<Item, Compare>>(size_t(t));
@@ -181,7 +202,7 @@ bool sampleSort(QObject *parent, Item *indices, quint32 n, const Compare &compar
         worker.endItem = k == t - 1 ? n : quint32(k + 1) * chunk;
         worker.items = indices;
         worker.splitters = sample.data();
-        worker.binOf = binOf.data();
+        worker.binOf = binOf;
         worker.binCounts = counters.data() + size_t(k) * size_t(t);
         worker.compare = &compare;
     }
@@ -195,25 +216,21 @@ bool sampleSort(QObject *parent, Item *indices, quint32 n, const Compare &compar
         FillBinThread<Item> &fill = fillWorkers[size_t(b)];
         fill.itemCount = n;
         fill.bin = b;
-        fill.out = output.data() + start;
+        fill.out = output + start;
         fill.items = indices;
-        fill.binOf = binOf.data();
+        fill.binOf = binOf;
+        // Once the bins are filled the input is free: each bin's merge
+        // buffer is its own part of it, where its sorted items go back.
         MergeSortThread<Item, Compare> &sorter = sortWorkers[size_t(b)];
-        sorter.items = output.data() + start;
+        sorter.items = output + start;
         sorter.itemCount = size;
+        sorter.buffer = indices + start;
+        sorter.home = indices + start;
         sorter.compare = &compare;
         start += size;
     }
     runAll(fillWorkers);
     runAll(sortWorkers);
-    bool binOutOfMemory = false;
-    for (const MergeSortThread<Item, Compare> &sorter : sortWorkers)
-        binOutOfMemory = binOutOfMemory || sorter.outOfMemory;
-    if (binOutOfMemory) {
-        reportOutOfMemory(parent);
-        sorted = false;
-    }
-    std::copy(output.begin(), output.end(), indices);
     return true;
 }
 
@@ -224,12 +241,18 @@ bool mergeSortIndices(Item *items, quint32 count, const Compare &compare)
 {
     if (count <= 1)
         return true;
-    const size_t bufferSize = (size_t(count) + 1) / 2;
     std::vector<Item> buffer;
-    if (!sortSteps::allocate(buffer, bufferSize))
+    if (!sortSteps::allocate(buffer, (size_t(count) + 1) / 2))
         return false;
-    sortSteps::mergeRange(items, buffer.data(), 0, count - 1, compare);
+    mergeSortWith(items, count, buffer.data(), compare);
     return true;
+}
+
+template <typename Item, typename Compare>
+void mergeSortWith(Item *items, quint32 count, Item *buffer, const Compare &compare)
+{
+    if (count > 1)
+        sortSteps::mergeRange(items, buffer, 0, count - 1, compare);
 }
 
 template <typename Item, typename Compare>
@@ -264,21 +287,31 @@ void FillBinThread<Item>::run()
 template <typename Item, typename Compare>
 void MergeSortThread<Item, Compare>::run()
 {
-    outOfMemory = !mergeSortIndices(items, itemCount, *compare);
+    mergeSortWith(items, itemCount, buffer, *compare);
+    // Each bin copies itself back, so the copy runs on every thread.
+    if (home)
+        std::copy(items, items + itemCount, home);
 }
 
 template <typename Item, typename Compare>
-bool parallelSort(QObject *parent, Item *indices, quint32 count, const Compare &compare, int forcedThreads)
+bool parallelSort(QObject *parent, Item *indices, quint32 count, const Compare &compare, int forcedThreads,
+                  SortWorkspace *kept)
 {
     sortSteps::begin();
     const int threads = threadCount(forcedThreads);
     const SortPlan plan = planSort(count, threads);
     bool sorted = true;
     const bool sampled =
-        plan.sampled && sortSteps::sampleSort(parent, indices, count, compare, threads, plan, sorted);
-    if (!sampled && !mergeSortIndices(indices, count, compare)) {
-        sortSteps::reportOutOfMemory(parent);
-        sorted = false;
+        plan.sampled && sortSteps::sampleSort(parent, indices, count, compare, threads, plan, kept, sorted);
+    if (!sampled && count > 1) {
+        std::vector<Item> owned;
+        Item *const buffer = sortSteps::workingArray(kept, SortWorkspace::Output, owned, (size_t(count) + 1) / 2);
+        if (buffer) {
+            mergeSortWith(indices, count, buffer, compare);
+        } else {
+            sortSteps::reportOutOfMemory(parent);
+            sorted = false;
+        }
     }
     sortSteps::finish();
     return sorted;

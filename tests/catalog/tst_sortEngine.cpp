@@ -368,6 +368,9 @@ private slots:
     void recordSortsOnAnyThreadCount();
     void keyedSortEqualsFullComparison_data();
     void keyedSortEqualsFullComparison();
+    void naturalDigitRuns_data();
+    void naturalDigitRuns();
+    void workspaceKeptUntilCleared();
     void keyedSortWithoutMemory_data();
     void keyedSortWithoutMemory();
     void sortWithoutMemory_data();
@@ -884,6 +887,94 @@ void TestSortEngine::keyedSortEqualsFullComparison()
     QVERIFY(host->messages.isEmpty());
 }
 
+void TestSortEngine::naturalDigitRuns_data()
+{
+    QTest::addColumn<QString>("names"); // separated by "|"
+    QTest::addColumn<bool>("caseSensitive");
+    const QString beyond = QStringLiteral("abcdefghijklmnop");
+    const struct
+    {
+        const char *row;
+        QString names;
+    } rows[] = {
+        {"leading zeros", QStringLiteral("a0|a00|a000|a1|a01|a001|a010|a10|a0010|b0007|b7|b07|0|00|007|7")},
+        {"long runs", QStringLiteral("n12345678901234567890|n12345678901234567891|n9|n99999999999999999999999999999|"
+                                     "n100000000000000000000000000000|n1|n000000000000000000000000000001|"
+                                     "n12345678901234567890x2|n12345678901234567890x10")},
+        {"runs beyond the prefix", beyond + QStringLiteral("2|") + beyond + QStringLiteral("10|") + beyond
+             + QStringLiteral("010|") + beyond + QStringLiteral("q1|abcdefghijklmno9|abcdefghijklmno10|")
+             + QStringLiteral("Holiday 2019 part 9|Holiday 2019 part 10|Holiday 2019 part 09|Holiday 2019 Part 9")},
+        {"mixed case", QStringLiteral("Disk9|disk9|DISK10|disk10|Disk010|dIsk2|DISK2|disk2a|Disk2A")},
+        {"accents", utf8("é9|e10|É10|ë2|e2|Ärger3|arger20|ärger03|Ärger03|cafe9|café9|café10|CAFÉ10")},
+        {"extensions", QStringLiteral("file9.txt|file10.txt|file9.TXT|file010.txt|file9|file10|file9.10|file9.9|file9.09")},
+        {"other digits", utf8("x\u0663|x3|x\u0661\u0660|x10|x\uff12|x\uff11\uff11|x2")},
+    };
+    for (const auto &row : rows)
+        for (const bool caseSensitive : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1%2").arg(QLatin1String(row.row), QLatin1String(caseSensitive ? " case" : ""))))
+                << row.names << caseSensitive;
+}
+
+// Natural order's digit runs: the sort through key prefixes orders names as
+// the full comparison does, at one thread and sampled over eight, and again
+// in the arrays the first sort left.
+void TestSortEngine::naturalDigitRuns()
+{
+    QFETCH(QString, names);
+    QFETCH(bool, caseSensitive);
+    using namespace catalogBuilder;
+    const QStringList list = names.split(QLatin1Char('|'));
+    const quint32 copies = 1200 / quint32(list.size()) + 1;
+    start(quint32(list.size()) * copies + 10);
+    beginVolume(QStringLiteral("V"));
+    for (quint32 copy = 0; copy < copies; ++copy)
+        for (const QString &name : list)
+            addFile(name);
+    endVolume();
+    setCollation(true, caseSensitive);
+    setSortProgram(QStringLiteral("1+ 2+"));
+    catalogue.selectAllFiles();
+    const std::vector<quint32> input = shuffled(catalogue.fileRecordCount, 23);
+    const std::vector<quint32> expected = stableSorted(input, byProgram());
+    for (const int threads : {1, 8, 8}) {
+        std::vector<quint32> items = input;
+        QVERIFY(sortRecords(nullptr, catalogue, sortProgram, sortCollator(), items.data(), quint32(items.size()), threads));
+        QVERIFY2(items == expected, qPrintable(QStringLiteral("%1 threads").arg(threads)));
+    }
+}
+
+// The working arrays stay with the catalogue between sorts, still sort a
+// shorter and then a longer list right, and go when it is emptied or moved.
+void TestSortEngine::workspaceKeptUntilCleared()
+{
+    buildGeneratedCatalogue(3000, 8);
+    setSortProgram(QStringLiteral("1+ 2+"));
+    QCOMPARE(catalogue.sortWorkspace.heldBytes(), quint64(0));
+    const std::vector<quint32> all = shuffled(catalogue.fileRecordCount, 4);
+    for (const quint32 count : {catalogue.fileRecordCount, 1500u, catalogue.fileRecordCount}) {
+        const std::vector<quint32> input(all.begin(), all.begin() + count);
+        std::vector<quint32> items = input;
+        QVERIFY(sortRecords(nullptr, catalogue, sortProgram, sortCollator(), items.data(), count, 4));
+        QVERIFY(items == stableSorted(input, byProgram()));
+        QVERIFY(catalogue.sortWorkspace.heldBytes() > 0);
+    }
+    const quint64 held = catalogue.sortWorkspace.heldBytes();
+    std::vector<quint32> items = all;
+    QVERIFY(sortRecords(nullptr, catalogue, sortProgram, sortCollator(), items.data(), quint32(items.size()), 4));
+    QCOMPARE(catalogue.sortWorkspace.heldBytes(), held);
+    clearDatabase(catalogue);
+    QCOMPARE(catalogue.sortWorkspace.heldBytes(), quint64(0));
+
+    // Moved, the memory goes along; copied, it does not.
+    SortWorkspace kept;
+    QVERIFY(kept.room<quint64>(SortWorkspace::Keys, 100));
+    SortWorkspace moved(std::move(kept));
+    QCOMPARE(moved.heldBytes(), quint64(800));
+    QCOMPARE(kept.heldBytes(), quint64(0)); // NOLINT(bugprone-use-after-move): a moved-from workspace is empty
+    QVERIFY(kept.room<quint64>(SortWorkspace::Keys, 10));
+    QCOMPARE(SortWorkspace(moved).heldBytes(), quint64(0));
+}
+
 void TestSortEngine::keyedSortWithoutMemory_data()
 {
     QTest::addColumn<qint64>("available"); // bytes per record
@@ -959,31 +1050,24 @@ void TestSortEngine::sortWithoutMemory()
     }
 }
 
-// A bin whose merge sort gets no buffer says so and leaves its items alone.
+// A bin sorts in the buffer it is given: it needs no memory of its own.
 void TestSortEngine::binSortWithoutMemory()
 {
-    const std::vector<quint32> input = shuffled(300, 9);
-    std::vector<quint32> items = input;
+    std::vector<quint32> items = shuffled(300, 9);
+    const std::vector<quint32> expected = stableSorted(items, byValue);
+    std::vector<quint32> buffer(150);
     MergeSortThread<quint32, IndexComparator> worker;
     worker.items = items.data();
     worker.itemCount = quint32(items.size());
+    worker.buffer = buffer.data();
+    worker.home = nullptr;
     const IndexComparator compare = byValue;
     worker.compare = &compare;
     setAvailableMemoryOverride(0);
     worker.start();
     worker.wait();
     setAvailableMemoryOverride(std::nullopt);
-    QVERIFY(worker.outOfMemory);
-    QVERIFY(items == input);
-
-    MergeSortThread<quint32, IndexComparator> second;
-    second.items = items.data();
-    second.itemCount = quint32(items.size());
-    second.compare = &compare;
-    second.start();
-    second.wait();
-    QVERIFY(!second.outOfMemory);
-    QVERIFY(std::is_sorted(items.begin(), items.end()));
+    QVERIFY(items == expected);
 }
 
 // Changing the collator's options leaves it to set itself up at its next
