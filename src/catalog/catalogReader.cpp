@@ -32,6 +32,8 @@ void showError(QObject *parent, const QString &text)
 constexpr quint64 smallestVolumeEntry = 12;
 constexpr quint64 smallestSubdirEntry = 3;
 constexpr quint64 smallestFileEntry = 26;
+// Directory paths are rarely longer on average; a longer one only costs a copy.
+constexpr quint64 averagePathBytes = 128;
 
 // Large enough for runs of entries worth sharing out between threads.
 constexpr int largeBufferSize = 8 << 20;
@@ -246,6 +248,10 @@ bool CatalogLoader::readSubdirs()
     if (merging && !readSubdirEntry(in, *layout, volume, scratch, path))
         return false;
     catalogue.subdirPaths.truncate(merging ? S0 : 0);
+    // A guess at the paths' length, never beyond what the file still holds:
+    // without it a large catalogue's path store grows by copying itself again and again.
+    const quint32 comingPaths = S - (merging ? S0 : 0);
+    catalogue.subdirPaths.reserve(comingPaths, std::min<quint64>(quint64(comingPaths) * averagePathBytes, remainingBytes()));
     for (quint32 j = merging ? S0 : 0; j < S; ++j) {
         if (!readSubdirEntry(in, *layout, volume, scratch, path))
             return false;

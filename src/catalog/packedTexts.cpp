@@ -24,6 +24,12 @@ void PackedTexts::append(const QString &text)
     append(std::string_view(utf8.constData(), size_t(utf8.size())));
 }
 
+void PackedTexts::reserve(quint32 count, quint64 byteCount)
+{
+    starts.reserve(starts.size() + count);
+    bytes.reserve(bytes.size() + size_t(byteCount));
+}
+
 void PackedTexts::truncate(quint32 count)
 {
     if (count >= size())

@@ -19,6 +19,9 @@ public:
     // Bytes in the form canonicalUtf8() gives.
     void append(std::string_view text);
     void append(const QString &text);
+    // Room for `count` more texts of `byteCount` bytes in all, so that appending
+    // them copies nothing; more or longer texts still fit.
+    void reserve(quint32 count, quint64 byteCount);
     // Keeps the first `count` texts.
     void truncate(quint32 count);
     void clear();
