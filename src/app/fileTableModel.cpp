@@ -1,6 +1,5 @@
 #include "app/fileTableModel.h"
 
-#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
@@ -17,10 +16,12 @@ bool isEditableField(int field)
 
 } // namespace
 
-FileTableModel::FileTableModel(const Catalogue &shown, QTableView *tableView, QObject *parent)
+FileTableModel::FileTableModel(const Catalogue &shown, QTableView *tableView, const QString &shownDateFormat,
+                               QObject *parent)
     : QAbstractTableModel(parent)
     , catalogue(shown)
     , view(tableView)
+    , dateFormat(shownDateFormat)
 {
     buildCellGrid();
 }

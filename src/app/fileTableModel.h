@@ -3,6 +3,7 @@
 #include "options/tableDesign.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 
 #include <array>
 
@@ -17,7 +18,8 @@ class FileTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    FileTableModel(const Catalogue &catalogue, QTableView *view, QObject *parent);
+    // Dates are shown in `dateFormat`, as QDate::toString takes it.
+    FileTableModel(const Catalogue &catalogue, QTableView *view, const QString &dateFormat, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -48,6 +50,7 @@ private:
 
     const Catalogue &catalogue;
     QTableView *view;
+    const QString dateFormat;
     bool hasData = false;
     quint32 firstSelectionEntry = 0;
     int rows = 0;

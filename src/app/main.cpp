@@ -25,14 +25,19 @@ int main(int argc, char *argv[])
     installPluralForms();
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Images/kestrava.svg")));
-    GuiHost host;
-    setCatalogHost(&host);
+    // Boxes shown while the window builds itself name their own owner; once it
+    // stands, the host tells it what the catalogue routines did.
+    GuiHost buildingHost(nullptr);
+    setCatalogHost(&buildingHost);
     int result = 0;
     {
         auto window = std::make_unique<MainWindow>(catalogue);
+        GuiHost host(window.get());
+        setCatalogHost(&host);
         window->show();
         window->showWelcomeOnFirstStart();
         result = application.exec();
+        setCatalogHost(&buildingHost);
     }
     setCatalogHost(nullptr);
     return result;

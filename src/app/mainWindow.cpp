@@ -7,7 +7,7 @@
 #include "app/settingsLoader.h"
 #include "app/versionCheck.h"
 #include "widgets/volComboModel.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
@@ -25,7 +25,6 @@
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -36,12 +35,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-MainWindow *mainWindow = nullptr;
-QStyle *vistaStyle = nullptr;
-QStyle *windowsStyle = nullptr;
-helpMenuStyle *menuBarStyle = nullptr;
-QString dateFormat;
 
 namespace {
 
@@ -70,12 +63,12 @@ const char toolBarSheet[] =
 
 } // namespace
 
-MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
+MainWindow::MainWindow(Catalogue &shown, const QString &shownDateFormat, QWidget *parent)
     : QMainWindow(parent)
     , catalogue(shown)
+    , dateFormat(shownDateFormat)
     , ui(std::make_unique<Ui::MainWindow>())
 {
-    mainWindow = this;
     ui->setupUi(this);
     setAcceptDrops(true);
     resizeTimer = new QTimer(this);
@@ -95,9 +88,8 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     menuBarStyle = new helpMenuStyle;
     for (QStyle *style : {vistaStyle, windowsStyle, static_cast<QStyle *>(menuBarStyle)})
         style->setParent(this);
-    applyStyle(*this);
+    applyStyle();
 
-    dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     setUpCollators();
     setDisplayFieldNames();
     initFieldNames();
@@ -119,7 +111,7 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
 
-    fileTableModel = new FileTableModel(catalogue, ui->tableView, this);
+    fileTableModel = new FileTableModel(catalogue, ui->tableView, dateFormat, this);
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
     connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
@@ -127,7 +119,7 @@ MainWindow::MainWindow(Catalogue &shown, QWidget *parent)
     volComboModel = std::make_unique<VolComboModel>(catalogue, this);
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
-    volTableModel = new VolTableModel(catalogue, this);
+    volTableModel = new VolTableModel(catalogue, dateFormat, this);
     setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
 
@@ -154,11 +146,6 @@ MainWindow::~MainWindow()
     // it is still whole, not after its parts are gone.
     qDeleteAll(findChildren<QMainWindow *>(QString(), Qt::FindDirectChildrenOnly));
     QDesktopServices::unsetUrlHandler(QStringLiteral("slotcaller"));
-    if (mainWindow == this) {
-        mainWindow = nullptr;
-        vistaStyle = windowsStyle = nullptr;
-        menuBarStyle = nullptr;
-    }
 }
 
 void MainWindow::createStatusLabels()
@@ -243,6 +230,22 @@ void MainWindow::applyGridColor()
                                      .arg(FileGridColor->red())
                                      .arg(FileGridColor->green())
                                      .arg(FileGridColor->blue()));
+}
+
+void MainWindow::applyStyle()
+{
+    installAppStyle(appStyleSheetTemplate, {vistaStyle, windowsStyle});
+}
+
+void MainWindow::detachModels()
+{
+    fileTableModel->setHasData(false);
+    volTableModel->setHasData(false);
+}
+
+void MainWindow::columnsNeedBalancing()
+{
+    columnBalancer->balanced = false;
 }
 
 void MainWindow::slot_saveSettings()

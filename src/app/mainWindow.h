@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/commands.h"
+#include "app/commandIds.h"
 #include "app/recentList.h"
 #include "catalog/recordComparison.h"
 
+#include <QLocale>
 #include <QMainWindow>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include <utility>
 
 class AutoToolTipDelegate;
+struct CommandEntry;
 class ArchivesQueryDialog;
 class FileTableModel;
 class FiletypeQueryDialog;
@@ -56,8 +58,11 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window shows, edits and indexes into `catalogue`, which outlives it.
-    explicit MainWindow(Catalogue &catalogue, QWidget *parent = nullptr);
+    // The window shows, edits and indexes into `catalogue`, which outlives it;
+    // every date it shows or exports is written in `dateFormat`.
+    explicit MainWindow(Catalogue &catalogue,
+                        const QString &dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat),
+                        QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The welcome text, unless it has been shown before.
@@ -68,6 +73,11 @@ public:
     // Gives the file table its font and grid colour from the appearance options.
     void applyAppearance();
     void applyGridColor();
+    // Installs the chosen style and the application style sheet.
+    void applyStyle();
+    // The tables show nothing while the catalogue's arrays change under them.
+    void detachModels();
+    void columnsNeedBalancing();
 
     Ui::MainWindow *form() const { return ui.get(); }
     QLabel *stateLabel() const { return stateText; }
@@ -81,11 +91,8 @@ public:
     std::unique_ptr<QCompleter> searchCompleter;
 
     QString appStyleSheetTemplate;
-    QString toolBarStyleSheet;
     bool redisplayPending = false;
-    qint32 firstVisibleRow = 0;
     quint32 displayOffset = 0; // position in the selection of the first record shown
-    std::array<qint32, 10> headerSortDirection{};
     SortProgram sortProgram; // the last sort, shown by the header's indicator
     QString databaseName;
 
@@ -124,7 +131,6 @@ public:
     // The six recent submenus: files, open-from-directory and save-to-directory,
     // each on the menu bar and in the tool bar's File menu.
     enum RecentMenu { FilesMenu, FilesToolBar, OpenDirMenu, OpenDirToolBar, SaveDirMenu, SaveDirToolBar, RecentMenuCount };
-    QMenu *recentMenus[RecentMenuCount] = {};
     QList<PinMenuItem *> recentEntries[RecentMenuCount];
 
     bool openDatabase(const QString &path);
@@ -282,6 +288,11 @@ private:
     void pickColor(Option<QColor> &option, const QString &title);
 
     Catalogue &catalogue;
+    const QString dateFormat;
+    QString toolBarStyleSheet;
+    qint32 firstVisibleRow = 0;
+    std::array<qint32, 10> headerSortDirection{};
+    QMenu *recentMenus[RecentMenuCount] = {};
     std::unique_ptr<Ui::MainWindow> ui;
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;
@@ -290,15 +301,8 @@ private:
     QLabel *databaseNameText = nullptr;
     QLabel *databaseCountsText = nullptr;
     QLabel *selectionCountsText = nullptr;
+    // Platform styles the modern style hands on to, and the menu bar's proxy style.
+    QStyle *vistaStyle = nullptr;
+    QStyle *windowsStyle = nullptr;
+    helpMenuStyle *menuBarStyle = nullptr;
 };
-
-// The one main window, set first thing in its constructor.
-extern MainWindow *mainWindow;
-
-// Platform styles kept for delegation, and the menu bar's proxy style.
-extern QStyle *vistaStyle;
-extern QStyle *windowsStyle;
-extern helpMenuStyle *menuBarStyle;
-
-// The system locale's short date format, used for every date shown or exported.
-extern QString dateFormat;

@@ -4,7 +4,6 @@
 
 #include "ui_mainWindow.h"
 
-#include "app/appStyle.h"
 #include "catalog/catalogHost.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
@@ -32,7 +31,7 @@ constexpr qint64 maxStyleSheetBytes = 4 * 1024 * 1024;
 void MainWindow::slot_skinToggled()
 {
     UseModernStyle = !UseModernStyle;
-    applyStyle(*this);
+    applyStyle();
     ui->menuBar->setStyle(menuBarStyle);
     for (QAction *action : actionsOf(Command::DefaultSkin))
         action->setChecked(!UseModernStyle);

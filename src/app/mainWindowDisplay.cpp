@@ -5,7 +5,7 @@
 #include "ui_mainWindow.h"
 
 #include "app/fileTableModel.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "options/tableDesign.h"

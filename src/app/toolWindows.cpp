@@ -4,11 +4,10 @@
 #include "app/mainWindow.h"
 
 #include "app/fileTableModel.h"
-#include "app/vollistWindow.h"
+#include "volumes/vollistWindow.h"
 
 #include "ui_mainWindow.h"
 
-#include "app/appStyle.h"
 #include "catalog/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
@@ -63,10 +62,8 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
 SimpleQueryDialog *MainWindow::openSimpleQuery()
 {
     QList<SimpleQueryDialog::OtherQuery> openable;
-    for (const auto &[query, command] : otherQueryCommands) {
-        if (isCommandBuilt(command))
-            openable.append(query);
-    }
+    for (const auto &entry : otherQueryCommands)
+        openable.append(entry.first);
     auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), openable);
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
@@ -149,7 +146,7 @@ FullSortDialog *MainWindow::openFullSort()
 
 IndexWindow *MainWindow::openIndexWindow()
 {
-    auto *window = new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings));
+    auto *window = new IndexWindow(catalogue, this, true);
     connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);
@@ -175,7 +172,16 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 
 VollistWindow *MainWindow::openVollistWindow()
 {
-    auto *window = new VollistWindow(catalogue, this);
+    auto *window = new VollistWindow(catalogue, *volTableModel, toolBarStyleSheet, this);
+    // The volume list's changes reach this window once control is back in the event loop.
+    connect(window, &VollistWindow::signal_diskNamesChanged, this, &MainWindow::slot_relayDisknameChange,
+            Qt::QueuedConnection);
+    connect(
+        window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
+        Qt::QueuedConnection);
+    connect(window, &VollistWindow::signal_fileTablePaused, this,
+            [this](bool paused) { fileTableModel->setHasData(!paused); });
+    connect(window, &VollistWindow::signal_fileCellsChanged, fileTableModel, &FileTableModel::refreshAllCells);
     openToolWindow(window, ToolGroup::None);
     return window;
 }
@@ -211,7 +217,7 @@ settingsDialog *MainWindow::openSettings()
         connect(settingsWindow, &settingsDialog::signal_optionsApplied, this, [this](bool restyle) {
             menus.helpSeparator->setVisible(HelpMenuRight);
             if (restyle)
-                applyStyle(*this);
+                applyStyle();
         });
         connect(settingsWindow, &settingsDialog::signal_trimRecentLists, this, [this] {
             recentFiles.setMaximum(NrecentFiles);

@@ -49,9 +49,11 @@ public:
     void modifiedChanged(bool modified) override
     {
         ScriptedHost::modifiedChanged(modified);
-        if (mainWindow)
-            mainWindow->showModifiedState(modified);
+        if (window)
+            window->showModifiedState(modified);
     }
+
+    MainWindow *window = nullptr; // once it stands
 };
 
 const QColor updated(70, 80, 90);
@@ -110,6 +112,7 @@ void tst_RecordEditing::init()
     removeSettingsFile();
     host = std::make_unique<WindowHost>();
     window = std::make_unique<MainWindow>(catalogue);
+    host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;
