@@ -81,7 +81,8 @@ MainWindow::MainWindow(Catalogue &shown, const QString &shownDateFormat, QWidget
 
     Max_threads = 1;
 
-    loadSettings(*this);
+    loadSettings(*this, recentFiles, recentDirs);
+    applyAppearance();
 
     vistaStyle = createPlatformStyle(QStringLiteral("WindowsVista"));
     windowsStyle = createPlatformStyle(QStringLiteral("Windows"));

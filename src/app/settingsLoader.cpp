@@ -1,6 +1,6 @@
 #include "app/settingsLoader.h"
 
-#include "app/mainWindow.h"
+#include "app/recentList.h"
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
 #include "indexing/indexTimeFilters.h"
@@ -11,6 +11,7 @@
 #include "widgets/windowGeometry.h"
 
 #include <QCoreApplication>
+#include <QWidget>
 
 void setOptionDefaults()
 {
@@ -33,7 +34,7 @@ void saveOptionValues()
         settings.remove(QLatin1String(retired));
 }
 
-void loadAppearanceSettings(MainWindow &window)
+void loadAppearanceSettings(QWidget &window)
 {
     if (readAppearanceSettings()) {
         catalogHost().showMessage(
@@ -44,15 +45,14 @@ void loadAppearanceSettings(MainWindow &window)
                 "caused by a bug in an older version of Kestrava - on first use, no saved value exists.  The bug used "
                 "zero (black).<p>Reasonable defaults have been set.  Use the red exit button to save this change."));
     }
-    window.applyAppearance();
 }
 
-void loadSettings(MainWindow &window)
+void loadSettings(QWidget &window, RecentList &recentFiles, RecentList &recentDirs)
 {
     setOptionDefaults();
     loadAppearanceSettings(window);
     loadOptionValues();
-    loadRecentLists(window.recentFiles, window.recentDirs);
+    loadRecentLists(recentFiles, recentDirs);
     restoreWindowGeometry(&window, QStringLiteral("MainGeometry"));
     if (!loadStoredTableDesign()) {
         catalogHost().showMessage(&window, CatalogHost::Icon::Warning, QCoreApplication::translate("MainWindow", "Warning"),

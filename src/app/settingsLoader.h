@@ -1,6 +1,7 @@
 #pragma once
 
-class MainWindow;
+class QWidget;
+class RecentList;
 
 // Every option to its built-in default.
 void setOptionDefaults();
@@ -12,9 +13,10 @@ void loadOptionValues();
 // Writes the same keys, in the same order, from the current values.
 void saveOptionValues();
 
-// Reads the file table's colours and font (saying so when stored colours had
-// to be reset) and gives them to the main window's table.
-void loadAppearanceSettings(MainWindow &window);
+// Reads the file table's colours and font, saying so over `window` when stored
+// colours had to be reset.
+void loadAppearanceSettings(QWidget &window);
 
-// Start-up: defaults, then everything stored, applied to the main window.
-void loadSettings(MainWindow &window);
+// Start-up: defaults, then everything stored, with the recent lists and the
+// main window's geometry; what had to be reset is said over `window`.
+void loadSettings(QWidget &window, RecentList &recentFiles, RecentList &recentDirs);
