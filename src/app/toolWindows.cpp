@@ -61,10 +61,7 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
 
 SimpleQueryDialog *MainWindow::openSimpleQuery()
 {
-    QList<SimpleQueryDialog::OtherQuery> openable;
-    for (const auto &entry : otherQueryCommands)
-        openable.append(entry.first);
-    auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), openable);
+    auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get());
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
             if (other == query)
