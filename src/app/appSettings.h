@@ -2,9 +2,12 @@
 
 #include "options/tableDesign.h"
 
+#include <QString>
+
 // The settings the windows read beside the option rows: built once by the
 // start-up routine, owned by main() and handed down by constructor.
 struct AppSettings
 {
     TableDesignSetting tableDesign;
+    QString dateFormat; // as QDate::toString takes it
 };

@@ -4,13 +4,13 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
-#include "app/vollistWindow.h"
+#include "volumes/vollistWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
@@ -41,15 +41,16 @@ public:
     void diskListChanged() override
     {
         ScriptedHost::diskListChanged();
-        if (mainWindow)
-            fileRowsDuringChange.append(mainWindow->fileTableModel->rowCount());
+        if (window)
+            fileRowsDuringChange.append(window->fileTableModel->rowCount());
     }
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
     {
         ScriptedHost::showMessage(parent, icon, title, text);
-        if (mainWindow)
-            fileRowsDuringChange.append(mainWindow->fileTableModel->rowCount());
+        if (window)
+            fileRowsDuringChange.append(window->fileTableModel->rowCount());
     }
+    MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
 };
 
@@ -145,6 +146,7 @@ void tst_VollistWindow::init()
     removeSettingsFile();
     host = std::make_unique<WatchingHost>();
     window = std::make_unique<StartedWindow>(catalogue);
+    host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
     volumeSortType = 1;
@@ -587,7 +589,7 @@ void tst_VollistWindow::closeStoresAppearance()
     QCOMPARE(list->windowModality(), Qt::WindowModal);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_volAltColorsToggled"));
     const bool alternate = VolUseAltColors;
-    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonCloseClicked"));
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_closeClicked"));
     QTRY_VERIFY(list.isNull()); // deleted on close
     ScopedSettings options(SettingsScope::Options);
     QCOMPARE(options.value(QStringLiteral("VolUseAltColors")).toBool(), alternate);
