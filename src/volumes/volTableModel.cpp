@@ -180,8 +180,8 @@ void VolTableModel::rebuild()
         rowOrder.assign(size_t(catalogue.volumeCount) + 100, 0);
     for (quint32 p = 0; p < catalogue.volumeCount; ++p)
         rowOrder[p] = p;
-    if (volumeSortSign != 0)
-        sortVolumes(catalogue, parent(), rowOrder.data(), catalogue.volumeCount, currentVolumeOrder());
+    if (catalogue.volumeOrder.sign != 0)
+        sortVolumes(catalogue, parent(), rowOrder.data(), catalogue.volumeCount, catalogue.volumeOrder);
     hasData = true;
 }
 

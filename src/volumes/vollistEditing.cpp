@@ -9,7 +9,6 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
-#include "catalog/volumeComparison.h"
 #include "catalog/volumeRemoval.h"
 
 #include <QContextMenuEvent>
@@ -227,7 +226,7 @@ void VollistWindow::slot_deleteVolumeFromContextMenu()
 void VollistWindow::slot_pushButtonPurgeClicked()
 {
     const quint32 before = catalogue.volumeCount;
-    const int sortType = volumeSortType;
+    const qint32 sortType = catalogue.volumeOrder.type;
     beginArrayChange();
     purgeDuplicateVolumes(catalogue, this, false);
     if (catalogue.volumeCount < before) {
@@ -237,7 +236,7 @@ void VollistWindow::slot_pushButtonPurgeClicked()
         ui->tableView->horizontalHeader()->setSortIndicatorShown(false);
     } else {
         // Nothing removed, the rows keep the order the sort arrow shows.
-        volumeSortType = sortType;
+        catalogue.volumeOrder.type = sortType;
         emit signal_fileTablePaused(false);
     }
     slot_updateVolDisplay(false);

@@ -6,7 +6,6 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
@@ -393,14 +392,13 @@ void VollistWindow::slot_volTableClicked(int column)
     if (column < 0 || column >= int(volSortDirection.size()))
         return;
     volSortDirection[column] = volSortDirection[column] <= 0 ? 1 : -1;
-    volumeSortType = column + 1;
-    volumeSortSign = volSortDirection[column];
+    catalogue.volumeOrder = {column + 1, volSortDirection[column]};
     model->setHasData(false);
     model->rebuildVolumeIndex();
     slot_updateVolDisplay(true);
     QHeaderView *header = ui->tableView->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, volumeSortSign <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(column, catalogue.volumeOrder.sign <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void VollistWindow::slot_pushButtonFitVolWidthClicked()

@@ -149,8 +149,8 @@ void tst_VollistWindow::init()
     host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
-    volumeSortType = 1;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = 1;
+    catalogue.volumeOrder.sign = 0;
     Max_bunch = 4;
 }
 
@@ -247,8 +247,8 @@ void tst_VollistWindow::sortByEveryColumn()
     QHeaderView *header = view()->horizontalHeader();
     for (const int sign : {1, -1}) {
         emit header->sectionClicked(column);
-        QCOMPARE(volumeSortType, column + 1);
-        QCOMPARE(volumeSortSign, sign);
+        QCOMPARE(catalogue.volumeOrder.type, column + 1);
+        QCOMPARE(catalogue.volumeOrder.sign, sign);
         QCOMPARE(list->displayOffset(), 0u);
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), column);
@@ -256,7 +256,7 @@ void tst_VollistWindow::sortByEveryColumn()
         std::vector<quint32> expected(catalogue.volumeCount);
         for (quint32 v = 0; v < catalogue.volumeCount; ++v)
             expected[v] = v;
-        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, currentVolumeOrder());
+        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, catalogue.volumeOrder);
         for (int row = 0; row < model()->rowCount(); ++row)
             QCOMPARE(model()->volumeAt(model()->index(row, 0)), qint64(expected[size_t(row)]));
     }
@@ -549,7 +549,7 @@ void tst_VollistWindow::purgeAndTheSortArrow()
     emit header->sectionClicked(3);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
     QCOMPARE(header->isSortIndicatorShown(), !duplicates);
-    QCOMPARE(volumeSortType, duplicates ? 0 : 4);
+    QCOMPARE(catalogue.volumeOrder.type, duplicates ? 0 : 4);
 }
 
 void tst_VollistWindow::toolBarImagesDrawn()

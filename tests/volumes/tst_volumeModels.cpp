@@ -135,8 +135,8 @@ void tst_VolumeModels::init()
     VolRowColor[1] = oddRow;
     VolUseAltColors = true;
     disksize_unit = 0;
-    volumeSortType = 1;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = 1;
+    catalogue.volumeOrder.sign = 0;
 }
 
 void tst_VolumeModels::cleanup()
@@ -187,8 +187,8 @@ void tst_VolumeModels::unsortedKeepsNumberOrder()
                   {"Alpha", QDate(2020, 1, 1), 1},
                   {"charlie", QDate(2020, 1, 1), 1},
                   {"Bravo", QDate(2020, 1, 1), 1}});
-    volumeSortType = sortType;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = sortType;
+    catalogue.volumeOrder.sign = 0;
     VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{0, 1, 2, 3}));
@@ -212,8 +212,8 @@ void tst_VolumeModels::purgeOrderIgnoresSign()
                   {"Alpha", QDate(2019, 1, 1), 3},
                   {"Beta", QDate(2021, 1, 1), 1},
                   {"Alpha", QDate(2019, 1, 1), 9}});
-    volumeSortType = 0;
-    volumeSortSign = sign;
+    catalogue.volumeOrder.type = 0;
+    catalogue.volumeOrder.sign = sign;
     VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{3, 1, 2, 0}));
@@ -459,12 +459,12 @@ void tst_VolumeModels::pickerRows()
     QCOMPARE(model.columnCount(), 1);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
-    volumeSortType = 5;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = 5;
+    catalogue.volumeOrder.sign = 0;
     model.rebuildList();
     QVERIFY(model.isValid());
-    QCOMPARE(volumeSortType, 1);
-    QCOMPARE(volumeSortSign, 1);
+    QCOMPARE(catalogue.volumeOrder.type, 1);
+    QCOMPARE(catalogue.volumeOrder.sign, 1);
     // Name order needs the volume-list comparisons; here only that every name is listed.
     QStringList names = pickerNames(model);
     QStringList expected = allVolumeNames();
