@@ -3,11 +3,14 @@
 #include "indexing/indexTimeFilterLists.h"
 #include "options/tableDesign.h"
 
+#include <QString>
+
 // The settings the windows read beside the option rows: built once by the
 // start-up routine, owned by main() and handed down by constructor.
 struct AppSettings
 {
     TableDesignSetting tableDesign;
+    QString dateFormat; // as QDate::toString takes it
     // The index-time filters every indexing window starts from.
     IndexTimeFilterLists indexFilters;
 };

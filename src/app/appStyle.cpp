@@ -1,20 +1,18 @@
 #include "app/appStyle.h"
 
-#include "app/mainWindow.h"
-#include "app/windowsModernStyle.h"
 #include "catalog/optionValues.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
 
 #include <QApplication>
 
-void applyStyle(MainWindow &window)
+void installAppStyle(const QString &styleSheetTemplate, DelegateStyles delegates)
 {
     // The application owns the new style and deletes the one it replaces.
     if (UseModernStyle)
-        QApplication::setStyle(new WindowsModernStyle);
+        QApplication::setStyle(new WindowsModernStyle(visualStyleQueries(), delegates));
     else
         QApplication::setStyle(createPlatformStyle(QStringLiteral("WindowsVista")));
     const QString borderColour = UseModernStyle ? QStringLiteral("#999999") : QStringLiteral("#BBBBBB");
-    qApp->setStyleSheet(window.appStyleSheetTemplate.arg(borderColour).arg(ToolTipFontSize).arg(StatusBarFontSize));
+    qApp->setStyleSheet(styleSheetTemplate.arg(borderColour).arg(ToolTipFontSize).arg(StatusBarFontSize));
 }

@@ -1,6 +1,9 @@
 #pragma once
 
-class MainWindow;
+#include "app/windowsModernStyle.h"
 
-// Installs the chosen style and the application style sheet.
-void applyStyle(MainWindow &window);
+class QString;
+
+// Installs the chosen style, the modern one handing on to `delegates`, and the
+// application style sheet made from `styleSheetTemplate`.
+void installAppStyle(const QString &styleSheetTemplate, DelegateStyles delegates);

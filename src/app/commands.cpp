@@ -22,117 +22,116 @@ const CommandEntry &commandEntry(Command id)
 {
     using C = Command;
     static constexpr CommandEntry table[] = {
-        CommandEntry{C::Open, "slot_openClicked", TEXT("&Open"), TEXT("Open database"),
+        CommandEntry{C::Open, TEXT("&Open"), TEXT("Open database"),
                      [](MainWindow &w) { w.slot_openClicked(); }}
             .queued(Queued::OnToolBar),
-        CommandEntry{C::Close, "slot_closeDbClicked", TEXT("&Close"), TEXT("Close database"),
+        CommandEntry{C::Close, TEXT("&Close"), TEXT("Close database"),
                      [](MainWindow &w) { w.slot_closeDbClicked(); }}
             .queued(Queued::OnToolBar),
-        CommandEntry{C::Save, "slot_saveClicked", TEXT("&Save"), TEXT("Save database"),
+        CommandEntry{C::Save, TEXT("&Save"), TEXT("Save database"),
                      [](MainWindow &w) { w.slot_saveClicked(); }}
             .queued(Queued::OnToolBar),
-        CommandEntry{C::CsvExport, "slot_csvExportClicked", TEXT("Cs&v export"), TEXT("Csv export"),
+        CommandEntry{C::CsvExport, TEXT("Cs&v export"), TEXT("Csv export"),
                      [](MainWindow &w) { w.slot_csvExportClicked(); }}
             .queued(Queued::OnToolBar),
-        CommandEntry{C::NamesToClipboard, "slot_filenameClipboardClicked",
-                     TEXT("File names (possibly unicode) to clip&board"),
+        CommandEntry{C::NamesToClipboard, TEXT("File names (possibly unicode) to clip&board"),
                      TEXT("File names (possibly unicode) to clipboard"),
                      [](MainWindow &w) { w.slot_filenameClipboardClicked(); }}
             .queued(Queued::Always),
-        CommandEntry{C::Exit, "slot_closeClicked", TEXT("E&xit"), TEXT("Exit"),
+        CommandEntry{C::Exit, TEXT("E&xit"), TEXT("Exit"),
                      [](MainWindow &w) { w.slot_closeClicked(); }}
             .withImage(":/Images/exit.png"),
-        CommandEntry{C::Settings, "slot_settingsClicked", TEXT("S&ettings"), TEXT("Settings"),
+        CommandEntry{C::Settings, TEXT("S&ettings"), TEXT("Settings"),
                      [](MainWindow &w) { w.openSettings(); }}
             .withImage(":/Images/settings.png"),
-        CommandEntry{C::TableDesigner, "slot_pushButtonDesignClicked", TEXT("Table &design"), TEXT("Table design"),
+        CommandEntry{C::TableDesigner, TEXT("Table &design"), TEXT("Table design"),
                      [](MainWindow &w) { w.openTableDesigner(); }}
             .withImage(":/Images/picnictable.png"),
-        CommandEntry{C::Font, "slot_pickFont", TEXT("F&ont"), TEXT("Select font"),
+        CommandEntry{C::Font, TEXT("F&ont"), TEXT("Select font"),
                      [](MainWindow &w) { w.slot_pickFont(); }}
             .withImage(":/Images/fontcombobox.png"),
-        CommandEntry{C::AltColors, "slot_altColorsToggled", TEXT("&Use alternate row colors"),
+        CommandEntry{C::AltColors, TEXT("&Use alternate row colors"),
                      TEXT("Use alternate row colors"), [](MainWindow &w) { w.slot_altColorsToggled(); }}
             .checkBox(),
-        CommandEntry{C::FirstRowColor, "slot_evenColorClicked", TEXT("&First row color"), TEXT("First row color"),
+        CommandEntry{C::FirstRowColor, TEXT("&First row color"), TEXT("First row color"),
                      [](MainWindow &w) { w.slot_evenColorClicked(); }},
-        CommandEntry{C::AltRowColor, "slot_oddColorClicked", TEXT("&Alternate row color"),
+        CommandEntry{C::AltRowColor, TEXT("&Alternate row color"),
                      TEXT("Alternate row color"), [](MainWindow &w) { w.slot_oddColorClicked(); }},
-        CommandEntry{C::GridColor, "slot_GridColorClicked", TEXT("&Gridcolor"), TEXT("&Gridcolor"),
+        CommandEntry{C::GridColor, TEXT("&Gridcolor"), TEXT("&Gridcolor"),
                      [](MainWindow &w) { w.slot_GridColorClicked(); }},
-        CommandEntry{C::DefaultSkin, "slot_skinToggled", TEXT("&Default skin"), TEXT("Default skin"),
+        CommandEntry{C::DefaultSkin, TEXT("&Default skin"), TEXT("Default skin"),
                      [](MainWindow &w) { w.slot_skinToggled(); }}
             .checkBox(),
-        CommandEntry{C::WindowsSkin, "slot_skinToggled", TEXT("&Windows skin"), TEXT("Windows skin"),
+        CommandEntry{C::WindowsSkin, TEXT("&Windows skin"), TEXT("Windows skin"),
                      [](MainWindow &w) { w.slot_skinToggled(); }}
             .checkBox(),
-        CommandEntry{C::PickSkin, "slot_pickSkin", TEXT("&Pick skin"), TEXT("Pick skin"),
+        CommandEntry{C::PickSkin, TEXT("&Pick skin"), TEXT("Pick skin"),
                      [](MainWindow &w) { w.slot_pickSkin(); }},
-        CommandEntry{C::ShowAll, "slot_showallClicked", TEXT("Show a&ll"), TEXT("Show a&ll"),
+        CommandEntry{C::ShowAll, TEXT("Show a&ll"), TEXT("Show a&ll"),
                      [](MainWindow &w) { w.slot_showallClicked(); }}
             .queued(Queued::Always)
             .tip(TEXT("<html><head/><body><p>The Hide vol/subdir records checkbox affects what records are "
                       "displayed.</p></body></html>")),
-        CommandEntry{C::SimpleQuery, "slot_pushButtonQueryClicked", TEXT("&Simple Query (^F or ^S)"),
+        CommandEntry{C::SimpleQuery, TEXT("&Simple Query (^F or ^S)"),
                      TEXT("Simple Query (^F or ^S)"), [](MainWindow &w) { w.slot_pushButtonQueryClicked(); }}
             .queued(Queued::Always),
-        CommandEntry{C::HideVolSubdir, "slot_pushButtonKillIdClicked", TEXT("&Hide vol/subdir records"),
+        CommandEntry{C::HideVolSubdir, TEXT("&Hide vol/subdir records"),
                      TEXT("Hide vol/subdir records"), [](MainWindow &w) { w.slot_pushButtonKillIdClicked(); }}
             .queued(Queued::Always)
             .checkBox()
             .tip("<html><head/><body><p>Checking Hide vol/subdir records takes effect immediately, unchecking "
                  "affects the next query.</p></body></html>",
                  false),
-        CommandEntry{C::Invert, "slot_pushButtonInvertClicked", TEXT("&Invert selection"), TEXT("Invert selection"),
+        CommandEntry{C::Invert, TEXT("&Invert selection"), TEXT("Invert selection"),
                      [](MainWindow &w) { w.slot_pushButtonInvertClicked(); }}
             .queued(Queued::Always),
-        CommandEntry{C::ArchivesQueries, "slot_pushButtonArchivesClicked", TEXT("&Archives Queries"),
+        CommandEntry{C::ArchivesQueries, TEXT("&Archives Queries"),
                      TEXT("Archives Queries"), [](MainWindow &w) { w.openArchivesQuery(); }}
             .queued(Queued::Always),
-        CommandEntry{C::FiletypeQueries, "slot_pushButtonFiletypeClicked", TEXT("&Filetype Queries"),
+        CommandEntry{C::FiletypeQueries, TEXT("&Filetype Queries"),
                      TEXT("Filetype Queries"), [](MainWindow &w) { w.openFiletypeQuery(); }}
             .queued(Queued::Always),
-        CommandEntry{C::NamesQueries, "slot_pushButtonNamesClicked", TEXT("&Names Queries"), TEXT("Names Queries"),
+        CommandEntry{C::NamesQueries, TEXT("&Names Queries"), TEXT("Names Queries"),
                      [](MainWindow &w) { w.openNamesQuery(); }}
             .queued(Queued::Always),
-        CommandEntry{C::RangeQueries, "slot_pushButtonRangeClicked", TEXT("&Range Queries"), TEXT("Range Queries"),
+        CommandEntry{C::RangeQueries, TEXT("&Range Queries"), TEXT("Range Queries"),
                      [](MainWindow &w) { w.openRangeQuery(); }}
             .queued(Queued::Always),
-        CommandEntry{C::SpecialQueries, "slot_pushButtonSpecialClicked", TEXT("S&pecial Queries"),
+        CommandEntry{C::SpecialQueries, TEXT("S&pecial Queries"),
                      TEXT("Special Queries"), [](MainWindow &w) { w.slot_pushButtonSpecialClicked(); }}
             .queued(Queued::Always),
-        CommandEntry{C::AllQueries, nullptr, TEXT("All &Queries"), TEXT("All Queries"), nullptr}
+        CommandEntry{C::AllQueries, TEXT("All &Queries"), TEXT("All Queries"), nullptr}
             .queued(Queued::Always)
             .running(allQueries),
-        CommandEntry{C::CloseQueries, "slot_closeQueries", TEXT("Close all query &windows"),
+        CommandEntry{C::CloseQueries, TEXT("Close all query &windows"),
                      TEXT("Close all query windows"), [](MainWindow &w) { w.slot_closeQueries(); }}
             .queued(Queued::OnToolBar)
             .status(TEXT("Dialog positions not saved")),
-        CommandEntry{C::SimpleSorts, "slot_pushButtonSortClicked", TEXT("&Simple sorts"), TEXT("Simple Sorts"),
+        CommandEntry{C::SimpleSorts, TEXT("&Simple sorts"), TEXT("Simple Sorts"),
                      [](MainWindow &w) { w.slot_pushButtonSortClicked(); }}
             .queued(Queued::Always),
-        CommandEntry{C::CustomSorts, "slot_pushButtonFullSortClicked", TEXT("&Custom sorts"), TEXT("Custom Sorts"),
+        CommandEntry{C::CustomSorts, TEXT("&Custom sorts"), TEXT("Custom Sorts"),
                      [](MainWindow &w) { w.slot_pushButtonFullSortClicked(); }}
             .queued(Queued::Always),
-        CommandEntry{C::AllSorts, nullptr, TEXT("&All Sort options"), TEXT("All Sort options"), nullptr}
+        CommandEntry{C::AllSorts, TEXT("&All Sort options"), TEXT("All Sort options"), nullptr}
             .queued(Queued::Always)
             .running(allSorts),
-        CommandEntry{C::CloseSorts, "slot_closeSorts", TEXT("Close all sort &windows"), TEXT("Close all sort windows"),
+        CommandEntry{C::CloseSorts, TEXT("Close all sort &windows"), TEXT("Close all sort windows"),
                      [](MainWindow &w) { w.slot_closeSorts(); }}
             .queued(Queued::OnToolBar)
             .status(TEXT("Dialog positions not saved")),
-        CommandEntry{C::Index, "slot_openIndex", TEXT("&Index"), TEXT("Index disks"),
+        CommandEntry{C::Index, TEXT("&Index"), TEXT("Index disks"),
                      [](MainWindow &w) { w.slot_openIndex(); }}
             .withImage(":/Images/index.png"),
-        CommandEntry{C::Volumes, "slot_openVolumes", TEXT("&Volumes"), TEXT("List volumes"),
+        CommandEntry{C::Volumes, TEXT("&Volumes"), TEXT("List volumes"),
                      [](MainWindow &w) { w.slot_openVolumes(); }}
             .withImage(":/Images/icon_48x48_disks.png")
             .catalogueNeeded(),
-        CommandEntry{C::About, "slot_about", TEXT("&About"), nullptr, [](MainWindow &w) { w.slot_about(); }},
-        CommandEntry{C::AboutQt, "aboutQt", TEXT("About &Qt"), nullptr, [](MainWindow &) { QApplication::aboutQt(); }},
-        CommandEntry{C::Welcome, "slot_welcome", TEXT("&Welcome and tips"), nullptr,
+        CommandEntry{C::About, TEXT("&About"), nullptr, [](MainWindow &w) { w.slot_about(); }},
+        CommandEntry{C::AboutQt, TEXT("About &Qt"), nullptr, [](MainWindow &) { QApplication::aboutQt(); }},
+        CommandEntry{C::Welcome, TEXT("&Welcome and tips"), nullptr,
                      [](MainWindow &w) { w.slot_welcome(); }},
-        CommandEntry{C::VersionCheck, "slot_pushButtonVersioncheckClicked", TEXT("&Check for new version"), nullptr,
+        CommandEntry{C::VersionCheck, TEXT("&Check for new version"), nullptr,
                      [](MainWindow &w) { w.slot_pushButtonVersioncheckClicked(); }}
             .queued(Queued::Always),
     };
@@ -146,19 +145,14 @@ const CommandEntry &commandEntry(Command id)
             return true;
         }(),
         "rows in command order");
+    static_assert(
+        [] {
+            for (const CommandEntry &entry : table) {
+                if (!entry.handler && entry.runCount == 0)
+                    return false;
+            }
+            return true;
+        }(),
+        "every command runs something");
     return table[std::size_t(id)];
-}
-
-bool isCommandBuilt(Command id)
-{
-    const CommandEntry &entry = commandEntry(id);
-    if (entry.handler)
-        return true;
-    if (entry.runCount == 0)
-        return false;
-    for (std::size_t i = 0; i < entry.runCount; ++i) {
-        if (!isCommandBuilt(entry.runs[i]))
-            return false;
-    }
-    return true;
 }

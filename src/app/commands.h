@@ -1,37 +1,25 @@
 #pragma once
 
+#include "app/commandIds.h"
+
 #include <cstddef>
 
 class MainWindow;
-
-// Every command of the menu bar and the tool bar, in table order.
-enum class Command {
-    Open, Close, Save, CsvExport, NamesToClipboard, Exit,
-    Settings, TableDesigner, Font,
-    AltColors, FirstRowColor, AltRowColor, GridColor, DefaultSkin, WindowsSkin, PickSkin,
-    ShowAll, SimpleQuery, HideVolSubdir, Invert, ArchivesQueries, FiletypeQueries, NamesQueries, RangeQueries,
-    SpecialQueries, AllQueries, CloseQueries,
-    SimpleSorts, CustomSorts, AllSorts, CloseSorts,
-    Index, Volumes,
-    About, AboutQt, Welcome, VersionCheck,
-    Count
-};
 
 // Where a command's slot runs after its menu has closed instead of at once.
 enum class Queued { Never, OnToolBar, Always };
 
 // One command: texts and image of its menu-bar and tool-bar copies, and what
-// it runs. Rows are written as `{id, slot, texts, handler}` followed by the
+// it runs. Rows are written as `{id, texts, handler}` followed by the
 // settings that differ from the defaults, such as `.queued(Queued::Always)`.
 struct CommandEntry
 {
     using Handler = void (*)(MainWindow &);
 
     Command id;
-    const char *slotName;
     const char *menuText;    // menu bar, with its mnemonic
     const char *toolBarText; // tool-bar button or drop-down entry
-    // Null for a command without a handler: its entries stay visible and disabled.
+    // Null only for a command that runs others.
     Handler handler;
     const char *image = nullptr; // plain tool-bar buttons only
     bool needsCatalogue = false;
@@ -93,5 +81,3 @@ struct CommandEntry
 };
 
 const CommandEntry &commandEntry(Command id);
-// Whether the command, or each of the commands it runs, has a handler.
-bool isCommandBuilt(Command id);

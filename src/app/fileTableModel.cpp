@@ -1,6 +1,5 @@
 #include "app/fileTableModel.h"
 
-#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
@@ -18,11 +17,12 @@ bool isEditableField(int field)
 } // namespace
 
 FileTableModel::FileTableModel(const Catalogue &shown, const TableDesignSetting &inForce, QTableView *tableView,
-                               QObject *parent)
+                               const QString &shownDateFormat, QObject *parent)
     : QAbstractTableModel(parent)
     , catalogue(shown)
     , design(inForce)
     , view(tableView)
+    , dateFormat(shownDateFormat)
 {
     buildCellGrid();
 }

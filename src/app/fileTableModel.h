@@ -3,6 +3,7 @@
 #include "options/tableDesign.h"
 
 #include <QAbstractTableModel>
+#include <QString>
 
 #include <array>
 
@@ -18,7 +19,10 @@ class FileTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    FileTableModel(const Catalogue &catalogue, const TableDesignSetting &design, QTableView *view, QObject *parent);
+    // Cells are laid out as `design` says; dates are shown in `dateFormat`, as
+    // QDate::toString takes it.
+    FileTableModel(const Catalogue &catalogue, const TableDesignSetting &design, QTableView *view,
+                   const QString &dateFormat, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -50,6 +54,7 @@ private:
     const Catalogue &catalogue;
     const TableDesignSetting &design;
     QTableView *view;
+    const QString dateFormat;
     bool hasData = false;
     quint32 firstSelectionEntry = 0;
     int rows = 0;

@@ -1,10 +1,7 @@
 #include "app/guiHost.h"
 
-#include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "app/volTableModel.h"
 #include "catalog/optionValues.h"
-#include "widgets/balanceColumns.h"
 #include "widgets/fadeAnimation.h"
 
 #include <QApplication>
@@ -17,7 +14,7 @@ namespace {
 // A box without an owner of its own belongs to the window in use: stacked
 // with it, it cannot push that window (the indexing progress, say) behind
 // the window that opened it.
-QWidget *parentWidget(QObject *parent)
+QWidget *parentWidget(QObject *parent, QWidget *mainWindow)
 {
     if (auto *widget = qobject_cast<QWidget *>(parent))
         return widget;
@@ -27,6 +24,11 @@ QWidget *parentWidget(QObject *parent)
 }
 
 } // namespace
+
+GuiHost::GuiHost(MainWindow *mainWindow)
+    : window(mainWindow)
+{
+}
 
 Qt::TextFormat messageFormat(const QString &text)
 {
@@ -60,18 +62,18 @@ QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 
 void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::Ok, parentWidget(parent));
+    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::Ok, parentWidget(parent, window));
     box.setTextFormat(messageFormat(text));
     box.exec();
 }
 
 namespace {
 
-int askInBox(QObject *parent, CatalogHost::Icon icon, const QString &title, const QString &text,
+int askInBox(QWidget *owner, CatalogHost::Icon icon, const QString &title, const QString &text,
              const QString &informativeText, const QStringList &buttons, const QStringList &toolTips,
              int defaultButton, int escapeButton)
 {
-    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::NoButton, parentWidget(parent));
+    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::NoButton, owner);
     box.setTextFormat(messageFormat(text));
     box.setInformativeText(informativeText);
     QList<QPushButton *> added;
@@ -93,20 +95,22 @@ int askInBox(QObject *parent, CatalogHost::Icon icon, const QString &title, cons
 int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text,
                  const QString &informativeText, const QStringList &buttons, int defaultButton, int escapeButton)
 {
-    return askInBox(parent, icon, title, text, informativeText, buttons, {}, defaultButton, escapeButton);
+    return askInBox(parentWidget(parent, window), icon, title, text, informativeText, buttons, {}, defaultButton,
+                    escapeButton);
 }
 
 int GuiHost::askWithToolTips(QObject *parent, Icon icon, const QString &title, const QString &text,
                              const QStringList &buttons, const QStringList &toolTips, int defaultButton,
                              int escapeButton)
 {
-    return askInBox(parent, icon, title, text, QString(), buttons, toolTips, defaultButton, escapeButton);
+    return askInBox(parentWidget(parent, window), icon, title, text, QString(), buttons, toolTips, defaultButton,
+                    escapeButton);
 }
 
 std::optional<QString> GuiHost::askText(QObject *parent, const QString &title, const QString &label,
                                         const QString &initial)
 {
-    QInputDialog dialog(parentWidget(parent), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QInputDialog dialog(parentWidget(parent, window), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setTextValue(initial);
@@ -124,14 +128,14 @@ void GuiHost::showFadingNote(QObject *, const QString &title, const QString &tex
 
 void GuiHost::modifiedChanged(bool modified)
 {
-    if (mainWindow)
-        mainWindow->showModifiedState(modified);
+    if (window)
+        window->showModifiedState(modified);
 }
 
 void GuiHost::requestRedisplay(bool fromFirstPage)
 {
-    if (mainWindow)
-        mainWindow->slot_updateDisplay(fromFirstPage);
+    if (window)
+        window->slot_updateDisplay(fromFirstPage);
 }
 
 void GuiHost::setBusy(bool busy)
@@ -144,20 +148,18 @@ void GuiHost::setBusy(bool busy)
 
 void GuiHost::detachModels()
 {
-    if (!mainWindow)
-        return;
-    mainWindow->fileTableModel->setHasData(false);
-    mainWindow->volTableModel->setHasData(false);
+    if (window)
+        window->detachModels();
 }
 
 void GuiHost::columnsNeedBalancing()
 {
-    if (mainWindow)
-        mainWindow->columnBalancer->balanced = false;
+    if (window)
+        window->columnsNeedBalancing();
 }
 
 void GuiHost::diskListChanged()
 {
-    if (mainWindow)
-        emit mainWindow->signal_diskListChanged();
+    if (window)
+        emit window->signal_diskListChanged();
 }

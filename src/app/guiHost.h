@@ -2,6 +2,8 @@
 
 #include "catalog/catalogHost.h"
 
+class MainWindow;
+
 // Messages the program writes as markup start with "<html>"; any other text,
 // which may begin with a file name or label, is shown exactly as it is.
 Qt::TextFormat messageFormat(const QString &text);
@@ -11,6 +13,10 @@ Qt::TextFormat messageFormat(const QString &text);
 class GuiHost : public CatalogHost
 {
 public:
+    // Without a window, a box has no owner but the window in use, and the
+    // notices meant for the main window go nowhere.
+    explicit GuiHost(MainWindow *window);
+
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
     int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QString &informativeText,
             const QStringList &buttons, int defaultButton, int escapeButton) override;
@@ -26,4 +32,7 @@ public:
     void detachModels() override;
     void columnsNeedBalancing() override;
     void diskListChanged() override;
+
+private:
+    MainWindow *window;
 };

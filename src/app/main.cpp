@@ -25,16 +25,21 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Images/kestrava.svg")));
-    GuiHost host;
-    setCatalogHost(&host);
+    // Boxes shown at start-up and while the window builds itself name their own
+    // owner; once it stands, the host tells it what the catalogue routines did.
+    GuiHost buildingHost(nullptr);
+    setCatalogHost(&buildingHost);
     int result = 0;
     {
         AppSettings settings;
         startUp(settings);
         auto window = std::make_unique<MainWindow>(catalogue, settings);
+        GuiHost host(window.get());
+        setCatalogHost(&host);
         window->show();
         window->showWelcomeOnFirstStart();
         result = application.exec();
+        setCatalogHost(&buildingHost);
     }
     setCatalogHost(nullptr);
     return result;

@@ -8,7 +8,7 @@
 #include "app/settingsLoader.h"
 #include "app/versionCheck.h"
 #include "widgets/volComboModel.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "catalog/queryProgram.h"
@@ -33,12 +33,6 @@
 
 #include <algorithm>
 #include <iterator>
-
-MainWindow *mainWindow = nullptr;
-QStyle *vistaStyle = nullptr;
-QStyle *windowsStyle = nullptr;
-helpMenuStyle *menuBarStyle = nullptr;
-QString dateFormat;
 
 namespace {
 
@@ -73,7 +67,6 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     , settings(appSettings)
     , ui(std::make_unique<Ui::MainWindow>())
 {
-    mainWindow = this;
     ui->setupUi(this);
     setAcceptDrops(true);
     resizeTimer = new QTimer(this);
@@ -93,7 +86,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     menuBarStyle = new helpMenuStyle;
     for (QStyle *style : {vistaStyle, windowsStyle, static_cast<QStyle *>(menuBarStyle)})
         style->setParent(this);
-    applyStyle(*this);
+    applyStyle();
 
     catalogue.databaseModified = false;
     firstVisibleRow = 0;
@@ -112,7 +105,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
 
-    fileTableModel = new FileTableModel(catalogue, settings.tableDesign, ui->tableView, this);
+    fileTableModel = new FileTableModel(catalogue, settings.tableDesign, ui->tableView, settings.dateFormat, this);
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
     connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
@@ -120,7 +113,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     volComboModel = std::make_unique<VolComboModel>(catalogue, this);
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
-    volTableModel = new VolTableModel(catalogue, this);
+    volTableModel = new VolTableModel(catalogue, settings.dateFormat, this);
     setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
 
@@ -148,11 +141,6 @@ MainWindow::~MainWindow()
     // it is still whole, not after its parts are gone.
     qDeleteAll(findChildren<QMainWindow *>(QString(), Qt::FindDirectChildrenOnly));
     QDesktopServices::unsetUrlHandler(QStringLiteral("slotcaller"));
-    if (mainWindow == this) {
-        mainWindow = nullptr;
-        vistaStyle = windowsStyle = nullptr;
-        menuBarStyle = nullptr;
-    }
 }
 
 void MainWindow::createStatusLabels()
@@ -237,6 +225,22 @@ void MainWindow::applyGridColor()
                                      .arg(FileGridColor->red())
                                      .arg(FileGridColor->green())
                                      .arg(FileGridColor->blue()));
+}
+
+void MainWindow::applyStyle()
+{
+    installAppStyle(appStyleSheetTemplate, {vistaStyle, windowsStyle});
+}
+
+void MainWindow::detachModels()
+{
+    fileTableModel->setHasData(false);
+    volTableModel->setHasData(false);
+}
+
+void MainWindow::columnsNeedBalancing()
+{
+    columnBalancer->balanced = false;
 }
 
 void MainWindow::slot_saveSettings()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/commands.h"
+#include "app/commandIds.h"
 #include "app/recentList.h"
 #include "catalog/recordComparison.h"
 #include "catalog/followedValue.h"
@@ -15,6 +15,7 @@
 #include <vector>
 
 class AutoToolTipDelegate;
+struct CommandEntry;
 class ArchivesQueryDialog;
 class FileTableModel;
 class FiletypeQueryDialog;
@@ -60,8 +61,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window shows, edits and indexes into `catalogue` as `settings` say;
-    // both outlive it.
+    // The window shows, edits and indexes into `catalogue` as `settings` say
+    // (dates in their date format); both outlive it.
     MainWindow(Catalogue &catalogue, AppSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -73,6 +74,11 @@ public:
     // Gives the file table its font and grid colour from the appearance options.
     void applyAppearance();
     void applyGridColor();
+    // Installs the chosen style and the application style sheet.
+    void applyStyle();
+    // The tables show nothing while the catalogue's arrays change under them.
+    void detachModels();
+    void columnsNeedBalancing();
 
     Ui::MainWindow *form() const { return ui.get(); }
     QLabel *stateLabel() const { return stateText; }
@@ -86,11 +92,8 @@ public:
     std::unique_ptr<QCompleter> searchCompleter;
 
     QString appStyleSheetTemplate;
-    QString toolBarStyleSheet;
     bool redisplayPending = false;
-    qint32 firstVisibleRow = 0;
     quint32 displayOffset = 0; // position in the selection of the first record shown
-    std::array<qint32, 10> headerSortDirection{};
     SortProgram sortProgram; // the last sort, shown by the header's indicator
     QString databaseName;
 
@@ -129,7 +132,6 @@ public:
     // The six recent submenus: files, open-from-directory and save-to-directory,
     // each on the menu bar and in the tool bar's File menu.
     enum RecentMenu { FilesMenu, FilesToolBar, OpenDirMenu, OpenDirToolBar, SaveDirMenu, SaveDirToolBar, RecentMenuCount };
-    QMenu *recentMenus[RecentMenuCount] = {};
     QList<PinMenuItem *> recentEntries[RecentMenuCount];
 
     bool openDatabase(const QString &path);
@@ -290,6 +292,10 @@ private:
 
     Catalogue &catalogue;
     AppSettings &settings;
+    QString toolBarStyleSheet;
+    qint32 firstVisibleRow = 0;
+    std::array<qint32, 10> headerSortDirection{};
+    QMenu *recentMenus[RecentMenuCount] = {};
     std::unique_ptr<Ui::MainWindow> ui;
     std::vector<ChangeFollower> optionFollowers;
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
@@ -300,15 +306,8 @@ private:
     QLabel *databaseCountsText = nullptr;
     QLabel *selectionCountsText = nullptr;
     IndexWindowMemory indexWindowMemory; // what the last indexing window left
+    // Platform styles the modern style hands on to, and the menu bar's proxy style.
+    QStyle *vistaStyle = nullptr;
+    QStyle *windowsStyle = nullptr;
+    helpMenuStyle *menuBarStyle = nullptr;
 };
-
-// The one main window, set first thing in its constructor.
-extern MainWindow *mainWindow;
-
-// Platform styles kept for delegation, and the menu bar's proxy style.
-extern QStyle *vistaStyle;
-extern QStyle *windowsStyle;
-extern helpMenuStyle *menuBarStyle;
-
-// The system locale's short date format, used for every date shown or exported.
-extern QString dateFormat;

@@ -5,7 +5,6 @@
 #include "ui_mainWindow.h"
 
 #include "app/appSettings.h"
-#include "app/appStyle.h"
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
 #include "platform/regularFile.h"
@@ -37,7 +36,7 @@ void MainWindow::followOptionsShown()
     optionFollowers.push_back(followChanges({&DateOnly, &Indent_members, &Filesize_unit, &disksize_unit, &Max_bunch},
                                             [this] { redisplayPending = true; }));
     // In the application style sheet; restyling repolishes every widget of the program.
-    optionFollowers.push_back(followChanges({&ToolTipFontSize, &StatusBarFontSize}, [this] { applyStyle(*this); }));
+    optionFollowers.push_back(followChanges({&ToolTipFontSize, &StatusBarFontSize}, [this] { applyStyle(); }));
     optionFollowers.push_back(
         followChanges({&HelpMenuRight}, [this] { menus.helpSeparator->setVisible(HelpMenuRight); }));
     // A new design's columns are balanced afresh when the table is rebuilt.
@@ -50,7 +49,7 @@ void MainWindow::followOptionsShown()
 void MainWindow::slot_skinToggled()
 {
     UseModernStyle = !UseModernStyle;
-    applyStyle(*this);
+    applyStyle();
     ui->menuBar->setStyle(menuBarStyle);
     for (QAction *action : actionsOf(Command::DefaultSkin))
         action->setChecked(!UseModernStyle);

@@ -6,7 +6,7 @@
 
 #include "app/appSettings.h"
 #include "app/fileTableModel.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
 #include "widgets/appearanceOptions.h"

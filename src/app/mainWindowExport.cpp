@@ -53,7 +53,8 @@ void MainWindow::slot_csvExportClicked()
             return;
         append = answer == Append;
     }
-    const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()), dateFormat);
+    const CsvFileResult result =
+        exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()), settings.dateFormat);
     const QString shownTarget = QDir::toNativeSeparators(target);
     switch (result.outcome) {
     case CsvFileResult::Written:

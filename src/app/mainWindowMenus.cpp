@@ -21,7 +21,6 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
-#include <functional>
 
 // An entry of a drop-down menu: a command, a pair of recent submenus (the
 // menu bar's or the tool bar's of the pair), or a separator.
@@ -163,10 +162,7 @@ QAction *MainWindow::addCommand(QWidget *target, Command id, CommandCopy copy)
         action->setChecked(isCommandChecked(id));
     }
     const bool queued = entry.queuing == Queued::Always || (onToolBar && entry.queuing == Queued::OnToolBar);
-    if (isCommandBuilt(id))
-        connect(action, &QAction::triggered, this, [this, id, queued] { runCommand(id, queued); });
-    else
-        action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, id, queued] { runCommand(id, queued); });
     target->addAction(action);
     commandActions[size_t(id)].append(action);
     return action;
@@ -209,10 +205,8 @@ QMenu *MainWindow::addMenu(const QString &title, MenuItems list, bool indicator)
 raise2 *MainWindow::addSplitButton(const char *image, const QString &mainToolTip, const QString &dropDownToolTip,
                                    Command id, bool queued, MenuItems list)
 {
-    std::function<void()> command;
-    if (isCommandBuilt(id))
-        command = [this, id, queued] { runCommand(id, queued); };
-    auto *button = new raise2(this, ui->toolBar, QIcon(QLatin1String(image)), mainToolTip, dropDownToolTip, command);
+    auto *button = new raise2(this, ui->toolBar, QIcon(QLatin1String(image)), mainToolTip, dropDownToolTip,
+                              [this, id, queued] { runCommand(id, queued); });
     addMenuItems(button->menu(), list, CommandCopy::ToolBar);
     return button;
 }
@@ -315,7 +309,7 @@ void MainWindow::updateActionStates()
     menus.sortButton->setEnabled(hasRecords);
     for (size_t i = 0; i < size_t(Command::Count); ++i) {
         const auto id = Command(i);
-        const bool enabled = isCommandBuilt(id) && (hasRecords || !commandEntry(id).needsCatalogue);
+        const bool enabled = hasRecords || !commandEntry(id).needsCatalogue;
         for (QAction *action : commandActions[i])
             action->setEnabled(enabled);
     }

@@ -1,7 +1,6 @@
 #include "app/startUp.h"
 
 #include "app/appSettings.h"
-#include "app/mainWindow.h"
 #include "app/settingsLoader.h"
 #include "catalog/collators.h"
 #include "catalog/pluralForms.h"
@@ -17,6 +16,6 @@ void startUp(AppSettings &settings)
 void loadStartSettings(AppSettings &settings)
 {
     loadSettings(settings);
-    dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    settings.dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     setUpCollators();
 }

@@ -4,7 +4,7 @@
 #include "app/mainWindow.h"
 
 #include "app/fileTableModel.h"
-#include "app/vollistWindow.h"
+#include "volumes/vollistWindow.h"
 
 #include "ui_mainWindow.h"
 
@@ -60,12 +60,7 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
 
 SimpleQueryDialog *MainWindow::openSimpleQuery()
 {
-    QList<SimpleQueryDialog::OtherQuery> openable;
-    for (const auto &[query, command] : otherQueryCommands) {
-        if (isCommandBuilt(command))
-            openable.append(query);
-    }
-    auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), openable);
+    auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get());
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
             if (other == query)
@@ -148,7 +143,7 @@ FullSortDialog *MainWindow::openFullSort()
 IndexWindow *MainWindow::openIndexWindow()
 {
     auto *window =
-        new IndexWindow(catalogue, this, isCommandBuilt(Command::Settings), settings.indexFilters, indexWindowMemory);
+        new IndexWindow(catalogue, this, true, settings.indexFilters, indexWindowMemory);
     connect(window, &IndexWindow::signal_filtersChanged, this,
             [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,
@@ -178,7 +173,16 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 
 VollistWindow *MainWindow::openVollistWindow()
 {
-    auto *window = new VollistWindow(catalogue, this);
+    auto *window = new VollistWindow(catalogue, *volTableModel, toolBarStyleSheet, this);
+    // The volume list's changes reach this window once control is back in the event loop.
+    connect(window, &VollistWindow::signal_diskNamesChanged, this, &MainWindow::slot_relayDisknameChange,
+            Qt::QueuedConnection);
+    connect(
+        window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
+        Qt::QueuedConnection);
+    connect(window, &VollistWindow::signal_fileTablePaused, this,
+            [this](bool paused) { fileTableModel->setHasData(!paused); });
+    connect(window, &VollistWindow::signal_fileCellsChanged, fileTableModel, &FileTableModel::refreshAllCells);
     openToolWindow(window, ToolGroup::None);
     return window;
 }

@@ -1,7 +1,5 @@
 #include "app/windowsModernStyle.h"
 
-#include "app/mainWindow.h"
-
 #include <QAbstractButton>
 #include <QLayout>
 #include <QMainWindow>
@@ -93,15 +91,17 @@ bool isHorizontalBar(const QToolBar *bar)
 
 } // namespace
 
-WindowsModernStyle::WindowsModernStyle(const VisualStyleQueries &visualQueries)
+WindowsModernStyle::WindowsModernStyle(const VisualStyleQueries &visualQueries, DelegateStyles delegates)
     : queries(visualQueries)
+    , vistaDelegate(delegates.vista)
+    , windowsDelegate(delegates.windows)
 {
 }
 
 QStyle *WindowsModernStyle::delegate() const
 {
-    QStyle *chosen = isWindowsVistaOrLater() ? vistaStyle : windowsStyle;
-    // Without a main window there are no delegates: the base style stands in.
+    QStyle *chosen = isWindowsVistaOrLater() ? vistaDelegate.data() : windowsDelegate.data();
+    // The delegates go with the main window that made them: the base style stands in.
     return chosen ? chosen : baseStyle();
 }
 

@@ -3,18 +3,27 @@
 #include "app/modernStyleColours.h"
 #include "platform/visualStyle.h"
 
+#include <QPointer>
 #include <QProxyStyle>
+
+// The platform styles that answer what the modern style does not paint itself.
+struct DelegateStyles
+{
+    QStyle *vista = nullptr;
+    QStyle *windows = nullptr;
+};
 
 // Paints menus, the menu bar, tool bars, main-window tabs, dock titles and
 // tool boxes with flat gradients in the colours of the platform's visual
 // theme. Everything else goes to a delegate: the platform's Vista style where
-// there is one, else its Windows style.
+// there is one, else its Windows style; once those are gone, the base style.
 class WindowsModernStyle : public QProxyStyle
 {
     Q_OBJECT
 
 public:
-    explicit WindowsModernStyle(const VisualStyleQueries &queries = visualStyleQueries());
+    explicit WindowsModernStyle(const VisualStyleQueries &queries = visualStyleQueries(),
+                                DelegateStyles delegates = {});
 
     void polish(QWidget *widget) override;
     void unpolish(QWidget *widget) override;
@@ -53,6 +62,8 @@ private:
     void drawWidgetBackground(const QStyleOption *option, QPainter *painter, const QWidget *widget) const;
 
     VisualStyleQueries queries;
+    QPointer<QStyle> vistaDelegate;
+    QPointer<QStyle> windowsDelegate;
     ModernTheme currentTheme = ModernTheme::FromPalette;
     ModernColours colour;
 };

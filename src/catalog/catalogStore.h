@@ -5,6 +5,7 @@
 #include "catalog/recordArray.h"
 #include "catalog/sortWorkspace.h"
 #include "catalog/textStore.h"
+#include "catalog/volumeOrder.h"
 #include "catalog/volumeRecord.h"
 
 #include <QString>
@@ -44,6 +45,10 @@ struct Catalogue
     quint64 subdirGrowth = 1;
 
     bool databaseModified = false; // written by setModified() only
+
+    // The order the volume list and the volume models show the volumes in;
+    // a duplicate purge leaves its own.
+    VolumeOrder volumeOrder;
 
     // Whether emptying the catalogue keeps the memory of its texts for the
     // next one instead of giving it back: for a catalogue emptied and filled

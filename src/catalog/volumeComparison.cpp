@@ -6,9 +6,6 @@
 
 #include <QCollator>
 
-qint32 volumeSortType = 0;
-qint32 volumeSortSign = 0;
-
 namespace {
 
 template <typename T>
@@ -20,11 +17,6 @@ int compareValues(const T &first, const T &second, int direction)
 }
 
 } // namespace
-
-VolumeOrder currentVolumeOrder()
-{
-    return {volumeSortType, volumeSortSign};
-}
 
 VolumeComparator::VolumeComparator(const Catalogue &records, VolumeOrder by, const QCollator &texts)
     : store(records)

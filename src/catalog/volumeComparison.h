@@ -1,28 +1,13 @@
 #pragma once
 
 #include "catalog/fileRecord.h"
+#include "catalog/volumeOrder.h"
 
 #include <QtGlobal>
 
 class QCollator;
 class QObject;
 struct Catalogue;
-
-// The volume sort in force, shared by the volume list and the volume models:
-// 0: the duplicate purge's order; 1 to 9: a volume-list column + 1.
-extern qint32 volumeSortType;
-// +1 ascending, -1 descending, 0 unsorted; ignored by type 0.
-extern qint32 volumeSortSign;
-
-// A volume sort: a type and a sign as above.
-struct VolumeOrder
-{
-    qint32 type = 0;
-    qint32 sign = 0;
-};
-
-// The volume sort in force, as a value.
-VolumeOrder currentVolumeOrder();
 
 // Orders volumes of a catalogue (volume numbers) by a volume sort.
 class VolumeComparator

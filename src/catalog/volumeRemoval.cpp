@@ -150,8 +150,8 @@ void purgeDuplicateVolumes(Catalogue &catalogue, QObject *parent, bool silent)
     }
     for (quint32 i = 0; i < catalogue.volumeCount; ++i)
         order[i] = i;
-    volumeSortType = 0;
-    sortVolumes(catalogue, parent, order.data(), quint32(order.size()), currentVolumeOrder());
+    catalogue.volumeOrder.type = 0;
+    sortVolumes(catalogue, parent, order.data(), quint32(order.size()), catalogue.volumeOrder);
 
     // In each group of equal names the volume sorted first stays.
     quint32 removals = 0;

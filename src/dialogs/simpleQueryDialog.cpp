@@ -16,7 +16,7 @@
 #include <QStringListModel>
 
 SimpleQueryDialog::SimpleQueryDialog(Catalogue &searched, QWidget *parent, QStringListModel *searchHistory,
-                                     QCompleter *completer, const QList<OtherQuery> &openable)
+                                     QCompleter *completer)
     : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , catalogue(searched)
@@ -42,10 +42,8 @@ SimpleQueryDialog::SimpleQueryDialog(Catalogue &searched, QWidget *parent, QStri
                                                                  {ui->pushButton_archives, OtherQuery::Archives},
                                                                  {ui->pushButton_names, OtherQuery::Names},
                                                                  {ui->pushButton_range, OtherQuery::Range}};
-    for (const auto &[button, query] : otherButtons) {
-        button->setEnabled(openable.contains(query));
+    for (const auto &[button, query] : otherButtons)
         connect(button, &QPushButton::clicked, this, [this, query = query] { emit signal_otherQueryRequested(query); });
-    }
 }
 
 SimpleQueryDialog::~SimpleQueryDialog() = default;

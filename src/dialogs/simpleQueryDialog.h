@@ -2,8 +2,6 @@
 
 #include "widgets/dialogFrame.h"
 
-#include <QList>
-
 #include <memory>
 
 class QCompleter;
@@ -24,10 +22,8 @@ public:
     // The query dialogs this one has a button for.
     enum class OtherQuery { Filetype, Special, Archives, Names, Range };
 
-    // Every query dialog shares one search history and its completer; the
-    // buttons of other query dialogs not in `openable` stay disabled.
-    SimpleQueryDialog(Catalogue &catalogue, QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
-                      const QList<OtherQuery> &openable);
+    // Every query dialog shares one search history and its completer.
+    SimpleQueryDialog(Catalogue &catalogue, QWidget *parent, QStringListModel *searchHistory, QCompleter *completer);
     ~SimpleQueryDialog() override;
 
     Ui::SimpleQueryDialog *form() const { return ui.get(); }

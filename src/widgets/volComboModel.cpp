@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-VolComboModel::VolComboModel(const Catalogue &listed, QObject *parentForMessages)
+VolComboModel::VolComboModel(Catalogue &listed, QObject *parentForMessages)
     : catalogue(listed)
     , messageParent(parentForMessages)
     , sortedVolumes(1000)
@@ -62,12 +62,11 @@ void VolComboModel::rebuildList()
     if (isValid())
         return;
     std::vector<quint32> order(std::max<size_t>(sortedVolumes.size(), size_t(catalogue.volumeCount) + 100));
-    volumeSortType = 1;
-    volumeSortSign = 1;
+    catalogue.volumeOrder = {1, 1};
     for (quint32 i = 0; i < catalogue.volumeCount; ++i)
         order[i] = i;
     parallelSort(messageParent, order.data(), catalogue.volumeCount,
-                 VolumeComparator(catalogue, currentVolumeOrder(), sortCollator()));
+                 VolumeComparator(catalogue, catalogue.volumeOrder, sortCollator()));
     sortPending = false;
     const auto count = std::ptrdiff_t(catalogue.volumeCount);
     if (listCurrent && listedVolumes == catalogue.volumeCount

@@ -12,8 +12,9 @@ class VolComboModel : public QAbstractItemModel
     Q_OBJECT
 
 public:
-    // messageParent: the window over any message of the name sort.
-    VolComboModel(const Catalogue &catalogue, QObject *messageParent);
+    // messageParent: the window over any message of the name sort. Sorting by
+    // name leaves the catalogue's volume order at names ascending.
+    VolComboModel(Catalogue &catalogue, QObject *messageParent);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
@@ -34,7 +35,7 @@ public:
     qint64 volumeAtRow(int row) const;
 
 private:
-    const Catalogue &catalogue;
+    Catalogue &catalogue;
     QObject *messageParent;
     bool listCurrent = false; // the rows name the catalogue's volumes
     bool sortPending = false;

@@ -2,7 +2,6 @@
 // table's colours, alternate rows and font, and what each leaves stored.
 
 #include "../catalog/catalogBuilder.h"
-#include "app/appStyle.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "app/windowsModernStyle.h"
@@ -172,7 +171,6 @@ void tst_AppearanceCommands::commandsAreBuilt()
 {
     QFETCH(int, command);
     const auto id = Command(command);
-    QVERIFY(isCommandBuilt(id));
     for (QAction *action : window->actionsOf(id))
         QVERIFY(action->isEnabled());
 }
@@ -215,7 +213,7 @@ void tst_AppearanceCommands::styleSheetTakesFontSizes()
 {
     ToolTipFontSize = 20;
     StatusBarFontSize = 11;
-    applyStyle(*window);
+    window->applyStyle();
     QVERIFY(qApp->styleSheet().endsWith(QLatin1String("QToolTip{font-size: 20px;}")));
     QVERIFY(qApp->styleSheet().contains(QLatin1String("font: 11px;}")));
 }

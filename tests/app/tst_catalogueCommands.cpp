@@ -3,6 +3,7 @@
 // and which commands run only after control returns to the event loop.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/commands.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/optionValues.h"
@@ -91,21 +92,22 @@ public:
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
     {
         ScriptedHost::showMessage(parent, icon, title, text);
-        statesBehindMessages.append(mainWindow ? mainWindow->stateLabel()->text() : QString());
+        statesBehindMessages.append(window ? window->stateLabel()->text() : QString());
     }
     void modifiedChanged(bool modified) override
     {
         ScriptedHost::modifiedChanged(modified);
-        if (mainWindow)
-            mainWindow->showModifiedState(modified);
+        if (window)
+            window->showModifiedState(modified);
     }
     void requestRedisplay(bool fromFirstPage) override
     {
         ScriptedHost::requestRedisplay(fromFirstPage);
-        if (mainWindow)
-            mainWindow->slot_updateDisplay(fromFirstPage);
+        if (window)
+            window->slot_updateDisplay(fromFirstPage);
     }
 
+    MainWindow *window = nullptr; // once it stands
     QStringList statesBehindMessages;
 };
 
@@ -370,6 +372,7 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
                                                                : path(QStringLiteral("gone.dir"));
     host.messages.clear();
     StartedWindow window(catalogue);
+    host.window = &window;
     if (firstLoaded) {
         window.openDatabasePath(first);
         QCOMPARE(window.databaseName, first);
@@ -960,11 +963,9 @@ void tst_CatalogueCommands::enabledStates()
     // The volume list needs a catalogue.
     QCOMPARE(window.actionsOf(Command::Volumes).at(0)->isEnabled(), loaded);
     QCOMPARE(window.actionsOf(Command::Volumes).at(1)->isEnabled(), loaded);
-    // A split button's command works once its slot exists, and only with a catalogue.
-    const std::pair<raise2 *, Command> splitButtons[] = {{window.menus.queryButton, Command::SimpleQuery},
-                                                         {window.menus.sortButton, Command::SimpleSorts}};
-    for (const auto &[button, command] : splitButtons) {
-        QCOMPARE(button->mainButton()->isEnabled(), loaded && isCommandBuilt(command));
+    // A split button's command works only with a catalogue.
+    for (raise2 *button : {window.menus.queryButton, window.menus.sortButton}) {
+        QCOMPARE(button->mainButton()->isEnabled(), loaded);
         QCOMPARE(button->dropDownButton()->isEnabled(), loaded);
     }
     QVERIFY(window.menus.fileButton->mainButton()->isEnabled());
@@ -988,8 +989,8 @@ void tst_CatalogueCommands::enabledStates()
     hideVolSubdirRecords = false;
 }
 
-// Every command has its menu-bar copy first and its tool-bar copies after it;
-// a command not built yet stays visible and disabled even with a catalogue.
+// Every command has its menu-bar copy first and its tool-bar copies after it,
+// all of them shown and, with a catalogue, enabled.
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
@@ -1006,11 +1007,9 @@ void tst_CatalogueCommands::commandCopies()
             QCOMPARE(copies.at(1)->text(), QCoreApplication::translate("MainWindow", entry.toolBarText));
         for (QAction *copy : copies) {
             QVERIFY(copy->isVisible());
-            QCOMPARE(copy->isEnabled(), isCommandBuilt(Command(i)));
+            QVERIFY(copy->isEnabled());
         }
     }
-    QVERIFY(isCommandBuilt(Command::AllQueries));
-    QVERIFY(isCommandBuilt(Command::AllSorts));
 }
 
 // "Simple sorts" on the menu bar runs once the menu has closed; the Sort

@@ -4,7 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/optionValues.h"
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
@@ -176,9 +176,8 @@ void tst_FileTable::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
+    window = std::make_unique<StartedWindow>(catalogue, QStringLiteral("yyyy-MM-dd"));
     // Options come after the window, whose start-up installs the defaults.
-    dateFormat = QStringLiteral("yyyy-MM-dd");
     FileRowColor[0] = evenRow;
     FileRowColor[1] = oddRow;
     UpdatedColor = updated;
@@ -556,7 +555,7 @@ void tst_FileTable::editsAndRefresh()
     display(oneFieldPerColumn());
     // Only the edit role is an edit; the model itself stores nothing (the
     // window does, so it is cut off here).
-    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, mainWindow, nullptr);
+    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, window.get(), nullptr);
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);

@@ -2,6 +2,7 @@
 // that read the settings, and the resize debounce.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/fileTableModel.h"
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "catalog/catalogHost.h"
@@ -64,6 +65,7 @@ private slots:
     void questionBox_data();
     void questionBox();
     void questionBelongsToTheWindowInUse();
+    void hostKeepsItsWindowInStep();
 };
 
 void tst_MainWindow::initTestCase()
@@ -99,7 +101,6 @@ void tst_MainWindow::formObjects()
     ScriptedHost host;
     StartedWindow window(catalogue);
     QCOMPARE(window.windowTitle(), QStringLiteral("Kestrava Disk Cataloger"));
-    QCOMPARE(mainWindow, &window);
     const QObject *object = window.findChild<QObject *>(name);
     QVERIFY(object);
     QVERIFY(object->inherits(className.toLatin1().constData()));
@@ -423,7 +424,7 @@ void tst_MainWindow::questionBox()
     QFETCH(QString, title);
     QFETCH(QString, informativeText);
     QFETCH(QString, shownTitle);
-    GuiHost host;
+    GuiHost host(nullptr);
     QString shownText;
     QString shownInformativeText;
     QString shownWindowTitle;
@@ -453,8 +454,8 @@ void tst_MainWindow::questionBox()
 // indexing progress, so that stacking it cannot push that window behind another.
 void tst_MainWindow::questionBelongsToTheWindowInUse()
 {
-    GuiHost host;
     StartedWindow owner(catalogue);
+    GuiHost host(&owner);
     owner.show();
     QWidget inUse(&owner, Qt::Window);
     inUse.show();
@@ -466,6 +467,41 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
     host.ask(nullptr, CatalogHost::Icon::Question, QString(), QStringLiteral("Extract file/comment info from a.zip?"),
              QString(), {QStringLiteral("&Yes"), QStringLiteral("&No")}, 0, 1);
     QCOMPARE(boxOwner, &inUse);
+}
+
+// The host tells the window it was built with what the catalogue routines did;
+// one built without a window tells nobody.
+void tst_MainWindow::hostKeepsItsWindowInStep()
+{
+    catalogBuilder::start();
+    catalogBuilder::beginVolume(QStringLiteral("Disk"));
+    catalogBuilder::addFile(QStringLiteral("a.txt"));
+    catalogBuilder::endVolume();
+    ScriptedHost scripted;
+    StartedWindow window(catalogue);
+    catalogue.selectAllRecords();
+    window.slot_updateDisplay(true);
+    QVERIFY(window.fileTableModel->rowCount() > 0);
+    QSignalSpy diskLists(&window, &MainWindow::signal_diskListChanged);
+
+    GuiHost windowless(nullptr);
+    windowless.modifiedChanged(true);
+    windowless.diskListChanged();
+    windowless.detachModels();
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(diskLists.count(), 0);
+    QVERIFY(window.fileTableModel->rowCount() > 0);
+
+    GuiHost host(&window);
+    host.modifiedChanged(true);
+    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
+    host.diskListChanged();
+    QCOMPARE(diskLists.count(), 1);
+    host.detachModels();
+    QCOMPARE(window.fileTableModel->rowCount(), 0);
+    host.requestRedisplay(true);
+    QVERIFY(window.fileTableModel->rowCount() > 0);
+    clearDatabase(catalogue);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -1,7 +1,6 @@
 // The modern style: the colour set each platform answer selects, its metrics,
 // hints and sizes, what it paints itself, and what it leaves to its delegate.
 
-#include "app/mainWindow.h"
 #include "app/windowsModernStyle.h"
 
 #include <QApplication>
@@ -217,16 +216,15 @@ void tst_ModernStyle::delegatesToWindowsStyle()
     std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
     std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QVERIFY(windows && fusion);
-    WindowsModernStyle style;
+    WindowsModernStyle style(visualStyleQueries(), {fusion.get(), windows.get()});
     const QStyle::PixelMetric metric = QStyle::PM_ScrollBarExtent;
     QVERIFY(windows->pixelMetric(metric) != fusion->pixelMetric(metric));
 
-    windowsStyle = windows.get();
-    vistaStyle = fusion.get();
     QCOMPARE(style.pixelMetric(metric), windows->pixelMetric(metric));
     QCOMPARE(style.styleHint(QStyle::SH_EtchDisabledText), windows->styleHint(QStyle::SH_EtchDisabledText));
-    // Without a main window (and its delegates) the base style answers.
-    windowsStyle = vistaStyle = nullptr;
+    // Once the delegates are gone (with the main window that made them) the base style answers.
+    windows.reset();
+    fusion.reset();
     QCOMPARE(style.pixelMetric(metric), style.baseStyle()->pixelMetric(metric));
 }
 
@@ -402,8 +400,7 @@ void tst_ModernStyle::toolBoxSpacing()
 void tst_ModernStyle::paintsAWholeWindow()
 {
     std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
-    windowsStyle = windows.get();
-    QApplication::setStyle(new WindowsModernStyle);
+    QApplication::setStyle(new WindowsModernStyle(visualStyleQueries(), {nullptr, windows.get()}));
 
     QMainWindow window;
     QMenu *file = window.menuBar()->addMenu(QStringLiteral("&File"));
@@ -451,7 +448,6 @@ void tst_ModernStyle::paintsAWholeWindow()
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QVERIFY(!window.testAttribute(Qt::WA_StyledBackground));
-    windowsStyle = nullptr;
 }
 
 QTEST_MAIN(tst_ModernStyle)

@@ -50,9 +50,11 @@ public:
     void modifiedChanged(bool modified) override
     {
         ScriptedHost::modifiedChanged(modified);
-        if (mainWindow)
-            mainWindow->showModifiedState(modified);
+        if (window)
+            window->showModifiedState(modified);
     }
+
+    MainWindow *window = nullptr; // once it stands
 };
 
 const QColor updated(70, 80, 90);
@@ -111,6 +113,7 @@ void tst_RecordEditing::init()
     removeSettingsFile();
     host = std::make_unique<WindowHost>();
     window = std::make_unique<StartedWindow>(catalogue);
+    host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;

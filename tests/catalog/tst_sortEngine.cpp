@@ -121,7 +121,7 @@ RecordComparator byProgram()
 
 VolumeComparator byVolumeSort()
 {
-    return VolumeComparator(catalogue, currentVolumeOrder(), sortCollator());
+    return VolumeComparator(catalogue, catalogue.volumeOrder, sortCollator());
 }
 
 void setCollation(bool natural, bool caseSensitive)
@@ -397,8 +397,8 @@ void TestSortEngine::init()
     catalogBuilder::resetWithSmallCapacities();
     setCollation(false, false);
     sortProgram = SortProgram();
-    volumeSortType = 0;
-    volumeSortSign = 1;
+    catalogue.volumeOrder.type = 0;
+    catalogue.volumeOrder.sign = 1;
     catalogue.volumePlaceholderIndex.clear();
 }
 
@@ -639,8 +639,8 @@ void TestSortEngine::volumeOrder()
     QFETCH(QString, expected);
     buildVolumeFixture(false);
     setCollation(natural, false);
-    volumeSortType = type;
-    volumeSortSign = sign;
+    catalogue.volumeOrder.type = type;
+    catalogue.volumeOrder.sign = sign;
     std::vector<quint32> volumes(catalogue.volumeCount);
     std::iota(volumes.begin(), volumes.end(), 0u);
     QVERIFY(parallelSort(nullptr, volumes.data(), catalogue.volumeCount, byVolumeSort()));
@@ -655,13 +655,13 @@ void TestSortEngine::volumeOrder()
 void TestSortEngine::missingPlaceholder()
 {
     buildVolumeFixture();
-    volumeSortType = 7;
-    volumeSortSign = 1;
+    catalogue.volumeOrder.type = 7;
+    catalogue.volumeOrder.sign = 1;
     QVERIFY(byVolumeSort()(2, 0) > 0);
     QVERIFY(byVolumeSort()(0, 2) < 0);
     QCOMPARE(byVolumeSort()(2, 1), 0);
     QCOMPARE(byVolumeSort()(1, 2), 0);
-    volumeSortSign = -1;
+    catalogue.volumeOrder.sign = -1;
     QVERIFY(byVolumeSort()(2, 0) < 0);
     QCOMPARE(byVolumeSort()(2, 1), 0);
     // Neither has a placeholder; an index shorter than the volumes counts as none.
@@ -669,7 +669,7 @@ void TestSortEngine::missingPlaceholder()
     QCOMPARE(byVolumeSort()(0, 2), 0);
     catalogue.volumePlaceholderIndex[0] = catalogue.volumeRecords[0].firstFile;
     catalogue.volumePlaceholderIndex.resize(1);
-    volumeSortSign = 1;
+    catalogue.volumeOrder.sign = 1;
     QCOMPARE(byVolumeSort()(3, 2), 0);
     QVERIFY(byVolumeSort()(3, 0) > 0);
 }
@@ -695,8 +695,8 @@ void TestSortEngine::volumeComparatorIsAnOrdering()
     QFETCH(int, sign);
     QFETCH(bool, missing);
     buildManyVolumes(40, 23, missing);
-    volumeSortType = type;
-    volumeSortSign = sign;
+    catalogue.volumeOrder.type = type;
+    catalogue.volumeOrder.sign = sign;
     setCollation(true, false);
     // A volume without a placeholder is equal to one with an empty text but
     // after one with a set text, while the empty text comes first: the rule

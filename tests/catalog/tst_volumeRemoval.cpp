@@ -168,8 +168,8 @@ void removeDuplicatesOneByOne()
     std::vector<quint32> order(catalogue.volumeCount);
     for (quint32 i = 0; i < catalogue.volumeCount; ++i)
         order[i] = i;
-    volumeSortType = 0;
-    sortVolumes(catalogue, nullptr, order.data(), quint32(order.size()), currentVolumeOrder());
+    catalogue.volumeOrder.type = 0;
+    sortVolumes(catalogue, nullptr, order.data(), quint32(order.size()), catalogue.volumeOrder);
     size_t keeper = 0;
     for (size_t k = 1; k < order.size(); ++k) {
         const quint32 volume = order[k];

@@ -567,7 +567,6 @@ void tst_NamesQuery::openedAndClosedByTheWindow()
 {
     buildCatalogue();
     window->slot_updateDisplay(true);
-    QVERIFY(isCommandBuilt(Command::NamesQueries));
     SimpleQueryDialog *simple = window->openSimpleQuery();
     QVERIFY(simple->form()->pushButton_names->isEnabled());
     simple->form()->pushButton_names->click();

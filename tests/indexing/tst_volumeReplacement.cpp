@@ -240,7 +240,7 @@ private slots:
     // The real box: the label as text, not markup, and the middle button's tool tip.
     void labelBox()
     {
-        GuiHost gui;
+        GuiHost gui(nullptr);
         setCatalogHost(&gui);
         const auto restore = qScopeGuard([] { setCatalogHost(nullptr); });
         FakeVolumes volumes;

@@ -299,7 +299,6 @@ void tst_SettingsDialog::fittedColumnWidthsStay()
 
 void tst_SettingsDialog::settingsCommandKeepsOneWindow()
 {
-    QVERIFY(isCommandBuilt(Command::Settings));
     settingsDialog *dialog = openDialog();
     QCOMPARE(window->settingsWindow, dialog);
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);

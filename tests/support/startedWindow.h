@@ -12,19 +12,22 @@ inline AppSettings &testSettings()
 }
 
 // The main window as the program starts it: the start settings loaded from
-// the test's settings file, then the window over them.
+// the test's settings file, then the window over them. A `dateFormat` given
+// replaces the system's, so that shown dates are known.
 class StartedWindow : public MainWindow
 {
 public:
-    explicit StartedWindow(Catalogue &shown)
-        : MainWindow(shown, loaded(testSettings()))
+    explicit StartedWindow(Catalogue &shown, const QString &dateFormat = QString())
+        : MainWindow(shown, loaded(testSettings(), dateFormat))
     {
     }
 
 private:
-    static AppSettings &loaded(AppSettings &settings)
+    static AppSettings &loaded(AppSettings &settings, const QString &dateFormat)
     {
         loadStartSettings(settings);
+        if (!dateFormat.isEmpty())
+            settings.dateFormat = dateFormat;
         return settings;
     }
 };

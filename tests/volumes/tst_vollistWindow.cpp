@@ -4,13 +4,13 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/pluralForms.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
-#include "app/vollistWindow.h"
+#include "volumes/vollistWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
@@ -41,15 +41,16 @@ public:
     void diskListChanged() override
     {
         ScriptedHost::diskListChanged();
-        if (mainWindow)
-            fileRowsDuringChange.append(mainWindow->fileTableModel->rowCount());
+        if (window)
+            fileRowsDuringChange.append(window->fileTableModel->rowCount());
     }
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
     {
         ScriptedHost::showMessage(parent, icon, title, text);
-        if (mainWindow)
-            fileRowsDuringChange.append(mainWindow->fileTableModel->rowCount());
+        if (window)
+            fileRowsDuringChange.append(window->fileTableModel->rowCount());
     }
+    MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
 };
 
@@ -145,10 +146,11 @@ void tst_VollistWindow::init()
     removeSettingsFile();
     host = std::make_unique<WatchingHost>();
     window = std::make_unique<StartedWindow>(catalogue);
+    host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
-    volumeSortType = 1;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = 1;
+    catalogue.volumeOrder.sign = 0;
     Max_bunch = 4;
 }
 
@@ -245,8 +247,8 @@ void tst_VollistWindow::sortByEveryColumn()
     QHeaderView *header = view()->horizontalHeader();
     for (const int sign : {1, -1}) {
         emit header->sectionClicked(column);
-        QCOMPARE(volumeSortType, column + 1);
-        QCOMPARE(volumeSortSign, sign);
+        QCOMPARE(catalogue.volumeOrder.type, column + 1);
+        QCOMPARE(catalogue.volumeOrder.sign, sign);
         QCOMPARE(list->displayOffset(), 0u);
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), column);
@@ -254,7 +256,7 @@ void tst_VollistWindow::sortByEveryColumn()
         std::vector<quint32> expected(catalogue.volumeCount);
         for (quint32 v = 0; v < catalogue.volumeCount; ++v)
             expected[v] = v;
-        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, currentVolumeOrder());
+        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, catalogue.volumeOrder);
         for (int row = 0; row < model()->rowCount(); ++row)
             QCOMPARE(model()->volumeAt(model()->index(row, 0)), qint64(expected[size_t(row)]));
     }
@@ -547,7 +549,7 @@ void tst_VollistWindow::purgeAndTheSortArrow()
     emit header->sectionClicked(3);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
     QCOMPARE(header->isSortIndicatorShown(), !duplicates);
-    QCOMPARE(volumeSortType, duplicates ? 0 : 4);
+    QCOMPARE(catalogue.volumeOrder.type, duplicates ? 0 : 4);
 }
 
 void tst_VollistWindow::toolBarImagesDrawn()
@@ -587,7 +589,7 @@ void tst_VollistWindow::closeStoresAppearance()
     QCOMPARE(list->windowModality(), Qt::WindowModal);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_volAltColorsToggled"));
     const bool alternate = VolUseAltColors;
-    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonCloseClicked"));
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_closeClicked"));
     QTRY_VERIFY(list.isNull()); // deleted on close
     ScopedSettings options(SettingsScope::Options);
     QCOMPARE(options.value(QStringLiteral("VolUseAltColors")).toBool(), alternate);

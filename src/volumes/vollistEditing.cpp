@@ -1,17 +1,14 @@
 // The volume list's edits: texts and names of volumes, copy-down, deletion
 // and the duplicate purge.
 
-#include "app/vollistWindow.h"
+#include "volumes/vollistWindow.h"
 
 #include "ui_vollistWindow.h"
 
-#include "app/fileTableModel.h"
-#include "app/mainWindow.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/collators.h"
-#include "catalog/volumeComparison.h"
 #include "catalog/volumeRemoval.h"
 
 #include <QContextMenuEvent>
@@ -65,7 +62,7 @@ FileRecord *VollistWindow::editablePlaceholder(quint32 volume)
 
 void VollistWindow::relayDiskNames()
 {
-    QMetaObject::invokeMethod(owner, "slot_relayDisknameChange", Qt::QueuedConnection);
+    emit signal_diskNamesChanged();
 }
 
 void VollistWindow::slot_vollistCellEdited(const QModelIndex &index, const QString &text)
@@ -169,7 +166,7 @@ void VollistWindow::copyDown(int row, int column)
         break;
     }
     setModified(catalogue, true);
-    owner->fileTableModel->refreshAllCells();
+    emit signal_fileCellsChanged();
     if (model->rowCount() > 0 && model->columnCount() > 0)
         emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
 }
@@ -186,13 +183,13 @@ void VollistWindow::contextMenuEvent(QContextMenuEvent *event)
 
 void VollistWindow::beginArrayChange()
 {
-    owner->fileTableModel->setHasData(false);
+    emit signal_fileTablePaused(true);
 }
 
 void VollistWindow::endArrayChange()
 {
     catalogue.selectAllRecords();
-    owner->fileTableModel->setHasData(true);
+    emit signal_fileTablePaused(false);
 }
 
 void VollistWindow::slot_deleteVolumeFromContextMenu()
@@ -229,7 +226,7 @@ void VollistWindow::slot_deleteVolumeFromContextMenu()
 void VollistWindow::slot_pushButtonPurgeClicked()
 {
     const quint32 before = catalogue.volumeCount;
-    const int sortType = volumeSortType;
+    const qint32 sortType = catalogue.volumeOrder.type;
     beginArrayChange();
     purgeDuplicateVolumes(catalogue, this, false);
     if (catalogue.volumeCount < before) {
@@ -239,8 +236,8 @@ void VollistWindow::slot_pushButtonPurgeClicked()
         ui->tableView->horizontalHeader()->setSortIndicatorShown(false);
     } else {
         // Nothing removed, the rows keep the order the sort arrow shows.
-        volumeSortType = sortType;
-        owner->fileTableModel->setHasData(true);
+        catalogue.volumeOrder.type = sortType;
+        emit signal_fileTablePaused(false);
     }
     slot_updateVolDisplay(false);
 }

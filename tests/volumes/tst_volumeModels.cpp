@@ -2,10 +2,10 @@
 // order, cell texts, the placeholder index they keep, colours and edits.
 
 #include "../catalog/catalogBuilder.h"
-#include "widgets/diskBox.h"
 #include "app/mainWindow.h"
+#include "widgets/diskBox.h"
 #include "widgets/volComboModel.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/collators.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
@@ -78,6 +78,7 @@ QStringList allVolumeNames()
     return names;
 }
 
+const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 const QColor evenRow(10, 20, 30);
 const QColor oddRow(40, 50, 60);
 
@@ -130,13 +131,12 @@ void tst_VolumeModels::initTestCase()
 void tst_VolumeModels::init()
 {
     removeSettingsFile();
-    dateFormat = QStringLiteral("yyyy-MM-dd");
     VolRowColor[0] = evenRow;
     VolRowColor[1] = oddRow;
     VolUseAltColors = true;
     disksize_unit = 0;
-    volumeSortType = 1;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = 1;
+    catalogue.volumeOrder.sign = 0;
 }
 
 void tst_VolumeModels::cleanup()
@@ -148,7 +148,7 @@ void tst_VolumeModels::staleUntilFirstPage()
 {
     ScriptedHost host;
     buildNumberedVolumes(3);
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
 
@@ -187,9 +187,9 @@ void tst_VolumeModels::unsortedKeepsNumberOrder()
                   {"Alpha", QDate(2020, 1, 1), 1},
                   {"charlie", QDate(2020, 1, 1), 1},
                   {"Bravo", QDate(2020, 1, 1), 1}});
-    volumeSortType = sortType;
-    volumeSortSign = 0;
-    VolTableModel model(catalogue, nullptr);
+    catalogue.volumeOrder.type = sortType;
+    catalogue.volumeOrder.sign = 0;
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{0, 1, 2, 3}));
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Alpha"));
@@ -212,9 +212,9 @@ void tst_VolumeModels::purgeOrderIgnoresSign()
                   {"Alpha", QDate(2019, 1, 1), 3},
                   {"Beta", QDate(2021, 1, 1), 1},
                   {"Alpha", QDate(2019, 1, 1), 9}});
-    volumeSortType = 0;
-    volumeSortSign = sign;
-    VolTableModel model(catalogue, nullptr);
+    catalogue.volumeOrder.type = 0;
+    catalogue.volumeOrder.sign = sign;
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{3, 1, 2, 0}));
 }
@@ -262,7 +262,7 @@ void tst_VolumeModels::cells()
     catalogue.texts.setText(placeholder, RecordText::extraInfo, QStringLiteral("sealed"));
     disksize_unit = unit;
 
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(1, 10, 0);
     const QModelIndex index = model.index(0, column);
     QCOMPARE(model.data(index, Qt::DisplayRole).toString(), text);
@@ -322,7 +322,7 @@ void tst_VolumeModels::placeholderConditions()
         break;
     }
 
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk 1"));
     for (int column = 6; column <= 8; ++column)
@@ -343,7 +343,7 @@ void tst_VolumeModels::arrayCapacity()
 
     ScriptedHost host;
     buildNumberedVolumes(volumes);
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(100, 9, quint32(volumes) - 100);
     const quint32 last = quint32(volumes) - 1;
     QCOMPARE(model.data(model.index(99, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk %1").arg(last));
@@ -374,7 +374,7 @@ void tst_VolumeModels::rowColours()
     ScriptedHost host;
     buildNumberedVolumes(6);
     VolUseAltColors = alternate;
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(3, 9, first);
     for (int column = 0; column < 9; ++column)
         QCOMPARE(model.data(model.index(row, column), Qt::BackgroundRole).value<QColor>(), colour);
@@ -384,7 +384,7 @@ void tst_VolumeModels::highlight()
 {
     ScriptedHost host;
     buildNumberedVolumes(6);
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(3, 9, 3);
     const auto background = [&](int row) {
         return model.data(model.index(row, 4), Qt::BackgroundRole).value<QColor>();
@@ -418,7 +418,7 @@ void tst_VolumeModels::setDataRoles()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    VolTableModel model(catalogue, nullptr);
+    VolTableModel model(catalogue, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QSignalSpy edits(&model, &VolTableModel::signal_volEditCompleted);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
@@ -459,12 +459,12 @@ void tst_VolumeModels::pickerRows()
     QCOMPARE(model.columnCount(), 1);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
-    volumeSortType = 5;
-    volumeSortSign = 0;
+    catalogue.volumeOrder.type = 5;
+    catalogue.volumeOrder.sign = 0;
     model.rebuildList();
     QVERIFY(model.isValid());
-    QCOMPARE(volumeSortType, 1);
-    QCOMPARE(volumeSortSign, 1);
+    QCOMPARE(catalogue.volumeOrder.type, 1);
+    QCOMPARE(catalogue.volumeOrder.sign, 1);
     // Name order needs the volume-list comparisons; here only that every name is listed.
     QStringList names = pickerNames(model);
     QStringList expected = allVolumeNames();
@@ -557,7 +557,7 @@ void tst_VolumeModels::modelContracts()
 {
     ScriptedHost host;
     buildNumberedVolumes(5);
-    VolTableModel table(catalogue, nullptr);
+    VolTableModel table(catalogue, dateFormat, nullptr);
     VolComboModel picker(catalogue, nullptr);
     QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester pickerTester(&picker, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QString>
 
 #include <array>
 #include <vector>
@@ -15,7 +16,8 @@ class VolTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    VolTableModel(Catalogue &catalogue, QObject *parent);
+    // Dates are shown in `dateFormat`; questions of a sort are asked over `parent`.
+    VolTableModel(Catalogue &catalogue, const QString &dateFormat, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -45,6 +47,7 @@ private:
     void rebuild();
 
     Catalogue &catalogue;
+    const QString dateFormat;
     std::vector<quint32> rowOrder;
     bool hasData = false;
     quint32 firstRow = 0;

@@ -1,20 +1,16 @@
-#include "app/vollistWindow.h"
+#include "volumes/vollistWindow.h"
 
 #include "ui_vollistWindow.h"
 
-#include "app/fileTableModel.h"
-#include "app/mainWindow.h"
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/optionValues.h"
-#include "catalog/volumeComparison.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
-#include "widgets/windowGeometry.h"
 
 #include <QColorDialog>
 #include <QFontDialog>
@@ -35,17 +31,17 @@ const char indicatorSheet[] = "QMenu::indicator {width: 1px;}";
 
 } // namespace
 
-VollistWindow::VollistWindow(Catalogue &listed, MainWindow *opener)
-    : QMainWindow(opener)
+VollistWindow::VollistWindow(Catalogue &listed, VolTableModel &shown, const QString &toolBarStyleSheet,
+                             QWidget *parent)
+    : DialogFrame(parent, QStringLiteral("VollistGeometry"), QPoint(0, 0),
+                  {KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
     , ui(std::make_unique<Ui::VollistWindow>())
     , catalogue(listed)
-    , owner(opener)
-    , model(opener->volTableModel)
+    , model(&shown)
 {
     ui->setupUi(this);
     volResizeTimer = new QTimer(this);
     setWindowModality(Qt::WindowModal);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowCloseButtonHint);
     volBalancer = new balanceColumns(ui->tableView);
     volBalancer->setParent(this);
 
@@ -62,7 +58,7 @@ VollistWindow::VollistWindow(Catalogue &listed, MainWindow *opener)
     connect(volDeleteAction, &QAction::triggered, this, &VollistWindow::slot_deleteVolumeFromContextMenu);
 
     buildVolListMenus();
-    buildVolListToolBar();
+    buildVolListToolBar(toolBarStyleSheet);
 
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &VollistWindow::slot_volRowTracker);
     volSortDirection.fill(0);
@@ -83,12 +79,12 @@ VollistWindow::~VollistWindow()
 {
     model->setListView(nullptr);
     if (volumesChanged)
-        QMetaObject::invokeMethod(owner, "slot_updateDisplay", Qt::QueuedConnection, Q_ARG(bool, true));
+        emit signal_volumesChanged();
 }
 
 void VollistWindow::restoreVolListSettings()
 {
-    restoreWindowGeometry(this, QStringLiteral("VollistGeometry"), QPoint(0, 0));
+    restoreFrameGeometry();
     const ScopedSettings options(SettingsScope::Options);
     VolUseAltColors.read(options);
     Vol_row_height.read(options);
@@ -153,13 +149,13 @@ void VollistWindow::buildVolListMenus()
 
     QAction *purge = menuBar()->addAction(tr("&Purge duplicates"), this, &VollistWindow::slot_pushButtonPurgeClicked);
     purge->setStatusTip(tr("Remove duplicates created by manual renaming of volumes"));
-    menuBar()->addAction(tr("Clos&e"), this, &VollistWindow::slot_pushButtonCloseClicked);
+    menuBar()->addAction(tr("Clos&e"), this, &VollistWindow::slot_closeClicked);
 }
 
-void VollistWindow::buildVolListToolBar()
+void VollistWindow::buildVolListToolBar(const QString &styleSheet)
 {
     QToolBar *bar = ui->toolBar;
-    bar->setStyleSheet(owner->toolBarStyleSheet);
+    bar->setStyleSheet(styleSheet);
 
     fontButton = new raise2(this, bar, QIcon(QStringLiteral(":/Images/fontcombobox.png")), tr("Pick font"),
                             tr("Select font"), [this] { slot_volPickFont(); });
@@ -213,7 +209,7 @@ void VollistWindow::buildVolListToolBar()
     connect(rowHeightSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &VollistWindow::slot_rowHeightSpinboxChanged);
     spacer();
-    plain(":/Images/exit.png", tr("Exit"), &VollistWindow::slot_pushButtonCloseClicked);
+    plain(":/Images/exit.png", tr("Exit"), &VollistWindow::slot_closeClicked);
 }
 
 void VollistWindow::slot_resizeTimeout()
@@ -381,13 +377,9 @@ void VollistWindow::slot_volRowTracker(int row)
     volTopRow = row;
 }
 
-void VollistWindow::slot_pushButtonCloseClicked()
+void VollistWindow::slot_closeClicked()
 {
-    {
-        ScopedSettings geometry(SettingsScope::Geometry);
-        geometry.setValue(QStringLiteral("VollistGeometryPos"), pos());
-        geometry.setValue(QStringLiteral("VollistGeometrySize"), size());
-    }
+    storeFrameGeometry();
     ScopedSettings options(SettingsScope::Options);
     for (OptionRow *row : std::initializer_list<OptionRow *>{&VolUseAltColors, &Vol_row_height, &VolRowColor[0],
                                                              &VolRowColor[1], &VolGridColor, &volumeListFont})
@@ -400,14 +392,13 @@ void VollistWindow::slot_volTableClicked(int column)
     if (column < 0 || column >= int(volSortDirection.size()))
         return;
     volSortDirection[column] = volSortDirection[column] <= 0 ? 1 : -1;
-    volumeSortType = column + 1;
-    volumeSortSign = volSortDirection[column];
+    catalogue.volumeOrder = {column + 1, volSortDirection[column]};
     model->setHasData(false);
     model->rebuildVolumeIndex();
     slot_updateVolDisplay(true);
     QHeaderView *header = ui->tableView->horizontalHeader();
     header->setSortIndicatorShown(true);
-    header->setSortIndicator(column, volumeSortSign <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    header->setSortIndicator(column, catalogue.volumeOrder.sign <= 0 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 void VollistWindow::slot_pushButtonFitVolWidthClicked()
@@ -417,7 +408,7 @@ void VollistWindow::slot_pushButtonFitVolWidthClicked()
 
 void VollistWindow::resizeEvent(QResizeEvent *event)
 {
-    QMainWindow::resizeEvent(event);
+    DialogFrame::resizeEvent(event);
     volResizeTimer->stop();
     volResizeTimer->start(100);
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QMainWindow>
+#include "widgets/dialogFrame.h"
+
 #include <QModelIndex>
 
 #include <array>
 #include <memory>
 
-class MainWindow;
 class QAction;
 class QItemSelectionModel;
 class QLabel;
@@ -23,13 +23,14 @@ class VollistWindow;
 
 // The volumes of the catalogue one page at a time: sorted by any column,
 // renamed, their placeholder texts edited or copied down, deleted and purged
-// of duplicate names. Its font, row height and colours are its own.
-class VollistWindow : public QMainWindow
+// of duplicate names. Its font, row height and colours are its own. The rows
+// come from `model`, which outlives the window.
+class VollistWindow : public DialogFrame
 {
     Q_OBJECT
 
 public:
-    VollistWindow(Catalogue &catalogue, MainWindow *owner);
+    VollistWindow(Catalogue &catalogue, VolTableModel &model, const QString &toolBarStyleSheet, QWidget *parent);
     ~VollistWindow() override;
 
     quint32 displayOffset() const { return volDisplayOffset; }
@@ -37,6 +38,16 @@ public:
     QAction *deleteAction() const { return volDeleteAction; }
     QLabel *statusLabel() const { return volStatusLabel; }
     QSpinBox *rowHeightBox() const { return rowHeightSpinBox; }
+
+signals:
+    // Volumes were renamed or removed: the pickers of disks need their names again.
+    void signal_diskNamesChanged();
+    // Sent as the window goes when volumes changed while it was open.
+    void signal_volumesChanged();
+    // The file table shows nothing while the catalogue's arrays change under it.
+    void signal_fileTablePaused(bool paused);
+    // Texts of records shown in the file table were edited.
+    void signal_fileCellsChanged();
 
 public slots:
     void slot_resizeTimeout();
@@ -56,7 +67,7 @@ private slots:
     void slot_pushButtonPreviousClicked();
     void slot_rowHeightSpinboxChanged(int height);
     void slot_volRowTracker(int row);
-    void slot_pushButtonCloseClicked();
+    void slot_closeClicked();
     void slot_volTableClicked(int column);
     void slot_vollistCellEdited(const QModelIndex &index, const QString &text);
     void slot_pushButtonPurgeClicked();
@@ -73,7 +84,7 @@ private:
     void applyVolGridColor();
     void applyVolListFont();
     void buildVolListMenus();
-    void buildVolListToolBar();
+    void buildVolListToolBar(const QString &styleSheet);
     void pickColor(int which, const QString &title);
     void connectEdits();
     void disconnectEdits();
@@ -89,7 +100,6 @@ private:
 
     std::unique_ptr<Ui::VollistWindow> ui;
     Catalogue &catalogue;
-    MainWindow *owner;
     VolTableModel *model;
     QItemSelectionModel *selection = nullptr;
     quint32 volDisplayOffset = 0;

@@ -1,6 +1,5 @@
-#include "app/volTableModel.h"
+#include "volumes/volTableModel.h"
 
-#include "app/mainWindow.h"
 #include "catalog/catalogStore.h"
 #include "catalog/fieldTexts.h"
 #include "catalog/optionValues.h"
@@ -32,9 +31,10 @@ const FileRecord *volumePlaceholder(const Catalogue &catalogue, quint32 volume)
     return record.isPlaceholder() && record.subdir == 0 && record.volume == volume ? &record : nullptr;
 }
 
-VolTableModel::VolTableModel(Catalogue &listed, QObject *parent)
+VolTableModel::VolTableModel(Catalogue &listed, const QString &shownDateFormat, QObject *parent)
     : QAbstractTableModel(parent)
     , catalogue(listed)
+    , dateFormat(shownDateFormat)
     , rowOrder(1000)
 {
 }
@@ -180,8 +180,8 @@ void VolTableModel::rebuild()
         rowOrder.assign(size_t(catalogue.volumeCount) + 100, 0);
     for (quint32 p = 0; p < catalogue.volumeCount; ++p)
         rowOrder[p] = p;
-    if (volumeSortSign != 0)
-        sortVolumes(catalogue, mainWindow, rowOrder.data(), catalogue.volumeCount, currentVolumeOrder());
+    if (catalogue.volumeOrder.sign != 0)
+        sortVolumes(catalogue, parent(), rowOrder.data(), catalogue.volumeCount, catalogue.volumeOrder);
     hasData = true;
 }
 
