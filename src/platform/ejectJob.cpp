@@ -1,6 +1,6 @@
 #include "platform/ejectJob.h"
 
-#include "catalog/coreText.h"
+#include "platform/platformText.h"
 #include "platform/udisks.h"
 
 #include <QDBusError>
@@ -23,7 +23,7 @@ void EjectJob::start()
         return;
     }
     if (!volume.device.startsWith(QLatin1String("/dev/"))) {
-        finish({false, coreText("%1 was not ejected: \"%2\" is not a device").arg(volume.rootPath, volume.device)});
+        finish({false, platformText("%1 was not ejected: \"%2\" is not a device").arg(volume.rootPath, volume.device)});
         return;
     }
     deadline.setRemainingTime(channels.timeLimit);
@@ -64,7 +64,7 @@ void EjectJob::release(const MountedBlock &block)
 {
     if (block.release == DriveRelease::None) {
         step = Step::Release;
-        fail(coreText("the drive can be neither ejected nor powered off"));
+        fail(platformText("the drive can be neither ejected nor powered off"));
         return;
     }
     const QString method = block.release == DriveRelease::Eject ? QStringLiteral("Eject") : QStringLiteral("PowerOff");
@@ -104,7 +104,7 @@ void EjectJob::udisksFailed(const QDBusError &error)
         return;
     }
     if (error.type() == QDBusError::InvalidSignature) {
-        fail(coreText("UDisks2's answer could not be read"));
+        fail(platformText("UDisks2's answer could not be read"));
         return;
     }
     fail(oneLineReason(error.message().isEmpty() ? error.name() : error.message()));
@@ -137,7 +137,7 @@ void EjectJob::runTool(Step nextStep, const QString &program, const QStringList 
 
 void EjectJob::timedOut()
 {
-    fail(coreText("%1 gave no answer within %2 s")
+    fail(platformText("%1 gave no answer within %2 s")
              .arg(waitingFor, QString::number(double(channels.timeLimit.count()) / 1000.0)));
 }
 
@@ -145,13 +145,13 @@ void EjectJob::fail(const QString &why)
 {
     switch (step) {
     case Step::LookUp:
-        finish({false, coreText("%1 was not ejected: %2").arg(volume.rootPath, why)});
+        finish({false, platformText("%1 was not ejected: %2").arg(volume.rootPath, why)});
         break;
     case Step::Unmount:
-        finish({false, coreText("%1 was not ejected: unmounting failed: %2").arg(volume.rootPath, why)});
+        finish({false, platformText("%1 was not ejected: unmounting failed: %2").arg(volume.rootPath, why)});
         break;
     case Step::Release:
-        finish({false, coreText("%1 was unmounted but not ejected: %2").arg(volume.rootPath, why)});
+        finish({false, platformText("%1 was unmounted but not ejected: %2").arg(volume.rootPath, why)});
         break;
     }
 }

@@ -1,6 +1,6 @@
 #include "platform/toolRun.h"
 
-#include "catalog/coreText.h"
+#include "platform/platformText.h"
 
 #include <QProcess>
 
@@ -9,13 +9,13 @@ namespace {
 CommandResult howItEnded(QProcess &process, const QString &program, int exitCode, QProcess::ExitStatus status)
 {
     if (status != QProcess::NormalExit)
-        return {false, coreText("%1 stopped abnormally").arg(program)};
+        return {false, platformText("%1 stopped abnormally").arg(program)};
     if (exitCode == 0)
         return {true, QString()};
     const QString said = oneLineReason(QString::fromLocal8Bit(process.readAllStandardError()));
     if (!said.isEmpty())
         return {false, said};
-    return {false, coreText("%1 ended with exit code %2").arg(program).arg(exitCode)};
+    return {false, platformText("%1 ended with exit code %2").arg(program).arg(exitCode)};
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void runTool(const QString &program, const QStringList &arguments, const Command
         if (error != QProcess::FailedToStart)
             return;
         process->deleteLater();
-        done({false, coreText("%1 could not be started: %2").arg(program, process->errorString())});
+        done({false, platformText("%1 could not be started: %2").arg(program, process->errorString())});
     });
     QObject::connect(process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
                      [process, program, done](int exitCode, QProcess::ExitStatus status) {
