@@ -1,6 +1,7 @@
 #pragma once
 
 #include "indexing/indexTimeFilterLists.h"
+#include "catalog/followedValue.h"
 #include "options/tableDesign.h"
 
 #include <QString>
@@ -13,4 +14,6 @@ struct AppSettings
     QString dateFormat; // as QDate::toString takes it
     // The index-time filters every indexing window starts from.
     IndexTimeFilterLists indexFilters;
+    // Selections leave out volume and directory placeholders; never stored.
+    FollowedSwitch hidePlaceholders;
 };

@@ -180,7 +180,6 @@ signals:
     void signal_diskListChanged();
     void signal_close_queries();
     void signal_close_sorts();
-    void signal_hideSettingChanged(bool hidden);
 
 public slots:
     void slot_saveSettings();

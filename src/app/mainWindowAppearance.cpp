@@ -39,6 +39,11 @@ void MainWindow::followOptionsShown()
     optionFollowers.push_back(followChanges({&ToolTipFontSize, &StatusBarFontSize}, [this] { applyStyle(); }));
     optionFollowers.push_back(
         followChanges({&HelpMenuRight}, [this] { menus.helpSeparator->setVisible(HelpMenuRight); }));
+    // Both copies of the command show the switch, whichever box or command set it.
+    optionFollowers.push_back(followChanges({&settings.hidePlaceholders}, [this] {
+        for (QAction *hide : actionsOf(Command::HideVolSubdir))
+            hide->setChecked(settings.hidePlaceholders.isOn());
+    }));
     // A new design's columns are balanced afresh when the table is rebuilt.
     optionFollowers.push_back(followChanges({&settings.tableDesign}, [this] {
         columnBalancer->balanced = false;

@@ -4,6 +4,7 @@
 
 #include "ui_mainWindow.h"
 
+#include "app/appSettings.h"
 #include "app/commands.h"
 #include "app/versionCheck.h"
 #include "catalog/catalogStore.h"
@@ -141,7 +142,7 @@ bool MainWindow::isCommandChecked(Command id) const
     case Command::WindowsSkin:
         return UseModernStyle;
     case Command::HideVolSubdir:
-        return hideVolSubdirRecords;
+        return settings.hidePlaceholders.isOn();
     default:
         return false;
     }
@@ -314,7 +315,7 @@ void MainWindow::updateActionStates()
             action->setEnabled(enabled);
     }
     for (QAction *hide : actionsOf(Command::HideVolSubdir))
-        hide->setChecked(hideVolSubdirRecords);
+        hide->setChecked(settings.hidePlaceholders.isOn());
 }
 
 void MainWindow::rebuildRecentMenus()

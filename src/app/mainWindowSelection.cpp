@@ -128,20 +128,18 @@ void MainWindow::slot_showallClicked()
 {
     if (catalogue.volumeCount == 0)
         return;
-    catalogue.selectAllShown(hideVolSubdirRecords);
+    catalogue.selectAllShown(settings.hidePlaceholders.isOn());
     slot_updateDisplay(true);
 }
 
 void MainWindow::slot_pushButtonKillIdClicked()
 {
-    hideVolSubdirRecords = !hideVolSubdirRecords;
-    if (hideVolSubdirRecords) {
+    const bool hide = !settings.hidePlaceholders.isOn();
+    settings.hidePlaceholders.set(hide);
+    if (hide) {
         hideVolSubdirInSelection(true);
         slot_updateDisplay(true);
     }
-    // Both copies of the command show the state, whichever was used.
-    updateActionStates();
-    emit signal_hideSettingChanged(hideVolSubdirRecords);
 }
 
 void MainWindow::hideVolSubdirInSelection(bool on)

@@ -60,17 +60,13 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
 
 SimpleQueryDialog *MainWindow::openSimpleQuery()
 {
-    auto *dialog = new SimpleQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get());
+    auto *dialog = new SimpleQueryDialog(catalogue, this, settings.hidePlaceholders, searchHistoryModel.get(),
+                                         searchCompleter.get());
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
             if (other == query)
                 runCommand(command, false);
         }
-    });
-    connect(this, &MainWindow::signal_hideSettingChanged, dialog, &SimpleQueryDialog::slot_updateNoId);
-    connect(dialog, &SimpleQueryDialog::signal_hideSettingChosen, this, [this](bool hidden) {
-        for (QAction *hide : actionsOf(Command::HideVolSubdir))
-            hide->setChecked(hidden);
     });
     connect(dialog, &SimpleQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
@@ -80,14 +76,14 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
 
 ArchivesQueryDialog *MainWindow::openArchivesQuery()
 {
-    auto *dialog = new ArchivesQueryDialog(catalogue, this);
+    auto *dialog = new ArchivesQueryDialog(catalogue, this, settings.hidePlaceholders);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
 
 FiletypeQueryDialog *MainWindow::openFiletypeQuery()
 {
-    auto *dialog = new FiletypeQueryDialog(catalogue, this);
+    auto *dialog = new FiletypeQueryDialog(catalogue, this, settings.hidePlaceholders);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
@@ -95,20 +91,16 @@ FiletypeQueryDialog *MainWindow::openFiletypeQuery()
 NamesQueryDialog *MainWindow::openNamesQuery()
 {
     auto *dialog =
-        new NamesQueryDialog(catalogue, this, searchHistoryModel.get(), searchCompleter.get(), volComboModel.get());
+        new NamesQueryDialog(catalogue, this, settings.hidePlaceholders, searchHistoryModel.get(),
+                             searchCompleter.get(), volComboModel.get());
     connect(this, &MainWindow::signal_diskListChanged, dialog, &NamesQueryDialog::slot_diskListChanged);
-    connect(this, &MainWindow::signal_hideSettingChanged, dialog, &NamesQueryDialog::slot_updateNoId);
-    connect(dialog, &NamesQueryDialog::signal_hideSettingChosen, this, [this](bool hidden) {
-        for (QAction *hide : actionsOf(Command::HideVolSubdir))
-            hide->setChecked(hidden);
-    });
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
 
 RangeQueryDialog *MainWindow::openRangeQuery()
 {
-    auto *dialog = new RangeQueryDialog(catalogue, this);
+    auto *dialog = new RangeQueryDialog(catalogue, this, settings.hidePlaceholders);
     connect(dialog, &RangeQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
     openToolWindow(dialog, ToolGroup::Queries);
@@ -143,7 +135,7 @@ FullSortDialog *MainWindow::openFullSort()
 IndexWindow *MainWindow::openIndexWindow()
 {
     auto *window =
-        new IndexWindow(catalogue, this, true, settings.indexFilters, indexWindowMemory);
+        new IndexWindow(catalogue, this, settings.hidePlaceholders, true, settings.indexFilters, indexWindowMemory);
     connect(window, &IndexWindow::signal_filtersChanged, this,
             [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,

@@ -30,6 +30,23 @@ private:
 // `call` after every change of any of `values`.
 [[nodiscard]] ChangeFollower followChanges(std::initializer_list<FollowedValue *> values, std::function<void()> call);
 
+// An on/off setting whose changes its followers hear of.
+class FollowedSwitch : public FollowedValue
+{
+public:
+    bool isOn() const { return on; }
+    void set(bool value)
+    {
+        if (value == on)
+            return;
+        on = value;
+        changed();
+    }
+
+private:
+    bool on = false;
+};
+
 // Changes made while one of these lives reach each follower once, when the
 // outermost ends: settings applied together restyle or redisplay once.
 class ChangeBatch

@@ -1,9 +1,6 @@
 #include "catalog/optionValues.h"
 
-bool hideVolSubdirRecords;
-
 void setCoreOptionDefaults()
 {
     storedOptions.setDefaults();
-    hideVolSubdirRecords = false;
 }

@@ -66,8 +66,5 @@ inline Option<qint32> Extract_opt{storedOptions, "Extract_opt", 1, 0, 2};
 inline Option<QString> Indexing_drive[2] = {{storedOptions, "Indexing_drive[0]", QStringLiteral("/")},
                                            {storedOptions, "Indexing_drive[1]", QStringLiteral("/")}};
 
-// Run-time values that live beside the options but are never stored.
-extern bool hideVolSubdirRecords; // selections leave out volume and directory placeholders
-
-// The built-in default of every option above and of the run-time values.
+// The built-in default of every option above.
 void setCoreOptionDefaults();

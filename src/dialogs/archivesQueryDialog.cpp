@@ -4,15 +4,15 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/queryOptionButtons.h"
 
-ArchivesQueryDialog::ArchivesQueryDialog(Catalogue &searched, QWidget *parent)
+ArchivesQueryDialog::ArchivesQueryDialog(Catalogue &searched, QWidget *parent, const FollowedSwitch &hide)
     : DialogFrame(parent, QStringLiteral("ArchivesQuery"), QPoint(0, -50),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , catalogue(searched)
+    , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::ArchivesQueryDialog>())
 {
     ui->setupUi(this);
@@ -52,7 +52,7 @@ void ArchivesQueryDialog::slot_pushButtonQueryClicked()
     } else {
         program.append(ArchiveFilesCode);
     }
-    program.hidePlaceholders = hideVolSubdirRecords;
+    program.hidePlaceholders = hidePlaceholders.isOn();
     const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
                                         ui->radioButton_exclude_from);
     if (mode != 0)

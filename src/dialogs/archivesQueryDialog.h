@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/followedValue.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>
@@ -17,7 +18,7 @@ class ArchivesQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    ArchivesQueryDialog(Catalogue &catalogue, QWidget *parent);
+    ArchivesQueryDialog(Catalogue &catalogue, QWidget *parent, const FollowedSwitch &hidePlaceholders);
     ~ArchivesQueryDialog() override;
 
     Ui::ArchivesQueryDialog *form() const { return ui.get(); }
@@ -32,5 +33,6 @@ protected:
 
 private:
     Catalogue &catalogue;
+    const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::ArchivesQueryDialog> ui;
 };

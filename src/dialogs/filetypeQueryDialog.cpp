@@ -3,7 +3,6 @@
 #include "ui_filetypeQueryDialog.h"
 
 #include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/queryOptionButtons.h"
@@ -12,10 +11,11 @@
 
 #include <algorithm>
 
-FiletypeQueryDialog::FiletypeQueryDialog(Catalogue &searched, QWidget *parent)
+FiletypeQueryDialog::FiletypeQueryDialog(Catalogue &searched, QWidget *parent, const FollowedSwitch &hide)
     : DialogFrame(parent, QStringLiteral("FiletypeQuery"), QPoint(400, 175),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , catalogue(searched)
+    , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::FiletypeQueryDialog>())
 {
     ui->setupUi(this);
@@ -52,7 +52,7 @@ void FiletypeQueryDialog::slot_pushButtonQueryClicked()
                                                        {ui->checkBox_self_extracting, SelfExtractingCode},
                                                        {ui->checkBox_sound, SoundFilesCode}};
     QueryProgram program;
-    program.hidePlaceholders = hideVolSubdirRecords;
+    program.hidePlaceholders = hidePlaceholders.isOn();
     const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
                                         ui->radioButton_exclude_from);
     if (mode != 0)

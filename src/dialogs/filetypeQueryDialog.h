@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/followedValue.h"
 #include "widgets/dialogFrame.h"
 
 #include <QList>
@@ -20,7 +21,7 @@ class FiletypeQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    FiletypeQueryDialog(Catalogue &catalogue, QWidget *parent);
+    FiletypeQueryDialog(Catalogue &catalogue, QWidget *parent, const FollowedSwitch &hidePlaceholders);
     ~FiletypeQueryDialog() override;
 
     Ui::FiletypeQueryDialog *form() const { return ui.get(); }
@@ -36,5 +37,6 @@ private:
     QList<QCheckBox *> typeBoxes() const;
 
     Catalogue &catalogue;
+    const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::FiletypeQueryDialog> ui;
 };

@@ -6,7 +6,6 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
 #include "catalog/namesQuery.h"
-#include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
@@ -14,14 +13,15 @@
 #include <QCompleter>
 #include <QStringListModel>
 
-NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, QStringListModel *searchHistory,
-                                   QCompleter *completer, VolComboModel *volumes)
+NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, FollowedSwitch &hide,
+                                   QStringListModel *searchHistory, QCompleter *completer, VolComboModel *volumes)
     : DialogFrame(parent, QStringLiteral("NamesQuery"), QPoint(-400, 150),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , catalogue(searched)
     , ui(std::make_unique<Ui::NamesQueryDialog>())
     , history(searchHistory)
     , volumeModel(volumes)
+    , hidePlaceholders(hide)
 {
     ui->setupUi(this);
     if (volumeModel)
@@ -31,7 +31,7 @@ NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, QString
     ui->radioButton_filename->setChecked(true);
     ui->pushButton_query->setDefault(true);
     ui->radioButton_new_query->setChecked(true);
-    ui->checkBox_no_dot_id->setChecked(hideVolSubdirRecords);
+    hideBoxFollower = followPlaceholderSwitch(ui->checkBox_no_dot_id, hidePlaceholders);
     if (volumeModel)
         volumeModel->resortLater();
     ui->lineEdit_filename->setCompleter(completer);
@@ -40,7 +40,6 @@ NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, QString
     connect(ui->pushButton_close, &QPushButton::clicked, this, &NamesQueryDialog::slot_pushButtonCloseClicked);
     connect(ui->comboBox_vols, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &NamesQueryDialog::slot_comboBoxVolsChanged);
-    connect(ui->checkBox_no_dot_id, &QCheckBox::toggled, this, &NamesQueryDialog::slot_updateNoId);
     coupleFields();
     setFocus();
     ui->lineEdit_filename->setFocus();
@@ -103,11 +102,12 @@ void NamesQueryDialog::slot_pushButtonQueryClicked()
                                   tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
         return;
     }
-    hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
+    // A run takes the box as it stands.
+    hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
                                                  ui->radioButton_exclude_from);
     runQuery(catalogue, namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
-                                          hideVolSubdirRecords));
+                                          hidePlaceholders.isOn()));
     if (history)
         addSearchHistory(*history, ui->lineEdit_filename->text());
     emit signal_updateDisplay(true);
@@ -123,11 +123,4 @@ void NamesQueryDialog::slot_diskListChanged()
     if (volumeModel)
         volumeModel->invalidate();
     ui->comboBox_vols->setCurrentIndex(-1);
-}
-
-void NamesQueryDialog::slot_updateNoId(bool state)
-{
-    hideVolSubdirRecords = state;
-    ui->checkBox_no_dot_id->setChecked(state);
-    emit signal_hideSettingChosen(state);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/followedValue.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>
@@ -24,18 +25,13 @@ class NamesQueryDialog : public DialogFrame
 public:
     // The file-name field shares the search history and its completer with
     // the simple query; the volume list shows the main window's volumes.
-    NamesQueryDialog(Catalogue &catalogue, QWidget *parent, QStringListModel *searchHistory, QCompleter *completer,
-                     VolComboModel *volumes);
+    NamesQueryDialog(Catalogue &catalogue, QWidget *parent, FollowedSwitch &hidePlaceholders,
+                     QStringListModel *searchHistory, QCompleter *completer, VolComboModel *volumes);
     ~NamesQueryDialog() override;
 
     Ui::NamesQueryDialog *form() const { return ui.get(); }
 
-signals:
-    void signal_hideSettingChosen(bool hidden);
-
 public slots:
-    // The hide option changed elsewhere, or with this dialog's box.
-    void slot_updateNoId(bool state);
     // The catalogue's volumes changed: the list is rebuilt when next opened
     // and the choice is dropped.
     void slot_diskListChanged();
@@ -56,4 +52,6 @@ private:
     std::unique_ptr<Ui::NamesQueryDialog> ui;
     QStringListModel *history;
     VolComboModel *volumeModel;
+    FollowedSwitch &hidePlaceholders;
+    ChangeFollower hideBoxFollower;
 };

@@ -3,6 +3,7 @@
 #include "catalog/catalogStore.h"
 #include "catalog/queryProgram.h"
 
+#include <QCheckBox>
 #include <QRadioButton>
 
 int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QRadioButton *pickFrom,
@@ -18,4 +19,11 @@ int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QR
     if (mode != 0)
         catalogue.markSelection();
     return mode;
+}
+
+ChangeFollower followPlaceholderSwitch(QCheckBox *box, FollowedSwitch &hidePlaceholders)
+{
+    box->setChecked(hidePlaceholders.isOn());
+    QObject::connect(box, &QCheckBox::toggled, box, [&hidePlaceholders](bool on) { hidePlaceholders.set(on); });
+    return followChanges({&hidePlaceholders}, [box, &hidePlaceholders] { box->setChecked(hidePlaceholders.isOn()); });
 }

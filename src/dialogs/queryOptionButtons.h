@@ -1,5 +1,8 @@
 #pragma once
 
+#include "catalog/followedValue.h"
+
+class QCheckBox;
 class QRadioButton;
 struct Catalogue;
 
@@ -9,3 +12,7 @@ struct Catalogue;
 // selection first, as the query then reads it.
 int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QRadioButton *pickFrom,
                        const QRadioButton *excludeFrom);
+
+// `box` shows `hidePlaceholders` and sets it: every dialog's box and the menu
+// entry stay alike for as long as the returned follower is kept.
+[[nodiscard]] ChangeFollower followPlaceholderSwitch(QCheckBox *box, FollowedSwitch &hidePlaceholders);

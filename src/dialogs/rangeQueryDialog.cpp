@@ -4,7 +4,6 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "catalog/rangeQuery.h"
 #include "dialogs/queryOptionButtons.h"
@@ -15,10 +14,11 @@
 #include <algorithm>
 #include <iterator>
 
-RangeQueryDialog::RangeQueryDialog(Catalogue &searched, QWidget *parent)
+RangeQueryDialog::RangeQueryDialog(Catalogue &searched, QWidget *parent, const FollowedSwitch &hide)
     : DialogFrame(parent, QStringLiteral("RangeQuery"), QPoint(-400, -50),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , catalogue(searched)
+    , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::RangeQueryDialog>())
 {
     ui->setupUi(this);
@@ -106,7 +106,7 @@ void RangeQueryDialog::slot_pushButtonSearchClicked()
     }
     const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
                                         ui->radioButton_exclude_from);
-    runQuery(catalogue, rangeQueryProgram(bounds, mode, hideVolSubdirRecords));
+    runQuery(catalogue, rangeQueryProgram(bounds, mode, hidePlaceholders.isOn()));
     emit signal_updateDisplay(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/followedValue.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ class RangeQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    RangeQueryDialog(Catalogue &catalogue, QWidget *parent);
+    RangeQueryDialog(Catalogue &catalogue, QWidget *parent, const FollowedSwitch &hidePlaceholders);
     ~RangeQueryDialog() override;
 
     Ui::RangeQueryDialog *form() const { return ui.get(); }
@@ -39,5 +40,6 @@ private:
     RangeBounds checkedBounds() const;
 
     Catalogue &catalogue;
+    const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::RangeQueryDialog> ui;
 };

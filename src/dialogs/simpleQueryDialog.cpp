@@ -4,7 +4,6 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
 #include "catalog/queryDriver.h"
 #include "catalog/queryProgram.h"
 #include "dialogs/queryOptionButtons.h"
@@ -15,26 +14,26 @@
 #include <QElapsedTimer>
 #include <QStringListModel>
 
-SimpleQueryDialog::SimpleQueryDialog(Catalogue &searched, QWidget *parent, QStringListModel *searchHistory,
-                                     QCompleter *completer)
+SimpleQueryDialog::SimpleQueryDialog(Catalogue &searched, QWidget *parent, FollowedSwitch &hide,
+                                     QStringListModel *searchHistory, QCompleter *completer)
     : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
     , catalogue(searched)
     , ui(std::make_unique<Ui::SimpleQueryDialog>())
     , history(searchHistory)
+    , hidePlaceholders(hide)
 {
     ui->setupUi(this);
     restoreFrameGeometry();
     ui->lineEdit_searchstring->setFocus();
     ui->pushButton_search->setDefault(true);
     ui->radioButton_new_query->setChecked(true);
-    ui->checkBox_no_dot_id->setChecked(hideVolSubdirRecords);
+    hideBoxFollower = followPlaceholderSwitch(ui->checkBox_no_dot_id, hidePlaceholders);
     ui->pushButton_search->setEnabled(!ui->lineEdit_searchstring->text().isEmpty());
     connect(ui->lineEdit_searchstring, &QLineEdit::textChanged, this, &SimpleQueryDialog::slot_enableQueryButton);
     connect(ui->pushButton_search, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonSearchClicked);
     connect(ui->pushButton_showall, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonShowallClicked);
     connect(ui->pushButton_close, &QPushButton::clicked, this, &SimpleQueryDialog::slot_pushButtonCloseClicked);
-    connect(ui->checkBox_no_dot_id, &QCheckBox::toggled, this, &SimpleQueryDialog::slot_updateNoId);
     ui->lineEdit_searchstring->setCompleter(completer);
     ui->lineEdit_searchstring->setHistoryModel(history);
     const std::pair<QPushButton *, OtherQuery> otherButtons[] = {{ui->pushButton_filetype, OtherQuery::Filetype},
@@ -70,12 +69,13 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
                                   tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
         return;
     }
-    hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
+    // A run takes the box as it stands.
+    hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
                                                  ui->radioButton_exclude_from);
     const QueryProgram program =
         textSearchProgram(pattern, ui->checkBox_filenames_only->isChecked(), ui->checkBox_ignore_diacritical->isChecked(),
-                          selectionMode, hideVolSubdirRecords);
+                          selectionMode, hidePlaceholders.isOn());
     ui->label_debug_time->clear();
     repaint();
     QElapsedTimer timer;
@@ -89,19 +89,12 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
 
 void SimpleQueryDialog::slot_pushButtonShowallClicked()
 {
-    hideVolSubdirRecords = ui->checkBox_no_dot_id->isChecked();
+    hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     if (catalogue.volumeCount == 0)
         return;
-    catalogue.selectAllShown(hideVolSubdirRecords);
+    catalogue.selectAllShown(hidePlaceholders.isOn());
     emit signal_updateDisplay(true);
     ui->lineEdit_searchstring->setFocus();
-}
-
-void SimpleQueryDialog::slot_updateNoId(bool state)
-{
-    hideVolSubdirRecords = state;
-    ui->checkBox_no_dot_id->setChecked(state);
-    emit signal_hideSettingChosen(state);
 }
 
 void SimpleQueryDialog::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/followedValue.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>
@@ -22,21 +23,18 @@ public:
     // The query dialogs this one has a button for.
     enum class OtherQuery { Filetype, Special, Archives, Names, Range };
 
-    // Every query dialog shares one search history and its completer.
-    SimpleQueryDialog(Catalogue &catalogue, QWidget *parent, QStringListModel *searchHistory, QCompleter *completer);
+    // Every query dialog shares one search history and its completer, and
+    // the switch that leaves placeholders out of selections.
+    SimpleQueryDialog(Catalogue &catalogue, QWidget *parent, FollowedSwitch &hidePlaceholders,
+                      QStringListModel *searchHistory, QCompleter *completer);
     ~SimpleQueryDialog() override;
 
     Ui::SimpleQueryDialog *form() const { return ui.get(); }
 
 signals:
     void signal_otherQueryRequested(SimpleQueryDialog::OtherQuery query);
-    void signal_hideSettingChosen(bool hidden);
     // The file table takes the keyboard focus back when the dialog closes.
     void signal_tableFocusWanted();
-
-public slots:
-    // The hide option changed elsewhere, or with this dialog's box.
-    void slot_updateNoId(bool state);
 
 private slots:
     void slot_enableQueryButton(const QString &text);
@@ -51,4 +49,6 @@ private:
     Catalogue &catalogue;
     std::unique_ptr<Ui::SimpleQueryDialog> ui;
     QStringListModel *history;
+    FollowedSwitch &hidePlaceholders;
+    ChangeFollower hideBoxFollower;
 };

@@ -35,12 +35,13 @@ const char *greyStops[4] = {"rgb(222,220,214)", "rgb(215,213,207)", "rgb(209,207
 
 } // namespace
 
-IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvailable,
+IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hide, bool settingsAvailable,
                          const IndexTimeFilterLists &filterLists, const IndexWindowMemory &memory)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
     , extraction(indexed, this)
     , catalogue(indexed)
+    , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::IndexWindow>())
     , filters(filterLists)
 {
@@ -138,7 +139,7 @@ IndexWindow::~IndexWindow()
     Next_serial_number = quint32(ui->spinBox_serNum->value());
     Serialization_format = ui->lineEdit_serString->text();
     if (catalogue.fileCapacity() > 0)
-        catalogue.selectAllShown(hideVolSubdirRecords);
+        catalogue.selectAllShown(hidePlaceholders.isOn());
     emit signal_updateDisplay(true);
 }
 

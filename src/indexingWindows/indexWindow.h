@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/followedValue.h"
 #include "catalog/stopToken.h"
 #include "catalog/volumeRecord.h"
 #include "indexing/diskIndexer.h"
@@ -33,7 +34,8 @@ class IndexWindow : public DialogFrame
 public:
     // The extraction options open from here through the main window's settings
     // command, when that exists.
-    IndexWindow(Catalogue &indexed, QWidget *parent, bool settingsAvailable,
+    // Selections made when it closes leave out placeholders while `hidePlaceholders` is on.
+    IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hidePlaceholders, bool settingsAvailable,
                 const IndexTimeFilterLists &filters = {}, const IndexWindowMemory &memory = {});
     ~IndexWindow() override;
 
@@ -95,6 +97,7 @@ private:
     void log(const QString &message);
 
     Catalogue &catalogue;
+    const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::IndexWindow> ui;
     IndexTimeFilterLists filters;
     QPointer<MessageLogWindow> logWindow;

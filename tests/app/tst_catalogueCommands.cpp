@@ -954,7 +954,7 @@ void tst_CatalogueCommands::enabledStates()
     }
     if (state == QLatin1String("closed again"))
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
-    hideVolSubdirRecords = hide;
+    testSettings().hidePlaceholders.set(hide);
     window.updateActionStates();
     const bool loaded = state == QLatin1String("loaded");
 
@@ -986,7 +986,7 @@ void tst_CatalogueCommands::enabledStates()
         QVERIFY(action->isCheckable());
         QCOMPARE(action->isChecked(), hide);
     }
-    hideVolSubdirRecords = false;
+    testSettings().hidePlaceholders.set(false);
 }
 
 // Every command has its menu-bar copy first and its tool-bar copies after it,

@@ -117,7 +117,7 @@ void tst_RecordEditing::init()
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;
-    hideVolSubdirRecords = false;
+    testSettings().hidePlaceholders.set(false);
 }
 
 void tst_RecordEditing::cleanup()
@@ -125,7 +125,7 @@ void tst_RecordEditing::cleanup()
     window.reset();
     host.reset();
     clearDatabase(catalogue);
-    hideVolSubdirRecords = false;
+    testSettings().hidePlaceholders.set(false);
 }
 
 void tst_RecordEditing::display(const QList<Placement> &design, quint32 offset)
@@ -548,7 +548,7 @@ void tst_RecordEditing::invertTwice()
     display(oneFieldPerColumn());
     const QList<quint32> chosen{7, 2, 6, 0};
     setSelection(chosen);
-    hideVolSubdirRecords = true; // placeholders come back all the same
+    testSettings().hidePlaceholders.set(true); // placeholders come back all the same
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonInvertClicked"));
     QCOMPARE(selection(), (QList<quint32>{1, 3, 4, 5}));
@@ -570,25 +570,24 @@ void tst_RecordEditing::hidePlaceholders()
     QCOMPARE(catalogue.selectionCount, 10u);
     display(oneFieldPerColumn());
     SimpleQueryDialog *dialog = window->openSimpleQuery();
-    QSignalSpy changes(window.get(), &MainWindow::signal_hideSettingChanged);
+    int changes = 0;
+    const ChangeFollower counted = followChanges({&testSettings().hidePlaceholders}, [&changes] { ++changes; });
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
-    QVERIFY(hideVolSubdirRecords);
+    QVERIFY(testSettings().hidePlaceholders.isOn());
     QCOMPARE(catalogue.selectionCount, 8u);
     for (quint32 entry : selection())
         QVERIFY(!catalogue.fileRecords[entry].isPlaceholder());
     QCOMPARE(model()->rowCount(), 8);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.last().first().toBool(), true);
+    QCOMPARE(changes, 1);
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
     QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
-    QVERIFY(!hideVolSubdirRecords);
+    QVERIFY(!testSettings().hidePlaceholders.isOn());
     QCOMPARE(catalogue.selectionCount, 8u);
-    QCOMPARE(changes.count(), 2);
-    QCOMPARE(changes.last().first().toBool(), false);
+    QCOMPARE(changes, 2);
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(!hide->isChecked());
     QVERIFY(!dialog->form()->checkBox_no_dot_id->isChecked());
@@ -617,11 +616,11 @@ void tst_RecordEditing::showAll()
         setSelection({3});
     }
     display(oneFieldPerColumn());
-    hideVolSubdirRecords = hide;
+    testSettings().hidePlaceholders.set(hide);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_showallClicked"));
     QCOMPARE(catalogue.selectionCount, selected);
     QCOMPARE(model()->rowCount(), int(selected));
-    QCOMPARE(hideVolSubdirRecords, hide);
+    QCOMPARE(testSettings().hidePlaceholders.isOn(), hide);
 }
 
 void tst_RecordEditing::removeSeparators()

@@ -324,9 +324,9 @@ void tst_SimpleQuery::noCatalogue()
     dialog->form()->checkBox_no_dot_id->blockSignals(true);
     dialog->form()->checkBox_no_dot_id->setChecked(false);
     dialog->form()->checkBox_no_dot_id->blockSignals(false);
-    QVERIFY(hideVolSubdirRecords);
+    QVERIFY(testSettings().hidePlaceholders.isOn());
     dialog->form()->pushButton_showall->click();
-    QVERIFY(!hideVolSubdirRecords);
+    QVERIFY(!testSettings().hidePlaceholders.isOn());
     QCOMPARE(catalogue.selectionCount, 0u);
 }
 
@@ -369,7 +369,7 @@ void tst_SimpleQuery::showAll()
     dialog->form()->checkBox_no_dot_id->setChecked(exclude);
     dialog->form()->pushButton_showall->click();
     QCOMPARE(catalogue.selectionCount, selected);
-    QCOMPARE(hideVolSubdirRecords, exclude);
+    QCOMPARE(testSettings().hidePlaceholders.isOn(), exclude);
     QCOMPARE(redisplays.count(), 1);
     QCOMPARE(window->fileTableModel->rowCount(), int(selected));
 }
@@ -392,10 +392,10 @@ void tst_SimpleQuery::hideBoxes()
     QVERIFY(!firstBox->isChecked());
 
     firstBox->setChecked(true);
-    QVERIFY(hideVolSubdirRecords);
+    QVERIFY(testSettings().hidePlaceholders.isOn());
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
-    QVERIFY(!secondBox->isChecked());
+    QVERIFY(secondBox->isChecked()); // every open dialog's box follows the switch
     QCOMPARE(catalogue.selectionCount, 10u); // the box alone runs no query
 
     // A new dialog starts from the flag.
@@ -404,11 +404,11 @@ void tst_SimpleQuery::hideBoxes()
 
     // The window's command switches every open dialog's box.
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
-    QVERIFY(!hideVolSubdirRecords);
+    QVERIFY(!testSettings().hidePlaceholders.isOn());
     for (SimpleQueryDialog *dialog : {first, second, third})
         QVERIFY(!dialog->form()->checkBox_no_dot_id->isChecked());
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
-    QVERIFY(hideVolSubdirRecords);
+    QVERIFY(testSettings().hidePlaceholders.isOn());
     for (SimpleQueryDialog *dialog : {first, second, third})
         QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))

@@ -448,7 +448,7 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
 
     const QHash<QString, quint32> at = buildCatalogue();
     window->slot_updateDisplay(true);
-    hideVolSubdirRecords = hide;
+    testSettings().hidePlaceholders.set(hide);
     setSelection({at[QStringLiteral("doc.txt")], at[QStringLiteral("backup")]});
     FiletypeQueryDialog *dialog = window->openFiletypeQuery();
     chooseMode(dialog->form(), mode);

@@ -174,7 +174,7 @@ void tst_NamesQuery::construction()
 {
     buildCatalogue();
     window->slot_updateDisplay(true);
-    hideVolSubdirRecords = true;
+    testSettings().hidePlaceholders.set(true);
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Kestrava Names queries"));
@@ -294,7 +294,7 @@ void tst_NamesQuery::placeholders()
     dialog->form()->pushButton_query->click();
     QCOMPARE(int(catalogue.selectionCount), kept);
     QCOMPARE(selection().last(), at[QStringLiteral("d2.bin")]);
-    QCOMPARE(hideVolSubdirRecords, hide);
+    QCOMPARE(testSettings().hidePlaceholders.isOn(), hide);
 }
 
 void tst_NamesQuery::modes_data()
@@ -552,13 +552,14 @@ void tst_NamesQuery::hideBoxes()
     NamesQueryDialog *first = openDialog();
     NamesQueryDialog *second = openDialog();
     first->form()->checkBox_no_dot_id->setChecked(true);
-    QVERIFY(hideVolSubdirRecords);
+    QVERIFY(testSettings().hidePlaceholders.isOn());
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
-    QVERIFY(!second->form()->checkBox_no_dot_id->isChecked());
+    // Every open dialog's box follows the switch.
+    QVERIFY(second->form()->checkBox_no_dot_id->isChecked());
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
-    QVERIFY(!hideVolSubdirRecords);
+    QVERIFY(!testSettings().hidePlaceholders.isOn());
     for (NamesQueryDialog *dialog : {first, second})
         QVERIFY(!dialog->form()->checkBox_no_dot_id->isChecked());
 }

@@ -240,7 +240,7 @@ void tst_RangeQuery::ranges()
     QCOMPARE(redisplays.first().first().toBool(), true);
 
     // Hidden placeholders never come back.
-    hideVolSubdirRecords = true;
+    testSettings().hidePlaceholders.set(true);
     dialog->form()->pushButton_search->click();
     QCOMPARE(selectedLabels(), found.remove(QRegularExpression(QStringLiteral("<[^>]*> ?"))).trimmed());
 }
@@ -388,7 +388,7 @@ void tst_RangeQuery::keys()
     buildCatalogue();
     window->slot_updateDisplay(true);
     setSelection({2});
-    hideVolSubdirRecords = hide;
+    testSettings().hidePlaceholders.set(hide);
     RangeQueryDialog *dialog = openDialog();
     QVERIFY(!dialog->form()->pushButton_search->isEnabled());
     QVERIFY(dialog->form()->pushButton_search->isDefault());

@@ -81,6 +81,9 @@ class IndexingDialogTest : public QObject
 {
     Q_OBJECT
 
+    // Off, as at every start: closing a window selects placeholders too.
+    FollowedSwitch placeholders;
+
 private slots:
     void initTestCase()
     {
@@ -125,7 +128,7 @@ private slots:
         QFETCH(QStringList, filled);
         QFETCH(double, ratio);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         VolumeRecord volume;
         volume.name = QStringLiteral("Holiday");
         IndexingDialog dialog(&window, window.stopToken, nullptr, volume, IndexedDriveKind(driveKind));
@@ -145,7 +148,7 @@ private slots:
     void unknownKindsStayBlank()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind(7));
         dialog.advanceAnimation();
         QCOMPARE(dialog.pictureText(), QString());
@@ -155,7 +158,7 @@ private slots:
     void timerTicks()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Optical);
         QVERIFY(QTest::qWaitFor([&] { return !dialog.pictureText().isEmpty(); }));
         QVERIFY(dialog.pictureText().contains(QStringLiteral("rotate(")));
@@ -181,7 +184,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Stopped"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         bool acted = false;
         onProgressWindow(window, [&](IndexingDialog *dialog) {
             acted = true;
@@ -224,7 +227,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Hanging"));
         writeFile(disk.folder.path() + QStringLiteral("/hang.mkv"), 5000);
         Extract_opt = 2;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         LibraryDescriber hanging(QStringLiteral(KESTRAVA_MISBEHAVING_DESCRIBER), 600);
         window.extraction.describer = &hanging;
         QElapsedTimer sinceStop;
@@ -253,7 +256,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Whole"));
         fillDisk(disk.folder.path());
-        auto *window = new IndexWindow(catalogue, nullptr, false);
+        auto *window = new IndexWindow(catalogue, nullptr, placeholders, false);
         QPointer<IndexingDialog> seen;
         onProgressWindow(*window, [&](IndexingDialog *dialog) { seen = dialog; });
         window->slot_indexButtonClicked(0);
@@ -276,7 +279,7 @@ private slots:
             geometry.setValue(QStringLiteral("IndexMsgGeometryPos"), QPoint(120, 90));
             geometry.setValue(QStringLiteral("IndexMsgGeometrySize"), QSize(400, 260));
         }
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         QCOMPARE(dialog.size(), QSize(400, 260));
         QCOMPARE(dialog.pos(), QPoint(120, 90));
@@ -286,7 +289,7 @@ private slots:
     void tabRaisesTheIndexWindow()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         window.show();
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         dialog.show();
@@ -320,7 +323,7 @@ private slots:
         QFETCH(bool, withLog);
         QFETCH(bool, scrolls);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         MessageLogWindow *log = window.messageLog();
         QVERIFY(QTest::qWaitForWindowExposed(log));
         for (int i = 0; i < 300; ++i)
@@ -361,7 +364,7 @@ private slots:
         ScriptedHost host;
         StandInCard card;
         card.volumes.tools.failing << failing;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         const QList<QStringList> run{{QStringLiteral("umount"), card.root},
@@ -397,7 +400,7 @@ private slots:
         const std::chrono::milliseconds limit = unanswered.isEmpty() ? ejectTimeLimit : std::chrono::milliseconds(300);
         LinuxEjector ejector(EjectChannels{udisksBus, card.volumes.tools.runner(), limit});
         setMediumEjector(&ejector);
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });

@@ -106,6 +106,9 @@ class VolumeReplacementTest : public QObject
 {
     Q_OBJECT
 
+    // Off, as at every start: closing a window selects placeholders too.
+    FollowedSwitch placeholders;
+
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
     void init()
@@ -139,7 +142,7 @@ private slots:
         QFETCH(QStringList, texts);
         WatchingHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         disk.index(window, disk.other.path());
         disk.index(window, disk.folder.path());
         QCOMPARE(catalogue.volumeCount, 2u);
@@ -185,7 +188,7 @@ private slots:
     {
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         disk.index(window, disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
         disk.change();
@@ -216,7 +219,7 @@ private slots:
         QFETCH(bool, replaced);
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         disk.index(window, disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
         host.answers.enqueue(labelAnswer);
@@ -248,7 +251,7 @@ private slots:
         const QString label = QStringLiteral("<b>Mine</b>");
         volumes.add(folder.path(), label);
         writeFile(folder.path() + QStringLiteral("/a.txt"), 10);
-        IndexWindow window(catalogue, nullptr, false);
+        IndexWindow window(catalogue, nullptr, placeholders, false);
         Indexing_drive[0] = QDir::cleanPath(folder.path());
         window.form()->comboBox_drive1->showDrives(Indexing_drive[0]);
         window.slot_indexButtonClicked(0);

@@ -25,14 +25,14 @@ protected:
         host = std::make_unique<ScriptedHost>();
         window = std::make_unique<StartedWindow>(catalogue);
         catalogBuilder::resetWithSmallCapacities();
-        hideVolSubdirRecords = false;
+        testSettings().hidePlaceholders.set(false);
     }
     void closeWindow()
     {
         window.reset();
         host.reset();
         clearDatabase(catalogue);
-        hideVolSubdirRecords = false;
+        testSettings().hidePlaceholders.set(false);
     }
 
     std::unique_ptr<ScriptedHost> host;

@@ -26,6 +26,8 @@ private:
     static AppSettings &loaded(AppSettings &settings, const QString &dateFormat)
     {
         loadStartSettings(settings);
+        // Never stored: each start has placeholders shown.
+        settings.hidePlaceholders.set(false);
         if (!dateFormat.isEmpty())
             settings.dateFormat = dateFormat;
         return settings;
