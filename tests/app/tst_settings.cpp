@@ -548,6 +548,18 @@ void tst_Settings::followersHearChanges()
     follower.reset();
     Makebak = !Makebak;
     QCOMPARE(calls, 4);
+
+    // A switch tells only of a real change.
+    FollowedSwitch hide;
+    int switchCalls = 0;
+    const ChangeFollower switchFollower = followChanges({&hide}, [&switchCalls] { ++switchCalls; });
+    hide.set(false);
+    QCOMPARE(switchCalls, 0);
+    hide.set(true);
+    QVERIFY(hide.isOn());
+    QCOMPARE(switchCalls, 1);
+    hide.set(true);
+    QCOMPARE(switchCalls, 1);
 }
 
 void tst_Settings::collatorFollowsSortOptions_data()
