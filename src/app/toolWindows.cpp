@@ -135,7 +135,7 @@ FullSortDialog *MainWindow::openFullSort()
 IndexWindow *MainWindow::openIndexWindow()
 {
     auto *window =
-        new IndexWindow(catalogue, this, settings.hidePlaceholders, true, settings.indexFilters, indexWindowMemory);
+        new IndexWindow(catalogue, this, settings.hidePlaceholders, settings.indexFilters, indexWindowMemory);
     connect(window, &IndexWindow::signal_filtersChanged, this,
             [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,

@@ -35,7 +35,7 @@ const char *greyStops[4] = {"rgb(222,220,214)", "rgb(215,213,207)", "rgb(209,207
 
 } // namespace
 
-IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hide, bool settingsAvailable,
+IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hide,
                          const IndexTimeFilterLists &filterLists, const IndexWindowMemory &memory)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
@@ -85,7 +85,6 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwit
     connect(ui->pushButton_done, &QPushButton::clicked, this, &IndexWindow::slot_buttonDoneClicked);
     connect(ui->pushButton_saveAndDone, &QPushButton::clicked, this, &IndexWindow::slot_buttonsaveAndDoneClicked);
     connect(ui->pushButton_configExclusions, &QPushButton::clicked, this, &IndexWindow::slot_configExcludeClicked);
-    ui->pushButton_extractConfigure->setEnabled(settingsAvailable);
     connect(ui->pushButton_extractConfigure, &QPushButton::clicked, this, &IndexWindow::signal_settingsClicked);
 
     filesAtDiskStart = catalogue.realFileCount;

@@ -33,9 +33,9 @@ class IndexWindow : public DialogFrame
 
 public:
     // The extraction options open from here through the main window's settings
-    // command, when that exists.
-    // Selections made when it closes leave out placeholders while `hidePlaceholders` is on.
-    IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hidePlaceholders, bool settingsAvailable,
+    // command. Selections made when it closes leave out placeholders while
+    // `hidePlaceholders` is on.
+    IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hidePlaceholders,
                 const IndexTimeFilterLists &filters = {}, const IndexWindowMemory &memory = {});
     ~IndexWindow() override;
 

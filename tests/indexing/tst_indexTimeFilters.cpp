@@ -228,7 +228,7 @@ private slots:
         Indexing_drive[0] = QDir::cleanPath(disk.path());
         IndexTimeFiltering = setup.filtering;
         Index_hidden = hidden;
-        IndexWindow window(catalogue, nullptr, placeholders, false, setup);
+        IndexWindow window(catalogue, nullptr, placeholders, setup);
         QSignalSpy logged(&window, &IndexWindow::signal_logMessage);
         window.slot_indexButtonClicked(0);
 
@@ -447,7 +447,7 @@ private slots:
     void openedFromTheIndexingWindow()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.show();
         QPushButton *configure = window.form()->pushButton_configExclusions;
         QVERIFY(configure->isEnabled());
@@ -470,7 +470,7 @@ private slots:
         volumes.add(disk.path(), QStringLiteral("Filtered"));
         Indexing_drive[0] = QDir::cleanPath(disk.path());
         IndexTimeFiltering = true;
-        IndexWindow window(catalogue, nullptr, placeholders, false, fileFilter({QStringLiteral("*.txt")}));
+        IndexWindow window(catalogue, nullptr, placeholders, fileFilter({QStringLiteral("*.txt")}));
         QList<IndexTimeFilterLists> changed;
         connect(&window, &IndexWindow::signal_filtersChanged, this,
                 [&changed](const IndexTimeFilterLists &filters) { changed << filters; });

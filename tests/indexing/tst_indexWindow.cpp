@@ -107,7 +107,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Holiday"), DriveKind::Removable);
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Holiday"));
@@ -234,7 +234,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Archives"));
         fillDiskWithArchives(disk.folder.path());
         Extract_opt = 0;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         // From the event loop once the walk has begun (the progress window opens
         // just before it); the folder comes after the top files.
         QTimer clicker;
@@ -266,7 +266,7 @@ private slots:
         StandInDisk disk{QString()};
         fillDisk(disk.folder.path());
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(catalogue.fileRecordCount, 0u);
@@ -283,7 +283,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Stopped"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         // As the Stop button would, from the event loop once the walk has begun.
         QTimer::singleShot(0, &window, [&] { window.stopToken.request(); });
         window.slot_indexButtonClicked(0);
@@ -302,7 +302,7 @@ private slots:
         const QString otherRoot = QDir::cleanPath(other.path());
         disk.volumes.add(otherRoot, QStringLiteral("Other"), DriveKind::Removable);
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         QComboBox *combo = window.form()->comboBox_drive1;
         // The user picks another drive while the walk runs.
         QTimer::singleShot(0, combo, [&] { combo->setCurrentIndex(combo->findText(otherRoot)); });
@@ -358,7 +358,7 @@ private slots:
         QVERIFY(QDir(disk.folder.path()).mkpath(QStringLiteral("Photos/2020/Raw")));
         writeFile(disk.folder.path() + QStringLiteral("/Photos/2020/Raw/d.raw"), 40);
         Store_relative_path = relative;
-        IndexWindow window(catalogue, nullptr, placeholders, false, {}, {typed});
+        IndexWindow window(catalogue, nullptr, placeholders, {}, {typed});
         window.slot_indexButtonClicked(0);
         QCOMPARE(host.messages.size(), 0);
         QCOMPARE(window.form()->lineEdit_startdir->text(), field);
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(QDir(base).mkpath(QStringLiteral("usb2/x")));
         holder.volumes.add(base + QStringLiteral("/usb"), QStringLiteral("Key"), DriveKind::Removable);
         Indexing_drive[0] = base + QStringLiteral("/usb");
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         const QString chosen = base + QLatin1Char('/') + folder;
         answerFolderChooser(&window, chosen);
         window.form()->pushButton_browseDir->click();
@@ -411,7 +411,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
         const QString chosen = Indexing_drive[0];
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         QComboBox *lists[] = {window.form()->comboBox_drive1, window.form()->comboBox_drive2};
         const QString secondChoice = lists[1]->currentText();
         const auto listAgain = [&] {
@@ -463,7 +463,7 @@ private slots:
         Serialization_format = QStringLiteral("Disk %1");
         Next_serial_number = 5;
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, placeholders, false, {}, {QString(), LabelPolicy::Generate});
+        IndexWindow window(catalogue, nullptr, placeholders, {}, {QString(), LabelPolicy::Generate});
         holder.volumes.remove(drive);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
@@ -491,7 +491,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         Ui::IndexWindow *form = window.form();
         QWidget *settingsButtons[] = {form->pushButton_configExclusions, form->pushButton_extractConfigure};
         for (QWidget *button : settingsButtons)
@@ -520,7 +520,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         StartedWindow main(catalogue);
-        IndexWindow window(catalogue, &main, placeholders, false);
+        IndexWindow window(catalogue, &main, placeholders);
         QVERIFY(window.isVisible());
         QRect buttons;
         for (QWidget *button : {window.form()->pushButton_index1, window.form()->pushButton_index2,
@@ -548,7 +548,7 @@ private slots:
         main.show();
         ShowOrder shown;
         qApp->installEventFilter(&shown);
-        IndexWindow window(catalogue, &main, placeholders, false);
+        IndexWindow window(catalogue, &main, placeholders);
         qApp->removeEventFilter(&shown);
         const QList<QObject *> order = shown.windows;
         QVERIFY(order.contains(&window));
@@ -560,7 +560,7 @@ private slots:
     void closedLogIsForgotten()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         QVERIFY(window.messageLog());
         window.messageLog()->close();
         QTRY_VERIFY(!window.messageLog());
@@ -570,7 +570,7 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        IndexWindow window(catalogue, nullptr, placeholders, false, {}, {QStringLiteral("nowhere")});
+        IndexWindow window(catalogue, nullptr, placeholders, {}, {QStringLiteral("nowhere")});
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
@@ -594,7 +594,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Same"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         host.answers.enqueue(answer);
         window.slot_indexButtonClicked(1);
@@ -610,7 +610,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Once"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.show();
         QTest::keyClick(&window, Qt::Key_Return);
         QTest::keyClick(&window, Qt::Key_Return);
@@ -636,7 +636,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.show();
         const QList<DialogFrame *> frames{&window, window.messageLog()};
         for (DialogFrame *frame : frames) {
@@ -667,7 +667,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Filtered"));
         fillDisk(disk.folder.path());
         IndexTimeFiltering = true;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         host.window = &window;
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
@@ -698,7 +698,7 @@ private slots:
             }
         } host;
         StandInDisk disk{QString()}; // unlabelled: the label is asked for
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         host.window = &window;
         window.slot_indexButtonClicked(0);
         QVERIFY(host.refused);
@@ -740,7 +740,7 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.form()->pushButton_saveTheseSettings->click();
         ScopedSettings options(SettingsScope::Options);
         QCOMPARE(options.value(QStringLiteral("Indexing_drive[0]")).toString(), QDir::cleanPath(disk.folder.path()));

@@ -128,7 +128,7 @@ private slots:
         QFETCH(QStringList, filled);
         QFETCH(double, ratio);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         VolumeRecord volume;
         volume.name = QStringLiteral("Holiday");
         IndexingDialog dialog(&window, window.stopToken, nullptr, volume, IndexedDriveKind(driveKind));
@@ -148,7 +148,7 @@ private slots:
     void unknownKindsStayBlank()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind(7));
         dialog.advanceAnimation();
         QCOMPARE(dialog.pictureText(), QString());
@@ -158,7 +158,7 @@ private slots:
     void timerTicks()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Optical);
         QVERIFY(QTest::qWaitFor([&] { return !dialog.pictureText().isEmpty(); }));
         QVERIFY(dialog.pictureText().contains(QStringLiteral("rotate(")));
@@ -184,7 +184,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Stopped"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         bool acted = false;
         onProgressWindow(window, [&](IndexingDialog *dialog) {
             acted = true;
@@ -227,7 +227,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Hanging"));
         writeFile(disk.folder.path() + QStringLiteral("/hang.mkv"), 5000);
         Extract_opt = 2;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         LibraryDescriber hanging(QStringLiteral(KESTRAVA_MISBEHAVING_DESCRIBER), 600);
         window.extraction.describer = &hanging;
         QElapsedTimer sinceStop;
@@ -256,7 +256,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Whole"));
         fillDisk(disk.folder.path());
-        auto *window = new IndexWindow(catalogue, nullptr, placeholders, false);
+        auto *window = new IndexWindow(catalogue, nullptr, placeholders);
         QPointer<IndexingDialog> seen;
         onProgressWindow(*window, [&](IndexingDialog *dialog) { seen = dialog; });
         window->slot_indexButtonClicked(0);
@@ -279,7 +279,7 @@ private slots:
             geometry.setValue(QStringLiteral("IndexMsgGeometryPos"), QPoint(120, 90));
             geometry.setValue(QStringLiteral("IndexMsgGeometrySize"), QSize(400, 260));
         }
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         QCOMPARE(dialog.size(), QSize(400, 260));
         QCOMPARE(dialog.pos(), QPoint(120, 90));
@@ -289,7 +289,7 @@ private slots:
     void tabRaisesTheIndexWindow()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.show();
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         dialog.show();
@@ -323,7 +323,7 @@ private slots:
         QFETCH(bool, withLog);
         QFETCH(bool, scrolls);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         MessageLogWindow *log = window.messageLog();
         QVERIFY(QTest::qWaitForWindowExposed(log));
         for (int i = 0; i < 300; ++i)
@@ -364,7 +364,7 @@ private slots:
         ScriptedHost host;
         StandInCard card;
         card.volumes.tools.failing << failing;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         const QList<QStringList> run{{QStringLiteral("umount"), card.root},
@@ -400,7 +400,7 @@ private slots:
         const std::chrono::milliseconds limit = unanswered.isEmpty() ? ejectTimeLimit : std::chrono::milliseconds(300);
         LinuxEjector ejector(EjectChannels{udisksBus, card.volumes.tools.runner(), limit});
         setMediumEjector(&ejector);
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });

@@ -142,7 +142,7 @@ private slots:
         QFETCH(QStringList, texts);
         WatchingHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         disk.index(window, disk.other.path());
         disk.index(window, disk.folder.path());
         QCOMPARE(catalogue.volumeCount, 2u);
@@ -188,7 +188,7 @@ private slots:
     {
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         disk.index(window, disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
         disk.change();
@@ -219,7 +219,7 @@ private slots:
         QFETCH(bool, replaced);
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         disk.index(window, disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
         host.answers.enqueue(labelAnswer);
@@ -251,7 +251,7 @@ private slots:
         const QString label = QStringLiteral("<b>Mine</b>");
         volumes.add(folder.path(), label);
         writeFile(folder.path() + QStringLiteral("/a.txt"), 10);
-        IndexWindow window(catalogue, nullptr, placeholders, false);
+        IndexWindow window(catalogue, nullptr, placeholders);
         Indexing_drive[0] = QDir::cleanPath(folder.path());
         window.form()->comboBox_drive1->showDrives(Indexing_drive[0]);
         window.slot_indexButtonClicked(0);
