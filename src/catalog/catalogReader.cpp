@@ -88,6 +88,8 @@ private:
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
     void settleRecord(quint32 index);
+    // A merged file's volume, directory and archive numbers, moved past the catalogue's own.
+    void renumberMerged(FileRecord &record) const;
     // Settles a run of records on the thread budget: each range as far as
     // its records need nothing of those before them, then the ranges joined
     // in order, the rest of each settled one by one.
@@ -351,16 +353,21 @@ bool CatalogLoader::readRecord(quint32 index)
     return true;
 }
 
+void CatalogLoader::renumberMerged(FileRecord &record) const
+{
+    if (!merging)
+        return;
+    record.volume += V0;
+    if (record.isArchiveMember())
+        record.subdir += F0;
+    else if (record.subdir != 0)
+        record.subdir += S0 - 1;
+}
+
 void CatalogLoader::settleRecord(quint32 index)
 {
     FileRecord &record = catalogue.fileRecords[index];
-    if (merging) {
-        record.volume += V0;
-        if (record.isArchiveMember())
-            record.subdir += F0;
-        else if (record.subdir != 0)
-            record.subdir += S0 - 1;
-    }
+    renumberMerged(record);
 
     if (isLoadedVolume(record.volume))
         currentVolume = record.volume;
@@ -384,13 +391,7 @@ void CatalogLoader::settleRecord(quint32 index)
 bool CatalogLoader::settledAlone(quint32 index, FileRecord &record) const
 {
     record = catalogue.fileRecords[index];
-    if (merging) {
-        record.volume += V0;
-        if (record.isArchiveMember())
-            record.subdir += F0;
-        else if (record.subdir != 0)
-            record.subdir += S0 - 1;
-    }
+    renumberMerged(record);
     if (!isLoadedVolume(record.volume))
         return false;
     if (record.isArchiveMember()) {
