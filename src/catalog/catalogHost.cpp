@@ -1,6 +1,5 @@
 #include "catalog/catalogHost.h"
 
-#include "catalog/catalogStore.h"
 
 #include <QDebug>
 
@@ -44,10 +43,4 @@ CatalogHost &catalogHost()
 void setCatalogHost(CatalogHost *host)
 {
     installedHost = host ? host : &silentHost;
-}
-
-void setModified(Catalogue &catalogue, bool modified)
-{
-    catalogue.databaseModified = modified;
-    installedHost->modifiedChanged(modified);
 }

@@ -6,7 +6,6 @@
 #include <optional>
 
 class QObject;
-struct Catalogue;
 
 // The one way the catalogue routines (and later the readers, queries and sorts)
 // talk to the user or to the window. The main window implements it with real
@@ -69,7 +68,3 @@ public:
 // until another is installed.
 CatalogHost &catalogHost();
 void setCatalogHost(CatalogHost *host);
-
-// Marks the catalogue modified or saved and tells the host; the only writer
-// of databaseModified.
-void setModified(Catalogue &catalogue, bool modified);

@@ -106,6 +106,12 @@ void emptyTexts(Catalogue &catalogue)
 
 } // namespace
 
+void setModified(Catalogue &catalogue, bool modified)
+{
+    catalogue.databaseModified = modified;
+    catalogHost().modifiedChanged(modified);
+}
+
 void clearDatabase(Catalogue &catalogue)
 {
     catalogue.noteRecordsChanged();

@@ -107,6 +107,9 @@ struct Catalogue
 // host) take the catalogue as their first argument. Those that can fail
 // return false after telling the user; what failed changed nothing.
 void clearDatabase(Catalogue &catalogue);
+// Marks the catalogue modified or saved and tells the host; the only writer
+// of databaseModified.
+void setModified(Catalogue &catalogue, bool modified);
 [[nodiscard]] bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 subdirs, quint32 disks);
 [[nodiscard]] bool setMaxVolumes(Catalogue &catalogue, QObject *parent, quint32 capacity);
 [[nodiscard]] bool setMaxFiles(Catalogue &catalogue, QObject *parent, quint32 capacity);

@@ -9,6 +9,6 @@ inline void runFuzzedReader(FileInfoReader reader, const uint8_t *data, size_t s
 {
     const InputScope scope;
     ExtractionContext context(catalogue);
-    context.mode = 2;
+    context.mode = ExtractionMode::All;
     runReader(context, reader, QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)), name);
 }
