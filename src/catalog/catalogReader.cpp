@@ -6,7 +6,6 @@
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/entryBatch.h"
-#include "catalog/threadBudget.h"
 #include "catalog/optionValues.h"
 #include "catalog/volumeRemoval.h"
 #include "platform/regularFile.h"
@@ -90,10 +89,9 @@ private:
     void settleRecord(quint32 index);
     // A merged file's volume, directory and archive numbers, moved past the catalogue's own.
     void renumberMerged(FileRecord &record) const;
-    // Settles a run of records on the thread budget: each range as far as
-    // its records need nothing of those before them, then the ranges joined
+    // A range of records is settled on its decoding thread as far as its
+    // records need nothing of those before them; the ranges are then joined
     // in order, the rest of each settled one by one.
-    void settleRun(quint32 first, quint32 end);
     bool settledAlone(quint32 index, FileRecord &record) const;
     void settleRange(quint32 first, quint32 end, SettledRange &range);
     void joinRange(const SettledRange &range);
@@ -295,9 +293,14 @@ bool CatalogLoader::readRecords()
                 reportProgress();
             continue;
         }
-        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts);
+        // Each thread settles what it decoded; the parts are joined in order.
+        settledRanges.resize(std::max(settledRanges.size(), batch.parts()));
+        batch.decode(catalogue.fileRecords.data() + i, catalogue.texts, [&](size_t part, quint32 first, quint32 end) {
+            settleRange(i + first, i + end, settledRanges[part]);
+        });
+        for (size_t part = 0; part < batch.parts(); ++part)
+            joinRange(settledRanges[part]);
         in.skip(qint64(batch.scannedBytes()));
-        settleRun(i, i + count);
         i += count;
         reportProgress();
     }
@@ -440,19 +443,6 @@ void CatalogLoader::joinRange(const SettledRange &range)
         settleRecord(i);
     if (range.end > range.first)
         nf = range.end - 1;
-}
-
-void CatalogLoader::settleRun(quint32 first, quint32 end)
-{
-    // Below this many records a thread costs more than it saves.
-    constexpr size_t leastRecordsPerThread = 1u << 14;
-    const size_t count = end - first;
-    settledRanges.resize(std::max(settledRanges.size(), sliceCount(count, leastRecordsPerThread)));
-    const size_t ranges = runInSlices(count, leastRecordsPerThread, [&](size_t part, size_t from, size_t to) {
-        settleRange(first + quint32(from), first + quint32(to), settledRanges[part]);
-    });
-    for (size_t part = 0; part < ranges; ++part)
-        joinRange(settledRanges[part]);
 }
 
 void CatalogLoader::restoreCounts()

@@ -13,8 +13,7 @@
 
 namespace {
 
-// Below this many entries or bytes per thread, starting a thread costs more than it saves.
-constexpr quint32 leastEntriesPerThread = 1u << 14;
+// Below this many bytes per thread, starting a thread costs more than it saves.
 constexpr quint32 leastBytesPerThread = 1u << 19;
 
 // A part's first entry is looked for this far into it at most, and taken
@@ -125,7 +124,7 @@ bool takeName(const char *&at, const char *end, quint16 flags, std::string_view 
 void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain) const
 {
     chain.starts.clear();
-    chain.blockBytes.clear();
+    chain.blockEnds.assign(1, 0);
     chain.broken = false;
     const char *at = data + from;
     const char *end = data + dataSize;
@@ -141,8 +140,7 @@ void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain)
             break;
         }
         chain.starts.push_back(quint32(at - data));
-        // No more than the buffer's size, which fits.
-        chain.blockBytes.push_back(quint32(TextStore::blockBytes(name.size(), texts, present)));
+        chain.blockEnds.push_back(chain.blockEnds.back() + TextStore::blockBytes(name.size(), texts, present));
         at = next;
     }
     chain.stop = quint32(at - data);
@@ -180,20 +178,24 @@ quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne
     });
 
     // Stitched: each part's entries count from where the ones before lead.
-    starts.clear();
-    blockOffsets.assign(1, 0);
+    // Only the pieces are noted; the entries stay in their chains.
+    pieces.clear();
+    quint32 taken = 0;
+    quint64 blocks = 0;
     // Returns where the entries taken end.
-    const auto take = [&](const Chain &chain, size_t from) {
-        size_t e = from;
-        for (; e < chain.starts.size() && starts.size() < most; ++e) {
-            starts.push_back(chain.starts[e]);
-            blockOffsets.push_back(blockOffsets.back() + chain.blockBytes[e]);
+    const auto take = [&](size_t c, size_t from) {
+        const Chain &chain = chains[c];
+        const quint32 count = quint32(std::min<size_t>(chain.starts.size() - from, most - taken));
+        if (count > 0) {
+            pieces.push_back({c, from, count, taken, blocks});
+            taken += count;
+            blocks += chain.blockEnds[from + count] - chain.blockEnds[from];
         }
-        return e < chain.starts.size() ? chain.starts[e] : chain.stop;
+        return from + count < chain.starts.size() ? chain.starts[from + count] : chain.stop;
     };
-    quint32 stop = take(chains[0], 0);
+    quint32 stop = take(0, 0);
     bool broken = chains[0].broken;
-    for (size_t part = 1; part < parts && !broken && starts.size() < most; ++part) {
+    for (size_t part = 1; part < parts && !broken && taken < most; ++part) {
         Chain &chain = chains[part];
         const quint32 partEnd = std::min<quint32>(dataSize, quint32(part + 1) * partBytes);
         if (stop >= partEnd)
@@ -201,23 +203,25 @@ quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne
         const auto joined = std::lower_bound(chain.starts.begin(), chain.starts.end(), stop);
         size_t from = size_t(joined - chain.starts.begin());
         if (joined == chain.starts.end() || *joined != stop) {
-            follow(stop, partEnd, most - quint32(starts.size()), chain);
+            follow(stop, partEnd, most - taken, chain);
             from = 0;
         }
-        stop = take(chain, from);
+        stop = take(part, from);
         broken = chain.broken;
     }
     endOffset = stop;
-    return quint32(starts.size());
+    return taken;
 }
 
-void EntryBatch::decodeRange(FileRecord *records, char *blocks, quint64 blocksPlace, quint32 first,
-                             quint32 end) const
+void EntryBatch::decodePiece(const Piece &piece, FileRecord *records, char *blocks, quint64 blocksPlace) const
 {
+    const Chain &chain = chains[piece.chain];
     const char *dataEnd = data + endOffset;
-    for (quint32 i = first; i < end; ++i) {
-        const char *at = data + starts[i];
-        FileRecord &record = records[i];
+    const quint64 blocksBase = piece.blocksOffset - chain.blockEnds[piece.from];
+    for (quint32 k = 0; k < piece.count; ++k) {
+        const size_t entry = piece.from + k;
+        const char *at = data + chain.starts[entry];
+        FileRecord &record = records[piece.firstRecord + k];
         record = FileRecord();
         quint16 flags = 0;
         decodeCurrentFields(reinterpret_cast<const uchar *>(at), flags, record);
@@ -234,8 +238,8 @@ void EntryBatch::decodeRange(FileRecord *records, char *blocks, quint64 blocksPl
         takeName(at, dataEnd, flags, name);
         if (versionOne)
             flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
-        record.texts = TextStore::writeBlockAt(blocks + blockOffsets[i], blocksPlace + blockOffsets[i], name, texts,
-                                               present);
+        const quint64 offset = blocksBase + chain.blockEnds[entry];
+        record.texts = TextStore::writeBlockAt(blocks + offset, blocksPlace + offset, name, texts, present);
         record.flags = flags;
         if (record.isPlaceholder()) {
             record.date = QDate();
@@ -244,15 +248,21 @@ void EntryBatch::decodeRange(FileRecord *records, char *blocks, quint64 blocksPl
     }
 }
 
-void EntryBatch::decode(FileRecord *records, TextStore &store) const
+void EntryBatch::decode(FileRecord *records, TextStore &store, const DecodedRange &decoded) const
 {
-    const quint32 count = quint32(starts.size());
-    if (count == 0)
+    if (pieces.empty())
         return;
+    const Piece &last = pieces.back();
+    const Chain &lastChain = chains[last.chain];
+    const quint64 runBytes =
+        last.blocksOffset + lastChain.blockEnds[last.from + last.count] - lastChain.blockEnds[last.from];
     quint64 blocksPlace = 0;
-    char *blocks = store.appendRun(blockOffsets.back(), blocksPlace);
-    runInSlices(count, leastEntriesPerThread, [&](size_t, size_t first, size_t end) {
-        decodeRange(records, blocks, blocksPlace, quint32(first), quint32(end));
+    char *blocks = store.appendRun(runBytes, blocksPlace);
+    // The pieces are the threads' parts of the bytes: about as many entries each.
+    runInSlices(pieces.size(), 1, [&](size_t, size_t first, size_t end) {
+        for (size_t p = first; p < end; ++p) {
+            decodePiece(pieces[p], records, blocks, blocksPlace);
+            decoded(p, pieces[p].firstRecord, pieces[p].firstRecord + pieces[p].count);
+        }
     });
 }
-

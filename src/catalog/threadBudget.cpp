@@ -2,11 +2,15 @@
 
 #include "catalog/optionValues.h"
 
+#include <QRunnable>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <vector>
 
@@ -43,27 +47,80 @@ size_t sliceLength(size_t count, size_t minimum, int threads)
     return std::max<size_t>(1, (count + slices - 1) / slices);
 }
 
+namespace {
+
+// One call's slices, shared with the crew's tasks: a task may start after
+// the call has returned, and then finds nothing left to take.
+struct Round
+{
+    Round(size_t count, const std::function<void(size_t)> &slice)
+        : slices(count)
+        , work(&slice)
+        , unfinished(count)
+    {
+    }
+
+    // Runs slices not yet taken. The work lives as long as the call, which
+    // waits for every slice taken: it is reached only for a slice taken.
+    void takeSlices()
+    {
+        for (size_t slice = next++; slice < slices; slice = next++) {
+            (*work)(slice);
+            std::lock_guard<std::mutex> lock(mutex);
+            if (--unfinished == 0)
+                finished.notify_all();
+        }
+    }
+    void waitUntilFinished()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        finished.wait(lock, [this] { return unfinished == 0; });
+    }
+
+    const size_t slices;
+    const std::function<void(size_t)> *const work;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    size_t unfinished;
+};
+
+// Threads kept between calls: a loader starts a round for every buffer of
+// entries, and starting threads anew for each costs more than a small round's work.
+QThreadPool &crew()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
+
 size_t runInSlices(size_t count, size_t minimum, const std::function<void(size_t, size_t, size_t)> &work, int threads)
 {
     const size_t slices = sliceCount(count, minimum, threads);
     const size_t perSlice = sliceLength(count, minimum, threads);
-    const auto run = [&](size_t slice) {
+    const std::function<void(size_t)> run = [&](size_t slice) {
         const size_t begin = std::min(count, slice * perSlice);
         work(slice, begin, std::min(count, begin + perSlice));
     };
-    std::vector<std::unique_ptr<QThread>> workers;
-    for (size_t slice = 1; slice < slices; ++slice) {
+    if (slices == 1) {
+        run(0);
+        return slices;
+    }
+    auto round = std::make_shared<Round>(slices, run);
+    QThreadPool &pool = crew();
+    pool.setMaxThreadCount(std::max(pool.maxThreadCount(), int(slices - 1)));
+    for (size_t helper = 1; helper < slices; ++helper) {
+        // A task that cannot be made leaves its slice to the calling thread.
         try {
-            workers.emplace_back(QThread::create(run, slice));
-            workers.back()->start();
+            pool.start(QRunnable::create([round] { round->takeSlices(); }));
             ++workersStarted;
         } catch (const std::bad_alloc &) {
-            run(slice);
+            break;
         }
     }
-    run(0);
-    for (const std::unique_ptr<QThread> &worker : workers)
-        worker->wait();
+    round->takeSlices();
+    round->waitUntilFinished();
     return slices;
 }
 

@@ -9,7 +9,7 @@
 int threadBudget();
 
 // Runs work(slice, begin, end) over slices of [0, count), at most `threads`
-// of them, the first on the calling thread and the others on worker threads,
+// of them, on the calling thread and on worker threads kept between calls,
 // and returns when all are done; slices below minimum items are not worth a
 // thread. Returns the number of slices. The work must not throw.
 size_t runInSlices(size_t count, size_t minimum, const std::function<void(size_t, size_t, size_t)> &work,
@@ -20,6 +20,6 @@ size_t runInSlices(size_t count, size_t minimum, const std::function<void(size_t
 size_t sliceCount(size_t count, size_t minimum, int threads = threadBudget());
 size_t sliceLength(size_t count, size_t minimum, int threads = threadBudget());
 
-// How many worker threads runInSlices() has started so far: tests see from it
-// that a budget of one keeps every stage on the calling thread.
+// How many slices runInSlices() has offered to worker threads so far: tests
+// see from it that a budget of one keeps every stage on the calling thread.
 size_t sliceWorkersStarted();
