@@ -3,6 +3,8 @@
 #include <QIODevice>
 
 #include <cstring>
+#include <new>
+#include <system_error>
 
 InputStream::InputStream(QIODevice *source, int bufferSize)
     : device(source)
@@ -14,7 +16,7 @@ bool InputStream::refill()
 {
     if (streamFailed)
         return false;
-    const qint64 got = device->read(buffer.data(), qint64(buffer.size()));
+    const qint64 got = aheadRead.valid() ? takeReadAhead() : device->read(buffer.data(), qint64(buffer.size()));
     if (got <= 0) {
         streamFailed = true;
         return false;
@@ -24,8 +26,49 @@ bool InputStream::refill()
     return true;
 }
 
+void InputStream::readAhead()
+{
+    if (aheadRead.valid() || streamFailed)
+        return;
+    size(); // asked now: the device is busy on another thread from here on
+    spare.resize(buffer.size());
+    aheadEnd = device->pos();
+    startReadAhead();
+}
+
+void InputStream::startReadAhead()
+{
+    // Without a thread the next buffer is read when it is needed.
+    try {
+        aheadRead =
+            std::async(std::launch::async, [this] { return device->read(spare.data(), qint64(spare.size())); });
+    } catch (const std::system_error &) {
+    } catch (const std::bad_alloc &) {
+    }
+}
+
+qint64 InputStream::takeReadAhead()
+{
+    const qint64 got = aheadRead.get();
+    if (got > 0) {
+        buffer.swap(spare);
+        aheadEnd += got;
+        startReadAhead();
+    }
+    return got;
+}
+
+void InputStream::stopReadingAhead()
+{
+    if (!aheadRead.valid())
+        return;
+    aheadRead.get();
+    device->seek(aheadEnd);
+}
+
 bool InputStream::seek(qint64 position)
 {
+    stopReadingAhead();
     // Within the bytes buffered, as readers skipping short fields do: no read again.
     const qint64 bufferEnd = device->pos();
     if (filled > 0 && position >= bufferEnd - filled && position <= bufferEnd) {
@@ -43,7 +86,7 @@ bool InputStream::seek(qint64 position)
 
 qint64 InputStream::position() const
 {
-    return device->pos() - (filled - next);
+    return (aheadRead.valid() ? aheadEnd : device->pos()) - (filled - next);
 }
 
 qint64 InputStream::size() const
@@ -56,6 +99,7 @@ qint64 InputStream::size() const
 
 void InputStream::replaceDevice(QIODevice *source)
 {
+    stopReadingAhead();
     device = source;
     knownSize = -1;
     next = 0;

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstring>
+#include <future>
 
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ class InputStream
 {
 public:
     explicit InputStream(QIODevice *device, int bufferSize = 32768);
+    InputStream(const InputStream &) = delete;
+    InputStream &operator=(const InputStream &) = delete;
+    ~InputStream() { stopReadingAhead(); }
 
     // The next byte, or -1 at the end of the data or after a read error.
     int getByte()
@@ -77,17 +81,30 @@ public:
     void skip(qint64 count) { next += count; }
     qint64 bufferSize() const { return qint64(buffer.size()); }
 
+    // From here on the next buffer is read on another thread while this one
+    // is parsed: a long read of a cached file then copies beside the work
+    // instead of before it. Until stopReadingAhead() nothing else may use
+    // the device.
+    void readAhead();
+    // Waits for the read under way and puts the device back where the buffered bytes end.
+    void stopReadingAhead();
+
 private:
     bool refill();
     bool readBytesAcross(char *out, qint64 count);
+    qint64 takeReadAhead();
+    void startReadAhead();
 
     QIODevice *device;
     std::vector<char> buffer;
+    std::vector<char> spare;  // filled on another thread while reading ahead
+    qint64 aheadEnd = 0;      // the device's position after the buffer, while reading ahead
     std::string spill; // a line that runs over the end of the buffer
     mutable qint64 knownSize = -1;
     qint64 next = 0;
     qint64 filled = 0;
     bool streamFailed = false;
+    std::future<qint64> aheadRead; // last: its thread uses the buffers
 };
 
 // Buffered byte writer over a device.

@@ -84,6 +84,7 @@ private:
     bool readVolumes();
     bool readSubdirs();
     bool readRecords();
+    bool readRecordEntries();
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
     void settleRecord(quint32 index);
@@ -277,6 +278,14 @@ bool CatalogLoader::readRecords()
     // The names and texts are fewer bytes than the rest of the file: one
     // chunk holds them all, and pages no name reaches are never touched.
     catalogue.texts.reserve(remainingBytes());
+    in.readAhead();
+    const bool read = readRecordEntries();
+    in.stopReadingAhead();
+    return read;
+}
+
+bool CatalogLoader::readRecordEntries()
+{
     currentVolume = V0;
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.

@@ -169,6 +169,46 @@ private slots:
         QVERIFY(buffer.reads > reads);
     }
 
+    // Reading ahead on another thread hands over the same bytes at the same
+    // positions, across many buffers and lines split between them, and a
+    // seek afterwards finds the device where the stream left it.
+    void readsAheadAsItReads()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 5000; ++i)
+            bytes += QByteArray::number(i * 7919) + '\n';
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        InputStream in(&buffer, 64);
+        QCOMPARE(in.getByte(), int(bytes[0]));
+        in.readAhead();
+        qint64 at = 1;
+        std::string_view line;
+        QVERIFY(in.readLineView(line));
+        at += qint64(line.size()) + 1;
+        for (int i = 1; i < 2500; ++i) {
+            QVERIFY(in.readLineView(line));
+            QCOMPARE(QByteArray(line.data(), int(line.size())), QByteArray::number(i * 7919));
+            at += qint64(line.size()) + 1;
+            QCOMPARE(in.position(), at);
+        }
+        in.stopReadingAhead();
+        QCOMPARE(in.position(), at);
+        QVERIFY(in.readLineView(line));
+        QCOMPARE(QByteArray(line.data(), int(line.size())), QByteArray::number(2500 * 7919));
+        QVERIFY(in.seek(at));
+        QVERIFY(in.readLineView(line));
+        QCOMPARE(QByteArray(line.data(), int(line.size())), QByteArray::number(2500 * 7919));
+
+        // To the end: the stream fails there as it does without reading ahead.
+        in.readAhead();
+        for (int i = 2501; i < 5000; ++i)
+            QVERIFY(in.readLineView(line));
+        QCOMPARE(in.position(), qint64(bytes.size()));
+        QCOMPARE(in.getByte(), -1);
+        QVERIFY(in.failed());
+    }
+
     void writesFields()
     {
         QByteArray bytes;
