@@ -3,14 +3,19 @@
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
 #include "catalog/optionValues.h"
+#include "catalog/threadBudget.h"
 #include "platform/availableMemory.h"
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 #include <new>
 #include <stdexcept>
 
 namespace {
+
+// Below this many records a thread costs more than it saves.
+constexpr size_t leastSelectedPerThread = 1u << 16;
 
 // A new array of exactly `capacity` entries, not yet filled. Throws when the
 // memory is not there.
@@ -272,18 +277,31 @@ void Catalogue::refreshVolumePlaceholderIndex()
 
 void Catalogue::selectAllFiles()
 {
-    quint32 count = 0;
-    for (quint32 i = 0; i < fileRecordCount; ++i) {
-        if (!fileRecords[i].isPlaceholder())
-            selectionList[count++] = i;
-    }
-    selectionCount = count;
+    // Counted per slice first, so that each slice knows where its records go.
+    std::vector<quint32> sliceFiles(sliceCount(fileRecordCount, leastSelectedPerThread));
+    runInSlices(fileRecordCount, leastSelectedPerThread, [&](size_t slice, size_t first, size_t end) {
+        sliceFiles[slice] = quint32(std::count_if(fileRecords.begin() + first, fileRecords.begin() + end,
+                                                  [](const FileRecord &record) { return !record.isPlaceholder(); }));
+    });
+    const quint32 files = std::accumulate(sliceFiles.begin(), sliceFiles.end(), 0u);
+    std::exclusive_scan(sliceFiles.begin(), sliceFiles.end(), sliceFiles.begin(), 0u);
+    runInSlices(fileRecordCount, leastSelectedPerThread, [&](size_t slice, size_t first, size_t end) {
+        quint32 at = sliceFiles[slice];
+        for (size_t i = first; i < end; ++i) {
+            if (!fileRecords[quint32(i)].isPlaceholder())
+                selectionList[at++] = quint32(i);
+        }
+    });
+    selectionCount = files;
 }
 
 void Catalogue::selectAllRecords()
 {
-    for (quint32 i = 0; i < fileRecordCount; ++i)
-        selectionList[i] = i;
+    // A fresh selection list is written for the first time here: its pages
+    // are faulted in on every thread.
+    runInSlices(fileRecordCount, leastSelectedPerThread, [this](size_t, size_t first, size_t end) {
+        std::iota(selectionList.begin() + first, selectionList.begin() + end, quint32(first));
+    });
     selectionCount = fileRecordCount;
 }
 

@@ -493,6 +493,31 @@ private slots:
         QCOMPARE(catalogue.selectionList[5], 5u);
     }
 
+    // Selections of many records are filled on several threads: each
+    // thread's records land after those of the threads before.
+    void largeSelectionsOnManyThreads()
+    {
+        setIdealThreadCountOverride(8);
+        constexpr quint32 records = 300007;
+        QVERIFY(initDatabase(catalogue, nullptr, records, 10, 10));
+        std::vector<quint32> files;
+        for (quint32 i = 0; i < records; ++i) {
+            // Placeholders in runs of uneven lengths, so that slices hold different numbers of files.
+            const bool placeholder = (i / 977) % 3 == 0 || i % 11 == 0;
+            QVERIFY(appendFile(QString(), placeholder));
+            if (!placeholder)
+                files.push_back(i);
+        }
+        catalogue.selectAllFiles();
+        QCOMPARE(catalogue.selectionCount, quint32(files.size()));
+        QVERIFY(std::equal(files.begin(), files.end(), catalogue.selectionList.begin()));
+        catalogue.selectAllRecords();
+        QCOMPARE(catalogue.selectionCount, records);
+        for (quint32 i = 0; i < records; ++i)
+            QCOMPARE(catalogue.selectionList[i], i);
+        setIdealThreadCountOverride(std::nullopt);
+    }
+
     void markSelectionMarksExactlyTheSelection()
     {
         QVERIFY(initDatabase(catalogue, nullptr, 10, 10, 10));
