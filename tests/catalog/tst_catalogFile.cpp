@@ -1289,6 +1289,36 @@ private slots:
         Max_threads.setDefault();
     }
 
+    // A header that counts fewer records than the file holds ends the load
+    // at its count, wherever that falls among the threads' parts.
+    void headerCountEndsTheEntries()
+    {
+        LabelHost host;
+        buildAwkward(Awkward::FlagLikeSizes);
+        const quint32 records = catalogue.fileRecordCount;
+        QString path = tempPath(QStringLiteral("awkward.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        host.messages.clear();
+        QByteArray bytes = readBytes(path);
+        // The counts follow the magic and version lines: volumes, directories, records.
+        const int counts = bytes.indexOf('\n', bytes.indexOf('\n') + 1) + 1;
+        const quint32 counted = records * 2 / 3 + 7;
+        qToLittleEndian(counted, bytes.data() + counts + 8);
+        setIdealThreadCountOverride(8);
+        QStringList loaded[2];
+        for (const int threads : {1, 8}) {
+            Max_threads = threads;
+            clearDatabase(catalogue);
+            QVERIFY(load(bytes));
+            QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+            QCOMPARE(catalogue.fileRecordCount, counted);
+            loaded[threads == 8] = describeCatalogue();
+        }
+        QCOMPARE(loaded[1], loaded[0]);
+        setIdealThreadCountOverride(std::nullopt);
+        Max_threads.setDefault();
+    }
+
     void entriesAcrossReadBuffers_data()
     {
         QTest::addColumn<QString>("cut");
