@@ -26,12 +26,12 @@ bool InputStream::refill()
     return true;
 }
 
-void InputStream::readAhead()
+void InputStream::readAhead(qint64 bufferSize)
 {
     if (aheadRead.valid() || streamFailed)
         return;
     size(); // asked now: the device is busy on another thread from here on
-    spare.resize(buffer.size());
+    aheadSize = size_t(bufferSize);
     aheadEnd = device->pos();
     startReadAhead();
 }
@@ -40,8 +40,10 @@ void InputStream::startReadAhead()
 {
     // Without a thread the next buffer is read when it is needed.
     try {
-        aheadRead =
-            std::async(std::launch::async, [this] { return device->read(spare.data(), qint64(spare.size())); });
+        aheadRead = std::async(std::launch::async, [this] {
+            spare.resize(aheadSize);
+            return device->read(spare.data(), qint64(spare.size()));
+        });
     } catch (const std::system_error &) {
     } catch (const std::bad_alloc &) {
     }

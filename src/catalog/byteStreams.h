@@ -79,13 +79,13 @@ public:
         return {buffer.data() + next, size_t(filled - next)};
     }
     void skip(qint64 count) { next += count; }
-    qint64 bufferSize() const { return qint64(buffer.size()); }
 
-    // From here on the next buffer is read on another thread while this one
-    // is parsed: a long read of a cached file then copies beside the work
-    // instead of before it. Until stopReadingAhead() nothing else may use
-    // the device.
-    void readAhead();
+    // From here on buffers of `bufferSize` are read, the next one on another
+    // thread while this one is parsed: a long read of a cached file then
+    // copies beside the work instead of before it, and the larger buffers'
+    // fresh pages are touched there too. Until stopReadingAhead() nothing
+    // else may use the device.
+    void readAhead(qint64 bufferSize);
     // Waits for the read under way and puts the device back where the buffered bytes end.
     void stopReadingAhead();
 
@@ -97,8 +97,9 @@ private:
 
     QIODevice *device;
     std::vector<char> buffer;
-    std::vector<char> spare;  // filled on another thread while reading ahead
-    qint64 aheadEnd = 0;      // the device's position after the buffer, while reading ahead
+    std::vector<char> spare; // filled on another thread while reading ahead
+    size_t aheadSize = 0;
+    qint64 aheadEnd = 0; // the device's position after the buffer, while reading ahead
     std::string spill; // a line that runs over the end of the buffer
     mutable qint64 knownSize = -1;
     qint64 next = 0;

@@ -34,9 +34,10 @@ constexpr quint64 smallestFileEntry = 26;
 // Directory paths are rarely longer on average; a longer one only costs a copy.
 constexpr quint64 averagePathBytes = 128;
 
-// Large enough for runs of entries worth sharing out between threads.
-constexpr int largeBufferSize = 8 << 20;
+// The header is read through a small buffer; the rest through large ones,
+// enough for runs of entries worth sharing out between threads.
 constexpr int smallBufferSize = 256 << 10;
+constexpr int largeBufferSize = 8 << 20;
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -55,12 +56,11 @@ struct SettledRange
 class CatalogLoader
 {
 public:
-    CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, QFile &source, InputStream &stream,
-                  bool merge, const LoadProgress &loadProgress)
+    CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, InputStream &stream, bool merge,
+                  const LoadProgress &loadProgress)
         : catalogue(target)
         , parent(messageParent)
         , fileName(name)
-        , file(source)
         , in(stream)
         , merging(merge)
         , progress(loadProgress)
@@ -84,7 +84,6 @@ private:
     bool readVolumes();
     bool readSubdirs();
     bool readRecords();
-    bool readRecordEntries();
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
     void settleRecord(quint32 index);
@@ -104,9 +103,8 @@ private:
     bool isLoadedVolume(quint32 volume) const { return volume >= V0 && volume < V; }
     bool isLoadedSubdir(quint32 subdir) const { return subdir >= (merging ? S0 : 1) && subdir < S; }
     quint32 readNumber() { return readCatalogInt(in, layout->shortNumbers); }
-    // At most what the rest of the file holds: the stream may still hold a
-    // buffer of bytes that the file's position has passed.
-    quint64 remainingBytes() const { return quint64(std::max<qint64>(file.size() - file.pos(), 0)) + in.bufferSize(); }
+    // What the rest of the file holds, by its size when the load began.
+    quint64 remainingBytes() const { return quint64(std::max<qint64>(in.size() - in.position(), 0)); }
     void reportProgress() const
     {
         if (progress)
@@ -116,7 +114,6 @@ private:
     Catalogue &catalogue;
     QObject *parent;
     const QString &fileName;
-    QFile &file; // opened by descriptor: it has no name of its own
     InputStream &in;
     const bool merging;
     const LoadProgress &progress;
@@ -149,7 +146,11 @@ Outcome CatalogLoader::load()
         return header;
     if (!reserveArrays())
         return Outcome::Failed;
-    if (!readVolumes() || !readSubdirs() || !readRecords())
+    // A small file needs no more than itself.
+    in.readAhead(std::clamp<qint64>(qint64(remainingBytes()) + 1, smallBufferSize, largeBufferSize));
+    const bool read = readVolumes() && readSubdirs() && readRecords();
+    in.stopReadingAhead();
+    if (!read)
         return Outcome::ReadError;
     catalogue.volumeCount = V;
     catalogue.subdirCount = S;
@@ -278,14 +279,6 @@ bool CatalogLoader::readRecords()
     // The names and texts are fewer bytes than the rest of the file: one
     // chunk holds them all, and pages no name reaches are never touched.
     catalogue.texts.reserve(remainingBytes());
-    in.readAhead();
-    const bool read = readRecordEntries();
-    in.stopReadingAhead();
-    return read;
-}
-
-bool CatalogLoader::readRecordEntries()
-{
     currentVolume = V0;
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.
@@ -511,16 +504,14 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
 
     std::unique_ptr<InputStream> in;
     try {
-        // A small file needs no more than itself.
-        const qint64 bufferSize = std::clamp<qint64>(file.size() + 1, smallBufferSize, largeBufferSize);
-        in = std::make_unique<InputStream>(&file, int(bufferSize));
+        in = std::make_unique<InputStream>(&file, smallBufferSize);
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
         host.requestRedisplay(true);
         return false;
     }
 
-    CatalogLoader loader(catalogue, parent, fileName, file, *in, merging, progress);
+    CatalogLoader loader(catalogue, parent, fileName, *in, merging, progress);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = loader.load();

@@ -169,9 +169,10 @@ private slots:
         QVERIFY(buffer.reads > reads);
     }
 
-    // Reading ahead on another thread hands over the same bytes at the same
-    // positions, across many buffers and lines split between them, and a
-    // seek afterwards finds the device where the stream left it.
+    // Reading ahead on another thread, in buffers of another size, hands over
+    // the same bytes at the same positions, across many buffers and lines
+    // split between them, and a seek afterwards finds the device where the
+    // stream left it.
     void readsAheadAsItReads()
     {
         QByteArray bytes;
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         InputStream in(&buffer, 64);
         QCOMPARE(in.getByte(), int(bytes[0]));
-        in.readAhead();
+        in.readAhead(256);
         qint64 at = 1;
         std::string_view line;
         QVERIFY(in.readLineView(line));
@@ -201,7 +202,7 @@ private slots:
         QCOMPARE(QByteArray(line.data(), int(line.size())), QByteArray::number(2500 * 7919));
 
         // To the end: the stream fails there as it does without reading ahead.
-        in.readAhead();
+        in.readAhead(100);
         for (int i = 2501; i < 5000; ++i)
             QVERIFY(in.readLineView(line));
         QCOMPARE(in.position(), qint64(bytes.size()));
