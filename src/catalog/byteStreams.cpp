@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -40,9 +41,12 @@ void InputStream::startReadAhead()
 {
     // Without a thread the next buffer is read when it is needed.
     try {
-        aheadRead = std::async(std::launch::async, [this] {
-            spare.resize(aheadSize);
-            return device->read(spare.data(), qint64(spare.size()));
+        // Each buffer up to twice the one before: the first large read is
+        // waited for, and what it waits for grows with the buffer.
+        const size_t size = std::min(aheadSize, 2 * buffer.size());
+        aheadRead = std::async(std::launch::async, [this, size] {
+            spare.resize(size);
+            return device->read(spare.data(), qint64(size));
         });
     } catch (const std::system_error &) {
     } catch (const std::bad_alloc &) {

@@ -80,11 +80,11 @@ public:
     }
     void skip(qint64 count) { next += count; }
 
-    // From here on buffers of `bufferSize` are read, the next one on another
-    // thread while this one is parsed: a long read of a cached file then
-    // copies beside the work instead of before it, and the larger buffers'
-    // fresh pages are touched there too. Until stopReadingAhead() nothing
-    // else may use the device.
+    // From here on buffers growing to `bufferSize` are read, the next one on
+    // another thread while this one is parsed: a long read of a cached file
+    // then copies beside the work instead of before it, and the larger
+    // buffers' fresh pages are touched there too. Until stopReadingAhead()
+    // nothing else may use the device.
     void readAhead(qint64 bufferSize);
     // Waits for the read under way and puts the device back where the buffered bytes end.
     void stopReadingAhead();
