@@ -1,5 +1,7 @@
+#include "catalog/catalogEntries.h"
 #include "catalog/catalogFile.h"
 #include "catalog/collators.h"
+#include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalogBuilder.h"
@@ -8,6 +10,7 @@
 #include "platform/availableMemory.h"
 #include "watchedFifo.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 #include <csignal>
@@ -449,6 +452,97 @@ std::vector<qint64> entryOffsets(const QByteArray &bytes, qint64 firstEntry, qui
     }
     offsets.push_back(at);
     return offsets;
+}
+
+// Put where a name or comment starts; overwritten in the saved bytes with
+// damaged UTF-8 of the same length.
+const QByteArray damageMark = "\xF0\x9F\xA7\xAA";
+
+// Names and comments beyond ASCII every few entries, a few of them marked.
+void buildBeyondAscii()
+{
+    using namespace catalogBuilder;
+    const QString wide[] = {utf8("\xC3\xA9t\xC3\xA9"), utf8("\xE4\xB8\xAD\xE6\x96\x87"), utf8("\xF0\x9F\x98\x80"),
+                            utf8("\xC3\x84\xC2\xA0\xC3\xB6\xEF\xBF\xBE")};
+    const QString mark = QString::fromUtf8(damageMark);
+    start(1000, 100, 10);
+    beginVolume(QStringLiteral("Beyond"));
+    const quint32 subdir = addDirectory(QStringLiteral("dir"));
+    for (int i = 0; i < 300000; ++i) {
+        QString name = QStringLiteral("n%1").arg(i) + QString(i % 29, QLatin1Char('y'));
+        if (i % 5 == 0)
+            name += wide[(i / 5) % 4];
+        if (i % 4999 == 2500)
+            name.prepend(mark);
+        const quint32 record = addFile(name, i % 2 ? subdir : 0, quint64(i));
+        if (i % 7 == 0 || i % 5003 == 2600) {
+            const QString comment = (i % 5003 == 2600 ? mark : QString()) + QStringLiteral("about ") + wide[i % 4];
+            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment, comment);
+            catalogue.fileRecords[record].flags |= FileRecord::hasComment;
+        }
+    }
+    endVolume();
+}
+
+// Every marked place overwritten in turn with each way UTF-8 goes wrong; the
+// number of places.
+int damageMarks(QByteArray &bytes)
+{
+    const QByteArray damages[] = {
+        QByteArray("\xF0\x80\x80\x80", 4), // overlong
+        QByteArray("\xED\xA0\x80x", 4),    // surrogate
+        QByteArray("\xF4\x90\x80\x80", 4), // beyond U+10FFFF
+        QByteArray("\xEF\xBB\xBFx", 4),    // byte order mark at the start
+        QByteArray("\xE4\xB8xy", 4),       // cut sequence
+        QByteArray("x\x80yz", 4),          // lone continuation byte
+        QByteArray("x\0yz", 4),            // zero byte
+        QByteArray("\xF8\x88\x80\x80", 4), // five-byte form
+    };
+    int count = 0;
+    for (int at = bytes.indexOf(damageMark); at >= 0; at = bytes.indexOf(damageMark, at + 4))
+        bytes.replace(at, 4, damages[count++ % std::size(damages)]);
+    return count;
+}
+
+QString recordBytes(const FileRecord &record, const TextStore &store)
+{
+    const auto hex = [](std::string_view bytes) {
+        return QString::fromLatin1(QByteArray(bytes.data(), int(bytes.size())).toHex());
+    };
+    return QStringLiteral("flags=%1 size=%2 name=%3 texts=%4,%5,%6")
+        .arg(record.flags, 0, 16)
+        .arg(record.size)
+        .arg(hex(store.nameUtf8(record)), hex(store.textUtf8(record, RecordText::comment)),
+             hex(store.textUtf8(record, RecordText::category)), hex(store.textUtf8(record, RecordText::extraInfo)));
+}
+
+// The entries of a current-layout file as the entry-by-entry reader decodes
+// them, texts as bytes.
+QStringList entriesOneByOne(QByteArray bytes, qint64 firstEntry, quint32 count)
+{
+    const CatalogLayout *layout = layoutForMagic(bytes.left(bytes.indexOf('\n')));
+    QBuffer device(&bytes);
+    if (!layout || !device.open(QIODevice::ReadOnly) || !device.seek(firstEntry))
+        return {QStringLiteral("unreadable")};
+    InputStream in(&device);
+    TextStore store;
+    EntryTexts texts;
+    QStringList entries;
+    for (quint32 i = 0; i < count; ++i) {
+        FileRecord record;
+        if (!readFileEntry(in, *layout, false, record, store, texts))
+            return entries << QStringLiteral("broken");
+        entries << recordBytes(record, store);
+    }
+    return entries;
+}
+
+QStringList loadedEntries()
+{
+    QStringList entries;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        entries << recordBytes(catalogue.fileRecords[i], catalogue.texts);
+    return entries;
 }
 
 enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
@@ -1284,6 +1378,53 @@ private slots:
             QString again = tempPath(QStringLiteral("again.dir"));
             QVERIFY(writeCatalog(catalogue, nullptr, again));
             QVERIFY2(readBytes(again) == saved, qPrintable(firstDifference(readBytes(again), saved)));
+        }
+        setIdealThreadCountOverride(std::nullopt);
+        Max_threads.setDefault();
+    }
+
+    // Entries whose names and comments go beyond ASCII, some of them damaged:
+    // runs take every entry up to the first damaged one, and whatever the
+    // budget the loaded catalogue is what the entry-by-entry reader makes of
+    // the file and saves the same bytes.
+    void textsBeyondAsciiOnAnyBudget()
+    {
+        LabelHost host;
+        buildBeyondAscii();
+        QString path = tempPath(QStringLiteral("beyond.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        QByteArray bytes = readBytes(path);
+        const quint32 records = catalogue.fileRecordCount;
+        catalogue.fileRecordCount = 0;
+        QString empty = tempPath(QStringLiteral("empty.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, empty));
+        const qint64 firstEntry = readBytes(empty).size();
+        const std::vector<qint64> offsets = entryOffsets(bytes, firstEntry, records);
+        const qint64 firstDamage = bytes.indexOf(damageMark);
+        QCOMPARE(damageMarks(bytes), 120);
+        QVERIFY(writeBytes(path, bytes));
+
+        EntryBatch batch;
+        const quint32 run = batch.scan({bytes.constData() + firstEntry, size_t(bytes.size() - firstEntry)}, records, false);
+        const auto damaged = std::upper_bound(offsets.begin(), offsets.end(), firstDamage) - 1;
+        QCOMPARE(run, quint32(damaged - offsets.begin()));
+
+        const QStringList oneByOne = entriesOneByOne(bytes, firstEntry, records);
+        QCOMPARE(oneByOne.size(), int(records));
+        QByteArray firstSave;
+        setIdealThreadCountOverride(8);
+        for (const int threads : {1, 8}) {
+            Max_threads = threads;
+            clearDatabase(catalogue);
+            host.messages.clear();
+            QVERIFY(readCatalog(catalogue, nullptr, path));
+            QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
+            QCOMPARE(loadedEntries(), oneByOne);
+            QString again = tempPath(QStringLiteral("again.dir"));
+            QVERIFY(writeCatalog(catalogue, nullptr, again));
+            if (firstSave.isEmpty())
+                firstSave = readBytes(again);
+            QVERIFY2(readBytes(again) == firstSave, qPrintable(firstDifference(readBytes(again), firstSave)));
         }
         setIdealThreadCountOverride(std::nullopt);
         Max_threads.setDefault();
