@@ -405,8 +405,9 @@ void buildAcrossBuffers()
 
 // A catalogue of several read buffers that makes finding entries in parts of
 // a buffer hard: sizes whose bytes look like an entry's flags, comments longer
-// than a thread's part, or names beyond ASCII that end runs of plain entries.
-enum class Awkward { FlagLikeSizes, LongComments, WideNames };
+// than a thread's part, names beyond ASCII, or names and comments beyond ASCII
+// every few entries with a few marked to be damaged in the saved bytes.
+enum class Awkward { FlagLikeSizes, LongComments, WideNames, DamagedTexts };
 
 } // namespace
 
@@ -414,21 +415,38 @@ Q_DECLARE_METATYPE(Awkward)
 
 namespace {
 
+// Put where a name or comment starts; overwritten in the saved bytes with
+// damaged UTF-8 of the same length.
+const QByteArray damageMark = "\xF0\x9F\xA7\xAA";
+
 void buildAwkward(Awkward kind)
 {
     using namespace catalogBuilder;
+    const QString wide[] = {utf8("\xC3\xA9t\xC3\xA9"), utf8("\xE4\xB8\xAD\xE6\x96\x87"), utf8("\xF0\x9F\x98\x80"),
+                            utf8("\xC3\x84\xC2\xA0\xC3\xB6\xEF\xBF\xBE")};
+    const QString mark = QString::fromUtf8(damageMark);
     start(1000, 100, 10);
     beginVolume(QStringLiteral("Awkward"));
     const quint32 subdir = addDirectory(QStringLiteral("dir"));
     for (int i = 0; i < 300000; ++i) {
         QString name = QStringLiteral("n%1").arg(i) + QString(i % 29, QLatin1Char('y'));
+        QString comment;
         if (kind == Awkward::WideNames && i % 3001 == 0)
             name += utf8("Ã©");
+        if (kind == Awkward::LongComments && i % 25000 == 0)
+            comment = QString(700000 + i, QLatin1Char('c'));
+        if (kind == Awkward::DamagedTexts) {
+            if (i % 5 == 0)
+                name += wide[(i / 5) % 4];
+            if (i % 4999 == 2500)
+                name.prepend(mark);
+            if (i % 7 == 0 || i % 5003 == 2600)
+                comment = (i % 5003 == 2600 ? mark : QString()) + QStringLiteral("about ") + wide[i % 4];
+        }
         const quint64 size = kind == Awkward::FlagLikeSizes ? 0x0808080808080808u >> (8 * (i % 8)) : quint64(i);
         const quint32 record = addFile(name, i % 2 ? subdir : 0, size);
-        if (kind == Awkward::LongComments && i % 25000 == 0) {
-            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment,
-                                    QString(700000 + i, QLatin1Char('c')));
+        if (!comment.isEmpty()) {
+            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment, comment);
             catalogue.fileRecords[record].flags |= FileRecord::hasComment;
         }
     }
@@ -452,36 +470,6 @@ std::vector<qint64> entryOffsets(const QByteArray &bytes, qint64 firstEntry, qui
     }
     offsets.push_back(at);
     return offsets;
-}
-
-// Put where a name or comment starts; overwritten in the saved bytes with
-// damaged UTF-8 of the same length.
-const QByteArray damageMark = "\xF0\x9F\xA7\xAA";
-
-// Names and comments beyond ASCII every few entries, a few of them marked.
-void buildBeyondAscii()
-{
-    using namespace catalogBuilder;
-    const QString wide[] = {utf8("\xC3\xA9t\xC3\xA9"), utf8("\xE4\xB8\xAD\xE6\x96\x87"), utf8("\xF0\x9F\x98\x80"),
-                            utf8("\xC3\x84\xC2\xA0\xC3\xB6\xEF\xBF\xBE")};
-    const QString mark = QString::fromUtf8(damageMark);
-    start(1000, 100, 10);
-    beginVolume(QStringLiteral("Beyond"));
-    const quint32 subdir = addDirectory(QStringLiteral("dir"));
-    for (int i = 0; i < 300000; ++i) {
-        QString name = QStringLiteral("n%1").arg(i) + QString(i % 29, QLatin1Char('y'));
-        if (i % 5 == 0)
-            name += wide[(i / 5) % 4];
-        if (i % 4999 == 2500)
-            name.prepend(mark);
-        const quint32 record = addFile(name, i % 2 ? subdir : 0, quint64(i));
-        if (i % 7 == 0 || i % 5003 == 2600) {
-            const QString comment = (i % 5003 == 2600 ? mark : QString()) + QStringLiteral("about ") + wide[i % 4];
-            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment, comment);
-            catalogue.fileRecords[record].flags |= FileRecord::hasComment;
-        }
-    }
-    endVolume();
 }
 
 // Every marked place overwritten in turn with each way UTF-8 goes wrong; the
@@ -561,6 +549,15 @@ private:
     {
         const QString path = tempPath(QStringLiteral("load.dir"));
         return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
+    }
+
+    // Where the entries of the catalogue in memory start once it is saved:
+    // where one without any would end. Leaves it without entries.
+    qint64 entriesStart()
+    {
+        catalogue.fileRecordCount = 0;
+        QString empty = tempPath(QStringLiteral("empty.dir"));
+        return writeCatalog(catalogue, nullptr, empty) ? readBytes(empty).size() : -1;
     }
 
 private slots:
@@ -1353,10 +1350,13 @@ private slots:
         QTest::newRow("sizes like flags") << Awkward::FlagLikeSizes;
         QTest::newRow("comments longer than a part") << Awkward::LongComments;
         QTest::newRow("names beyond ASCII") << Awkward::WideNames;
+        QTest::newRow("texts beyond ASCII, a few damaged") << Awkward::DamagedTexts;
     }
 
-    // Entries found on many threads are those found on one: the catalogue
-    // loads as it was built and saves the same bytes.
+    // Entries found on many threads are those found on one, and what the
+    // entry-by-entry reader makes of the file: runs go up to the first
+    // damaged text. Undamaged, the catalogue loads as it was built and saves
+    // the same bytes; damaged, it saves the same bytes on any budget.
     void sameEntriesOnAnyBudget()
     {
         QFETCH(Awkward, kind);
@@ -1365,53 +1365,24 @@ private slots:
         const QStringList before = describeCatalogue();
         QString path = tempPath(QStringLiteral("awkward.dir"));
         QVERIFY(writeCatalog(catalogue, nullptr, path));
-        const QByteArray saved = readBytes(path);
+        QByteArray saved = readBytes(path);
         QVERIFY(saved.size() > 10 << 20);
-        setIdealThreadCountOverride(8);
-        for (const int threads : {1, 8}) {
-            Max_threads = threads;
-            clearDatabase(catalogue);
-            host.messages.clear();
-            QVERIFY(readCatalog(catalogue, nullptr, path));
-            QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-            QCOMPARE(describeCatalogue(), before);
-            QString again = tempPath(QStringLiteral("again.dir"));
-            QVERIFY(writeCatalog(catalogue, nullptr, again));
-            QVERIFY2(readBytes(again) == saved, qPrintable(firstDifference(readBytes(again), saved)));
-        }
-        setIdealThreadCountOverride(std::nullopt);
-        Max_threads.setDefault();
-    }
-
-    // Entries whose names and comments go beyond ASCII, some of them damaged:
-    // runs take every entry up to the first damaged one, and whatever the
-    // budget the loaded catalogue is what the entry-by-entry reader makes of
-    // the file and saves the same bytes.
-    void textsBeyondAsciiOnAnyBudget()
-    {
-        LabelHost host;
-        buildBeyondAscii();
-        QString path = tempPath(QStringLiteral("beyond.dir"));
-        QVERIFY(writeCatalog(catalogue, nullptr, path));
-        QByteArray bytes = readBytes(path);
         const quint32 records = catalogue.fileRecordCount;
-        catalogue.fileRecordCount = 0;
-        QString empty = tempPath(QStringLiteral("empty.dir"));
-        QVERIFY(writeCatalog(catalogue, nullptr, empty));
-        const qint64 firstEntry = readBytes(empty).size();
-        const std::vector<qint64> offsets = entryOffsets(bytes, firstEntry, records);
-        const qint64 firstDamage = bytes.indexOf(damageMark);
-        QCOMPARE(damageMarks(bytes), 120);
-        QVERIFY(writeBytes(path, bytes));
+        const qint64 firstEntry = entriesStart();
+        const std::vector<qint64> offsets = entryOffsets(saved, firstEntry, records);
+        const qint64 firstDamage = saved.indexOf(damageMark);
+        const bool damaged = damageMarks(saved) > 0;
+        QCOMPARE(damaged, kind == Awkward::DamagedTexts);
+        QVERIFY(writeBytes(path, saved));
 
         EntryBatch batch;
-        const quint32 run = batch.scan({bytes.constData() + firstEntry, size_t(bytes.size() - firstEntry)}, records, false);
-        const auto damaged = std::upper_bound(offsets.begin(), offsets.end(), firstDamage) - 1;
-        QCOMPARE(run, quint32(damaged - offsets.begin()));
+        const std::string_view entries(saved.constData() + firstEntry, size_t(saved.size() - firstEntry));
+        const auto runEnd =
+            damaged ? std::upper_bound(offsets.begin(), offsets.end(), firstDamage) - 1 : offsets.end() - 1;
+        QCOMPARE(batch.scan(entries, records, false), quint32(runEnd - offsets.begin()));
 
-        const QStringList oneByOne = entriesOneByOne(bytes, firstEntry, records);
+        const QStringList oneByOne = entriesOneByOne(saved, firstEntry, records);
         QCOMPARE(oneByOne.size(), int(records));
-        QByteArray firstSave;
         setIdealThreadCountOverride(8);
         for (const int threads : {1, 8}) {
             Max_threads = threads;
@@ -1420,11 +1391,14 @@ private slots:
             QVERIFY(readCatalog(catalogue, nullptr, path));
             QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
             QCOMPARE(loadedEntries(), oneByOne);
+            if (!damaged)
+                QCOMPARE(describeCatalogue(), before);
             QString again = tempPath(QStringLiteral("again.dir"));
             QVERIFY(writeCatalog(catalogue, nullptr, again));
-            if (firstSave.isEmpty())
-                firstSave = readBytes(again);
-            QVERIFY2(readBytes(again) == firstSave, qPrintable(firstDifference(readBytes(again), firstSave)));
+            // Damaged texts are saved as they loaded.
+            if (damaged && threads == 1)
+                saved = readBytes(again);
+            QVERIFY2(readBytes(again) == saved, qPrintable(firstDifference(readBytes(again), saved)));
         }
         setIdealThreadCountOverride(std::nullopt);
         Max_threads.setDefault();
@@ -1462,11 +1436,7 @@ private slots:
             QVERIFY2(readBytes(path) == saved, qPrintable(firstDifference(readBytes(path), saved)));
             return;
         }
-        // The entries start where a catalogue without any would end.
-        catalogue.fileRecordCount = 0;
-        QString empty = tempPath(QStringLiteral("empty.dir"));
-        QVERIFY(writeCatalog(catalogue, nullptr, empty));
-        const std::vector<qint64> offsets = entryOffsets(saved, readBytes(empty).size(), records);
+        const std::vector<qint64> offsets = entryOffsets(saved, entriesStart(), records);
         QCOMPARE(offsets.back(), qint64(saved.size()));
         const qint64 bufferEnd = 8 << 20;
         const auto across = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return at > bufferEnd; }) - 1;
