@@ -79,8 +79,8 @@ constexpr quint16 textFlag[3] = {FileRecord::hasComment, FileRecord::hasCategory
 
 // The texts of an entry whose lines start at `at`, as the entry-by-entry
 // reader keeps them: an empty line clears its flag, except for the extra
-// information. Moves `at` past them; false when a line is not plain or has
-// no end before `end`.
+// information. Moves `at` past them; false when a line would change as a
+// text (see keepsCanonicalUtf8()) or has no end before `end`.
 bool takeTexts(const char *&at, const char *end, quint16 &flags, bool versionOne, std::string_view *texts,
                unsigned &present)
 {
@@ -90,9 +90,11 @@ bool takeTexts(const char *&at, const char *end, quint16 &flags, bool versionOne
             continue;
         bool plain = false;
         const char *feed = lineEnd(at, end, plain);
-        if (!feed || !plain)
+        if (!feed)
             return false;
         const std::string_view line(at, size_t(feed - at));
+        if (!plain && !keepsCanonicalUtf8(line))
+            return false;
         at = feed + 1;
         if (line.empty() && textFlag[kind] != FileRecord::hasExtraInfo) {
             flags &= quint16(~textFlag[kind]);
@@ -112,9 +114,11 @@ bool takeName(const char *&at, const char *end, quint16 flags, std::string_view 
         return true;
     bool plain = false;
     const char *feed = lineEnd(at, end, plain);
-    if (!feed || !plain)
+    if (!feed)
         return false;
     name = std::string_view(at, size_t(feed - at));
+    if (!plain && !keepsCanonicalUtf8(name))
+        return false;
     at = feed + 1;
     return true;
 }

@@ -314,29 +314,93 @@ void TextStore::reset()
     wastedBytes = 0;
 }
 
-// Eight bytes at a time.
-bool isPlainAscii(std::string_view bytes)
+namespace {
+
+// Where the run of ASCII without a zero byte that starts at `at` ends; eight
+// bytes at a time.
+const uchar *plainAsciiEnd(const uchar *at, const uchar *end)
 {
     constexpr quint64 ones = 0x0101010101010101u;
     constexpr quint64 highBits = 0x8080808080808080u;
-    size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
+    for (; end - at >= 8; at += 8) {
         quint64 word;
-        std::memcpy(&word, bytes.data() + i, sizeof word);
+        std::memcpy(&word, at, sizeof word);
         // A high bit set, or a zero byte (which borrows into its high bit).
         if ((word | ((word - ones) & ~word)) & highBits)
-            return false;
+            break;
     }
-    for (; i < bytes.size(); ++i) {
-        if (bytes[i] <= 0)
+    while (at < end && *at != 0 && *at < 0x80)
+        ++at;
+    return at;
+}
+
+// The bytes of the well-formed sequence at `at`, or 0: no overlong form, no
+// surrogate, nothing beyond U+10FFFF, not cut by `end`. Qt's decoder replaces
+// every other sequence.
+int sequenceLength(const uchar *at, const uchar *end)
+{
+    const uchar lead = *at;
+    int length = 0;
+    uchar low = 0x80;
+    uchar high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (end - at < length || at[1] < low || at[1] > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if ((at[i] & 0xC0) != 0x80)
+            return 0;
+    }
+    return length;
+}
+
+const uchar *bytesStart(std::string_view bytes)
+{
+    return reinterpret_cast<const uchar *>(bytes.data());
+}
+
+} // namespace
+
+bool isPlainAscii(std::string_view bytes)
+{
+    const uchar *end = bytesStart(bytes) + bytes.size();
+    return plainAsciiEnd(bytesStart(bytes), end) == end;
+}
+
+bool keepsCanonicalUtf8(std::string_view bytes)
+{
+    // Qt's decoder drops a byte order mark at the start.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return false;
+    const uchar *at = bytesStart(bytes);
+    const uchar *end = at + bytes.size();
+    while ((at = plainAsciiEnd(at, end)) != end) {
+        const int length = sequenceLength(at, end);
+        if (length == 0)
             return false;
+        at += length;
     }
     return true;
 }
 
 std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch)
 {
-    if (isPlainAscii(bytes))
+    if (keepsCanonicalUtf8(bytes))
         return bytes;
     scratch = QString::fromUtf8(QByteArray::fromRawData(bytes.data(), int(bytes.size()))).toUtf8();
     return {scratch.constData(), size_t(scratch.size())};

@@ -23,9 +23,9 @@ CatalogFileWriter &CatalogFileWriter::u64(quint64 value)
     return u32(quint32(value)).u32(quint32(value >> 32));
 }
 
-CatalogFileWriter &CatalogFileWriter::shortValue(quint32 value, bool memberBit)
+CatalogFileWriter &CatalogFileWriter::shortValue(quint32 value, bool member)
 {
-    return u16(quint16((value & 0x7FFF) | (memberBit ? 0x8000 : 0)));
+    return u16(quint16((value & 0x7FFF) | (member ? 0x8000 : 0)));
 }
 
 CatalogFileWriter &CatalogFileWriter::line(const QByteArray &text)

@@ -14,7 +14,7 @@ public:
     CatalogFileWriter &u32(quint32 value);
     CatalogFileWriter &u64(quint64 value);
     // One word holding the low 15 bits of value; bit 15 marks an archive member.
-    CatalogFileWriter &shortValue(quint32 value, bool memberBit = false);
+    CatalogFileWriter &shortValue(quint32 value, bool member = false);
     CatalogFileWriter &line(const QByteArray &text);
     CatalogFileWriter &raw(const QByteArray &bytes);
     // A volume name of the older layouts: 11 bytes, zero padded.

@@ -1,5 +1,7 @@
+#include "catalog/catalogEntries.h"
 #include "catalog/catalogFile.h"
 #include "catalog/collators.h"
+#include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalogBuilder.h"
@@ -8,6 +10,7 @@
 #include "platform/availableMemory.h"
 #include "watchedFifo.h"
 
+#include <QBuffer>
 #include <QtTest>
 
 #include <csignal>
@@ -402,8 +405,9 @@ void buildAcrossBuffers()
 
 // A catalogue of several read buffers that makes finding entries in parts of
 // a buffer hard: sizes whose bytes look like an entry's flags, comments longer
-// than a thread's part, or names beyond ASCII that end runs of plain entries.
-enum class Awkward { FlagLikeSizes, LongComments, WideNames };
+// than a thread's part, names beyond ASCII, or names and comments beyond ASCII
+// every few entries with a few marked to be damaged in the saved bytes.
+enum class Awkward { FlagLikeSizes, LongComments, WideNames, DamagedTexts };
 
 } // namespace
 
@@ -411,21 +415,38 @@ Q_DECLARE_METATYPE(Awkward)
 
 namespace {
 
+// Put where a name or comment starts; overwritten in the saved bytes with
+// damaged UTF-8 of the same length.
+const QByteArray damageMark = "\xF0\x9F\xA7\xAA";
+
 void buildAwkward(Awkward kind)
 {
     using namespace catalogBuilder;
+    const QString wide[] = {utf8("\xC3\xA9t\xC3\xA9"), utf8("\xE4\xB8\xAD\xE6\x96\x87"), utf8("\xF0\x9F\x98\x80"),
+                            utf8("\xC3\x84\xC2\xA0\xC3\xB6\xEF\xBF\xBE")};
+    const QString mark = QString::fromUtf8(damageMark);
     start(1000, 100, 10);
     beginVolume(QStringLiteral("Awkward"));
     const quint32 subdir = addDirectory(QStringLiteral("dir"));
     for (int i = 0; i < 300000; ++i) {
         QString name = QStringLiteral("n%1").arg(i) + QString(i % 29, QLatin1Char('y'));
+        QString comment;
         if (kind == Awkward::WideNames && i % 3001 == 0)
             name += utf8("Ã©");
+        if (kind == Awkward::LongComments && i % 25000 == 0)
+            comment = QString(700000 + i, QLatin1Char('c'));
+        if (kind == Awkward::DamagedTexts) {
+            if (i % 5 == 0)
+                name += wide[(i / 5) % 4];
+            if (i % 4999 == 2500)
+                name.prepend(mark);
+            if (i % 7 == 0 || i % 5003 == 2600)
+                comment = (i % 5003 == 2600 ? mark : QString()) + QStringLiteral("about ") + wide[i % 4];
+        }
         const quint64 size = kind == Awkward::FlagLikeSizes ? 0x0808080808080808u >> (8 * (i % 8)) : quint64(i);
         const quint32 record = addFile(name, i % 2 ? subdir : 0, size);
-        if (kind == Awkward::LongComments && i % 25000 == 0) {
-            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment,
-                                    QString(700000 + i, QLatin1Char('c')));
+        if (!comment.isEmpty()) {
+            catalogue.texts.setText(catalogue.fileRecords[record], RecordText::comment, comment);
             catalogue.fileRecords[record].flags |= FileRecord::hasComment;
         }
     }
@@ -451,6 +472,67 @@ std::vector<qint64> entryOffsets(const QByteArray &bytes, qint64 firstEntry, qui
     return offsets;
 }
 
+// Every marked place overwritten in turn with each way UTF-8 goes wrong; the
+// number of places.
+int damageMarks(QByteArray &bytes)
+{
+    const QByteArray damages[] = {
+        QByteArray("\xF0\x80\x80\x80", 4), // overlong
+        QByteArray("\xED\xA0\x80x", 4),    // surrogate
+        QByteArray("\xF4\x90\x80\x80", 4), // beyond U+10FFFF
+        QByteArray("\xEF\xBB\xBFx", 4),    // byte order mark at the start
+        QByteArray("\xE4\xB8xy", 4),       // cut sequence
+        QByteArray("x\x80yz", 4),          // lone continuation byte
+        QByteArray("x\0yz", 4),            // zero byte
+        QByteArray("\xF8\x88\x80\x80", 4), // five-byte form
+    };
+    int count = 0;
+    for (int at = bytes.indexOf(damageMark); at >= 0; at = bytes.indexOf(damageMark, at + 4))
+        bytes.replace(at, 4, damages[count++ % std::size(damages)]);
+    return count;
+}
+
+QString recordBytes(const FileRecord &record, const TextStore &store)
+{
+    const auto hex = [](std::string_view bytes) {
+        return QString::fromLatin1(QByteArray(bytes.data(), int(bytes.size())).toHex());
+    };
+    return QStringLiteral("flags=%1 size=%2 name=%3 texts=%4,%5,%6")
+        .arg(record.flags, 0, 16)
+        .arg(record.size)
+        .arg(hex(store.nameUtf8(record)), hex(store.textUtf8(record, RecordText::comment)),
+             hex(store.textUtf8(record, RecordText::category)), hex(store.textUtf8(record, RecordText::extraInfo)));
+}
+
+// The entries of a current-layout file as the entry-by-entry reader decodes
+// them, texts as bytes.
+QStringList entriesOneByOne(QByteArray bytes, qint64 firstEntry, quint32 count)
+{
+    const CatalogLayout *layout = layoutForMagic(bytes.left(bytes.indexOf('\n')));
+    QBuffer device(&bytes);
+    if (!layout || !device.open(QIODevice::ReadOnly) || !device.seek(firstEntry))
+        return {QStringLiteral("unreadable")};
+    InputStream in(&device);
+    TextStore store;
+    EntryTexts texts;
+    QStringList entries;
+    for (quint32 i = 0; i < count; ++i) {
+        FileRecord record;
+        if (!readFileEntry(in, *layout, false, record, store, texts))
+            return entries << QStringLiteral("broken");
+        entries << recordBytes(record, store);
+    }
+    return entries;
+}
+
+QStringList loadedEntries()
+{
+    QStringList entries;
+    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
+        entries << recordBytes(catalogue.fileRecords[i], catalogue.texts);
+    return entries;
+}
+
 enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
 
 } // namespace
@@ -467,6 +549,15 @@ private:
     {
         const QString path = tempPath(QStringLiteral("load.dir"));
         return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
+    }
+
+    // Where the entries of the catalogue in memory start once it is saved:
+    // where one without any would end. Leaves it without entries.
+    qint64 entriesStart()
+    {
+        catalogue.fileRecordCount = 0;
+        QString empty = tempPath(QStringLiteral("empty.dir"));
+        return writeCatalog(catalogue, nullptr, empty) ? readBytes(empty).size() : -1;
     }
 
 private slots:
@@ -1259,10 +1350,13 @@ private slots:
         QTest::newRow("sizes like flags") << Awkward::FlagLikeSizes;
         QTest::newRow("comments longer than a part") << Awkward::LongComments;
         QTest::newRow("names beyond ASCII") << Awkward::WideNames;
+        QTest::newRow("texts beyond ASCII, a few damaged") << Awkward::DamagedTexts;
     }
 
-    // Entries found on many threads are those found on one: the catalogue
-    // loads as it was built and saves the same bytes.
+    // Entries found on many threads are those found on one, and what the
+    // entry-by-entry reader makes of the file: runs go up to the first
+    // damaged text. Undamaged, the catalogue loads as it was built and saves
+    // the same bytes; damaged, it saves the same bytes on any budget.
     void sameEntriesOnAnyBudget()
     {
         QFETCH(Awkward, kind);
@@ -1271,8 +1365,24 @@ private slots:
         const QStringList before = describeCatalogue();
         QString path = tempPath(QStringLiteral("awkward.dir"));
         QVERIFY(writeCatalog(catalogue, nullptr, path));
-        const QByteArray saved = readBytes(path);
+        QByteArray saved = readBytes(path);
         QVERIFY(saved.size() > 10 << 20);
+        const quint32 records = catalogue.fileRecordCount;
+        const qint64 firstEntry = entriesStart();
+        const std::vector<qint64> offsets = entryOffsets(saved, firstEntry, records);
+        const qint64 firstDamage = saved.indexOf(damageMark);
+        const bool damaged = damageMarks(saved) > 0;
+        QCOMPARE(damaged, kind == Awkward::DamagedTexts);
+        QVERIFY(writeBytes(path, saved));
+
+        EntryBatch batch;
+        const std::string_view entries(saved.constData() + firstEntry, size_t(saved.size() - firstEntry));
+        const auto runEnd =
+            damaged ? std::upper_bound(offsets.begin(), offsets.end(), firstDamage) - 1 : offsets.end() - 1;
+        QCOMPARE(batch.scan(entries, records, false), quint32(runEnd - offsets.begin()));
+
+        const QStringList oneByOne = entriesOneByOne(saved, firstEntry, records);
+        QCOMPARE(oneByOne.size(), int(records));
         setIdealThreadCountOverride(8);
         for (const int threads : {1, 8}) {
             Max_threads = threads;
@@ -1280,9 +1390,14 @@ private slots:
             host.messages.clear();
             QVERIFY(readCatalog(catalogue, nullptr, path));
             QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-            QCOMPARE(describeCatalogue(), before);
+            QCOMPARE(loadedEntries(), oneByOne);
+            if (!damaged)
+                QCOMPARE(describeCatalogue(), before);
             QString again = tempPath(QStringLiteral("again.dir"));
             QVERIFY(writeCatalog(catalogue, nullptr, again));
+            // Damaged texts are saved as they loaded.
+            if (damaged && threads == 1)
+                saved = readBytes(again);
             QVERIFY2(readBytes(again) == saved, qPrintable(firstDifference(readBytes(again), saved)));
         }
         setIdealThreadCountOverride(std::nullopt);
@@ -1351,11 +1466,7 @@ private slots:
             QVERIFY2(readBytes(path) == saved, qPrintable(firstDifference(readBytes(path), saved)));
             return;
         }
-        // The entries start where a catalogue without any would end.
-        catalogue.fileRecordCount = 0;
-        QString empty = tempPath(QStringLiteral("empty.dir"));
-        QVERIFY(writeCatalog(catalogue, nullptr, empty));
-        const std::vector<qint64> offsets = entryOffsets(saved, readBytes(empty).size(), records);
+        const std::vector<qint64> offsets = entryOffsets(saved, entriesStart(), records);
         QCOMPARE(offsets.back(), qint64(saved.size()));
         const qint64 bufferEnd = 8 << 20;
         const auto across = std::find_if(offsets.begin(), offsets.end(), [&](qint64 at) { return at > bufferEnd; }) - 1;

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 // The packed names and texts of records: what is set is read back, whatever
@@ -22,6 +23,7 @@ private slots:
     void resetKeepsTheMemoryNotTheBytes();
     void canonicalBytes_data();
     void canonicalBytes();
+    void keptOnlyWhenQtKeepsThem();
 };
 
 void tst_TextStore::namesOfEveryLength_data()
@@ -171,24 +173,114 @@ void tst_TextStore::resetKeepsTheMemoryNotTheBytes()
     QCOMPARE(store.usedBytes(), 3u);
 }
 
+namespace {
+
+QByteArray qtRoundTrip(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8();
+}
+
+std::string_view viewOf(const QByteArray &bytes)
+{
+    return {bytes.constData(), size_t(bytes.size())};
+}
+
+} // namespace
+
 void tst_TextStore::canonicalBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("empty") << QByteArray();
     QTest::newRow("ascii") << QByteArray("plain name.txt");
-    QTest::newRow("utf-8") << QByteArray("caf\xC3\xA9");
+    QTest::newRow("ascii longer than a word") << QByteArray("a plain name of several words.txt");
+    QTest::newRow("2 bytes") << QByteArray("caf\xC3\xA9");
+    QTest::newRow("2 bytes, lowest") << QByteArray("\xC2\x80");
+    QTest::newRow("3 bytes") << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC.txt");
+    QTest::newRow("3 bytes, lowest") << QByteArray("\xE0\xA0\x80");
+    QTest::newRow("3 bytes, below the surrogates") << QByteArray("\xED\x9F\xBF");
+    QTest::newRow("3 bytes, above the surrogates") << QByteArray("\xEE\x80\x80");
+    QTest::newRow("4 bytes") << QByteArray("smile \xF0\x9F\x98\x80 after a word");
+    QTest::newRow("4 bytes, lowest") << QByteArray("\xF0\x90\x80\x80");
+    QTest::newRow("4 bytes, U+10FFFF") << QByteArray("\xF4\x8F\xBF\xBF");
+    QTest::newRow("non-character U+FFFE") << QByteArray("\xEF\xBF\xBE");
+    QTest::newRow("non-character U+FFFF") << QByteArray("\xEF\xBF\xBF");
+    QTest::newRow("non-character U+FDD0") << QByteArray("\xEF\xB7\x90");
+    QTest::newRow("non-character U+1FFFE") << QByteArray("\xF0\x9F\xBF\xBE");
+    QTest::newRow("replacement character") << QByteArray("\xEF\xBF\xBD");
+    QTest::newRow("byte order mark after the start") << QByteArray("a\xEF\xBB\xBF");
+    QTest::newRow("byte order mark at the start") << QByteArray("\xEF\xBB\xBFmarked");
+    QTest::newRow("byte order mark alone") << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("invalid sequence") << QByteArray("bad\xFF\xFEname");
-    QTest::newRow("cut sequence") << QByteArray("cut\xE6\x97");
+    QTest::newRow("overlong 2 bytes") << QByteArray("\xC0\x80");
+    QTest::newRow("overlong 2 bytes, highest") << QByteArray("\xC1\xBF");
+    QTest::newRow("overlong 3 bytes") << QByteArray("\xE0\x9F\xBF");
+    QTest::newRow("overlong 4 bytes") << QByteArray("\xF0\x8F\xBF\xBF");
+    QTest::newRow("high surrogate") << QByteArray("\xED\xA0\x80");
+    QTest::newRow("low surrogate") << QByteArray("\xED\xBF\xBF");
+    QTest::newRow("surrogate pair") << QByteArray("\xED\xA0\xBD\xED\xB8\x80");
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80");
+    QTest::newRow("lead byte F5") << QByteArray("\xF5\x80\x80\x80");
+    QTest::newRow("5-byte form") << QByteArray("\xF8\x88\x80\x80\x80");
+    QTest::newRow("6-byte form") << QByteArray("\xFC\x84\x80\x80\x80\x80");
+    QTest::newRow("lone continuation") << QByteArray("a\x80");
+    QTest::newRow("lead before ascii") << QByteArray("\xC3" "a");
+    QTest::newRow("cut 2 bytes") << QByteArray("cut\xC3");
+    QTest::newRow("cut 3 bytes") << QByteArray("cut\xE6\x97");
+    QTest::newRow("cut 4 bytes") << QByteArray("cut\xF0\x9F\x98");
     QTest::newRow("zero byte") << QByteArray("before\0after", 12);
-    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBFmarked");
+    QTest::newRow("zero byte after a word") << QByteArray("eight by\0", 9);
+    QTest::newRow("zero byte after utf-8") << QByteArray("caf\xC3\xA9\0", 6);
 }
 
+// What a text made from the bytes gives back, as the file's texts were always
+// read; the check says the bytes stay exactly when they do.
 void tst_TextStore::canonicalBytes()
 {
     QFETCH(QByteArray, bytes);
     QByteArray scratch;
-    const std::string_view canonical = canonicalUtf8({bytes.constData(), size_t(bytes.size())}, scratch);
-    // What a text made from the bytes gives back, as the file's texts were always read.
-    QCOMPARE(QByteArray(canonical.data(), int(canonical.size())), QString::fromUtf8(bytes).toUtf8());
+    const std::string_view canonical = canonicalUtf8(viewOf(bytes), scratch);
+    QCOMPARE(QByteArray(canonical.data(), int(canonical.size())), qtRoundTrip(bytes));
+    QCOMPARE(keepsCanonicalUtf8(viewOf(bytes)), qtRoundTrip(bytes) == bytes);
+}
+
+// Over random bytes and damaged UTF-8: whatever the check keeps, Qt keeps.
+void tst_TextStore::keptOnlyWhenQtKeepsThem()
+{
+    std::mt19937 random(30);
+    const auto below = [&random](quint32 bound) { return quint32(random() % bound); };
+    // Code points near the edges of each sequence length and of the surrogates.
+    const char32_t edges[] = {0x1, 0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xE000, 0xFEFF, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF};
+    int kept = 0;
+    for (int round = 0; round < 200000; ++round) {
+        QByteArray bytes;
+        if (round % 4 == 0) {
+            for (quint32 i = below(12); i > 0; --i)
+                bytes.append(char(below(256)));
+        } else {
+            QString text;
+            for (quint32 i = below(8); i > 0; --i) {
+                char32_t point = below(3) == 0 ? edges[below(std::size(edges))] : 1 + below(0x10FFFF);
+                if (point >= 0xD800 && point < 0xE000)
+                    point = 0xFFFD;
+                text += QString::fromUcs4(&point, 1);
+            }
+            bytes = text.toUtf8();
+            // Damage: a byte changed, cut off, or put in.
+            for (quint32 i = below(3); i > 0 && !bytes.isEmpty(); --i) {
+                const int at = int(below(quint32(bytes.size())));
+                switch (below(3)) {
+                case 0: bytes[at] = char(below(256)); break;
+                case 1: bytes.truncate(at); break;
+                default: bytes.insert(at, char(0x80 | below(0x80))); break;
+                }
+            }
+        }
+        if (!keepsCanonicalUtf8(viewOf(bytes)))
+            continue;
+        ++kept;
+        QVERIFY2(qtRoundTrip(bytes) == bytes, bytes.toHex(' ').constData());
+    }
+    QVERIFY(kept > 50000);
 }
 
 QTEST_GUILESS_MAIN(tst_TextStore)
