@@ -35,7 +35,7 @@ bool looksLikeEntry(const char *at, const char *end)
 }
 
 // The line feed ending the line at `from`, or null when none comes before
-// `end`; `plain` says whether the line is plain ASCII (see isPlainAscii()).
+// `end`; `plain` says whether the line is ASCII without a zero byte.
 // Eight bytes at a time: names are short, and a call per name costs more
 // than the search.
 const char *lineEnd(const char *from, const char *end, bool &plain)

@@ -10,10 +10,10 @@ class TextStore;
 struct FileRecord;
 
 // The plain file entries of the current layout that lie whole in a buffer,
-// found and decoded on many threads: an entry whose name and texts are ASCII
-// needs nothing but its own bytes, so a long run of them splits into
-// independent parts. Any other entry ends the run, for the entry-by-entry
-// reader to take.
+// found and decoded on many threads: an entry whose name and texts are kept
+// as they are written (see keepsCanonicalUtf8()) needs nothing but its own
+// bytes, so a long run of them splits into independent parts. Any other
+// entry ends the run, for the entry-by-entry reader to take.
 class EntryBatch
 {
 public:
