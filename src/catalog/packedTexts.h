@@ -6,7 +6,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-
 #include <string_view>
 #include <vector>
 

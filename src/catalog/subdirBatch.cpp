@@ -36,7 +36,7 @@ quint32 SubdirBatch::scan(std::string_view bytes, quint32 most)
     return quint32(starts.size());
 }
 
-void SubdirBatch::copy(PackedTexts &paths, quint32 *volumes, const std::function<quint32(quint32, quint32)> &settle) const
+void SubdirBatch::copy(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const
 {
     const quint32 count = quint32(starts.size());
     if (count == 0)

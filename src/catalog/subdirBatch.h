@@ -21,9 +21,11 @@ public:
     quint32 scan(std::string_view bytes, quint32 most);
     // The bytes the entries found take.
     qint64 scannedBytes() const { return endOffset; }
-    // Appends their paths to `paths` and sets volumes[k] to settle(k, volume
-    // number stored in entry k), on the thread budget.
-    void copy(PackedTexts &paths, quint32 *volumes, const std::function<quint32(quint32, quint32)> &settle) const;
+    // A directory's volume, from its entry's number in the run and the volume number the entry holds.
+    using SettleVolume = std::function<quint32(quint32 entry, quint32 stored)>;
+    // Appends their paths to `paths` and sets volumes[k] to settle(k, the
+    // volume number entry k holds), on the thread budget.
+    void copy(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const;
 
 private:
     const char *data = nullptr;
