@@ -7,6 +7,7 @@
 #include "catalog/coreText.h"
 #include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
+#include "catalog/subdirBatch.h"
 #include "catalog/volumeRemoval.h"
 #include "platform/regularFile.h"
 
@@ -83,6 +84,8 @@ private:
     bool reserveArrays();
     bool readVolumes();
     bool readSubdirs();
+    // A directory's volume: the stored number moved past the catalogue merged into, and checked.
+    quint32 subdirVolume(quint32 subdir, quint32 stored) const;
     bool readRecords();
     bool readRecord(quint32 index);
     // Numbers moved past the catalogue merged into, and checked.
@@ -254,19 +257,35 @@ bool CatalogLoader::readSubdirs()
     // without it a large catalogue's path store grows by copying itself again and again.
     const quint32 comingPaths = S - (merging ? S0 : 0);
     catalogue.subdirPaths.reserve(comingPaths, std::min<quint64>(quint64(comingPaths) * averagePathBytes, remainingBytes()));
-    for (quint32 j = merging ? S0 : 0; j < S; ++j) {
-        if (!readSubdirEntry(in, *layout, volume, scratch, path))
-            return false;
-        catalogue.subdirPaths.append(path);
-        catalogue.subdirVolumes[j] = volume + V0;
-        // The root entry is shared by all volumes; every other directory lies on a loaded one.
-        if (j == 0)
-            catalogue.subdirVolumes[j] = 0;
-        else if (!isLoadedVolume(catalogue.subdirVolumes[j]))
-            catalogue.subdirVolumes[j] = V - 1;
-        ns = j;
+    // Runs of plain entries lying whole in the buffer are copied on all
+    // cores; any other entry is read on its own.
+    SubdirBatch batch;
+    for (quint32 j = merging ? S0 : 0; j < S;) {
+        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j) : 0;
+        if (count == 0) {
+            if (!readSubdirEntry(in, *layout, volume, scratch, path))
+                return false;
+            catalogue.subdirPaths.append(path);
+            catalogue.subdirVolumes[j] = subdirVolume(j, volume);
+            ns = j++;
+            continue;
+        }
+        batch.copy(catalogue.subdirPaths, catalogue.subdirVolumes.data() + j,
+                   [this, j](quint32 k, quint32 stored) { return subdirVolume(j + k, stored); });
+        in.skip(batch.scannedBytes());
+        j += count;
+        ns = j - 1;
     }
     return Sr == Sf;
+}
+
+quint32 CatalogLoader::subdirVolume(quint32 subdir, quint32 stored) const
+{
+    // The root entry is shared by all volumes; every other directory lies on a loaded one.
+    if (subdir == 0)
+        return 0;
+    const quint32 volume = stored + V0;
+    return isLoadedVolume(volume) ? volume : V - 1;
 }
 
 QString CatalogLoader::volumeName(quint32 volume) const

@@ -9,7 +9,8 @@ QString PackedTexts::text(quint32 i) const
 void PackedTexts::append(std::string_view text)
 {
     const size_t before = bytes.size();
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    bytes.resize(before + text.size());
+    std::copy(text.begin(), text.end(), bytes.begin() + qint64(before));
     try {
         starts.push_back(bytes.size());
     } catch (...) {
@@ -22,6 +23,20 @@ void PackedTexts::append(const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     append(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+PackedTexts::Run PackedTexts::appendRun(quint32 count, quint64 byteCount)
+{
+    const size_t bytesBefore = bytes.size();
+    const size_t startsBefore = starts.size();
+    bytes.resize(bytesBefore + size_t(byteCount));
+    try {
+        starts.resize(startsBefore + count);
+    } catch (...) {
+        bytes.resize(bytesBefore);
+        throw;
+    }
+    return {bytes.data() + bytesBefore, starts.data() + startsBefore, bytesBefore};
 }
 
 void PackedTexts::reserve(quint32 count, quint64 byteCount)
@@ -40,6 +55,6 @@ void PackedTexts::truncate(quint32 count)
 
 void PackedTexts::clear()
 {
-    std::vector<char>().swap(bytes);
+    decltype(bytes)().swap(bytes);
     starts.assign(1, 0);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "catalog/defaultInitAllocator.h"
+
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +22,22 @@ public:
     // Bytes in the form canonicalUtf8() gives.
     void append(std::string_view text);
     void append(const QString &text);
+    // For many texts written at once on many threads: `count` more texts of
+    // `byteCount` bytes in all, counted but not yet written. Each text of the
+    // run must go in with writeRunText() before any text is read.
+    struct Run
+    {
+        char *bytes;
+        quint64 *ends; // where each text of the run ends in the store's bytes
+        quint64 place; // where the run begins in the store's bytes
+    };
+    Run appendRun(quint32 count, quint64 byteCount);
+    // Text k of the run, `offset` bytes into it.
+    static void writeRunText(const Run &run, quint32 k, quint64 offset, std::string_view text)
+    {
+        std::copy(text.begin(), text.end(), run.bytes + offset);
+        run.ends[k] = run.place + offset + text.size();
+    }
     // Room for `count` more texts of `byteCount` bytes in all, so that appending
     // them copies nothing; more or longer texts still fit.
     void reserve(quint32 count, quint64 byteCount);
@@ -46,6 +65,7 @@ public:
     }
 
 private:
-    std::vector<char> bytes;
-    std::vector<quint64> starts{0}; // one more than there are texts
+    // Left unwritten when they grow: a run's pages are first touched by the threads that fill it.
+    std::vector<char, DefaultInitAllocator<char>> bytes;
+    std::vector<quint64, DefaultInitAllocator<quint64>> starts{0}; // one more than there are texts
 };

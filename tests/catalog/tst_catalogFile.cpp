@@ -4,6 +4,7 @@
 #include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "catalog/threadBudget.h"
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
@@ -531,6 +532,73 @@ QStringList loadedEntries()
     for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
         entries << recordBytes(catalogue.fileRecords[i], catalogue.texts);
     return entries;
+}
+
+// Directory sections of several read buffers that make finding entries hard:
+// volume numbers whose bytes are line feeds (volume 10 of twelve), numbers
+// beyond the volumes, paths beyond ASCII among plain ones, paths longer than
+// a thread's part, an entry cut by the first buffer's end in its number or in
+// its path, and all of it merged into a catalogue.
+enum class Directories { LineFeedVolumes, VolumesBeyond, WidePaths, LongPaths, NumberAcross, PathAcross, Merged };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Directories)
+
+namespace {
+
+struct DirectoryFile
+{
+    QByteArray bytes;
+    QList<QByteArray> paths; // as stored, the root first
+    QList<quint32> volumes;
+};
+
+constexpr quint32 directoryFileVolumes = 12;
+
+DirectoryFile directoryFile(Directories kind)
+{
+    constexpr int directories = 330000;
+    constexpr int bufferEnd = 8 << 20;
+    DirectoryFile file;
+    CatalogFileWriter w;
+    w.currentHeader(directoryFileVolumes, directories + 1, directoryFileVolumes);
+    for (quint32 v = 0; v < directoryFileVolumes; ++v)
+        w.currentVolume("Disk " + QByteArray::number(v), 1000, 10, 1, directories / 12, QDate(2020, 1, 1));
+    qint64 at = w.size();
+    bool cut = false;
+    for (int i = 0; i <= directories; ++i) {
+        // Lengths from 4 to 44 bytes, so entries end at every place of a buffer.
+        QByteArray path = "dir" + QByteArray::number(i) + '/' + QByteArray(i % 41, 'x');
+        quint32 volume = quint32(i) % directoryFileVolumes;
+        if (i == 0)
+            path = "Root";
+        else if (i % 50000 == 7)
+            path.clear();
+        if (kind == Directories::VolumesBeyond && i % 1000 == 3)
+            volume = i % 2000 == 3 ? 0x0A0A0A0Au : directoryFileVolumes;
+        if (kind == Directories::WidePaths && i % 20011 == 5)
+            path += i % 3 == 0 ? QByteArray("\xC3\xA9") : i % 3 == 1 ? QByteArray("\xFF") : QByteArray("a\0b", 3);
+        if (kind == Directories::LongPaths && (i == 1000 || i == 2000 || i == 150000))
+            path = QByteArray(i == 2000 ? 300000 : 1500000 + i, 'L');
+        // Where the next entry would start past the first buffer's end, this
+        // one is lengthened so that the buffer ends two bytes into the next
+        // entry's number, or ten into its path.
+        const bool across = kind == Directories::NumberAcross || kind == Directories::PathAcross;
+        if (across && !cut && at + 4 + path.size() + 1 + 60 > bufferEnd) {
+            const qint64 nextStart = kind == Directories::NumberAcross ? bufferEnd - 2 : bufferEnd - 4 - 10;
+            path = QByteArray(int(nextStart - at - 4 - 1), 'f');
+            cut = true;
+        }
+        w.currentSubdir(volume, path);
+        at += 4 + path.size() + 1;
+        file.paths << path;
+        file.volumes << volume;
+    }
+    for (quint32 v = 0; v < directoryFileVolumes; ++v)
+        w.currentRecord(placeholderEntry(v));
+    file.bytes = w.bytes();
+    return file;
 }
 
 enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
@@ -1430,6 +1498,69 @@ private slots:
             loaded[threads == 8] = describeCatalogue();
         }
         QCOMPARE(loaded[1], loaded[0]);
+        setIdealThreadCountOverride(std::nullopt);
+        Max_threads.setDefault();
+    }
+
+    void sameDirectoriesOnAnyBudget_data()
+    {
+        QTest::addColumn<Directories>("kind");
+        QTest::newRow("volume numbers holding line feeds") << Directories::LineFeedVolumes;
+        QTest::newRow("volume numbers beyond the volumes") << Directories::VolumesBeyond;
+        QTest::newRow("paths beyond ASCII between plain ones") << Directories::WidePaths;
+        QTest::newRow("paths longer than a thread's part") << Directories::LongPaths;
+        QTest::newRow("a number across the buffer's end") << Directories::NumberAcross;
+        QTest::newRow("a path across the buffer's end") << Directories::PathAcross;
+        QTest::newRow("merged") << Directories::Merged;
+    }
+
+    // Directories found and copied on many threads are those read one by
+    // one: each path as text, each volume moved past a merge target and kept
+    // within the loaded ones, and the same bytes saved on any budget.
+    void sameDirectoriesOnAnyBudget()
+    {
+        QFETCH(Directories, kind);
+        LabelHost host;
+        const DirectoryFile file = directoryFile(kind);
+        const bool merging = kind == Directories::Merged;
+        // Only a file of plain paths and loaded volumes saves as it was.
+        const bool savedAsRead = kind != Directories::VolumesBeyond && kind != Directories::WidePaths && !merging;
+        QString path = tempPath(QStringLiteral("directories.dir"));
+        QVERIFY(writeBytes(path, file.bytes));
+        QByteArray firstSave;
+        setIdealThreadCountOverride(8);
+        for (const int threads : {1, 8}) {
+            Max_threads = threads;
+            if (merging) {
+                buildMergeTarget();
+                host.answers << 0;
+            } else {
+                clearDatabase(catalogue);
+            }
+            const quint32 V0 = catalogue.volumeCount;
+            const quint32 S0 = merging ? catalogue.subdirCount - 1 : 0;
+            host.messages.clear();
+            const size_t workersBefore = sliceWorkersStarted();
+            QVERIFY(readCatalog(catalogue, nullptr, path));
+            QVERIFY2(host.messages.size() == (merging ? 1 : 0), qPrintable(messageList(host.messages)));
+            QCOMPARE(sliceWorkersStarted() > workersBefore, threads > 1);
+            QCOMPARE(catalogue.subdirCount, S0 + quint32(file.paths.size()));
+            for (quint32 k = merging ? 1 : 0; k < quint32(file.paths.size()); ++k) {
+                const quint32 stored = file.volumes[int(k)];
+                const quint32 volume = k == 0 ? 0 : V0 + std::min(stored, directoryFileVolumes - 1);
+                if (catalogue.subdirPathOf(S0 + k) != QString::fromUtf8(file.paths[int(k)])
+                    || catalogue.subdirVolumes[S0 + k] != volume)
+                    QFAIL(qPrintable(QStringLiteral("directory %1 at %2 threads").arg(k).arg(threads)));
+            }
+            QString again = tempPath(QStringLiteral("again.dir"));
+            QVERIFY(writeCatalog(catalogue, nullptr, again));
+            const QByteArray saved = readBytes(again);
+            if (threads == 1)
+                firstSave = saved;
+            QVERIFY2(saved == firstSave, qPrintable(firstDifference(saved, firstSave)));
+            if (savedAsRead)
+                QVERIFY2(saved == file.bytes, qPrintable(firstDifference(saved, file.bytes)));
+        }
         setIdealThreadCountOverride(std::nullopt);
         Max_threads.setDefault();
     }
