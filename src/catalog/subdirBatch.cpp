@@ -26,7 +26,7 @@ quint32 SubdirBatch::scan(std::string_view bytes, quint32 most)
     while (starts.size() < most && bytes.size() - at > numberBytes) {
         const std::string_view rest = bytes.substr(at + numberBytes);
         const size_t feed = rest.find('\n');
-        if (feed == std::string_view::npos || !isPlainAscii(rest.substr(0, feed)))
+        if (feed == std::string_view::npos || !keepsCanonicalUtf8(rest.substr(0, feed)))
             break;
         starts.push_back(quint32(at));
         pathEnds.push_back(pathEnds.back() + feed);

@@ -9,7 +9,7 @@
 class PackedTexts;
 
 // The directory entries of the current layout that lie whole in a buffer and
-// whose paths are plain (kept as they are, see isPlainAscii()): found in one
+// whose paths are kept as they are written (see keepsCanonicalUtf8()): found in one
 // pass, since a volume number's bytes may look like a line feed, then copied
 // into the path store on many threads, so that the store's fresh memory is
 // first touched by all of them. Any other entry ends the run, for the

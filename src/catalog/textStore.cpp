@@ -376,12 +376,6 @@ const uchar *bytesStart(std::string_view bytes)
 
 } // namespace
 
-bool isPlainAscii(std::string_view bytes)
-{
-    const uchar *end = bytesStart(bytes) + bytes.size();
-    return plainAsciiEnd(bytesStart(bytes), end) == end;
-}
-
 bool keepsCanonicalUtf8(std::string_view bytes)
 {
     // Qt's decoder drops a byte order mark at the start.

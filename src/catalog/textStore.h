@@ -119,9 +119,6 @@ private:
 // leading byte order mark dropped);
 // uses `scratch` only when the bytes change.
 std::string_view canonicalUtf8(std::string_view bytes, QByteArray &scratch);
-// Whether canonicalUtf8() keeps the bytes as they are for certain: ASCII
-// without a zero byte.
-bool isPlainAscii(std::string_view bytes);
 // Whether canonicalUtf8() keeps the bytes as they are: well-formed UTF-8
 // without a zero byte and not starting with a byte order mark (Qt drops one
 // there; it keeps non-characters). Never true for bytes Qt would change.
