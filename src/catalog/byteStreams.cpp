@@ -1,5 +1,7 @@
 #include "catalog/byteStreams.h"
 
+#include "catalog/threadBudget.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -32,7 +34,17 @@ void InputStream::readAhead(qint64 bufferSize)
     if (aheadRead.valid() || streamFailed)
         return;
     size(); // asked now: the device is busy on another thread from here on
-    aheadSize = size_t(bufferSize);
+    // Both buffers at their size now, their fresh pages touched on every
+    // thread rather than by the reads, one page after another.
+    const qint64 unread = filled - next;
+    Bytes larger(size_t(std::max(bufferSize, unread)));
+    faultInOnEveryThread(larger.data(), larger.size());
+    std::memcpy(larger.data(), buffer.data() + next, size_t(unread));
+    buffer.swap(larger);
+    next = 0;
+    filled = unread;
+    spare.resize(buffer.size());
+    faultInOnEveryThread(spare.data(), spare.size());
     aheadEnd = device->pos();
     startReadAhead();
 }
@@ -41,13 +53,7 @@ void InputStream::startReadAhead()
 {
     // Without a thread the next buffer is read when it is needed.
     try {
-        // Each buffer up to twice the one before: the first large read is
-        // waited for, and what it waits for grows with the buffer.
-        const size_t size = std::min(aheadSize, 2 * buffer.size());
-        aheadRead = std::async(std::launch::async, [this, size] {
-            spare.resize(size);
-            return device->read(spare.data(), qint64(size));
-        });
+        aheadRead = std::async(std::launch::async, [this] { return device->read(spare.data(), qint64(spare.size())); });
     } catch (const std::system_error &) {
     } catch (const std::bad_alloc &) {
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/defaultInitAllocator.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -80,11 +82,11 @@ public:
     }
     void skip(qint64 count) { next += count; }
 
-    // From here on buffers growing to `bufferSize` are read, the next one on
-    // another thread while this one is parsed: a long read of a cached file
-    // then copies beside the work instead of before it, and the larger
-    // buffers' fresh pages are touched there too. Until stopReadingAhead()
-    // nothing else may use the device.
+    // From here on buffers of `bufferSize` are read, the next one on another
+    // thread while this one is parsed: a long read of a cached file then
+    // copies beside the work instead of before it. Ends the views of the
+    // bytes buffered so far. Until stopReadingAhead() nothing else may use
+    // the device.
     void readAhead(qint64 bufferSize);
     // Waits for the read under way and puts the device back where the buffered bytes end.
     void stopReadingAhead();
@@ -96,9 +98,10 @@ private:
     void startReadAhead();
 
     QIODevice *device;
-    std::vector<char> buffer;
-    std::vector<char> spare; // filled on another thread while reading ahead
-    size_t aheadSize = 0;
+    // Not zeroed: only the bytes read are looked at.
+    using Bytes = std::vector<char, DefaultInitAllocator<char>>;
+    Bytes buffer;
+    Bytes spare; // filled on another thread while reading ahead
     qint64 aheadEnd = 0; // the device's position after the buffer, while reading ahead
     std::string spill; // a line that runs over the end of the buffer
     mutable qint64 knownSize = -1;

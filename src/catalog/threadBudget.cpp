@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -122,6 +123,14 @@ size_t runInSlices(size_t count, size_t minimum, const std::function<void(size_t
     round->takeSlices();
     round->waitUntilFinished();
     return slices;
+}
+
+void faultInOnEveryThread(char *bytes, size_t size)
+{
+    // Below this many bytes a thread costs more than it saves.
+    constexpr size_t leastBytesPerThread = size_t(1) << 20;
+    runInSlices(size, leastBytesPerThread,
+                [bytes](size_t, size_t first, size_t end) { std::memset(bytes + first, 0, end - first); });
 }
 
 size_t sliceWorkersStarted()
