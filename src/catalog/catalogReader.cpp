@@ -35,10 +35,19 @@ constexpr quint64 smallestFileEntry = 26;
 // Directory paths are rarely longer on average; a longer one only costs a copy.
 constexpr quint64 averagePathBytes = 128;
 
-// The header is read through a small buffer; the rest through large ones,
-// enough for runs of entries worth sharing out between threads.
+// The header is read through a small buffer.
 constexpr int smallBufferSize = 256 << 10;
-constexpr int largeBufferSize = 8 << 20;
+
+// The rest through large ones, holding runs of entries worth sharing out
+// between threads, yet small beside the file: their fresh pages cost time too.
+qint64 largeBufferSize(quint64 remaining)
+{
+    constexpr quint64 fewest = 4 << 20;
+    constexpr quint64 most = 8 << 20;
+    const quint64 large = std::clamp<quint64>(remaining / 12, fewest, most);
+    // A small file needs no more than itself.
+    return qint64(std::max<quint64>(std::min(large, remaining + 1), smallBufferSize));
+}
 
 enum class Outcome { Loaded, Failed, ReadError };
 
@@ -149,8 +158,7 @@ Outcome CatalogLoader::load()
         return header;
     if (!reserveArrays())
         return Outcome::Failed;
-    // A small file needs no more than itself.
-    in.readAhead(std::clamp<qint64>(qint64(remainingBytes()) + 1, smallBufferSize, largeBufferSize));
+    in.readAhead(largeBufferSize(remainingBytes()));
     const bool read = readVolumes() && readSubdirs() && readRecords();
     in.stopReadingAhead();
     if (!read)
