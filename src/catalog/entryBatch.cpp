@@ -130,6 +130,7 @@ void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain)
     chain.starts.clear();
     chain.blockEnds.assign(1, 0);
     chain.broken = false;
+    chain.cut = false;
     const char *at = data + from;
     const char *end = data + dataSize;
     while (at < data + limit && chain.starts.size() < most) {
@@ -141,6 +142,7 @@ void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain)
         if (end - at < currentFieldBytes || !takeTexts(next, end, flags, versionOne, texts, present)
             || !takeName(next, end, flags, name)) {
             chain.broken = true;
+            chain.cut = runsPastEnd(at);
             break;
         }
         chain.starts.push_back(quint32(at - data));
@@ -148,6 +150,25 @@ void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain)
         at = next;
     }
     chain.stop = quint32(at - data);
+}
+
+bool EntryBatch::runsPastEnd(const char *at) const
+{
+    const char *end = data + dataSize;
+    if (end - at < currentFieldBytes)
+        return true;
+    const quint16 flags = quint16(uchar(at[0]) | uchar(at[1]) << 8);
+    int lines = (flags & FileRecord::longName) ? 1 : 0;
+    for (int kind = 0; kind < (versionOne ? 1 : 3); ++kind)
+        lines += (flags & textFlag[kind]) ? 1 : 0;
+    const char *line = at + currentFieldBytes;
+    for (; lines > 0; --lines) {
+        const void *feed = std::memchr(line, '\n', size_t(end - line));
+        if (!feed)
+            return true;
+        line = static_cast<const char *>(feed) + 1;
+    }
+    return false;
 }
 
 quint32 EntryBatch::likelyStart(quint32 from, quint32 limit) const
@@ -171,12 +192,14 @@ quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne
     data = bytes.data();
     dataSize = quint32(bytes.size());
     versionOne = isVersionOne;
-    const size_t parts = sliceCount(dataSize, leastBytesPerThread);
-    const quint32 partBytes = quint32(sliceLength(dataSize, leastBytesPerThread));
+    // Entries start within the span; the last ones may end beyond it.
+    const quint32 span = std::min(dataSize, window);
+    const size_t parts = sliceCount(span, leastBytesPerThread);
+    const quint32 partBytes = quint32(sliceLength(span, leastBytesPerThread));
     if (chains.size() < parts)
         chains.resize(parts);
     // Every part but the first looks for its first entry.
-    runInSlices(dataSize, leastBytesPerThread, [&](size_t part, size_t first, size_t end) {
+    runInSlices(span, leastBytesPerThread, [&](size_t part, size_t first, size_t end) {
         const quint32 start = part == 0 ? 0 : likelyStart(quint32(first), quint32(end));
         follow(start, quint32(end), most, chains[part]);
     });
@@ -199,9 +222,10 @@ quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne
     };
     quint32 stop = take(0, 0);
     bool broken = chains[0].broken;
+    bool cut = chains[0].cut;
     for (size_t part = 1; part < parts && !broken && taken < most; ++part) {
         Chain &chain = chains[part];
-        const quint32 partEnd = std::min<quint32>(dataSize, quint32(part + 1) * partBytes);
+        const quint32 partEnd = std::min<quint32>(span, quint32(part + 1) * partBytes);
         if (stop >= partEnd)
             continue;
         const auto joined = std::lower_bound(chain.starts.begin(), chain.starts.end(), stop);
@@ -212,8 +236,16 @@ quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne
         }
         stop = take(part, from);
         broken = chain.broken;
+        cut = chain.cut;
     }
     endOffset = stop;
+    // A run broken by an entry the batch cannot take wastes what the parts
+    // after it followed: after one, a single part looks ahead, and every
+    // other run doubles how far the next one looks. Names that are not kept
+    // as they are (one in two, on an old disk) then cost their own bytes,
+    // not a round of threads each; an entry cut by the buffer's end is no
+    // such break.
+    window = broken && !cut ? leastBytesPerThread : quint32(std::min<quint64>(quint64(window) * 2, fullWindow));
     return taken;
 }
 

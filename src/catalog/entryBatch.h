@@ -41,13 +41,14 @@ private:
     // The entries one thread followed: where each starts, where the texts of
     // each begin counted from the first one's (one more than entries), and
     // where they stopped: at the next entry, or at one that is not plain or
-    // not whole (`broken`).
+    // not whole (`broken`; `cut` when it runs past the bytes).
     struct Chain
     {
         std::vector<quint32> starts;
         std::vector<quint64> blockEnds;
         quint32 stop = 0;
         bool broken = false;
+        bool cut = false;
     };
     // The entries of one chain taken into the batch: from its entry `from`
     // on, `count` of them, the batch's records from `firstRecord` on, their
@@ -63,6 +64,8 @@ private:
 
     // Follows at most `most` entries from `from` while they start before `limit`.
     void follow(quint32 from, quint32 limit, quint32 most, Chain &chain) const;
+    // Whether the entry at `at` runs past the bytes: its fixed fields or one of its lines.
+    bool runsPastEnd(const char *at) const;
     // The first place from `from` on where entries seem to start; `limit` when none is found.
     quint32 likelyStart(quint32 from, quint32 limit) const;
     void decodePiece(const Piece &piece, FileRecord *records, char *blocks, quint64 blocksPlace) const;
@@ -73,4 +76,7 @@ private:
     std::vector<Chain> chains; // one a part, kept between batches
     std::vector<Piece> pieces;
     quint64 endOffset = 0;
+    // How far into the bytes the next scan looks for entries starting.
+    static constexpr quint32 fullWindow = ~quint32(0);
+    quint32 window = fullWindow;
 };

@@ -408,7 +408,7 @@ void buildAcrossBuffers()
 // a buffer hard: sizes whose bytes look like an entry's flags, comments longer
 // than a thread's part, names beyond ASCII, or names and comments beyond ASCII
 // every few entries with a few marked to be damaged in the saved bytes.
-enum class Awkward { FlagLikeSizes, LongComments, WideNames, DamagedTexts };
+enum class Awkward { FlagLikeSizes, LongComments, WideNames, DamagedTexts, MostlyDamaged };
 
 } // namespace
 
@@ -436,6 +436,8 @@ void buildAwkward(Awkward kind)
             name += utf8("Ã©");
         if (kind == Awkward::LongComments && i % 25000 == 0)
             comment = QString(700000 + i, QLatin1Char('c'));
+        if (kind == Awkward::MostlyDamaged && i % 2 == 0)
+            name.prepend(mark);
         if (kind == Awkward::DamagedTexts) {
             if (i % 5 == 0)
                 name += wide[(i / 5) % 4];
@@ -1419,6 +1421,8 @@ private slots:
         QTest::newRow("comments longer than a part") << Awkward::LongComments;
         QTest::newRow("names beyond ASCII") << Awkward::WideNames;
         QTest::newRow("texts beyond ASCII, a few damaged") << Awkward::DamagedTexts;
+        // Each damaged name ends a run, and the next run starts after it.
+        QTest::newRow("one name in two damaged") << Awkward::MostlyDamaged;
     }
 
     // Entries found on many threads are those found on one, and what the
@@ -1440,7 +1444,7 @@ private slots:
         const std::vector<qint64> offsets = entryOffsets(saved, firstEntry, records);
         const qint64 firstDamage = saved.indexOf(damageMark);
         const bool damaged = damageMarks(saved) > 0;
-        QCOMPARE(damaged, kind == Awkward::DamagedTexts);
+        QCOMPARE(damaged, kind == Awkward::DamagedTexts || kind == Awkward::MostlyDamaged);
         QVERIFY(writeBytes(path, saved));
 
         EntryBatch batch;
@@ -1456,7 +1460,12 @@ private slots:
             Max_threads = threads;
             clearDatabase(catalogue);
             host.messages.clear();
+            const size_t offered = sliceWorkersStarted();
             QVERIFY(readCatalog(catalogue, nullptr, path));
+            // Runs that break at once are followed on the loading thread
+            // alone, not with a round of worker threads for each.
+            if (kind == Awkward::MostlyDamaged)
+                QVERIFY(sliceWorkersStarted() - offered < records / 100);
             QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
             QCOMPARE(loadedEntries(), oneByOne);
             if (!damaged)
