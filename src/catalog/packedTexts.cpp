@@ -9,8 +9,7 @@ QString PackedTexts::text(quint32 i) const
 void PackedTexts::append(std::string_view text)
 {
     const size_t before = bytes.size();
-    bytes.resize(before + text.size());
-    std::copy(text.begin(), text.end(), bytes.begin() + qint64(before));
+    bytes.insert(bytes.end(), text.begin(), text.end());
     try {
         starts.push_back(bytes.size());
     } catch (...) {
