@@ -8,6 +8,7 @@
 #include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
 #include "catalog/subdirBatch.h"
+#include "catalog/threadBudget.h"
 #include "catalog/volumeRemoval.h"
 #include "platform/regularFile.h"
 
@@ -158,6 +159,9 @@ Outcome CatalogLoader::load()
         return header;
     if (!reserveArrays())
         return Outcome::Failed;
+    // The records this load writes, first touched on every thread at once
+    // rather than by the decoding threads between their rounds.
+    faultInOnEveryThread(reinterpret_cast<char *>(catalogue.fileRecords.data() + F0), size_t(F - F0) * sizeof(FileRecord));
     in.readAhead(largeBufferSize(remainingBytes()));
     const bool read = readVolumes() && readSubdirs() && readRecords();
     in.stopReadingAhead();

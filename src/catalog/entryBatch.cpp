@@ -4,6 +4,7 @@
 #include "catalog/fileRecord.h"
 #include "catalog/textStore.h"
 #include "catalog/threadBudget.h"
+#include "platform/freshMemory.h"
 
 #include <QtAlgorithms>
 
@@ -284,18 +285,22 @@ void EntryBatch::decodePiece(const Piece &piece, FileRecord *records, char *bloc
     }
 }
 
+quint64 EntryBatch::blocksEnd(const Piece &piece) const
+{
+    const Chain &chain = chains[piece.chain];
+    return piece.blocksOffset + chain.blockEnds[piece.from + piece.count] - chain.blockEnds[piece.from];
+}
+
 void EntryBatch::decode(FileRecord *records, TextStore &store, const DecodedRange &decoded) const
 {
     if (pieces.empty())
         return;
-    const Piece &last = pieces.back();
-    const Chain &lastChain = chains[last.chain];
-    const quint64 runBytes =
-        last.blocksOffset + lastChain.blockEnds[last.from + last.count] - lastChain.blockEnds[last.from];
     quint64 blocksPlace = 0;
-    char *blocks = store.appendRun(runBytes, blocksPlace);
+    char *blocks = store.appendRun(blocksEnd(pieces.back()), blocksPlace);
     // The pieces are the threads' parts of the bytes: about as many entries each.
     runInSlices(pieces.size(), 1, [&](size_t, size_t first, size_t end) {
+        // The texts' fresh pages mapped at once, not one fault per page.
+        mapForWriting(blocks + pieces[first].blocksOffset, blocksEnd(pieces[end - 1]) - pieces[first].blocksOffset);
         for (size_t p = first; p < end; ++p) {
             decodePiece(pieces[p], records, blocks, blocksPlace);
             decoded(p, pieces[p].firstRecord, pieces[p].firstRecord + pieces[p].count);

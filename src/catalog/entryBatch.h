@@ -69,6 +69,8 @@ private:
     // The first place from `from` on where entries seem to start; `limit` when none is found.
     quint32 likelyStart(quint32 from, quint32 limit) const;
     void decodePiece(const Piece &piece, FileRecord *records, char *blocks, quint64 blocksPlace) const;
+    // Where the piece's texts end in the batch's run.
+    quint64 blocksEnd(const Piece &piece) const;
 
     const char *data = nullptr;
     quint32 dataSize = 0;

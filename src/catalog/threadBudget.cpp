@@ -1,6 +1,7 @@
 #include "catalog/threadBudget.h"
 
 #include "catalog/optionValues.h"
+#include "platform/freshMemory.h"
 
 #include <QRunnable>
 #include <QThread>
@@ -129,8 +130,10 @@ void faultInOnEveryThread(char *bytes, size_t size)
 {
     // Below this many bytes a thread costs more than it saves.
     constexpr size_t leastBytesPerThread = size_t(1) << 20;
-    runInSlices(size, leastBytesPerThread,
-                [bytes](size_t, size_t first, size_t end) { std::memset(bytes + first, 0, end - first); });
+    runInSlices(size, leastBytesPerThread, [bytes](size_t, size_t first, size_t end) {
+        mapForWriting(bytes + first, end - first);
+        std::memset(bytes + first, 0, end - first);
+    });
 }
 
 size_t sliceWorkersStarted()

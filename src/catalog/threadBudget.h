@@ -15,9 +15,10 @@ int threadBudget();
 size_t runInSlices(size_t count, size_t minimum, const std::function<void(size_t, size_t, size_t)> &work,
                    int threads = threadBudget());
 
-// Writes zeros over fresh memory on the thread budget: on a virtual machine
-// the first touch of a page costs more than copying it, and less when
-// spread over threads.
+// Writes zeros over fresh memory on the thread budget, each slice's pages
+// mapped in one call first (see mapForWriting()): on a virtual machine the
+// first touch of a page costs more than copying it, and less when spread
+// over threads.
 void faultInOnEveryThread(char *bytes, size_t size);
 
 // The number of slices runInSlices() cuts count items into, and the items of
