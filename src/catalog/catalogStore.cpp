@@ -19,18 +19,18 @@ constexpr size_t leastSelectedPerThread = 1u << 16;
 
 // A new array of exactly `capacity` entries, not yet filled. Throws when the
 // memory is not there.
-template <typename T>
-std::vector<T> allocateArray(quint32 capacity)
+template <typename Array>
+Array allocateArray(quint32 capacity)
 {
-    std::vector<T> fresh;
+    Array fresh;
     fresh.reserve(capacity);
     return fresh;
 }
 
 // Moves the entries of `old` into `fresh` (already reserved, so nothing can
 // throw), fills the rest with empty entries and installs the result.
-template <typename T>
-void installArray(std::vector<T> &old, std::vector<T> &fresh, quint32 capacity)
+template <typename Array>
+void installArray(Array &old, Array &fresh, quint32 capacity)
 {
     std::move(old.begin(), old.end(), std::back_inserter(fresh));
     fresh.resize(capacity);
@@ -59,13 +59,13 @@ bool growPair(RecordArray<A> &first, RecordArray<B> &second, quint32 capacity)
     return false;
 }
 
-template <typename A>
-bool growOne(std::vector<A> &array, quint32 capacity)
+template <typename Array>
+bool growOne(Array &array, quint32 capacity)
 {
-    if (!memoryAvailableFor(quint64(capacity) * sizeof(A)))
+    if (!memoryAvailableFor(quint64(capacity) * sizeof(typename Array::value_type)))
         return false;
     try {
-        std::vector<A> fresh = allocateArray<A>(capacity);
+        Array fresh = allocateArray<Array>(capacity);
         installArray(array, fresh, capacity);
     } catch (const std::bad_alloc &) {
         return false;
@@ -125,7 +125,7 @@ void clearDatabase(Catalogue &catalogue)
     emptyTexts(catalogue);
     std::vector<VolumeRecord>().swap(catalogue.volumeRecords);
     catalogue.subdirPaths.clear();
-    std::vector<quint32>().swap(catalogue.subdirVolumes);
+    SubdirVolumes().swap(catalogue.subdirVolumes);
     catalogue.sortWorkspace.release();
     catalogue.volumeCount = 0;
     catalogue.fileRecordCount = 0;
@@ -196,8 +196,12 @@ bool setMaxSubdirs(Catalogue &catalogue, QObject *parent, quint32 capacity)
     capacity = std::min(capacity, maxCapacity);
     if (capacity <= catalogue.subdirCapacity())
         return true;
-    if (growOne(catalogue.subdirVolumes, capacity))
+    const quint32 before = catalogue.subdirCapacity();
+    if (growOne(catalogue.subdirVolumes, capacity)) {
+        faultInOnEveryThread(reinterpret_cast<char *>(catalogue.subdirVolumes.data() + before),
+                             size_t(capacity - before) * sizeof(quint32));
         return true;
+    }
     reportGrowthFailure(parent, "Not enough memory to set maximum number of subdirectories to %L1, using %L2",
                         capacity, catalogue.subdirCapacity());
     return false;

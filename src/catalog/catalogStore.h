@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/defaultInitAllocator.h"
 #include "catalog/fileRecord.h"
 #include "catalog/packedTexts.h"
 #include "catalog/recordArray.h"
@@ -20,6 +21,11 @@ constexpr quint32 noPlaceholder = 0xFFFFFFFFu; // never a record number
 // No array ever holds more entries than this.
 constexpr quint32 maxCapacity = 2147483647u;
 
+// Each directory's volume. Grown without zeroing, so that the new entries
+// are zeroed on every thread: a large catalogue's first touch of them
+// costs tens of milliseconds on one.
+using SubdirVolumes = std::vector<quint32, DefaultInitAllocator<quint32>>;
+
 // The in-memory catalogue: arrays indexed by 32-bit record numbers. Each
 // array's length is its capacity; the counts say how many entries are in use.
 // While a catalogue is open the slot at each count exists, because appenders
@@ -31,7 +37,7 @@ struct Catalogue
     TextStore texts;                    // the records' names and texts
     std::vector<VolumeRecord> volumeRecords;
     PackedTexts subdirPaths;           // as many as subdirCount
-    std::vector<quint32> subdirVolumes; // its length is the capacity
+    SubdirVolumes subdirVolumes;       // its length is the capacity
 
     quint32 fileRecordCount = 0;
     quint32 realFileCount = 0; // records without the placeholder flag
