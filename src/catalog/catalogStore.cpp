@@ -5,6 +5,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/threadBudget.h"
 #include "platform/availableMemory.h"
+#include "platform/freshMemory.h"
 
 #include <algorithm>
 #include <iterator>
@@ -288,9 +289,11 @@ void Catalogue::selectAllFiles()
                                                   [](const FileRecord &record) { return !record.isPlaceholder(); }));
     });
     const quint32 files = std::accumulate(sliceFiles.begin(), sliceFiles.end(), 0u);
-    std::exclusive_scan(sliceFiles.begin(), sliceFiles.end(), sliceFiles.begin(), 0u);
+    std::vector<quint32> sliceStarts(sliceFiles.size());
+    std::exclusive_scan(sliceFiles.begin(), sliceFiles.end(), sliceStarts.begin(), 0u);
     runInSlices(fileRecordCount, leastSelectedPerThread, [&](size_t slice, size_t first, size_t end) {
-        quint32 at = sliceFiles[slice];
+        quint32 at = sliceStarts[slice];
+        mapForWriting(selectionList.data() + at, size_t(sliceFiles[slice]) * sizeof(quint32));
         for (size_t i = first; i < end; ++i) {
             if (!fileRecords[quint32(i)].isPlaceholder())
                 selectionList[at++] = quint32(i);
@@ -302,8 +305,9 @@ void Catalogue::selectAllFiles()
 void Catalogue::selectAllRecords()
 {
     // A fresh selection list is written for the first time here: its pages
-    // are faulted in on every thread.
+    // are mapped and faulted in on every thread.
     runInSlices(fileRecordCount, leastSelectedPerThread, [this](size_t, size_t first, size_t end) {
+        mapForWriting(selectionList.data() + first, (end - first) * sizeof(quint32));
         std::iota(selectionList.begin() + first, selectionList.begin() + end, quint32(first));
     });
     selectionCount = fileRecordCount;
