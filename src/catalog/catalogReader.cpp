@@ -269,7 +269,7 @@ bool CatalogLoader::readSubdirs()
     // cores; any other entry is read on its own.
     SubdirBatch batch;
     for (quint32 j = merging ? S0 : 0; j < S;) {
-        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j) : 0;
+        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j, V - V0) : 0;
         if (count == 0) {
             if (!readSubdirEntry(in, *layout, volume, scratch, path))
                 return false;
