@@ -540,8 +540,24 @@ QStringList loadedEntries()
 // volume numbers whose bytes are line feeds (volume 10 of twelve), numbers
 // beyond the volumes, paths beyond ASCII among plain ones, paths longer than
 // a thread's part, an entry cut by the first buffer's end in its number or in
-// its path, and all of it merged into a catalogue.
-enum class Directories { LineFeedVolumes, VolumesBeyond, WidePaths, LongPaths, NumberAcross, PathAcross, Merged };
+// its path, all of it merged into a catalogue; and sections where a thread's
+// guess of its first entry goes wrong: a long stretch of numbers ending in a
+// line feed before empty paths (from each such line feed on, entries of
+// volume 10 seem to follow), numbers of line feeds only before paths of up to
+// three bytes, and paths holding the bytes of an entry after a number ending
+// in a line feed.
+enum class Directories {
+    LineFeedVolumes,
+    VolumesBeyond,
+    WidePaths,
+    LongPaths,
+    NumberAcross,
+    PathAcross,
+    Merged,
+    FalseChains,
+    LineFeedNumbers,
+    EntryLikePaths
+};
 
 } // namespace
 
@@ -583,6 +599,15 @@ DirectoryFile directoryFile(Directories kind)
             path += i % 3 == 0 ? QByteArray("\xC3\xA9") : i % 3 == 1 ? QByteArray("\xFF") : QByteArray("a\0b", 3);
         if (kind == Directories::LongPaths && (i == 1000 || i == 2000 || i == 150000))
             path = QByteArray(i == 2000 ? 300000 : 1500000 + i, 'L');
+        if ((kind == Directories::FalseChains && i >= 60000 && i < 260000)
+            || (kind == Directories::LineFeedNumbers && i % 5 == 1)) {
+            volume = kind == Directories::FalseChains ? 0x0A000000u : 0x0A0A0A0Au;
+            path.truncate(kind == Directories::FalseChains ? 0 : i % 4);
+        }
+        if (kind == Directories::EntryLikePaths && i % 997 == 2) {
+            volume = 0x0A000000u | volume;
+            path = QByteArray("\x05\0\0\0", 4) + path;
+        }
         // Where the next entry would start past the first buffer's end, this
         // one is lengthened so that the buffer ends two bytes into the next
         // entry's number, or ten into its path.
@@ -1521,6 +1546,9 @@ private slots:
         QTest::newRow("a number across the buffer's end") << Directories::NumberAcross;
         QTest::newRow("a path across the buffer's end") << Directories::PathAcross;
         QTest::newRow("merged") << Directories::Merged;
+        QTest::newRow("false chains after line feeds in numbers") << Directories::FalseChains;
+        QTest::newRow("numbers of line feeds before short paths") << Directories::LineFeedNumbers;
+        QTest::newRow("paths holding the bytes of an entry") << Directories::EntryLikePaths;
     }
 
     // Directories found and copied on many threads are those read one by
@@ -1533,7 +1561,8 @@ private slots:
         const DirectoryFile file = directoryFile(kind);
         const bool merging = kind == Directories::Merged;
         // Only a file of plain paths and loaded volumes saves as it was.
-        const bool savedAsRead = kind != Directories::VolumesBeyond && kind != Directories::WidePaths && !merging;
+        const bool savedAsRead = kind == Directories::LineFeedVolumes || kind == Directories::LongPaths
+            || kind == Directories::NumberAcross || kind == Directories::PathAcross;
         QString path = tempPath(QStringLiteral("directories.dir"));
         QVERIFY(writeBytes(path, file.bytes));
         QByteArray firstSave;
