@@ -118,10 +118,7 @@ bool takeName(const char *&at, const char *end, quint16 flags, std::string_view 
 
 void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain) const
 {
-    chain.starts.clear();
-    chain.ends.assign(1, 0);
-    chain.broken = false;
-    chain.cut = false;
+    chain.restart();
     const char *at = data + from;
     const char *end = data + dataSize;
     while (at < data + limit && chain.starts.size() < most) {

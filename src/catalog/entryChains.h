@@ -26,6 +26,15 @@ public:
         quint32 stop = 0;
         bool broken = false;
         bool cut = false;
+
+        // Empty, for following anew; the vectors keep their memory.
+        void restart()
+        {
+            starts.clear();
+            ends.assign(1, 0);
+            broken = false;
+            cut = false;
+        }
     };
     // The entries of one chain taken: from its entry `from` on, `count` of
     // them, the run's entries from `first` on, their output from

@@ -21,10 +21,7 @@ SubdirBatch::SubdirBatch()
 
 void SubdirBatch::follow(quint32 from, quint32 limit, quint32 most, EntryChains::Chain &chain) const
 {
-    chain.starts.clear();
-    chain.ends.assign(1, 0);
-    chain.broken = false;
-    chain.cut = false;
+    chain.restart();
     const std::string_view bytes(data, dataSize);
     quint32 at = from;
     while (at < limit && chain.starts.size() < most) {
