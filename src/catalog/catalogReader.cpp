@@ -269,11 +269,11 @@ bool CatalogLoader::readSubdirs()
     // without it a large catalogue's path store grows by copying itself again and again.
     const quint32 comingPaths = S - (merging ? S0 : 0);
     catalogue.subdirPaths.reserve(comingPaths, std::min<quint64>(quint64(comingPaths) * averagePathBytes, remainingBytes()));
-    // Runs of plain entries lying whole in the buffer are copied on all
-    // cores; any other entry is read on its own.
+    // Runs of plain entries lying whole in the buffer are found and copied
+    // on all cores; any other entry is read on its own.
     SubdirBatch batch;
     for (quint32 j = merging ? S0 : 0; j < S;) {
-        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j) : 0;
+        const quint32 count = layout->current ? batch.scan(in.buffered(), S - j, V - V0) : 0;
         if (count == 0) {
             if (!readSubdirEntry(in, *layout, volume, scratch, path))
                 return false;

@@ -3,25 +3,16 @@
 #include "catalog/catalogEntries.h"
 #include "catalog/fileRecord.h"
 #include "catalog/textStore.h"
-#include "catalog/threadBudget.h"
 #include "platform/freshMemory.h"
 
 #include <QtAlgorithms>
 
-#include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 // Below this many bytes per thread, starting a thread costs more than it saves.
 constexpr quint32 leastBytesPerThread = 1u << 19;
-
-// A part's first entry is looked for this far into it at most, and taken
-// where this many entries follow from it that look right too: a wrong guess
-// only costs following the part again.
-constexpr quint32 likelyStartSearch = 1u << 16;
-constexpr quint32 likelyStartRun = 4;
 
 // Every entry of the current layout announces its name line and no flag
 // beyond the known ones.
@@ -128,10 +119,7 @@ bool takeName(const char *&at, const char *end, quint16 flags, std::string_view 
 
 void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain) const
 {
-    chain.starts.clear();
-    chain.blockEnds.assign(1, 0);
-    chain.broken = false;
-    chain.cut = false;
+    chain.restart();
     const char *at = data + from;
     const char *end = data + dataSize;
     while (at < data + limit && chain.starts.size() < most) {
@@ -147,7 +135,7 @@ void EntryBatch::follow(quint32 from, quint32 limit, quint32 most, Chain &chain)
             break;
         }
         chain.starts.push_back(quint32(at - data));
-        chain.blockEnds.push_back(chain.blockEnds.back() + TextStore::blockBytes(name.size(), texts, present));
+        chain.ends.push_back(chain.ends.back() + TextStore::blockBytes(name.size(), texts, present));
         at = next;
     }
     chain.stop = quint32(at - data);
@@ -172,20 +160,9 @@ bool EntryBatch::runsPastEnd(const char *at) const
     return false;
 }
 
-quint32 EntryBatch::likelyStart(quint32 from, quint32 limit) const
+EntryBatch::EntryBatch()
+    : chains(leastBytesPerThread)
 {
-    Chain trial;
-    for (quint32 at = from; at < limit && at - from < likelyStartSearch; ++at) {
-        if (!looksLikeEntry(data + at, data + dataSize))
-            continue;
-        follow(at, dataSize, likelyStartRun, trial);
-        if (trial.starts.size() < likelyStartRun && trial.broken)
-            continue;
-        if (std::all_of(trial.starts.begin(), trial.starts.end(),
-                        [this](quint32 start) { return looksLikeEntry(data + start, data + dataSize); }))
-            return at;
-    }
-    return limit;
 }
 
 quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne)
@@ -193,72 +170,20 @@ quint32 EntryBatch::scan(std::string_view bytes, quint32 most, bool isVersionOne
     data = bytes.data();
     dataSize = quint32(bytes.size());
     versionOne = isVersionOne;
-    // Entries start within the span; the last ones may end beyond it.
-    const quint32 span = std::min(dataSize, window);
-    const size_t parts = sliceCount(span, leastBytesPerThread);
-    const quint32 partBytes = quint32(sliceLength(span, leastBytesPerThread));
-    if (chains.size() < parts)
-        chains.resize(parts);
-    // Every part but the first looks for its first entry.
-    runInSlices(span, leastBytesPerThread, [&](size_t part, size_t first, size_t end) {
-        const quint32 start = part == 0 ? 0 : likelyStart(quint32(first), quint32(end));
-        follow(start, quint32(end), most, chains[part]);
-    });
-
-    // Stitched: each part's entries count from where the ones before lead.
-    // Only the pieces are noted; the entries stay in their chains.
-    pieces.clear();
-    quint32 taken = 0;
-    quint64 blocks = 0;
-    // Returns where the entries taken end.
-    const auto take = [&](size_t c, size_t from) {
-        const Chain &chain = chains[c];
-        const quint32 count = quint32(std::min<size_t>(chain.starts.size() - from, most - taken));
-        if (count > 0) {
-            pieces.push_back({c, from, count, taken, blocks});
-            taken += count;
-            blocks += chain.blockEnds[from + count] - chain.blockEnds[from];
-        }
-        return from + count < chain.starts.size() ? chain.starts[from + count] : chain.stop;
-    };
-    quint32 stop = take(0, 0);
-    bool broken = chains[0].broken;
-    bool cut = chains[0].cut;
-    for (size_t part = 1; part < parts && !broken && taken < most; ++part) {
-        Chain &chain = chains[part];
-        const quint32 partEnd = std::min<quint32>(span, quint32(part + 1) * partBytes);
-        if (stop >= partEnd)
-            continue;
-        const auto joined = std::lower_bound(chain.starts.begin(), chain.starts.end(), stop);
-        size_t from = size_t(joined - chain.starts.begin());
-        if (joined == chain.starts.end() || *joined != stop) {
-            follow(stop, partEnd, most - taken, chain);
-            from = 0;
-        }
-        stop = take(part, from);
-        broken = chain.broken;
-        cut = chain.cut;
-    }
-    endOffset = stop;
-    // A run broken by an entry the batch cannot take wastes what the parts
-    // after it followed: after one, a single part looks ahead, and every
-    // other run doubles how far the next one looks. Names that are not kept
-    // as they are (one in two, on an old disk) then cost their own bytes,
-    // not a round of threads each; an entry cut by the buffer's end is no
-    // such break.
-    window = broken && !cut ? leastBytesPerThread : quint32(std::min<quint64>(quint64(window) * 2, fullWindow));
-    return taken;
+    return chains.find(
+        dataSize, most, [this](quint32 at) { return looksLikeEntry(data + at, data + dataSize); },
+        [this](quint32 from, quint32 limit, quint32 atMost, Chain &chain) { follow(from, limit, atMost, chain); });
 }
 
-void EntryBatch::decodePiece(const Piece &piece, FileRecord *records, char *blocks, quint64 blocksPlace) const
+void EntryBatch::decodePiece(const Piece &piece, const Chain &chain, FileRecord *records, char *blocks,
+                             quint64 blocksPlace) const
 {
-    const Chain &chain = chains[piece.chain];
-    const char *dataEnd = data + endOffset;
-    const quint64 blocksBase = piece.blocksOffset - chain.blockEnds[piece.from];
+    const char *dataEnd = data + chains.endOffset();
+    const quint64 blocksBase = piece.outputOffset - chain.ends[piece.from];
     for (quint32 k = 0; k < piece.count; ++k) {
         const size_t entry = piece.from + k;
         const char *at = data + chain.starts[entry];
-        FileRecord &record = records[piece.firstRecord + k];
+        FileRecord &record = records[piece.first + k];
         record = FileRecord();
         quint16 flags = 0;
         decodeCurrentFields(reinterpret_cast<const uchar *>(at), flags, record);
@@ -275,7 +200,7 @@ void EntryBatch::decodePiece(const Piece &piece, FileRecord *records, char *bloc
         takeName(at, dataEnd, flags, name);
         if (versionOne)
             flags &= quint16(~(FileRecord::hasCategory | FileRecord::hasExtraInfo));
-        const quint64 offset = blocksBase + chain.blockEnds[entry];
+        const quint64 offset = blocksBase + chain.ends[entry];
         record.texts = TextStore::writeBlockAt(blocks + offset, blocksPlace + offset, name, texts, present);
         record.flags = flags;
         if (record.isPlaceholder()) {
@@ -285,25 +210,16 @@ void EntryBatch::decodePiece(const Piece &piece, FileRecord *records, char *bloc
     }
 }
 
-quint64 EntryBatch::blocksEnd(const Piece &piece) const
-{
-    const Chain &chain = chains[piece.chain];
-    return piece.blocksOffset + chain.blockEnds[piece.from + piece.count] - chain.blockEnds[piece.from];
-}
-
 void EntryBatch::decode(FileRecord *records, TextStore &store, const DecodedRange &decoded) const
 {
-    if (pieces.empty())
+    if (chains.pieceCount() == 0)
         return;
     quint64 blocksPlace = 0;
-    char *blocks = store.appendRun(blocksEnd(pieces.back()), blocksPlace);
-    // The pieces are the threads' parts of the bytes: about as many entries each.
-    runInSlices(pieces.size(), 1, [&](size_t, size_t first, size_t end) {
+    char *blocks = store.appendRun(chains.outputBytes(), blocksPlace);
+    chains.forEachPiece([&](size_t index, const Piece &piece, const Chain &chain) {
         // The texts' fresh pages mapped at once, not one fault per page.
-        mapForWriting(blocks + pieces[first].blocksOffset, blocksEnd(pieces[end - 1]) - pieces[first].blocksOffset);
-        for (size_t p = first; p < end; ++p) {
-            decodePiece(pieces[p], records, blocks, blocksPlace);
-            decoded(p, pieces[p].firstRecord, pieces[p].firstRecord + pieces[p].count);
-        }
+        mapForWriting(blocks + piece.outputOffset, chain.ends[piece.from + piece.count] - chain.ends[piece.from]);
+        decodePiece(piece, chain, records, blocks, blocksPlace);
+        decoded(index, piece.first, piece.first + piece.count);
     });
 }

@@ -2,60 +2,81 @@
 
 #include "catalog/packedTexts.h"
 #include "catalog/textStore.h"
-#include "catalog/threadBudget.h"
+#include "platform/freshMemory.h"
 
 #include <QtEndian>
-
-#include <algorithm>
 
 namespace {
 
 // The volume number before each path.
-constexpr size_t numberBytes = 4;
-// Below this many bytes of paths a thread costs more than it saves.
-constexpr size_t leastBytesPerThread = size_t(1) << 18;
+constexpr quint32 numberBytes = 4;
+// Below this many bytes per thread, starting a thread costs more than it saves.
+constexpr quint32 leastBytesPerThread = 1u << 18;
 
 } // namespace
 
-quint32 SubdirBatch::scan(std::string_view bytes, quint32 most)
+SubdirBatch::SubdirBatch()
+    : chains(leastBytesPerThread)
+{
+}
+
+void SubdirBatch::follow(quint32 from, quint32 limit, quint32 most, EntryChains::Chain &chain) const
+{
+    chain.restart();
+    const std::string_view bytes(data, dataSize);
+    quint32 at = from;
+    while (at < limit && chain.starts.size() < most) {
+        const size_t feed = dataSize - at > numberBytes ? bytes.find('\n', at + numberBytes) : std::string_view::npos;
+        if (feed == std::string_view::npos) {
+            chain.broken = chain.cut = true;
+            break;
+        }
+        const std::string_view path = bytes.substr(at + numberBytes, feed - at - numberBytes);
+        if (!keepsCanonicalUtf8(path)) {
+            chain.broken = true;
+            break;
+        }
+        chain.starts.push_back(at);
+        chain.ends.push_back(chain.ends.back() + path.size());
+        at = quint32(feed + 1);
+    }
+    chain.stop = at;
+}
+
+bool SubdirBatch::looksLikeEntry(quint32 at) const
+{
+    return at > 0 && data[at - 1] == '\n' && dataSize - at >= numberBytes
+        && qFromLittleEndian<quint32>(data + at) < volumeCount;
+}
+
+quint32 SubdirBatch::scan(std::string_view bytes, quint32 most, quint32 volumes)
 {
     data = bytes.data();
-    starts.clear();
-    pathEnds.assign(1, 0);
-    size_t at = 0;
-    while (starts.size() < most && bytes.size() - at > numberBytes) {
-        const std::string_view rest = bytes.substr(at + numberBytes);
-        const size_t feed = rest.find('\n');
-        if (feed == std::string_view::npos || !keepsCanonicalUtf8(rest.substr(0, feed)))
-            break;
-        starts.push_back(quint32(at));
-        pathEnds.push_back(pathEnds.back() + feed);
-        at += numberBytes + feed + 1;
-    }
-    endOffset = qint64(at);
-    return quint32(starts.size());
+    dataSize = quint32(bytes.size());
+    volumeCount = volumes;
+    return chains.find(
+        dataSize, most, [this](quint32 at) { return looksLikeEntry(at); },
+        [this](quint32 from, quint32 limit, quint32 atMost, EntryChains::Chain &chain) {
+            follow(from, limit, atMost, chain);
+        });
 }
 
 void SubdirBatch::copy(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const
 {
-    const quint32 count = quint32(starts.size());
-    if (count == 0)
+    if (chains.entryCount() == 0)
         return;
-    const quint64 runBytes = pathEnds.back();
-    const PackedTexts::Run run = paths.appendRun(count, runBytes);
-    // Shared out by bytes, which the copying and its page faults grow with:
-    // each slice takes the entries whose paths start in it, the last one also
-    // empty paths at the very end.
-    const auto firstStartingAt = [this, count](quint64 offset) {
-        return quint32(std::lower_bound(pathEnds.begin(), pathEnds.begin() + count, offset) - pathEnds.begin());
-    };
-    runInSlices(runBytes, leastBytesPerThread, [&](size_t, size_t from, size_t to) {
-        const quint32 end = to == runBytes ? count : firstStartingAt(to);
-        for (quint32 k = firstStartingAt(from); k < end; ++k) {
-            const char *entry = data + starts[k];
-            const std::string_view path(entry + numberBytes, size_t(pathEnds[k + 1] - pathEnds[k]));
-            PackedTexts::writeRunText(run, k, pathEnds[k], path);
-            volumes[k] = settle(k, qFromLittleEndian<quint32>(entry));
+    const PackedTexts::Run run = paths.appendRun(chains.entryCount(), chains.outputBytes());
+    chains.forEachPiece([&](size_t, const EntryChains::Piece &piece, const EntryChains::Chain &chain) {
+        const quint64 base = piece.outputOffset - chain.ends[piece.from];
+        // The store's fresh pages mapped at once, not one fault per page.
+        mapForWriting(run.bytes + piece.outputOffset, chain.ends[piece.from + piece.count] - chain.ends[piece.from]);
+        mapForWriting(run.ends + piece.first, piece.count * sizeof(quint64));
+        for (quint32 k = 0; k < piece.count; ++k) {
+            const size_t entry = piece.from + k;
+            const char *at = data + chain.starts[entry];
+            const std::string_view path(at + numberBytes, size_t(chain.ends[entry + 1] - chain.ends[entry]));
+            PackedTexts::writeRunText(run, piece.first + k, base + chain.ends[entry], path);
+            volumes[piece.first + k] = settle(piece.first + k, qFromLittleEndian<quint32>(at));
         }
     });
 }

@@ -1,26 +1,31 @@
 #pragma once
 
+#include "catalog/entryChains.h"
+
 #include <QtGlobal>
 
 #include <functional>
 #include <string_view>
-#include <vector>
 
 class PackedTexts;
 
 // The directory entries of the current layout that lie whole in a buffer and
-// whose paths are kept as they are written (see keepsCanonicalUtf8()): found in one
-// pass, since a volume number's bytes may look like a line feed, then copied
-// into the path store on many threads, so that the store's fresh memory is
-// first touched by all of them. Any other entry ends the run, for the
-// entry-by-entry reader to take.
+// whose paths are kept as they are written (see keepsCanonicalUtf8()): found
+// and copied into the path store on many threads, so that the store's fresh
+// memory is first touched by all of them. Any other entry ends the run, for
+// the entry-by-entry reader to take.
 class SubdirBatch
 {
 public:
-    // Finds the plain entries at the start of `bytes`, at most `most`; their number.
-    quint32 scan(std::string_view bytes, quint32 most);
+    SubdirBatch();
+
+    // Finds the plain entries at the start of `bytes`, at most `most`, on the
+    // thread budget (see EntryChains); their number. A volume number's bytes
+    // may look like a line feed, so a thread guesses where its first entry
+    // starts by numbers below `volumes`, the volumes the file brings.
+    quint32 scan(std::string_view bytes, quint32 most, quint32 volumes);
     // The bytes the entries found take.
-    qint64 scannedBytes() const { return endOffset; }
+    qint64 scannedBytes() const { return qint64(chains.endOffset()); }
     // A directory's volume, from its entry's number in the run and the volume number the entry holds.
     using SettleVolume = std::function<quint32(quint32 entry, quint32 stored)>;
     // Appends their paths to `paths` and sets volumes[k] to settle(k, the
@@ -28,8 +33,13 @@ public:
     void copy(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const;
 
 private:
+    // Follows at most `most` entries from `from` while they start before `limit`.
+    void follow(quint32 from, quint32 limit, quint32 most, EntryChains::Chain &chain) const;
+    // Whether an entry seems to start at `at`: just after a line feed, with a volume number the file brings.
+    bool looksLikeEntry(quint32 at) const;
+
     const char *data = nullptr;
-    std::vector<quint32> starts;   // where each entry starts in the bytes
-    std::vector<quint64> pathEnds; // where each path ends in the run, after a 0; one more than entries
-    qint64 endOffset = 0;
+    quint32 dataSize = 0;
+    quint32 volumeCount = 0;
+    EntryChains chains; // kept between batches
 };

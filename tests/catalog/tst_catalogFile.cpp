@@ -3,7 +3,10 @@
 #include "catalog/collators.h"
 #include "catalog/entryBatch.h"
 #include "catalog/optionValues.h"
+#include "catalog/packedTexts.h"
 #include "catalog/programCatalogue.h"
+#include "catalog/subdirBatch.h"
+#include "catalog/textStore.h"
 #include "catalog/threadBudget.h"
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
@@ -16,6 +19,7 @@
 
 #include <csignal>
 #include <memory>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -540,8 +544,24 @@ QStringList loadedEntries()
 // volume numbers whose bytes are line feeds (volume 10 of twelve), numbers
 // beyond the volumes, paths beyond ASCII among plain ones, paths longer than
 // a thread's part, an entry cut by the first buffer's end in its number or in
-// its path, and all of it merged into a catalogue.
-enum class Directories { LineFeedVolumes, VolumesBeyond, WidePaths, LongPaths, NumberAcross, PathAcross, Merged };
+// its path, all of it merged into a catalogue; and sections where a thread's
+// guess of its first entry goes wrong: a long stretch of numbers ending in a
+// line feed before empty paths (from each such line feed on, entries of
+// volume 10 seem to follow), numbers of line feeds only before paths of up to
+// three bytes, and paths holding the bytes of an entry after a number ending
+// in a line feed.
+enum class Directories {
+    LineFeedVolumes,
+    VolumesBeyond,
+    WidePaths,
+    LongPaths,
+    NumberAcross,
+    PathAcross,
+    Merged,
+    FalseChains,
+    LineFeedNumbers,
+    EntryLikePaths
+};
 
 } // namespace
 
@@ -583,6 +603,15 @@ DirectoryFile directoryFile(Directories kind)
             path += i % 3 == 0 ? QByteArray("\xC3\xA9") : i % 3 == 1 ? QByteArray("\xFF") : QByteArray("a\0b", 3);
         if (kind == Directories::LongPaths && (i == 1000 || i == 2000 || i == 150000))
             path = QByteArray(i == 2000 ? 300000 : 1500000 + i, 'L');
+        if ((kind == Directories::FalseChains && i >= 60000 && i < 260000)
+            || (kind == Directories::LineFeedNumbers && i % 5 == 1)) {
+            volume = kind == Directories::FalseChains ? 0x0A000000u : 0x0A0A0A0Au;
+            path.truncate(kind == Directories::FalseChains ? 0 : i % 4);
+        }
+        if (kind == Directories::EntryLikePaths && i % 997 == 2) {
+            volume = 0x0A000000u | volume;
+            path = QByteArray("\x05\0\0\0", 4) + path;
+        }
         // Where the next entry would start past the first buffer's end, this
         // one is lengthened so that the buffer ends two bytes into the next
         // entry's number, or ten into its path.
@@ -601,6 +630,70 @@ DirectoryFile directoryFile(Directories kind)
         w.currentRecord(placeholderEntry(v));
     file.bytes = w.bytes();
     return file;
+}
+
+// A directory section of seeded random entries made to mislead a thread
+// guessing where its entries start: numbers holding line feeds or small
+// values, empty and short paths, paths holding the bytes of an entry, a few
+// paths not kept as written and a few longer than a thread's part; the last
+// entry is cut.
+QByteArray randomDirectorySection(quint32 seed)
+{
+    std::mt19937 random(seed);
+    const auto below = [&random](quint32 count) { return quint32(random() % count); };
+    const auto number = [&] {
+        static const quint32 awkward[] = {0, 1, 5, 10, 0x0A0A0A0Au, 0x0A000000u, 0x00000A0Au, 0x000A0A00u};
+        QByteArray bytes(4, Qt::Uninitialized);
+        qToLittleEndian(below(4) == 0 ? quint32(random()) : awkward[below(8)], bytes.data());
+        return bytes;
+    };
+    // A number a path may hold: no zero byte and no line feed.
+    const auto pathNumber = [&] {
+        static const char awkward[] = {'\x01', '\x05', '\x0B', 'a'};
+        QByteArray bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += awkward[below(4)];
+        return bytes;
+    };
+    QByteArray section;
+    while (section.size() < (3 << 20)) {
+        QByteArray path;
+        const quint32 kind = below(200000);
+        if (kind == 0)
+            path = "\xFF";
+        else if (kind == 1)
+            path = QByteArray(300000, 'L');
+        else if (kind % 4 == 0)
+            path = pathNumber() + "dir";
+        else
+            path = QByteArray(int(kind % 7), char('a' + kind % 26));
+        section += number() + path + '\n';
+    }
+    return section + number().left(int(below(4)));
+}
+
+// A directory entry as the entry-by-entry reader meets it.
+struct WalkedDirectory
+{
+    qint64 start;
+    quint32 volume;
+    QByteArray path;
+    bool kept; // whether a run may take it
+};
+
+// The whole entries of a directory section, one after the other.
+std::vector<WalkedDirectory> walkDirectories(const QByteArray &section)
+{
+    std::vector<WalkedDirectory> entries;
+    qint64 at = 0;
+    int feed = 0;
+    while (section.size() - at > 4 && (feed = section.indexOf('\n', int(at) + 4)) >= 0) {
+        const QByteArray path = section.mid(int(at) + 4, feed - int(at) - 4);
+        entries.push_back({at, qFromLittleEndian<quint32>(section.constData() + at), path,
+                           keepsCanonicalUtf8({path.constData(), size_t(path.size())})});
+        at = feed + 1;
+    }
+    return entries;
 }
 
 enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
@@ -1521,6 +1614,9 @@ private slots:
         QTest::newRow("a number across the buffer's end") << Directories::NumberAcross;
         QTest::newRow("a path across the buffer's end") << Directories::PathAcross;
         QTest::newRow("merged") << Directories::Merged;
+        QTest::newRow("false chains after line feeds in numbers") << Directories::FalseChains;
+        QTest::newRow("numbers of line feeds before short paths") << Directories::LineFeedNumbers;
+        QTest::newRow("paths holding the bytes of an entry") << Directories::EntryLikePaths;
     }
 
     // Directories found and copied on many threads are those read one by
@@ -1533,7 +1629,8 @@ private slots:
         const DirectoryFile file = directoryFile(kind);
         const bool merging = kind == Directories::Merged;
         // Only a file of plain paths and loaded volumes saves as it was.
-        const bool savedAsRead = kind != Directories::VolumesBeyond && kind != Directories::WidePaths && !merging;
+        const bool savedAsRead = kind == Directories::LineFeedVolumes || kind == Directories::LongPaths
+            || kind == Directories::NumberAcross || kind == Directories::PathAcross;
         QString path = tempPath(QStringLiteral("directories.dir"));
         QVERIFY(writeBytes(path, file.bytes));
         QByteArray firstSave;
@@ -1569,6 +1666,70 @@ private slots:
             QVERIFY2(saved == firstSave, qPrintable(firstDifference(saved, firstSave)));
             if (savedAsRead)
                 QVERIFY2(saved == file.bytes, qPrintable(firstDifference(saved, file.bytes)));
+        }
+        setIdealThreadCountOverride(std::nullopt);
+        Max_threads.setDefault();
+    }
+
+    void directoryRunsAsWalked_data()
+    {
+        QTest::addColumn<quint32>("volumes");
+        QTest::newRow("twelve volumes") << 12u;
+        // Every number then looks like a volume's, and guesses go wrong far more often.
+        QTest::newRow("every number a volume") << ~0u;
+    }
+
+    // Runs of directory entries found on any budget are those a walk finds:
+    // a run ends at a path not kept as written, at an entry cut by the end
+    // of the bytes, or after as many entries as asked; runs taken one after
+    // the other, with the entries they cannot take in between, copy every
+    // path and volume number in order.
+    void directoryRunsAsWalked()
+    {
+        QFETCH(quint32, volumes);
+        setIdealThreadCountOverride(8);
+        for (const quint32 seed : {1u, 2u, 3u}) {
+            const QByteArray section = randomDirectorySection(seed);
+            const std::vector<WalkedDirectory> entries = walkDirectories(section);
+            const qint64 wholeEnd = entries.back().start + 4 + entries.back().path.size() + 1;
+            const auto entryStart = [&](quint32 k) { return k < entries.size() ? entries[k].start : wholeEnd; };
+            const auto firstUnkept = std::find_if(entries.begin(), entries.end(), [](const auto &e) { return !e.kept; });
+            for (const int threads : {1, 3, 8}) {
+                Max_threads = threads;
+                for (const quint32 most : {~0u, 1u, 70001u}) {
+                    const QString where = QStringLiteral("seed %1, %2 threads, at most %3").arg(seed).arg(threads).arg(most);
+                    const quint32 last = std::min<quint32>(most, quint32(entries.size()));
+                    const quint32 firstRun = std::min<quint32>(last, quint32(firstUnkept - entries.begin()));
+                    SubdirBatch batch;
+                    PackedTexts paths;
+                    paths.reserve(last, quint64(section.size()));
+                    std::vector<quint32> settled(last);
+                    qint64 offset = 0;
+                    for (quint32 k = 0; k < last;) {
+                        const std::string_view rest(section.constData() + offset, size_t(section.size() - offset));
+                        const quint32 count = batch.scan(rest, most - k, volumes);
+                        QVERIFY2(k > 0 || count == firstRun, qPrintable(where));
+                        if (count == 0) {
+                            QVERIFY2(!entries[k].kept, qPrintable(where));
+                            paths.append(std::string_view(entries[k].path.constData(), size_t(entries[k].path.size())));
+                            settled[k] = entries[k].volume ^ k;
+                            offset = entryStart(++k);
+                            continue;
+                        }
+                        batch.copy(paths, settled.data() + k,
+                                   [k](quint32 entry, quint32 stored) { return stored ^ (k + entry); });
+                        k += count;
+                        QVERIFY2(offset + batch.scannedBytes() == entryStart(k), qPrintable(where));
+                        offset = entryStart(k);
+                    }
+                    QVERIFY2(paths.size() == last, qPrintable(where));
+                    for (quint32 k = 0; k < last; ++k) {
+                        if (paths.utf8(k) != std::string_view(entries[k].path.constData(), size_t(entries[k].path.size()))
+                            || settled[k] != (entries[k].volume ^ k))
+                            QFAIL(qPrintable(QStringLiteral("directory %1, %2").arg(k).arg(where)));
+                    }
+                }
+            }
         }
         setIdealThreadCountOverride(std::nullopt);
         Max_threads.setDefault();
