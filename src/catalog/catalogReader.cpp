@@ -159,10 +159,11 @@ Outcome CatalogLoader::load()
         return header;
     if (!reserveArrays())
         return Outcome::Failed;
-    // The records this load writes, first touched on every thread at once
-    // rather than by the decoding threads between their rounds.
-    faultInOnEveryThread(reinterpret_cast<char *>(catalogue.fileRecords.data() + F0), size_t(F - F0) * sizeof(FileRecord));
     in.readAhead(largeBufferSize(remainingBytes()));
+    // The records this load writes, first touched on every thread at once
+    // rather than by the decoding threads between their rounds; meanwhile
+    // the first buffer is read.
+    faultInOnEveryThread(reinterpret_cast<char *>(catalogue.fileRecords.data() + F0), size_t(F - F0) * sizeof(FileRecord));
     const bool read = readVolumes() && readSubdirs() && readRecords();
     in.stopReadingAhead();
     if (!read)
