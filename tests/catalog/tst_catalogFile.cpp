@@ -1654,8 +1654,13 @@ private slots:
             for (quint32 k = merging ? 1 : 0; k < quint32(file.paths.size()); ++k) {
                 const quint32 stored = file.volumes[int(k)];
                 const quint32 volume = k == 0 ? 0 : V0 + std::min(stored, directoryFileVolumes - 1);
-                if (catalogue.subdirPathOf(S0 + k) != QString::fromUtf8(file.paths[int(k)])
-                    || catalogue.subdirVolumes[S0 + k] != volume)
+                // Compared as bytes where Qt keeps them: a text per path is slow under the sanitizers.
+                const QByteArray &written = file.paths[int(k)];
+                const std::string_view kept = catalogue.subdirPathUtf8(S0 + k);
+                const bool samePath = keepsCanonicalUtf8(std::string_view(written.constData(), size_t(written.size())))
+                    ? kept == std::string_view(written.constData(), size_t(written.size()))
+                    : catalogue.subdirPathOf(S0 + k) == QString::fromUtf8(written);
+                if (!samePath || catalogue.subdirVolumes[S0 + k] != volume)
                     QFAIL(qPrintable(QStringLiteral("directory %1 at %2 threads").arg(k).arg(threads)));
             }
             QString again = tempPath(QStringLiteral("again.dir"));
