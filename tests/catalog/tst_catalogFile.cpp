@@ -17,6 +17,7 @@
 #include <QBuffer>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <random>
@@ -188,11 +189,13 @@ QByteArray withCounts(quint32 volumes, quint32 subdirs, quint32 records, const Q
     return CatalogFileWriter().currentHeader(volumes, subdirs, records).raw(body.mid(headerSize)).bytes();
 }
 
+// Worked out even when the files match (a check's message is an argument):
+// one comparison of the bytes, not one call a byte.
 QString firstDifference(const QByteArray &actual, const QByteArray &expected)
 {
-    int i = 0;
-    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
-        ++i;
+    const int common = std::min(actual.size(), expected.size());
+    const int i = int(std::mismatch(actual.constData(), actual.constData() + common, expected.constData()).first
+                      - actual.constData());
     return QStringLiteral("sizes %1 and %2, first difference at byte %3: %4 instead of %5")
         .arg(actual.size())
         .arg(expected.size())
@@ -1614,15 +1617,26 @@ private slots:
         QTest::newRow("a number across the buffer's end") << Directories::NumberAcross;
         QTest::newRow("a path across the buffer's end") << Directories::PathAcross;
         QTest::newRow("merged") << Directories::Merged;
-        QTest::newRow("false chains after line feeds in numbers") << Directories::FalseChains;
-        QTest::newRow("numbers of line feeds before short paths") << Directories::LineFeedNumbers;
-        QTest::newRow("paths holding the bytes of an entry") << Directories::EntryLikePaths;
     }
 
     // Directories found and copied on many threads are those read one by
     // one: each path as text, each volume moved past a merge target and kept
     // within the loaded ones, and the same bytes saved on any budget.
-    void sameDirectoriesOnAnyBudget()
+    void sameDirectoriesOnAnyBudget() { checkDirectoriesOnAnyBudget(); }
+
+    // The same where threads guess their first entry wrongly. A function of
+    // its own: each file takes seconds under the sanitizers.
+    void sameDirectoriesWhereGuessesGoWrong_data()
+    {
+        QTest::addColumn<Directories>("kind");
+        QTest::newRow("false chains after line feeds in numbers") << Directories::FalseChains;
+        QTest::newRow("numbers of line feeds before short paths") << Directories::LineFeedNumbers;
+        QTest::newRow("paths holding the bytes of an entry") << Directories::EntryLikePaths;
+    }
+    void sameDirectoriesWhereGuessesGoWrong() { checkDirectoriesOnAnyBudget(); }
+
+private:
+    void checkDirectoriesOnAnyBudget()
     {
         QFETCH(Directories, kind);
         LabelHost host;
@@ -1676,6 +1690,7 @@ private slots:
         Max_threads.setDefault();
     }
 
+private slots:
     void directoryRunsAsWalked_data()
     {
         QTest::addColumn<quint32>("volumes");
