@@ -1,3 +1,4 @@
+#include "byteView.h"
 #include "catalog/catalogEntries.h"
 #include "catalog/catalogFile.h"
 #include "catalog/collators.h"
@@ -693,7 +694,7 @@ std::vector<WalkedDirectory> walkDirectories(const QByteArray &section)
     while (section.size() - at > 4 && (feed = section.indexOf('\n', int(at) + 4)) >= 0) {
         const QByteArray path = section.mid(int(at) + 4, feed - int(at) - 4);
         entries.push_back({at, qFromLittleEndian<quint32>(section.constData() + at), path,
-                           keepsCanonicalUtf8({path.constData(), size_t(path.size())})});
+                           keepsCanonicalUtf8(viewOf(path))});
         at = feed + 1;
     }
     return entries;
@@ -1670,9 +1671,8 @@ private:
                 const quint32 volume = k == 0 ? 0 : V0 + std::min(stored, directoryFileVolumes - 1);
                 // Compared as bytes where Qt keeps them: a text per path is slow under the sanitizers.
                 const QByteArray &written = file.paths[int(k)];
-                const std::string_view kept = catalogue.subdirPathUtf8(S0 + k);
-                const bool samePath = keepsCanonicalUtf8(std::string_view(written.constData(), size_t(written.size())))
-                    ? kept == std::string_view(written.constData(), size_t(written.size()))
+                const bool samePath = keepsCanonicalUtf8(viewOf(written))
+                    ? catalogue.subdirPathUtf8(S0 + k) == viewOf(written)
                     : catalogue.subdirPathOf(S0 + k) == QString::fromUtf8(written);
                 if (!samePath || catalogue.subdirVolumes[S0 + k] != volume)
                     QFAIL(qPrintable(QStringLiteral("directory %1 at %2 threads").arg(k).arg(threads)));
@@ -1731,7 +1731,7 @@ private slots:
                         QVERIFY2(k > 0 || count == firstRun, qPrintable(where));
                         if (count == 0) {
                             QVERIFY2(!entries[k].kept, qPrintable(where));
-                            paths.append(std::string_view(entries[k].path.constData(), size_t(entries[k].path.size())));
+                            paths.append(viewOf(entries[k].path));
                             settled[k] = entries[k].volume ^ k;
                             offset = entryStart(++k);
                             continue;
@@ -1744,7 +1744,7 @@ private slots:
                     }
                     QVERIFY2(paths.size() == last, qPrintable(where));
                     for (quint32 k = 0; k < last; ++k) {
-                        if (paths.utf8(k) != std::string_view(entries[k].path.constData(), size_t(entries[k].path.size()))
+                        if (paths.utf8(k) != viewOf(entries[k].path)
                             || settled[k] != (entries[k].volume ^ k))
                             QFAIL(qPrintable(QStringLiteral("directory %1, %2").arg(k).arg(where)));
                     }

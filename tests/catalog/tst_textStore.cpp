@@ -1,3 +1,4 @@
+#include "byteView.h"
 #include "catalog/textStore.h"
 
 #include <QtTest>
@@ -178,11 +179,6 @@ namespace {
 QByteArray qtRoundTrip(const QByteArray &bytes)
 {
     return QString::fromUtf8(bytes).toUtf8();
-}
-
-std::string_view viewOf(const QByteArray &bytes)
-{
-    return {bytes.constData(), size_t(bytes.size())};
 }
 
 } // namespace
