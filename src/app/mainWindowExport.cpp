@@ -42,7 +42,8 @@ void MainWindow::slot_csvExportClicked()
         return;
     CatalogHost &host = catalogHost();
     bool append = false;
-    if (QFileInfo::exists(target)) {
+    const bool existed = QFileInfo::exists(target);
+    if (existed) {
         enum { Append, Overwrite, Cancel };
         const int answer = host.ask(
             this, CatalogHost::Icon::Question, QString(),
@@ -64,11 +65,10 @@ void MainWindow::slot_csvExportClicked()
         return;
     case CsvFileResult::WriteFailed:
         host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"),
-                         append ? tr("The export could not be written to %1 (%2). The lines written before the "
-                                     "failure remain at its end.")
-                                      .arg(shownTarget, result.error)
-                                : tr("The export could not be written to %1 (%2). No file was written.")
-                                      .arg(shownTarget, result.error));
+                         existed ? tr("The export could not be written to %1 (%2). The file was left as it was.")
+                                       .arg(shownTarget, result.error)
+                                 : tr("The export could not be written to %1 (%2). No file was written.")
+                                       .arg(shownTarget, result.error));
         return;
     }
 }

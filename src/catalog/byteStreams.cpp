@@ -1,6 +1,7 @@
 #include "catalog/byteStreams.h"
 
 #include "catalog/threadBudget.h"
+#include "platform/checkedFileWrite.h"
 
 #include <QIODevice>
 
@@ -193,7 +194,7 @@ bool OutputStream::write(const char *data, qint64 count)
         if (!flush())
             return false;
         if (count > qint64(buffer.size())) {
-            streamFailed = device->write(data, count) != count;
+            streamFailed = !writeAll(*device, data, count);
             return !streamFailed;
         }
     }
@@ -205,7 +206,7 @@ bool OutputStream::write(const char *data, qint64 count)
 bool OutputStream::flush()
 {
     if (!streamFailed && used > 0)
-        streamFailed = device->write(buffer.data(), used) != used;
+        streamFailed = !writeAll(*device, buffer.data(), used);
     used = 0;
     return !streamFailed;
 }

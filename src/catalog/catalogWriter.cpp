@@ -7,12 +7,12 @@
 #include "catalog/oneLine.h"
 #include "catalog/optionValues.h"
 #include "catalog/programVersion.h"
+#include "platform/checkedFileWrite.h"
 #include "platform/fileReplacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <string>
@@ -192,26 +192,26 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     const QString newCatalogue = target + QStringLiteral(".new");
     if (backedUp)
         QFile::remove(newCatalogue);
-    QSaveFile file(backedUp ? newCatalogue : target);
+    CheckedFileWrite file(backedUp ? newCatalogue : target);
     // Without a backup the user agreed to overwrite the catalogue: in a folder
     // where no temporary file can be made it is written in place, and a failed
     // write then leaves it partly written.
     file.setDirectWriteFallback(!backedUp);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open()) {
         showError(parent, coreText("Unable to open file %1 for output").arg(nativePath));
         return false;
     }
     // Set before any byte is written, so that a private catalogue never shows.
     if (backedUp)
-        file.setPermissions(savedPermissions(target));
-    OutputStream out(&file);
+        file.device().setPermissions(savedPermissions(target));
+    OutputStream out(&file.device());
     if (!writeContents(catalogue, out)) {
-        file.cancelWriting();
+        file.abandon();
         showError(parent, coreText("Error writing file"));
         host.requestRedisplay(false);
         return false;
     }
-    if (!file.commit()) {
+    if (!file.finish()) {
         showError(parent, coreText("Error closing file"));
         return false;
     }

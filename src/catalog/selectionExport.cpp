@@ -3,9 +3,8 @@
 #include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/fieldTexts.h"
+#include "platform/checkedFileWrite.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QTime>
 
 #include <limits>
@@ -47,49 +46,51 @@ QString csvFieldText(const Catalogue &store, const FileRecord &record, int field
 bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &columns, bool withHeader,
                     const QString &dateFormat, QString *error)
 {
-    QByteArray line;
-    const auto writeLine = [&] {
-        line += "\r\n";
-        const bool written = out.write(line) == line.size();
-        line.clear();
+    // Lines go out in blocks: a write per line would cost a system call each.
+    constexpr int blockSize = 65536;
+    QByteArray block;
+    const auto writeBlock = [&] {
+        const bool written = writeAll(out, block.constData(), block.size());
+        block.clear();
         if (!written && error)
             *error = out.errorString();
         return written;
     };
+    const auto endLine = [&] {
+        block += "\r\n";
+        return block.size() < blockSize || writeBlock();
+    };
     if (withHeader) {
         bool first = true;
         for (const QString &label : columns.labels)
-            writeCsvField(line, label, first);
-        if (!writeLine())
+            writeCsvField(block, label, first);
+        if (!endLine())
             return false;
     }
     for (quint32 i = 0; i < store.selectionCount; ++i) {
         const FileRecord &record = store.fileRecords[store.selectionList[i]];
         bool first = true;
         for (const int field : columns.fields)
-            writeCsvField(line, csvFieldText(store, record, field, dateFormat), first);
-        if (!writeLine())
+            writeCsvField(block, csvFieldText(store, record, field, dateFormat), first);
+        if (!endLine())
             return false;
     }
-    return true;
+    return block.isEmpty() || writeBlock();
 }
 
 CsvFileResult exportCsvFile(const QString &path, bool append, const Catalogue &store, const CsvColumns &columns,
                             const QString &dateFormat)
 {
-    QSaveFile whole(path);
-    QFile appended(path);
-    QFileDevice &out = append ? static_cast<QFileDevice &>(appended) : whole;
-    if (!out.open(append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly))
-        return {CsvFileResult::OpenFailed, out.errorString()};
+    CheckedFileWrite file(path, append ? CheckedFileWrite::Mode::append : CheckedFileWrite::Mode::replace);
+    if (!file.open())
+        return {CsvFileResult::OpenFailed, file.errorString()};
     QString error;
-    bool written = writeCsvExport(out, store, columns, !append, dateFormat, &error);
-    if (written && !(append ? appended.flush() : whole.commit())) {
-        written = false;
-        error = out.errorString();
-    }
-    if (!written)
+    if (!writeCsvExport(file.device(), store, columns, !append, dateFormat, &error)) {
+        file.abandon();
         return {CsvFileResult::WriteFailed, error};
+    }
+    if (!file.finish())
+        return {CsvFileResult::WriteFailed, file.errorString()};
     return {CsvFileResult::Written, QString()};
 }
 

@@ -33,8 +33,8 @@ bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &co
                     const QString &dateFormat, QString *error);
 
 // A CSV export into a file: a new file (or one overwritten) with the header
-// line appears only when whole; appending adds lines without a header, and
-// lines written before a failure stay.
+// line appears only when whole; appending adds lines without a header. A
+// failed export leaves the file as it was (none when it was new).
 struct CsvFileResult
 {
     enum { Written, OpenFailed, WriteFailed } outcome;

@@ -4,19 +4,18 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/optionValues.h"
+#include "platform/checkedFileWrite.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/eventForwarding.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTextStream>
 #include <QToolBar>
 
 #include <algorithm>
@@ -162,15 +161,15 @@ bool MessageLogWindow::slot_saveAs()
 
 bool MessageLogWindow::writeLogFile(const QString &name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // In the system's code page with CR LF line ends, as a text file of the system the log comes from.
+    QString text = ui->MessageLogPlainTextEdit->toPlainText();
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    CheckedFileWrite file(name);
+    if (!file.open() || !file.write(text.toLocal8Bit()) || !file.finish()) {
         catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Application"),
                                   tr("Cannot write file %1:\n%2.").arg(QDir::toNativeSeparators(name), file.errorString()));
         return false;
     }
-    QTextStream out(&file);
-    out << ui->MessageLogPlainTextEdit->toPlainText();
-    out.flush();
     setLogFileName(name);
     return true;
 }

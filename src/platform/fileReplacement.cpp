@@ -1,9 +1,11 @@
 #include "platform/fileReplacement.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool linkOrCopyFile(const QString &existing, const QString &newName)
@@ -12,10 +14,24 @@ bool linkOrCopyFile(const QString &existing, const QString &newName)
                  AT_SYMLINK_FOLLOW)
         == 0)
         return true;
-    return QFile::copy(existing, newName);
+    // A copy cut short by a full disk is no second name of the file.
+    if (!QFile::copy(existing, newName))
+        return false;
+    if (QFileInfo(newName).size() == QFileInfo(existing).size())
+        return true;
+    QFile::remove(newName);
+    return false;
 }
 
 bool replaceFile(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool sameFile(const QString &one, const QString &other)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(one).constData(), &a) == 0 && ::stat(QFile::encodeName(other).constData(), &b) == 0
+        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -10,3 +10,6 @@ bool linkOrCopyFile(const QString &existing, const QString &newName);
 // Renames a file over another in one step, so that a reader sees either the
 // old file or the new one, never none.
 bool replaceFile(const QString &from, const QString &to);
+
+// Whether two names lead to one file.
+bool sameFile(const QString &one, const QString &other);

@@ -18,8 +18,14 @@ inline const QString lastDatabaseDirKey = QStringLiteral("LastDatabaseDir");
 
 // A settings object opened on one scope. Open one per operation and let it go
 // out of scope at the end: nothing keeps settings open between operations.
+// What it changed is written when it goes, and kept only when written whole:
+// on a full disk Qt 5 cuts the settings file short without a word, and the
+// settings saved before are put back and the user told.
 class ScopedSettings : public QSettings
 {
 public:
     explicit ScopedSettings(SettingsScope scope);
+    ~ScopedSettings() override;
+    ScopedSettings(const ScopedSettings &) = delete;
+    ScopedSettings &operator=(const ScopedSettings &) = delete;
 };

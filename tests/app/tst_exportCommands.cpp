@@ -132,11 +132,10 @@ private slots:
         // No new file can be made beside it.
         QTest::newRow("overwriting where nothing can be written") << "/proc/version" << int(OverwriteAnswer)
                                                                   << "Open failed";
-        // A full disk: the appended lines may be partly there, and the box says so.
+        // A full disk: the box names the file and the system's reason.
         QTest::newRow("appending to a full device")
             << "/dev/full" << int(AppendAnswer)
-            << "The export could not be written to /dev/full (No space left on device). The lines written before "
-               "the failure remain at its end.";
+            << "The export could not be written to /dev/full (No space left on device). The file was left as it was.";
     }
     void failuresAreReported()
     {

@@ -12,6 +12,7 @@
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
+#include "fileSizeLimit.h"
 #include "platform/availableMemory.h"
 #include "watchedFifo.h"
 
@@ -329,28 +330,6 @@ void verifyNoCatalogue()
     QCOMPARE(catalogue.subdirCount, 0u);
     QCOMPARE(catalogue.fileCapacity(), 0u);
 }
-
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved);
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
-    }
-
-private:
-    rlimit saved;
-    void (*oldHandler)(int);
-};
 
 // Permissions do not bind root: run as root, a test of them acts as an
 // ordinary user who owns the test folder. The saved user id stays root, so
@@ -700,7 +679,7 @@ std::vector<WalkedDirectory> walkDirectories(const QByteArray &section)
     return entries;
 }
 
-enum SaveFailure { MissingFolder, UndeletableBackup, WriteError };
+enum SaveFailure { MissingFolder, UndeletableBackup };
 
 } // namespace
 
@@ -711,6 +690,20 @@ class CatalogFileTest : public QObject
 private:
     std::unique_ptr<QTemporaryDir> temp;
     QString tempPath(const QString &name) const { return temp->filePath(name); }
+
+    // A save that failed said so, wrote no file of its own, and left the old
+    // catalogue (cat.dir), its backup and the unsaved changes as they were.
+    void verifyFailedSave(const LabelHost &host, const QString &message, const QString &backupFile, quint16 edits)
+    {
+        QVERIFY2(hasMessageStarting(host.messages, errorTitle, message), qPrintable(messageList(host.messages)));
+        QVERIFY(!hasMessageStarting(host.messages, QStringLiteral("Info"), QStringLiteral("Save of")));
+        QCOMPARE(readBytes(tempPath(QStringLiteral("cat.dir"))), QByteArray("old catalogue"));
+        QCOMPARE(readBytes(tempPath(backupFile)), QByteArray("older"));
+        QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")}));
+        QCOMPARE(catalogue.fileRecords[2].editFlags, edits);
+        QVERIFY(catalogue.databaseModified);
+        QVERIFY(!host.modifiedCalls.contains(false));
+    }
 
     bool load(const QByteArray &bytes)
     {
@@ -1114,7 +1107,6 @@ private slots:
         QTest::newRow("missing folder") << int(MissingFolder) << "Unable to open file ";
         QTest::newRow("backup cannot be erased") << int(UndeletableBackup)
                                                  << "Unable to erase old .BAK file, new file not saved";
-        QTest::newRow("write error") << int(WriteError) << "Error writing file";
     }
 
     // The old catalogue and its backup stay as they were, and so do the edit bits.
@@ -1137,30 +1129,86 @@ private slots:
         if (failure == MissingFolder) {
             path = tempPath(QStringLiteral("missing/cat.dir"));
             saved = writeCatalog(catalogue, nullptr, path);
-        } else if (failure == UndeletableBackup) {
+        } else {
             // A folder that is not empty cannot be erased, not even by root.
             QVERIFY(QFile::remove(tempPath(QStringLiteral("cat.bak"))));
             QVERIFY(QDir(temp->path()).mkpath(QStringLiteral("cat.bak")));
             QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak/keep")), "older"));
             saved = writeCatalog(catalogue, nullptr, path);
-        } else {
-            catalogue.texts.setText(catalogue.fileRecords[2], RecordText::comment, QString(300000, QLatin1Char('c')));
-            const FileSizeLimit limit(100000);
-            saved = writeCatalog(catalogue, nullptr, path);
         }
 
         QVERIFY(!saved);
-        QVERIFY2(hasMessageStarting(host.messages, errorTitle, message), qPrintable(messageList(host.messages)));
-        QVERIFY(!hasMessageStarting(host.messages, QStringLiteral("Info"), QStringLiteral("Save of")));
-        QCOMPARE(readBytes(tempPath(QStringLiteral("cat.dir"))), QByteArray("old catalogue"));
-        if (failure == UndeletableBackup)
-            QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak/keep"))), QByteArray("older"));
-        else
-            QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak"))), QByteArray("older"));
-        QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")}));
-        QCOMPARE(catalogue.fileRecords[2].editFlags, edits);
-        QVERIFY(catalogue.databaseModified);
-        QVERIFY(!host.modifiedCalls.contains(false));
+        verifyFailedSave(host, message, failure == UndeletableBackup ? QStringLiteral("cat.bak/keep")
+                                                                     : QStringLiteral("cat.bak"), edits);
+    }
+
+    void fullDiskKeepsOldFiles_data()
+    {
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<FillPoint>("point");
+        QTest::addColumn<bool>("backups");
+        const std::pair<FillPoint, const char *> points[] = {{FillPoint::firstBlock, "in the first block"},
+                                                             {FillPoint::middle, "in the middle"},
+                                                             {FillPoint::lastBufferedBytes, "in the last buffered bytes"},
+                                                             {FillPoint::lastByte, "at the last byte"}};
+        // A small catalogue goes to the file in one last write, a large one in many.
+        for (const bool large : {false, true})
+            for (const auto &[point, where] : points)
+                QTest::addRow("%s catalogue, disk full %s", large ? "large" : "small", where) << large << point << true;
+        QTest::newRow("no backups, disk full in the middle") << true << FillPoint::middle << false;
+        QTest::newRow("no backups, disk full in the last buffered bytes")
+            << false << FillPoint::lastBufferedBytes << false;
+    }
+
+    // Wherever the disk fills, the save fails and says so, and the old
+    // catalogue, its backup and the unsaved changes stay; a disk with room for
+    // exactly the catalogue takes it whole.
+    void fullDiskKeepsOldFiles()
+    {
+        QFETCH(bool, large);
+        QFETCH(FillPoint, point);
+        QFETCH(bool, backups);
+        LabelHost host;
+        Makebak = backups;
+        buildSample();
+        if (large)
+            catalogue.texts.setText(catalogue.fileRecords[2], RecordText::comment, QString(300000, QLatin1Char('c')));
+        QString measured = tempPath(QStringLiteral("measured.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, measured));
+        const QByteArray whole = readBytes(measured);
+        QVERIFY(QFile::remove(measured));
+        const quint16 edits = FileRecord::commentEdited | FileRecord::volumeRenamed;
+        catalogue.fileRecords[2].editFlags = edits;
+        setModified(catalogue, true);
+        host.messages.clear();
+        host.modifiedCalls.clear();
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        QVERIFY(writeBytes(path, "old catalogue"));
+        QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak")), "older"));
+
+        bool saved = true;
+        if (!backups)
+            host.choices << QStringLiteral("Yes");
+        {
+            const FileSizeLimit limit(fillLimit(point, rlim_t(whole.size())));
+            saved = writeCatalog(catalogue, nullptr, path);
+        }
+        QVERIFY(!saved);
+        verifyFailedSave(host, QStringLiteral("Error writing file"), QStringLiteral("cat.bak"), edits);
+        if (QTest::currentTestFailed())
+            return;
+
+        if (!backups)
+            host.choices << QStringLiteral("Yes");
+        {
+            const FileSizeLimit limit(rlim_t(whole.size()));
+            saved = writeCatalog(catalogue, nullptr, path);
+        }
+        QVERIFY2(saved, qPrintable(messageList(host.messages)));
+        QCOMPARE(readBytes(path), whole);
+        QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak"))),
+                 backups ? QByteArray("old catalogue") : QByteArray("older"));
+        QVERIFY(!catalogue.databaseModified);
     }
 
     void magicLine_data()

@@ -2,6 +2,7 @@
 // the names copied to the clipboard.
 
 #include "catalogBuilder.h"
+#include "fileSizeLimit.h"
 #include "catalog/catalogStore.h"
 #include "catalog/fieldTexts.h"
 #include "catalog/programCatalogue.h"
@@ -106,6 +107,12 @@ QByteArray exported(const CsvColumns &columns, bool withHeader)
     return buffer.data();
 }
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 } // namespace
 
 class tst_SelectionExport : public QObject
@@ -177,6 +184,66 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
         QVERIFY(!writeCsvExport(readOnly, catalogue, allColumns, true, QStringLiteral("yyyy"), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    void fullDiskLeavesFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<FillPoint>("point");
+        const std::pair<FillPoint, const char *> points[] = {{FillPoint::firstBlock, "in the first block"},
+                                                             {FillPoint::middle, "in the middle"},
+                                                             {FillPoint::lastBufferedBytes, "in the last buffered bytes"},
+                                                             {FillPoint::lastByte, "at the last byte"}};
+        for (const auto &[point, where] : points) {
+            QTest::addRow("new file, disk full %s", where) << false << false << point;
+            QTest::addRow("overwrite, disk full %s", where) << true << false << point;
+            QTest::addRow("append, disk full %s", where) << true << true << point;
+        }
+    }
+
+    // Wherever the disk fills, the export fails with the system's reason and
+    // the file is as it was: none when it was new, its old lines otherwise. A
+    // disk with room for exactly the export takes it whole.
+    void fullDiskLeavesFileAsItWas()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, append);
+        QFETCH(FillPoint, point);
+        const Fixture records = buildFixture();
+        // A line longer than a block, and lines before and after it.
+        catalogue.texts.setText(catalogue.fileRecords[records.plainFile], RecordText::comment,
+                                QString(150000, QLatin1Char('c')));
+        setSelection({records.volumePlaceholder, records.plainFile, records.noDot, records.member});
+        const QByteArray written = exported(allColumns, !append);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.csv"));
+        const QByteArray old("\"old\",\"lines\"\r\n");
+        if (existing) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        }
+        // Appended lines go after the old ones; a new or replaced file starts empty.
+        const rlim_t start = append ? rlim_t(old.size()) : 0;
+
+        CsvFileResult result;
+        {
+            const FileSizeLimit limit(start + fillLimit(point, rlim_t(written.size())));
+            result = exportCsvFile(path, append, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));
+        }
+        QCOMPARE(int(result.outcome), int(CsvFileResult::WriteFailed));
+        QCOMPARE(result.error, QStringLiteral("File too large"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 existing ? QStringList{QStringLiteral("out.csv")} : QStringList());
+        if (existing)
+            QCOMPARE(readAll(path), old);
+
+        {
+            const FileSizeLimit limit(start + rlim_t(written.size()));
+            result = exportCsvFile(path, append, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));
+        }
+        QCOMPARE(int(result.outcome), int(CsvFileResult::Written));
+        QCOMPARE(readAll(path), (append ? old : QByteArray()) + written);
     }
 
     void namesOfTheSelection()

@@ -1,6 +1,7 @@
 // The indexing message log: messages, saving, line wrap and forwarded keys.
 
 #include "catalog/optionValues.h"
+#include "fileSizeLimit.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -69,6 +70,56 @@ private slots:
         QCOMPARE(host.messages[0].title, QStringLiteral("Application"));
         QCOMPARE(log.logFileName(), path);
         QCOMPARE(log.windowTitle(), QStringLiteral("log.txt - Kestrava indexing message log"));
+    }
+
+    void fullDiskKeepsOldLog_data()
+    {
+        QTest::addColumn<FillPoint>("point");
+        QTest::newRow("disk full in the first block") << FillPoint::firstBlock;
+        QTest::newRow("disk full in the middle") << FillPoint::middle;
+        QTest::newRow("disk full at the last byte") << FillPoint::lastByte;
+    }
+
+    // A save that did not fit says so and leaves the file that was there and
+    // the log's file name; one that fits exactly writes the text in CR LF lines.
+    void fullDiskKeepsOldLog()
+    {
+        QFETCH(FillPoint, point);
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("log.txt"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old log") == 7);
+        old.close();
+        MessageLogWindow log(nullptr);
+        log.slot_logMessage(QStringLiteral("first line of the log"));
+        log.slot_logMessage(QStringLiteral("second line"));
+        const QByteArray text("first line of the log\r\nsecond line");
+
+        bool written = true;
+        {
+            const FileSizeLimit limit(fillLimit(point, rlim_t(text.size())));
+            written = log.writeLogFile(path);
+        }
+        QVERIFY(!written);
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].title, QStringLiteral("Application"));
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Cannot write file %1:\nFile too large.").arg(QDir::toNativeSeparators(path)));
+        QVERIFY(log.logFileName().isEmpty());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old log"));
+        old.close();
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+
+        {
+            const FileSizeLimit limit(rlim_t(text.size()));
+            written = log.writeLogFile(path);
+        }
+        QVERIFY(written);
+        QCOMPARE(log.logFileName(), path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), text);
     }
 
     void wrapIsToggledAndStored()

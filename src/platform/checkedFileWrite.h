@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFile>
+#include <QSaveFile>
+#include <QString>
+
+// A file written so that a failure at any byte is seen, and a write that
+// failed leaves the file as it was: a new or replaced file appears only when
+// whole, and bytes appended to a file stay only when all of them were written.
+// Qt alone does not see every failure: QSaveFile::commit() reports success
+// when its last buffered bytes could not be written, and neither it nor QFile
+// looks at a failed sync.
+class CheckedFileWrite
+{
+public:
+    enum class Mode { replace, append };
+
+    explicit CheckedFileWrite(const QString &path, Mode mode = Mode::replace);
+    // An unfinished write is undone: a replacement is thrown away, appended bytes are cut off.
+    ~CheckedFileWrite();
+    CheckedFileWrite(const CheckedFileWrite &) = delete;
+    CheckedFileWrite &operator=(const CheckedFileWrite &) = delete;
+
+    // Where no file can be made beside the one replaced, write that file
+    // itself: a failed write then leaves it cut short.
+    void setDirectWriteFallback(bool enabled) { replacement.setDirectWriteFallback(enabled); }
+
+    [[nodiscard]] bool open();
+    // Every byte or false; the reason is then errorString().
+    [[nodiscard]] bool write(const char *data, qint64 count);
+    [[nodiscard]] bool write(const QByteArray &bytes) { return write(bytes.constData(), bytes.size()); }
+    // Puts the file in place once every byte is on the disk; false, with
+    // the file as it was before, when any of it failed.
+    [[nodiscard]] bool finish();
+    // A write that cannot go on: undone now rather than when this goes.
+    void abandon();
+
+    QFileDevice &device() { return mode == Mode::replace ? static_cast<QFileDevice &>(replacement) : appended; }
+    QString errorString() const { return error; }
+
+private:
+    bool fail();
+    bool fail(int errorNumber);
+
+    Mode mode;
+    QSaveFile replacement;
+    QFile appended;
+    qint64 sizeBefore = 0;
+    bool finished = false;
+    QString error;
+};
+
+// Writes all bytes to a device, going on after a short write so that the
+// failure that stopped it is seen; false when not all were written.
+bool writeAll(QIODevice &device, const char *data, qint64 count);
