@@ -9,6 +9,7 @@
 #include "catalog/catalogFile.h"
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
+#include "platform/regularFile.h"
 #include "stepFigures.h"
 
 #include <QCoreApplication>
@@ -22,11 +23,12 @@
 namespace {
 
 // Reads the whole file through a small block as cat does (the kernel copies
-// every byte); false when it cannot be read.
-bool readOnce(const QString &path)
+// every byte); false when it cannot be read. Only what the loader reads: a
+// FIFO or a device would make the read wait or never end.
+bool readOnce(const QString &path, QString &reason)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    if (!openRegularFile(file, path, reason))
         return false;
     std::vector<char> block(size_t(128) << 10);
     qint64 got = 0;
@@ -56,13 +58,14 @@ int main(int argc, char *argv[])
     out << "load average at start: " << loadAverage() << '\n';
 
     // An untimed read first, so that both timed steps find the file in the cache.
-    if (!readOnce(path)) {
-        out << "cannot read " << path << '\n';
+    QString reason;
+    if (!readOnce(path, reason)) {
+        out << "cannot read " << path << ": " << reason << '\n';
         return 1;
     }
     QElapsedTimer timer;
     timer.start();
-    readOnce(path);
+    readOnce(path, reason);
     const qint64 reading = timer.elapsed();
     out << "read once: " << reading << " ms, " << QFile(path).size() / (1024 * 1024) << " MiB\n";
 
