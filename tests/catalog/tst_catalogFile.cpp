@@ -1147,13 +1147,9 @@ private slots:
         QTest::addColumn<bool>("large");
         QTest::addColumn<FillPoint>("point");
         QTest::addColumn<bool>("backups");
-        const std::pair<FillPoint, const char *> points[] = {{FillPoint::firstBlock, "in the first block"},
-                                                             {FillPoint::middle, "in the middle"},
-                                                             {FillPoint::lastBufferedBytes, "in the last buffered bytes"},
-                                                             {FillPoint::lastByte, "at the last byte"}};
         // A small catalogue goes to the file in one last write, a large one in many.
         for (const bool large : {false, true})
-            for (const auto &[point, where] : points)
+            for (const auto &[point, where] : fillPoints)
                 QTest::addRow("%s catalogue, disk full %s", large ? "large" : "small", where) << large << point << true;
         QTest::newRow("no backups, disk full in the middle") << true << FillPoint::middle << false;
         QTest::newRow("no backups, disk full in the last buffered bytes")

@@ -191,11 +191,7 @@ private slots:
         QTest::addColumn<bool>("existing");
         QTest::addColumn<bool>("append");
         QTest::addColumn<FillPoint>("point");
-        const std::pair<FillPoint, const char *> points[] = {{FillPoint::firstBlock, "in the first block"},
-                                                             {FillPoint::middle, "in the middle"},
-                                                             {FillPoint::lastBufferedBytes, "in the last buffered bytes"},
-                                                             {FillPoint::lastByte, "at the last byte"}};
-        for (const auto &[point, where] : points) {
+        for (const auto &[point, where] : fillPoints) {
             QTest::addRow("new file, disk full %s", where) << false << false << point;
             QTest::addRow("overwrite, disk full %s", where) << true << false << point;
             QTest::addRow("append, disk full %s", where) << true << true << point;

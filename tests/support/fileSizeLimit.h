@@ -3,6 +3,7 @@
 #include <QMetaType>
 
 #include <csignal>
+#include <utility>
 #include <sys/resource.h>
 
 // A disk that fills at an exact size, for this process's writes while this
@@ -35,6 +36,14 @@ private:
 // Where a disk fills during a write of `total` bytes: in its first block, in
 // the middle, in its last buffered bytes, or at its last byte.
 enum class FillPoint { firstBlock, middle, lastBufferedBytes, lastByte };
+
+// Every fill point, with the words a test row names it by.
+inline constexpr std::pair<FillPoint, const char *> fillPoints[] = {
+    {FillPoint::firstBlock, "in the first block"},
+    {FillPoint::middle, "in the middle"},
+    {FillPoint::lastBufferedBytes, "in the last buffered bytes"},
+    {FillPoint::lastByte, "at the last byte"},
+};
 
 inline rlim_t fillLimit(FillPoint point, rlim_t total)
 {
