@@ -36,8 +36,14 @@ constexpr quint64 smallestFileEntry = 26;
 // Directory paths are rarely longer on average; a longer one only costs a copy.
 constexpr quint64 averagePathBytes = 128;
 
-// The header is read through a small buffer.
-constexpr int smallBufferSize = 256 << 10;
+// The header is read through a small buffer, no larger than the file: a
+// small catalogue is then read whole at once, and never reads ahead.
+constexpr qint64 smallBufferSize = 256 << 10;
+int firstBufferSize(qint64 fileSize)
+{
+    constexpr qint64 page = 4 << 10;
+    return int(std::clamp(fileSize, page, smallBufferSize));
+}
 
 // The rest through large ones, holding runs of entries worth sharing out
 // between threads, yet small beside the file: their fresh pages cost time too.
@@ -536,7 +542,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
 
     std::unique_ptr<InputStream> in;
     try {
-        in = std::make_unique<InputStream>(&file, smallBufferSize);
+        in = std::make_unique<InputStream>(&file, firstBufferSize(file.size()));
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
         host.requestRedisplay(true);
