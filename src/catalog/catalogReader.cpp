@@ -74,13 +74,14 @@ class CatalogLoader
 {
 public:
     CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, InputStream &stream, bool merge,
-                  const LoadProgress &loadProgress)
+                  const LoadProgress &loadProgress, const LoadPartSizes &partSizes)
         : catalogue(target)
         , parent(messageParent)
         , fileName(name)
         , in(stream)
         , merging(merge)
         , progress(loadProgress)
+        , parts(partSizes)
         , V0(catalogue.volumeCount)
         , S0(catalogue.subdirCount)
         , F0(catalogue.fileRecordCount)
@@ -136,6 +137,7 @@ private:
     InputStream &in;
     const bool merging;
     const LoadProgress &progress;
+    const LoadPartSizes parts;
     const CatalogLayout *layout = nullptr;
     bool versionOne = false;
 
@@ -278,7 +280,7 @@ bool CatalogLoader::readSubdirs()
     catalogue.subdirPaths.reserve(comingPaths, std::min<quint64>(quint64(comingPaths) * averagePathBytes, remainingBytes()));
     // Runs of plain entries lying whole in the buffer are found and copied
     // on all cores; any other entry is read on its own.
-    SubdirBatch batch;
+    SubdirBatch batch(parts.subdirBytes);
     for (quint32 j = merging ? S0 : 0; j < S;) {
         const quint32 count = layout->current ? batch.scan(in.buffered(), S - j, V - V0) : 0;
         if (count == 0) {
@@ -320,7 +322,7 @@ bool CatalogLoader::readRecords()
     currentVolume = V0;
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.
-    EntryBatch batch;
+    EntryBatch batch(parts.entryBytes);
     // Entries read one by one report as often as a run of plain ones.
     constexpr quint32 entriesBetweenReports = 1u << 16;
     for (quint32 i = F0; i < F;) {
@@ -516,7 +518,8 @@ bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 
 } // namespace
 
-bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress)
+bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress,
+                 const LoadPartSizes &parts)
 {
     CatalogHost &host = catalogHost();
     // Refused before the merge question: a FIFO or device is no catalogue to merge.
@@ -549,7 +552,7 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
         return false;
     }
 
-    CatalogLoader loader(catalogue, parent, fileName, *in, merging, progress);
+    CatalogLoader loader(catalogue, parent, fileName, *in, merging, progress, parts);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = loader.load();
