@@ -781,6 +781,33 @@ private:
         return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
     }
 
+    // Loads the file at `path` on a budget of `threads`, alone or merged into
+    // the merge target, its runs cut into `parts`: the load tells nothing but
+    // the merge question, and worker threads take part exactly when the
+    // budget has several.
+    void loadOnBudget(LabelHost &host, const QString &path, int threads, bool merging, const LoadPartSizes &parts = {})
+    {
+        Max_threads = threads;
+        if (merging) {
+            buildMergeTarget();
+            host.answers << 0;
+        } else {
+            clearDatabase(catalogue);
+        }
+        host.messages.clear();
+        const size_t workersBefore = sliceWorkersStarted();
+        QVERIFY(readCatalog(catalogue, nullptr, path, {}, parts));
+        QVERIFY2(host.messages.size() == (merging ? 1 : 0), qPrintable(messageList(host.messages)));
+        QCOMPARE(sliceWorkersStarted() > workersBefore, threads > 1);
+    }
+
+    // The bytes the catalogue in memory saves; empty when it cannot be saved.
+    QByteArray savedBytes()
+    {
+        QString again = tempPath(QStringLiteral("again.dir"));
+        return writeCatalog(catalogue, nullptr, again) ? readBytes(again) : QByteArray();
+    }
+
     // Where the entries of the catalogue in memory start once it is saved:
     // where one without any would end. Leaves it without entries.
     qint64 entriesStart()
@@ -1699,21 +1726,10 @@ private slots:
         QByteArray firstSave;
         setIdealThreadCountOverride(8);
         for (const int threads : {1, 2, 3, 8}) {
-            Max_threads = threads;
-            if (merging) {
-                buildMergeTarget();
-                host.answers << 0;
-            } else {
-                clearDatabase(catalogue);
-            }
-            host.messages.clear();
-            const size_t workersBefore = sliceWorkersStarted();
-            QVERIFY(readCatalog(catalogue, nullptr, path, {}, tiny));
-            QVERIFY2(host.messages.size() == (merging ? 1 : 0), qPrintable(messageList(host.messages)));
-            QCOMPARE(sliceWorkersStarted() > workersBefore, threads > 1);
-            QString again = tempPath(QStringLiteral("again.dir"));
-            QVERIFY(writeCatalog(catalogue, nullptr, again));
-            const QByteArray saved = readBytes(again);
+            loadOnBudget(host, path, threads, merging, tiny);
+            if (QTest::currentTestFailed())
+                return;
+            const QByteArray saved = savedBytes();
             if (threads == 1)
                 firstSave = saved;
             QVERIFY2(saved == firstSave, qPrintable(QStringLiteral("%1 threads: ").arg(threads) + firstDifference(saved, firstSave)));
@@ -1764,23 +1780,17 @@ private:
             || kind == Directories::NumberAcross || kind == Directories::PathAcross;
         QString path = tempPath(QStringLiteral("directories.dir"));
         QVERIFY(writeBytes(path, file.bytes));
+        // The loaded volumes and directories follow the merge target's.
+        if (merging)
+            buildMergeTarget();
+        const quint32 V0 = merging ? catalogue.volumeCount : 0;
+        const quint32 S0 = merging ? catalogue.subdirCount - 1 : 0;
         QByteArray firstSave;
         setIdealThreadCountOverride(8);
         for (const int threads : {1, 8}) {
-            Max_threads = threads;
-            if (merging) {
-                buildMergeTarget();
-                host.answers << 0;
-            } else {
-                clearDatabase(catalogue);
-            }
-            const quint32 V0 = catalogue.volumeCount;
-            const quint32 S0 = merging ? catalogue.subdirCount - 1 : 0;
-            host.messages.clear();
-            const size_t workersBefore = sliceWorkersStarted();
-            QVERIFY(readCatalog(catalogue, nullptr, path));
-            QVERIFY2(host.messages.size() == (merging ? 1 : 0), qPrintable(messageList(host.messages)));
-            QCOMPARE(sliceWorkersStarted() > workersBefore, threads > 1);
+            loadOnBudget(host, path, threads, merging);
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(catalogue.subdirCount, S0 + quint32(file.paths.size()));
             for (quint32 k = merging ? 1 : 0; k < quint32(file.paths.size()); ++k) {
                 const quint32 stored = file.volumes[int(k)];
@@ -1793,9 +1803,7 @@ private:
                 if (!samePath || catalogue.subdirVolumes[S0 + k] != volume)
                     QFAIL(qPrintable(QStringLiteral("directory %1 at %2 threads").arg(k).arg(threads)));
             }
-            QString again = tempPath(QStringLiteral("again.dir"));
-            QVERIFY(writeCatalog(catalogue, nullptr, again));
-            const QByteArray saved = readBytes(again);
+            const QByteArray saved = savedBytes();
             if (threads == 1)
                 firstSave = saved;
             QVERIFY2(saved == firstSave, qPrintable(firstDifference(saved, firstSave)));
