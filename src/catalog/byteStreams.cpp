@@ -31,7 +31,8 @@ bool InputStream::refill()
 
 void InputStream::readAhead(qint64 bufferSize)
 {
-    // A file read whole already has nothing to read ahead: no thread, no buffers.
+    // A file read whole already has nothing to read ahead: no thread, no
+    // buffers. Its size is asked here: from now on another thread uses the device.
     if (aheadRead.valid() || streamFailed || device->pos() >= size())
         return;
     // Both buffers at their size now, their fresh pages touched on every

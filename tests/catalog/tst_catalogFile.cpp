@@ -1732,7 +1732,8 @@ private slots:
             const QByteArray saved = savedBytes();
             if (threads == 1)
                 firstSave = saved;
-            QVERIFY2(saved == firstSave, qPrintable(QStringLiteral("%1 threads: ").arg(threads) + firstDifference(saved, firstSave)));
+            const QString where = QStringLiteral("%1 threads: ").arg(threads);
+            QVERIFY2(saved == firstSave, qPrintable(where + firstDifference(saved, firstSave)));
             if (!damaged && !merging)
                 QVERIFY2(saved == bytes, qPrintable(firstDifference(saved, bytes)));
         }

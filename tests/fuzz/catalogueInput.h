@@ -31,7 +31,8 @@ public:
         Maxfiles_increment = Maxsubs_increment = Maxdisks_increment = 10;
         Makebak = false;
         QFile file(path);
-        written = file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size);
+        const qint64 bytes = qint64(size);
+        written = file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char *>(data), bytes) == bytes;
     }
     ~CatalogueInput() { QFile::remove(path); }
     CatalogueInput(const CatalogueInput &) = delete;
