@@ -32,9 +32,10 @@ bool InputStream::refill()
 
 void InputStream::readAhead(qint64 bufferSize)
 {
-    if (aheadRead.valid() || streamFailed)
+    // A file read whole already has nothing to read ahead: no thread, no
+    // buffers. Its size is asked here: from now on another thread uses the device.
+    if (aheadRead.valid() || streamFailed || device->pos() >= size())
         return;
-    size(); // asked now: the device is busy on another thread from here on
     // Both buffers at their size now, their fresh pages touched on every
     // thread rather than by the reads, one page after another.
     const qint64 unread = filled - next;

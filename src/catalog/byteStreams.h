@@ -86,7 +86,7 @@ public:
     // thread while this one is parsed: a long read of a cached file then
     // copies beside the work instead of before it. Ends the views of the
     // bytes buffered so far. Until stopReadingAhead() nothing else may use
-    // the device.
+    // the device. Does nothing once the device's bytes up to its size are read.
     void readAhead(qint64 bufferSize);
     // Waits for the read under way and puts the device back where the buffered bytes end.
     void stopReadingAhead();

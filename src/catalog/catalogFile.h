@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalog/loadPartSizes.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,7 +20,8 @@ struct Catalogue;
 // Loads a catalogue file of any layout, replacing the catalogue in memory or
 // merging into it as the user chooses (a merge purges duplicate volumes, see
 // purgeDuplicateVolumes). Returns true on success. `progress`, when given, is
-// told the bytes read of the file's size between runs of entries.
+// told the bytes read of the file's size between runs of entries; `parts`
+// says how finely runs of entries are shared out between threads.
 using LoadProgress = std::function<void(qint64 read, qint64 total)>;
 [[nodiscard]] bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
-                               const LoadProgress &progress = {});
+                               const LoadProgress &progress = {}, const LoadPartSizes &parts = {});

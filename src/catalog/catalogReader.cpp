@@ -36,8 +36,14 @@ constexpr quint64 smallestFileEntry = 26;
 // Directory paths are rarely longer on average; a longer one only costs a copy.
 constexpr quint64 averagePathBytes = 128;
 
-// The header is read through a small buffer.
-constexpr int smallBufferSize = 256 << 10;
+// The header is read through a small buffer, no larger than the file: a
+// small catalogue is then read whole at once, and never reads ahead.
+constexpr qint64 smallBufferSize = 256 << 10;
+int firstBufferSize(qint64 fileSize)
+{
+    constexpr qint64 page = 4 << 10;
+    return int(std::clamp(fileSize, page, smallBufferSize));
+}
 
 // The rest through large ones, holding runs of entries worth sharing out
 // between threads, yet small beside the file: their fresh pages cost time too.
@@ -68,13 +74,14 @@ class CatalogLoader
 {
 public:
     CatalogLoader(Catalogue &target, QObject *messageParent, const QString &name, InputStream &stream, bool merge,
-                  const LoadProgress &loadProgress)
+                  const LoadProgress &loadProgress, const LoadPartSizes &partSizes)
         : catalogue(target)
         , parent(messageParent)
         , fileName(name)
         , in(stream)
         , merging(merge)
         , progress(loadProgress)
+        , parts(partSizes)
         , V0(catalogue.volumeCount)
         , S0(catalogue.subdirCount)
         , F0(catalogue.fileRecordCount)
@@ -130,6 +137,7 @@ private:
     InputStream &in;
     const bool merging;
     const LoadProgress &progress;
+    const LoadPartSizes parts;
     const CatalogLayout *layout = nullptr;
     bool versionOne = false;
 
@@ -272,7 +280,7 @@ bool CatalogLoader::readSubdirs()
     catalogue.subdirPaths.reserve(comingPaths, std::min<quint64>(quint64(comingPaths) * averagePathBytes, remainingBytes()));
     // Runs of plain entries lying whole in the buffer are found and copied
     // on all cores; any other entry is read on its own.
-    SubdirBatch batch;
+    SubdirBatch batch(parts.subdirBytes);
     for (quint32 j = merging ? S0 : 0; j < S;) {
         const quint32 count = layout->current ? batch.scan(in.buffered(), S - j, V - V0) : 0;
         if (count == 0) {
@@ -314,7 +322,7 @@ bool CatalogLoader::readRecords()
     currentVolume = V0;
     // Runs of plain entries lying whole in the buffer are decoded on all
     // cores; any other entry is read on its own.
-    EntryBatch batch;
+    EntryBatch batch(parts.entryBytes);
     // Entries read one by one report as often as a run of plain ones.
     constexpr quint32 entriesBetweenReports = 1u << 16;
     for (quint32 i = F0; i < F;) {
@@ -510,7 +518,8 @@ bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 
 } // namespace
 
-bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress)
+bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress,
+                 const LoadPartSizes &parts)
 {
     CatalogHost &host = catalogHost();
     // Refused before the merge question: a FIFO or device is no catalogue to merge.
@@ -536,14 +545,14 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
 
     std::unique_ptr<InputStream> in;
     try {
-        in = std::make_unique<InputStream>(&file, smallBufferSize);
+        in = std::make_unique<InputStream>(&file, firstBufferSize(file.size()));
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
         host.requestRedisplay(true);
         return false;
     }
 
-    CatalogLoader loader(catalogue, parent, fileName, *in, merging, progress);
+    CatalogLoader loader(catalogue, parent, fileName, *in, merging, progress, parts);
     Outcome outcome = Outcome::Failed;
     try {
         outcome = loader.load();

@@ -11,9 +11,6 @@
 
 namespace {
 
-// Below this many bytes per thread, starting a thread costs more than it saves.
-constexpr quint32 leastBytesPerThread = 1u << 19;
-
 // Every entry of the current layout announces its name line and no flag
 // beyond the known ones.
 bool looksLikeEntry(const char *at, const char *end)
@@ -160,7 +157,7 @@ bool EntryBatch::runsPastEnd(const char *at) const
     return false;
 }
 
-EntryBatch::EntryBatch()
+EntryBatch::EntryBatch(quint32 leastBytesPerThread)
     : chains(leastBytesPerThread)
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/entryChains.h"
+#include "catalog/loadPartSizes.h"
 
 #include <QtGlobal>
 
@@ -18,7 +19,8 @@ struct FileRecord;
 class EntryBatch
 {
 public:
-    EntryBatch();
+    // Each thread takes at least `leastBytesPerThread` of the bytes scanned.
+    explicit EntryBatch(quint32 leastBytesPerThread = LoadPartSizes().entryBytes);
 
     // Work done on a decoding thread right after it decoded records
     // [first, end) of the batch, while they are still in its cache; `part`

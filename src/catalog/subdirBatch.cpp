@@ -10,12 +10,10 @@ namespace {
 
 // The volume number before each path.
 constexpr quint32 numberBytes = 4;
-// Below this many bytes per thread, starting a thread costs more than it saves.
-constexpr quint32 leastBytesPerThread = 1u << 18;
 
 } // namespace
 
-SubdirBatch::SubdirBatch()
+SubdirBatch::SubdirBatch(quint32 leastBytesPerThread)
     : chains(leastBytesPerThread)
 {
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/entryChains.h"
+#include "catalog/loadPartSizes.h"
 
 #include <QtGlobal>
 
@@ -17,7 +18,8 @@ class PackedTexts;
 class SubdirBatch
 {
 public:
-    SubdirBatch();
+    // Each thread takes at least `leastBytesPerThread` of the bytes scanned.
+    explicit SubdirBatch(quint32 leastBytesPerThread = LoadPartSizes().subdirBytes);
 
     // Finds the plain entries at the start of `bytes`, at most `most`, on the
     // thread budget (see EntryChains); their number. A volume number's bytes

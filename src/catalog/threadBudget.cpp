@@ -25,7 +25,10 @@ std::atomic<size_t> workersStarted{0};
 
 int idealThreadCount()
 {
-    return std::max(1, threadCountOverride.value_or(QThread::idealThreadCount()));
+    // Asked once: each asking reads a file of the kernel's, and every
+    // stage of every load asks.
+    static const int processors = QThread::idealThreadCount();
+    return std::max(1, threadCountOverride.value_or(processors));
 }
 
 void setIdealThreadCountOverride(std::optional<int> count)

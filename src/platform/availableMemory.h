@@ -6,7 +6,8 @@
 
 // Linux rarely refuses an allocation; it kills the process later instead. Large
 // growths ask first whether the memory is there, so running out is reported
-// and the old arrays stay usable.
+// and the old arrays stay usable; growths of a few megabytes do not ask,
+// except on a machine the tests pretend.
 bool memoryAvailableFor(quint64 bytes);
 
 // Bytes the kernel reports as available for new allocations.

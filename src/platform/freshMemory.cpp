@@ -8,9 +8,11 @@
 void mapForWriting(const void *bytes, size_t size)
 {
 #ifdef MADV_POPULATE_WRITE
-    if (size == 0)
+    static const uintptr_t pageSize = uintptr_t(sysconf(_SC_PAGESIZE));
+    // A few pages cost fewer faults than the call, and are mostly mapped already.
+    if (size < 16 * pageSize)
         return;
-    static const uintptr_t pageMask = uintptr_t(sysconf(_SC_PAGESIZE)) - 1;
+    const uintptr_t pageMask = pageSize - 1;
     // Only pages that hold some of the bytes: all of them are mapped already.
     const uintptr_t first = reinterpret_cast<uintptr_t>(bytes) & ~pageMask;
     const uintptr_t end = (reinterpret_cast<uintptr_t>(bytes) + size + pageMask) & ~pageMask;

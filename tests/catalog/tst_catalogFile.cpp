@@ -443,6 +443,69 @@ void buildAwkward(Awkward kind)
     endVolume();
 }
 
+// Small catalogues whose runs of entries threads share out when the runs are
+// cut into parts of a byte: the sample (texts, a member, placeholders), eleven
+// volumes whose numbers and fields hold line feeds, names beyond ASCII with a
+// few damaged in the saved bytes, and the eleven volumes merged into a catalogue.
+enum class Small { Sample, LineFeedNumbers, DamagedNames, Merged };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Small)
+
+namespace {
+
+// The last of eleven volumes is number 10, a line feed's byte, as are bytes
+// of directory numbers, sizes, dates and times; every file has texts.
+void buildLineFeedNumbers()
+{
+    using namespace catalogBuilder;
+    start(200, 50, 20);
+    constexpr quint64 lineFeeds = 0x0A0A0A0A0Aull;
+    for (int v = 0; v < 11; ++v) {
+        beginVolume(QStringLiteral("Disk %1").arg(v), QDate::fromJulianDay(0x250A0A + v), lineFeeds, 0x0A0A);
+        const quint32 subdir = addDirectory(QStringLiteral("dir %1").arg(v));
+        for (int i = 0; i < 3; ++i) {
+            const quint32 record = addFile(QStringLiteral("f%1").arg(i), i == 0 ? 0 : subdir, lineFeeds >> (8 * i));
+            catalogue.fileRecords[record].time = 0x0A0A0A;
+            setRecordTexts(catalogue.fileRecords[record], QStringLiteral("c%1").arg(v),
+                           i == 1 ? QString() : QStringLiteral("cat"), i == 2 ? QStringLiteral("x") : QString());
+        }
+        endVolume();
+    }
+}
+
+void buildDamagedNames()
+{
+    using namespace catalogBuilder;
+    start();
+    beginVolume(QStringLiteral("Wide"));
+    const quint32 subdir = addDirectory(utf8("dÃ©jÃ "));
+    for (int i = 0; i < 30; ++i) {
+        QString name = QStringLiteral("n%1").arg(i) + (i % 3 == 0 ? utf8("ä¸­") : QString());
+        if (i % 7 == 3)
+            name.prepend(QString::fromUtf8(damageMark));
+        addFile(name, i % 2 ? subdir : 0, quint64(i));
+    }
+    endVolume();
+}
+
+void buildSmall(Small kind)
+{
+    switch (kind) {
+    case Small::Sample:
+        buildSample();
+        break;
+    case Small::LineFeedNumbers:
+    case Small::Merged:
+        buildLineFeedNumbers();
+        break;
+    case Small::DamagedNames:
+        buildDamagedNames();
+        break;
+    }
+}
+
 // Where each entry starts in a saved catalogue, read as a plain reader would:
 // fixed fields, a line per announced text, the name line.
 std::vector<qint64> entryOffsets(const QByteArray &bytes, qint64 firstEntry, quint32 count)
@@ -709,6 +772,33 @@ private:
     {
         const QString path = tempPath(QStringLiteral("load.dir"));
         return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
+    }
+
+    // Loads the file at `path` on a budget of `threads`, alone or merged into
+    // the merge target, its runs cut into `parts`: the load tells nothing but
+    // the merge question, and worker threads take part exactly when the
+    // budget has several.
+    void loadOnBudget(LabelHost &host, const QString &path, int threads, bool merging, const LoadPartSizes &parts = {})
+    {
+        Max_threads = threads;
+        if (merging) {
+            buildMergeTarget();
+            host.answers << 0;
+        } else {
+            clearDatabase(catalogue);
+        }
+        host.messages.clear();
+        const size_t workersBefore = sliceWorkersStarted();
+        QVERIFY(readCatalog(catalogue, nullptr, path, {}, parts));
+        QVERIFY2(host.messages.size() == (merging ? 1 : 0), qPrintable(messageList(host.messages)));
+        QCOMPARE(sliceWorkersStarted() > workersBefore, threads > 1);
+    }
+
+    // The bytes the catalogue in memory saves; empty when it cannot be saved.
+    QByteArray savedBytes()
+    {
+        QString again = tempPath(QStringLiteral("again.dir"));
+        return writeCatalog(catalogue, nullptr, again) ? readBytes(again) : QByteArray();
     }
 
     // Where the entries of the catalogue in memory start once it is saved:
@@ -1652,6 +1742,49 @@ private slots:
         Max_threads.setDefault();
     }
 
+    void smallFilesInTinyParts_data()
+    {
+        QTest::addColumn<Small>("kind");
+        QTest::newRow("texts, a member and placeholders") << Small::Sample;
+        QTest::newRow("numbers holding line feeds") << Small::LineFeedNumbers;
+        QTest::newRow("names beyond ASCII, a few damaged") << Small::DamagedNames;
+        QTest::newRow("merged") << Small::Merged;
+    }
+
+    // Runs of entries cut into parts of a byte load a small file on several
+    // threads as one thread does: each thread guesses where its first entry
+    // starts and the parts are stitched. The same bytes are saved on any
+    // budget; undamaged and unmerged, the bytes loaded.
+    void smallFilesInTinyParts()
+    {
+        QFETCH(Small, kind);
+        LabelHost host;
+        buildSmall(kind);
+        QString path = tempPath(QStringLiteral("small.dir"));
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        QByteArray bytes = readBytes(path);
+        const bool damaged = damageMarks(bytes) > 0;
+        QVERIFY(writeBytes(path, bytes));
+        const bool merging = kind == Small::Merged;
+        const LoadPartSizes tiny{1, 1};
+        QByteArray firstSave;
+        setIdealThreadCountOverride(8);
+        for (const int threads : {1, 2, 3, 8}) {
+            loadOnBudget(host, path, threads, merging, tiny);
+            if (QTest::currentTestFailed())
+                return;
+            const QByteArray saved = savedBytes();
+            if (threads == 1)
+                firstSave = saved;
+            const QString where = QStringLiteral("%1 threads: ").arg(threads);
+            QVERIFY2(saved == firstSave, qPrintable(where + firstDifference(saved, firstSave)));
+            if (!damaged && !merging)
+                QVERIFY2(saved == bytes, qPrintable(firstDifference(saved, bytes)));
+        }
+        setIdealThreadCountOverride(std::nullopt);
+        Max_threads.setDefault();
+    }
+
     void sameDirectoriesOnAnyBudget_data()
     {
         QTest::addColumn<Directories>("kind");
@@ -1692,23 +1825,17 @@ private:
             || kind == Directories::NumberAcross || kind == Directories::PathAcross;
         QString path = tempPath(QStringLiteral("directories.dir"));
         QVERIFY(writeBytes(path, file.bytes));
+        // The loaded volumes and directories follow the merge target's.
+        if (merging)
+            buildMergeTarget();
+        const quint32 V0 = merging ? catalogue.volumeCount : 0;
+        const quint32 S0 = merging ? catalogue.subdirCount - 1 : 0;
         QByteArray firstSave;
         setIdealThreadCountOverride(8);
         for (const int threads : {1, 8}) {
-            Max_threads = threads;
-            if (merging) {
-                buildMergeTarget();
-                host.answers << 0;
-            } else {
-                clearDatabase(catalogue);
-            }
-            const quint32 V0 = catalogue.volumeCount;
-            const quint32 S0 = merging ? catalogue.subdirCount - 1 : 0;
-            host.messages.clear();
-            const size_t workersBefore = sliceWorkersStarted();
-            QVERIFY(readCatalog(catalogue, nullptr, path));
-            QVERIFY2(host.messages.size() == (merging ? 1 : 0), qPrintable(messageList(host.messages)));
-            QCOMPARE(sliceWorkersStarted() > workersBefore, threads > 1);
+            loadOnBudget(host, path, threads, merging);
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(catalogue.subdirCount, S0 + quint32(file.paths.size()));
             for (quint32 k = merging ? 1 : 0; k < quint32(file.paths.size()); ++k) {
                 const quint32 stored = file.volumes[int(k)];
@@ -1721,9 +1848,7 @@ private:
                 if (!samePath || catalogue.subdirVolumes[S0 + k] != volume)
                     QFAIL(qPrintable(QStringLiteral("directory %1 at %2 threads").arg(k).arg(threads)));
             }
-            QString again = tempPath(QStringLiteral("again.dir"));
-            QVERIFY(writeCatalog(catalogue, nullptr, again));
-            const QByteArray saved = readBytes(again);
+            const QByteArray saved = savedBytes();
             if (threads == 1)
                 firstSave = saved;
             QVERIFY2(saved == firstSave, qPrintable(firstDifference(saved, firstSave)));

@@ -3,7 +3,7 @@
 #include "catalog/catalogHost.h"
 
 // Answers every question with the first button (merge, overwrite, use 1) and says nothing.
-class QuietHost final : public CatalogHost
+class QuietHost : public CatalogHost
 {
 public:
     void showMessage(QObject *, Icon, const QString &, const QString &) override {}
