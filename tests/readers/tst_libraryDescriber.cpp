@@ -12,7 +12,7 @@
 #include "catalog/stopToken.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/walkExtraction.h"
-#include "readers/describer/describerWorker.h"
+#include "platform/workerProcess.h"
 #include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
 
@@ -215,8 +215,8 @@ void LibraryDescriberTest::failingFileKeepsItsPlainRecord()
 {
     QFETCH(QString, name);
     QFETCH(QString, line);
-    if (describerAddressSpace == 0 && name.startsWith(QLatin1String("oom")))
-        QSKIP("no memory limit under AddressSanitizer: it reserves the address space itself");
+    if (memoryCapBySanitizer && name.startsWith(QLatin1String("oom")))
+        QSKIP("under AddressSanitizer a failed new ends the worker with the sanitizer's report");
     if (QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty())
         QSKIP("7z is not installed");
     // An archive described before and after the failing file: the worker is replaced.

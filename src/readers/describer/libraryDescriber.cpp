@@ -14,6 +14,8 @@ namespace {
 
 // How often the window's events run while the worker works: Stop answers within this.
 constexpr int eventsEveryMilliseconds = 50;
+// What a damaged file may make a library take before the worker gives up.
+constexpr quint64 workerMemoryCap = quint64(512) << 20;
 
 } // namespace
 
@@ -29,7 +31,7 @@ QString LibraryDescriber::describerProgram()
 
 bool LibraryDescriber::startWorker()
 {
-    return worker.start(program, {QString::number(getpid())});
+    return worker.start(program, {QString::number(getpid())}, workerMemoryCap);
 }
 
 LibraryDescriber::Outcome LibraryDescriber::describe(const DescriberRequest &request, int descriptor,
