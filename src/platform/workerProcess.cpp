@@ -31,6 +31,37 @@ QString systemError(const char *what)
     return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+// The pointers an exec takes, ending in a null one; valid while `texts` is.
+std::vector<char *> execList(QList<QByteArray> &texts)
+{
+    std::vector<char *> list;
+    for (QByteArray &text : texts)
+        list.push_back(text.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// This process's environment with the sanitizer's limits for `memoryCap`
+// after whatever ASAN_OPTIONS it holds: of an option given twice, the later
+// counts.
+QList<QByteArray> environmentCappedBySanitizer(quint64 memoryCap)
+{
+    const QByteArray megabytes = QByteArray::number(memoryCap >> 20);
+    QByteArray options = "allocator_may_return_null=1:max_allocation_size_mb=" + megabytes
+                         + ":hard_rss_limit_mb=" + megabytes;
+    const QByteArray name = "ASAN_OPTIONS=";
+    QList<QByteArray> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        if (entry.startsWith(name))
+            options.prepend(entry.mid(name.size()) + ':');
+        else
+            environment << entry;
+    }
+    environment << name + options;
+    return environment;
+}
+
 } // namespace
 
 WorkerProcess::~WorkerProcess()
@@ -38,7 +69,7 @@ WorkerProcess::~WorkerProcess()
     kill();
 }
 
-bool WorkerProcess::start(const QString &program, const QStringList &arguments)
+bool WorkerProcess::start(const QString &program, const QStringList &arguments, quint64 memoryCap)
 {
     kill();
     lastEnding = Ending::running;
@@ -51,10 +82,11 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments)
     QList<QByteArray> argumentBytes{path};
     for (const QString &argument : arguments)
         argumentBytes << argument.toLocal8Bit();
-    std::vector<char *> argv;
-    for (QByteArray &argument : argumentBytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    const std::vector<char *> argv = execList(argumentBytes);
+    QList<QByteArray> environmentBytes;
+    if constexpr (memoryCapBySanitizer)
+        environmentBytes = environmentCappedBySanitizer(memoryCap);
+    const std::vector<char *> envp = execList(environmentBytes);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,7 +106,8 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments)
     posix_spawnattr_setsigmask(&attributes, &none);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t started = -1;
-    const int spawned = posix_spawn(&started, path.constData(), &actions, &attributes, argv.data(), environ);
+    const int spawned = posix_spawn(&started, path.constData(), &actions, &attributes, argv.data(),
+                                    memoryCapBySanitizer ? envp.data() : environ);
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
@@ -87,6 +120,13 @@ bool WorkerProcess::start(const QString &program, const QStringList &arguments)
     fcntl(ends[0], F_SETFL, fcntl(ends[0], F_GETFL) | O_NONBLOCK);
     pid = started;
     ourEnd = ends[0];
+    // Set before the worker is given its first job.
+    const rlimit space{memoryCap, memoryCap};
+    if (!memoryCapBySanitizer && prlimit(started, RLIMIT_AS, &space, nullptr) != 0) {
+        failure = systemError("prlimit");
+        kill();
+        return false;
+    }
     return true;
 }
 
@@ -161,14 +201,10 @@ void WorkerProcess::kill()
                     lingering.end());
 }
 
-void limitThisWorker(quint64 addressSpace, pid_t parent)
+void limitThisWorker(pid_t parent)
 {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    if (addressSpace > 0) {
-        const rlimit space{addressSpace, addressSpace};
-        setrlimit(RLIMIT_AS, &space);
-    }
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The parent may have gone before the line above.
     if (getppid() != parent)

@@ -7,6 +7,25 @@
 
 #include <sys/types.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRAVA_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRAVA_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// AddressSanitizer reserves terabytes of address space for itself, so its
+// builds hold a worker to its memory cap by the sanitizer's own limits: an
+// allocation above the cap fails as under a limited address space (but a
+// failed `new` ends the worker with the sanitizer's report, not through its
+// new handler), and memory in use past the cap ends the worker.
+#ifdef KESTRAVA_ADDRESS_SANITIZER
+constexpr bool memoryCapBySanitizer = true;
+#else
+constexpr bool memoryCapBySanitizer = false;
+#endif
+
 // A helper program of ours, started with one end of a connected Unix socket
 // as its descriptor 3 and no other descriptor but the standard three. The
 // program may hang or blow up: it is ended by its process id, never waited
@@ -22,9 +41,9 @@ public:
     // How the last process ended, once it has.
     enum class Ending { running, exited, signalled };
 
-    // Starts `program` with `arguments`; false (with the reason in error())
-    // when it cannot be started.
-    bool start(const QString &program, const QStringList &arguments);
+    // Starts `program` with `arguments`, its memory held to `memoryCap`
+    // bytes; false (with the reason in error()) when it cannot be started.
+    bool start(const QString &program, const QStringList &arguments, quint64 memoryCap);
     bool isRunning() const { return pid > 0; }
     // Our end of the socket, non-blocking.
     int socket() const { return ourEnd; }
@@ -50,6 +69,6 @@ private:
     int lastCode = 0;
 };
 
-// For the worker itself: the address space it may use (bytes; 0 leaves it
-// as it is), no core dumps, and an end with the process that started it.
-void limitThisWorker(quint64 addressSpace, pid_t parent);
+// For the worker itself: no core dumps, and an end with the process that
+// started it.
+void limitThisWorker(pid_t parent);

@@ -113,6 +113,19 @@ protected:
     }
 };
 
+// Runs the event loop pass by pass until ten passes in a row paint nothing;
+// false when that does not happen within a hundred.
+bool paintingStops(const PaintCounter &counter)
+{
+    int quiet = 0;
+    for (int pass = 0; pass < 100 && quiet < 10; ++pass) {
+        const int before = counter.paints;
+        QCoreApplication::processEvents();
+        quiet = counter.paints == before ? quiet + 1 : 0;
+    }
+    return quiet == 10;
+}
+
 const QColor evenRow(10, 20, 30);
 const QColor oddRow(40, 50, 60);
 const QColor updated(70, 80, 90);
@@ -669,10 +682,14 @@ void tst_FileTable::idleAfterRedisplay()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->slot_updateDisplay(false);
     QTRY_COMPARE(view()->rowSpan(0, 1), 2);
-    QTest::qWait(300); // column balancing and the first paints
+    QTRY_VERIFY(columnsSettled(*window));
 
+    // The paints the balancing asked for end within a few passes of the event
+    // loop, however slow the machine; a span set again would paint on and on.
     PaintCounter counter;
     view()->viewport()->installEventFilter(&counter);
+    QVERIFY(paintingStops(counter));
+    counter.paints = 0;
     QTest::qWait(1000);
     QCOMPARE(counter.paints, 0);
 

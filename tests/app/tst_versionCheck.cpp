@@ -94,10 +94,17 @@ bool runOpenssl(const QString &folder, const QStringList &arguments)
     QProcess openssl;
     openssl.setWorkingDirectory(folder);
     openssl.start(QStringLiteral("openssl"), arguments);
-    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+    return openssl.waitForFinished(-1) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
 }
 
 const QString latestText = QStringLiteral("You are running the latest version of Kestrava.");
+
+// How long a test waits for a check's boxes: longer than its deadline, by
+// which it always ends.
+int patience(const VersionCheck &check)
+{
+    return check.timeoutMilliseconds + 10000;
+}
 
 } // namespace
 
@@ -198,9 +205,11 @@ private slots:
         ScriptedHost host;
         QWidget window;
         VersionCheck check(&window);
-        check.timeoutMilliseconds = 500;
+        // Only the row that waits for the deadline has a short one.
+        if (response.isEmpty())
+            check.timeoutMilliseconds = 500;
         check.start();
-        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, patience(check));
         QCOMPARE(host.messages.first().title, title);
         QCOMPARE(host.messages.first().text, text);
         QVERIFY(!text.contains(QLatin1String("<img")));
@@ -235,7 +244,7 @@ private slots:
         VersionCheck check(&window);
         check.timeoutMilliseconds = deadline;
         check.start();
-        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, patience(check));
         QCOMPARE(host.messages.first().title, QStringLiteral("Version check failed"));
         QTRY_VERIFY_WITH_TIMEOUT(server.clientLeft, 10000);
         // The client read no more than its caps: what the server got out is what fits in the sockets' buffers.
@@ -250,7 +259,7 @@ private slots:
         QWidget window;
         VersionCheck check(&window);
         check.start();
-        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 1, patience(check));
         QCOMPARE(host.messages.first().title, QStringLiteral("Version check failed"));
         QCOMPARE(server.requests, 0);
     }
@@ -263,7 +272,7 @@ private slots:
         VersionCheck check(&window);
         check.start();
         check.start();
-        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(host.messages.size(), 2, patience(check));
         QCOMPARE(host.messages[0].text, latestText);
         QCOMPARE(host.messages[1].text, latestText);
         // Each request goes once it has answered.

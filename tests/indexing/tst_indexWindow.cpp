@@ -15,6 +15,7 @@
 #include "startedWindow.h"
 #include "ui_indexWindow.h"
 
+#include <QAbstractAnimation>
 #include <QCloseEvent>
 #include <QFile>
 #include <QPointer>
@@ -720,7 +721,7 @@ private slots:
             window->form()->radioButton_serialLabel->setChecked(true);
             window->form()->lineEdit_startdir->setText(QStringLiteral("/Photos/"));
             // The clear button fades in; Qt leaks its animation when the field goes first.
-            QTest::qWait(300);
+            QTRY_VERIFY(window->findChildren<QAbstractAnimation *>().isEmpty());
             delete window;
         }
         QCOMPARE(Serialization_format, QStringLiteral("Disk %1"));
@@ -731,7 +732,7 @@ private slots:
         QPointer<IndexWindow> next = main.openIndexWindow();
         QVERIFY(next->form()->radioButton_serialLabel->isChecked());
         QCOMPARE(next->form()->lineEdit_startdir->text(), QStringLiteral("/Photos/"));
-        QTest::qWait(300);
+        QTRY_VERIFY(next->findChildren<QAbstractAnimation *>().isEmpty());
         delete next;
     }
 

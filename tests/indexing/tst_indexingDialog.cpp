@@ -17,7 +17,6 @@
 #include "ui_messageLogWindow.h"
 #include "widgets/qSvgAspect.h"
 
-#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -230,21 +229,26 @@ private slots:
         IndexWindow window(catalogue, nullptr, placeholders);
         LibraryDescriber hanging(QStringLiteral(KESTRAVA_MISBEHAVING_DESCRIBER), 600);
         window.extraction.describer = &hanging;
-        QElapsedTimer sinceStop;
+        bool stopped = false;
         onProgressWindow(window, [&](IndexingDialog *dialog) {
-            // Once the worker has the file.
-            QTimer::singleShot(500, dialog, [&sinceStop, dialog, how] {
-                sinceStop.start();
+            // Once the file is recorded: its description is next.
+            auto *poll = new QTimer(dialog);
+            QObject::connect(poll, &QTimer::timeout, dialog, [&stopped, poll, dialog, how] {
+                if (catalogue.realFileCount == 0)
+                    return;
+                poll->stop();
+                stopped = true;
                 if (how == QLatin1String("button"))
                     dialog->form()->pushButton_stop->click();
                 else
                     QTest::keyClick(dialog, Qt::Key_Escape);
             });
+            poll->start(10);
         });
         window.slot_indexButtonClicked(0);
-        QVERIFY(sinceStop.isValid());
-        QVERIFY2(sinceStop.elapsed() < 5000, "the wait for the hanging file went on after Stop");
+        QVERIFY(stopped);
         QCOMPARE(catalogue.realFileCount, 1u);
+        // Ended by Stop, not by the limit, which no test waits out: that would be in the log.
         QVERIFY(!logText(window).contains(QLatin1String("could not be described")));
         QVERIFY(!window.isIndexing());
     }
@@ -384,7 +388,7 @@ private slots:
         using namespace recordedCall;
         QTest::newRow("powered off") << "" << QStringList{lookUp, unmount, powerOff} << "";
         QTest::newRow("no answer") << "Unmount" << QStringList{lookUp, unmount}
-                                   << "was not ejected: unmounting failed: UDisks2 gave no answer within 0.3 s";
+                                   << "was not ejected: unmounting failed: UDisks2 gave no answer within 10 s";
     }
     void ejectThroughUDisks()
     {
@@ -397,8 +401,9 @@ private slots:
         StandInCard card;
         FakeUDisks service(card.root, QStringLiteral("CanPowerOff"));
         service.unanswered << unanswered;
-        const std::chrono::milliseconds limit = unanswered.isEmpty() ? ejectTimeLimit : std::chrono::milliseconds(300);
-        LinuxEjector ejector(EjectChannels{udisksBus, card.volumes.tools.runner(), limit});
+        // The program's own limit: the lookup before the silence and the ticks
+        // during it come in time however slow or busy the machine.
+        LinuxEjector ejector(EjectChannels{udisksBus, card.volumes.tools.runner(), ejectTimeLimit});
         setMediumEjector(&ejector);
         IndexWindow window(catalogue, nullptr, placeholders);
         int ticks = 0;

@@ -275,7 +275,7 @@ void tst_SettingsDialog::fittedColumnWidthsStay()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->slot_updateDisplay(true);
     // Past the resize debounce, whose balancing would hide lost widths.
-    QTest::qWait(300);
+    QTRY_VERIFY(columnsSettled(*window));
     QHeaderView *header = window->findChild<QTableView *>(QStringLiteral("tableView"))->horizontalHeader();
     const auto widths = [header] {
         QList<int> sizes;

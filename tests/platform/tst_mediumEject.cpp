@@ -154,10 +154,10 @@ private slots:
             << onKey(" was unmounted but not ejected: the drive can be neither ejected nor powered off");
         QTest::newRow("never answers")
             << keyRoot << removable << "CanPowerOff" << "" << "Unmount" << "" << QStringList{lookUp, unmount} << none
-            << false << onKey(" was not ejected: unmounting failed: UDisks2 gave no answer within 0.3 s");
+            << false << onKey(" was not ejected: unmounting failed: UDisks2 gave no answer within 10 s");
         QTest::newRow("lookup never answers")
             << keyRoot << removable << "CanPowerOff" << "" << "GetManagedObjects" << "" << QStringList{lookUp} << none
-            << false << onKey(" was not ejected: UDisks2 gave no answer within 0.3 s");
+            << false << onKey(" was not ejected: UDisks2 gave no answer within 10 s");
         QTest::newRow("garbled reply") << keyRoot << removable << "CanPowerOff" << "" << "" << "reply"
                                        << QStringList{lookUp} << none << false
                                        << onKey(" was not ejected: UDisks2's answer could not be read");
@@ -194,11 +194,11 @@ private slots:
                 service->garbleMountPoints();
         }
         ToolRecorder tools;
-        // Only a row that waits for the limit has a short one.
-        const std::chrono::milliseconds limit = unanswered.isEmpty() ? ejectTimeLimit : std::chrono::milliseconds(300);
+        // The program's own limit: the bus's answers before the silence and the
+        // ticks during it come in time however slow or busy the machine.
         int ticks = 0;
         const EjectResult result = runJob(keyVolume(DriveKind(kind), QStringLiteral("/dev/sdc1")),
-                                          EjectChannels{udisksBus, tools.runner(), limit}, ticks);
+                                          EjectChannels{udisksBus, tools.runner(), ejectTimeLimit}, ticks);
         QCOMPARE(service ? service->calls : QStringList(), calls);
         QCOMPARE(tools.commands, commands);
         QCOMPARE(result.ejected, ejected);

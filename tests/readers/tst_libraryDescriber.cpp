@@ -12,11 +12,10 @@
 #include "catalog/stopToken.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/walkExtraction.h"
-#include "readers/describer/describerWorker.h"
+#include "platform/workerProcess.h"
 #include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
 
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -78,7 +77,7 @@ bool run(const QString &folder, const QString &command)
     QProcess shell;
     shell.setWorkingDirectory(folder);
     shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
-    return shell.waitForFinished(120000) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    return shell.waitForFinished(-1) && shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
 }
 
 std::optional<quint32> recordNamed(const QString &name)
@@ -94,6 +93,34 @@ QString extraInfoOf(const QString &name)
     const std::optional<quint32> record = recordNamed(name);
     return record ? catalogue.texts.text(catalogue.fileRecords[*record], RecordText::extraInfo)
                   : QStringLiteral("(no record)");
+}
+
+// The file being described: the last record that is not one of its members.
+QString describedName()
+{
+    for (quint32 i = catalogue.fileRecordCount; i-- > 0;)
+        if (!catalogue.fileRecords[i].isArchiveMember())
+            return catalogue.texts.name(catalogue.fileRecords[i]);
+    return QString();
+}
+
+// A clock for the describer's time limit that runs only while one of `slow`
+// is described: the other files never run out of time, however slow or busy
+// the machine.
+LibraryDescriber::Clock clockRunningFor(const QStringList &slow)
+{
+    struct Times
+    {
+        qint64 shown = 0;
+        qint64 realBefore = LibraryDescriber::steadyMilliseconds();
+    };
+    return [slow, times = std::make_shared<Times>()] {
+        const qint64 real = LibraryDescriber::steadyMilliseconds();
+        if (slow.contains(describedName()))
+            times->shown += real - times->realBefore;
+        times->realBefore = real;
+        return times->shown;
+    };
 }
 
 // The members recorded after the archive `name`.
@@ -192,7 +219,7 @@ void LibraryDescriberTest::describedAsInThisProcess()
     QCOMPARE(extraInfoOf(QStringLiteral("movie.mkv")).isEmpty(), false);
     QCOMPARE(extraInfoOf(QStringLiteral("tone.flac")).isEmpty(), false);
     QCOMPARE(membersOf(QStringLiteral("members.7z")), 2);
-    LibraryDescriber describer(realWorker);
+    LibraryDescriber describer(realWorker, 10, clockRunningFor({}));
     const Indexed there = indexFolder(disk.path(), &describer);
     QCOMPARE(there.lines, here.lines);
     QVERIFY(!here.saved.isEmpty());
@@ -215,8 +242,8 @@ void LibraryDescriberTest::failingFileKeepsItsPlainRecord()
 {
     QFETCH(QString, name);
     QFETCH(QString, line);
-    if (describerAddressSpace == 0 && name.startsWith(QLatin1String("oom")))
-        QSKIP("no memory limit under AddressSanitizer: it reserves the address space itself");
+    if (memoryCapBySanitizer && name.startsWith(QLatin1String("oom")))
+        QSKIP("under AddressSanitizer a failed new ends the worker with the sanitizer's report");
     if (QStandardPaths::findExecutable(QStringLiteral("7z")).isEmpty())
         QSKIP("7z is not installed");
     // An archive described before and after the failing file: the worker is replaced.
@@ -224,7 +251,7 @@ void LibraryDescriberTest::failingFileKeepsItsPlainRecord()
     QVERIFY(run(disk.path(), QStringLiteral("echo one > one.txt && 7z a -bd a.7z one.txt >/dev/null && cp a.7z z.7z"
                                             " && rm one.txt && head -c 5000 /dev/zero > ")
                                  + name));
-    LibraryDescriber describer(misbehavingWorker, 2);
+    LibraryDescriber describer(misbehavingWorker, 2, clockRunningFor({name}));
     const Indexed indexed = indexFolder(disk.path(), &describer);
     QCOMPARE(indexed.lines, QStringList{line.arg(disk.path(), name)});
     QCOMPARE(membersOf(QStringLiteral("a.7z")), 1);
@@ -273,16 +300,14 @@ void LibraryDescriberTest::damagedFilesCostOnlyThemselves()
                   "377abcaf271c0004e89e375b060000000000000021000000000000006caa129d"
                   "68656c6c6f0a0104060001090600070b01000101000c0600080de08096980000"
                   "05e08096980000"));
-    LibraryDescriber describer(realWorker, 5);
-    QElapsedTimer clock;
-    clock.start();
+    const QStringList damaged{QStringLiteral("hang.mkv"), QStringLiteral("grow.mov"), QStringLiteral("substreams.7z"),
+                              QStringLiteral("files.7z")};
+    LibraryDescriber describer(realWorker, 5, clockRunningFor(damaged));
     const Indexed indexed = indexFolder(disk.path(), &describer);
-    QVERIFY2(clock.elapsed() < 60000, "the damaged files held the indexing up");
-    for (const char *damaged : {"hang.mkv", "grow.mov", "substreams.7z", "files.7z"}) {
-        const QString path = disk.filePath(QLatin1String(damaged));
-        QCOMPARE(indexed.lines.filter(path).size(), 1);
-        QCOMPARE(extraInfoOf(QLatin1String(damaged)), QString());
-        QCOMPARE(membersOf(QLatin1String(damaged)), 0);
+    for (const QString &name : damaged) {
+        QCOMPARE(indexed.lines.filter(disk.filePath(name)).size(), 1);
+        QCOMPARE(extraInfoOf(name), QString());
+        QCOMPARE(membersOf(name), 0);
     }
     QCOMPARE(indexed.lines.size(), 4);
     QVERIFY(!extraInfoOf(QStringLiteral("movie.mkv")).isEmpty());
@@ -295,11 +320,10 @@ void LibraryDescriberTest::stopEndsTheWait()
     QVERIFY(run(disk.path(), QStringLiteral("head -c 5000 /dev/zero > hang.mkv")));
     LibraryDescriber describer(misbehavingWorker, 600);
     StopToken stop;
+    // Runs while the describer waits: the file's events run nowhere else.
     QTimer::singleShot(100, [&stop] { stop.request(); });
-    QElapsedTimer clock;
-    clock.start();
     const Indexed indexed = indexFolder(disk.path(), &describer, stop);
-    QVERIFY2(clock.elapsed() < 60000, "the wait went on after Stop");
+    // Not the limit, which no test waits out: it would have said so.
     QCOMPARE(indexed.lines, QStringList());
     QCOMPARE(extraInfoOf(QStringLiteral("hang.mkv")), QString());
 }

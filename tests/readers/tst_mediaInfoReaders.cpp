@@ -27,7 +27,7 @@ QString toolOutput(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -124,7 +124,7 @@ class MediaInfoReadersTest : public QObject
     {
         QProcess process;
         process.start(QStringLiteral("ffmpeg"), utf8Texts({"-v", "error", "-y"}) + arguments + QStringList{path(name)});
-        return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+        return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
 
@@ -235,7 +235,7 @@ private slots:
         flac.start(QStringLiteral("flac"),
                    utf8Texts({"-s", "-f", "-o"})
                        << path(QStringLiteral("made.flac")) << path(QStringLiteral("tone.wav")));
-        QVERIFY(flac.waitForFinished(60000) && flac.exitCode() == 0);
+        QVERIFY(flac.waitForFinished(-1) && flac.exitCode() == 0);
         QCOMPARE(describe(FileTypeId::Flac, QStringLiteral("made.flac")), ExtractResult::Done);
         QVERIFY2(extraInfo().endsWith(QLatin1String(" 12 sec")), qPrintable(extraInfo()));
         QCOMPARE(extraInfo(), mediainfoSoundText(path(QStringLiteral("made.flac"))));

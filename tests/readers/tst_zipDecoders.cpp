@@ -478,7 +478,7 @@ private slots:
         archive.close();
         QProcess process;
         process.start(unzip, {QStringLiteral("-t"), archive.fileName()});
-        QVERIFY(process.waitForFinished());
+        QVERIFY(process.waitForFinished(-1));
         QVERIFY2(process.exitCode() == 0, process.readAll().constData());
     }
 };

@@ -27,7 +27,7 @@ PrivateSystemBus::PrivateSystemBus()
                                                  QStringLiteral("--print-address")});
     // The daemon prints its address once it listens.
     while (!daemon.canReadLine()) {
-        if (!daemon.waitForReadyRead(5000))
+        if (!daemon.waitForReadyRead(-1))
             return;
     }
     busAddress = QString::fromUtf8(daemon.readLine()).trimmed();

@@ -3,6 +3,9 @@
 #include "app/appSettings.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
+#include "widgets/balanceColumns.h"
+
+#include <QTimer>
 
 // The settings of a test's windows, as main() owns them: they outlive every window.
 inline AppSettings &testSettings()
@@ -33,3 +36,11 @@ private:
         return settings;
     }
 };
+
+// Whether the window's resize debounce has run out and the column balancing
+// it asked for has been done: the table's widths then stay as they are.
+inline bool columnsSettled(const MainWindow &window)
+{
+    const auto *debounce = window.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    return !debounce->isActive() && window.columnBalancer->balanced;
+}

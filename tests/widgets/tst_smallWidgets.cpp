@@ -11,6 +11,7 @@
 #include "widgets/tableWidget.h"
 
 #include <QAbstractButton>
+#include <QAnimationDriver>
 #include <QApplication>
 #include <QClipboard>
 #include <QCompleter>
@@ -53,6 +54,25 @@ public:
 
 private:
     QTimer timer;
+};
+
+// Animation time that moves only when the test steps it, however slow or
+// busy the machine; the animations started while it lives run on it.
+class SteppedAnimationTime : public QAnimationDriver
+{
+public:
+    SteppedAnimationTime() { install(); }
+    ~SteppedAnimationTime() override { uninstall(); }
+
+    void step(int milliseconds)
+    {
+        now += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return now; }
+
+private:
+    qint64 now = 0;
 };
 
 // Counts the focus events that reach it.
@@ -589,6 +609,7 @@ void tst_SmallWidgets::fadingBox()
     QFETCH(bool, pressOk);
 
     const QString text = QStringLiteral("Names copied.");
+    SteppedAnimationTime time;
     QPointer<FadeAnimation> fade = new FadeAnimation(QStringLiteral("Complete"), text, seconds, QEasingCurve::InExpo);
     QPointer<QMessageBox> box = visibleMessageBox(text);
     QVERIFY(box);
@@ -598,23 +619,20 @@ void tst_SmallWidgets::fadingBox()
     QCOMPARE(box->windowOpacity(), 1.0);
     QVERIFY(fade->isHidden());
 
-    qreal lowestOpacity = 1.0;
-    QTimer sampler;
-    connect(&sampler, &QTimer::timeout, [&] {
-        if (box && box->isVisible())
-            lowestOpacity = std::min(lowestOpacity, box->windowOpacity());
-    });
-    sampler.start(10);
-
-    QTest::qWait(300);
+    // The fade begins from the event loop.
+    QTRY_VERIFY(time.isRunning());
+    time.step(300);
     QVERIFY(box && box->isVisible());
+    const qreal opacityMeanwhile = box->windowOpacity();
     if (pressOk)
         box->button(QMessageBox::Ok)->click();
+    else
+        time.step(seconds * 1000 - 300);
     // Box, animation and note are all freed once the box has closed.
-    QTRY_VERIFY_WITH_TIMEOUT(box.isNull(), 10000);
+    QTRY_VERIFY(box.isNull());
     QTRY_VERIFY(fade.isNull());
     if (!pressOk)
-        QVERIFY(lowestOpacity < 1.0);
+        QVERIFY(opacityMeanwhile < 1.0);
 }
 
 void tst_SmallWidgets::searchDeleteAfterDown_data()

@@ -90,7 +90,7 @@ int runDescriberWorker(int argc, char *argv[], const LibraryJobRunner &run)
 {
     if (argc != 2)
         return 2;
-    limitThisWorker(describerAddressSpace, pid_t(QByteArray(argv[1]).toLongLong()));
+    limitThisWorker(pid_t(QByteArray(argv[1]).toLongLong()));
     std::set_new_handler([] { _exit(describerOutOfMemoryExit); });
     std::signal(SIGPIPE, SIG_IGN);
     // The locale the program runs in: the libraries read names through it.

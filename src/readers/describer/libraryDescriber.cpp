@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 
 #include <cerrno>
+#include <chrono>
 
 #include <poll.h>
 #include <unistd.h>
@@ -14,12 +15,20 @@ namespace {
 
 // How often the window's events run while the worker works: Stop answers within this.
 constexpr int eventsEveryMilliseconds = 50;
+// What a damaged file may make a library take before the worker gives up.
+constexpr quint64 workerMemoryCap = quint64(512) << 20;
 
 } // namespace
 
-LibraryDescriber::LibraryDescriber(QString workerProgram, int secondsPerFile)
-    : program(std::move(workerProgram)), timeLimit(secondsPerFile)
+LibraryDescriber::LibraryDescriber(QString workerProgram, int secondsPerFile, Clock limitClock)
+    : program(std::move(workerProgram)), timeLimit(secondsPerFile), clock(std::move(limitClock))
 {
+}
+
+qint64 LibraryDescriber::steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 QString LibraryDescriber::describerProgram()
@@ -29,7 +38,7 @@ QString LibraryDescriber::describerProgram()
 
 bool LibraryDescriber::startWorker()
 {
-    return worker.start(program, {QString::number(getpid())});
+    return worker.start(program, {QString::number(getpid())}, workerMemoryCap);
 }
 
 LibraryDescriber::Outcome LibraryDescriber::describe(const DescriberRequest &request, int descriptor,
@@ -44,12 +53,12 @@ LibraryDescriber::Outcome LibraryDescriber::describe(const DescriberRequest &req
             return failed();
     }
     decoder.reset();
-    QElapsedTimer clock;
-    clock.start();
-    qint64 eventsRanAt = 0;
+    const qint64 startedAt = clock();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
     char bytes[64 * 1024];
     for (;;) {
-        const qint64 left = qint64(timeLimit) * 1000 - clock.elapsed();
+        const qint64 left = qint64(timeLimit) * 1000 - (clock() - startedAt);
         if (left <= 0) {
             worker.kill();
             return Outcome::timedOut;
@@ -75,9 +84,9 @@ LibraryDescriber::Outcome LibraryDescriber::describe(const DescriberRequest &req
                 break;
             }
         }
-        if (clock.elapsed() - eventsRanAt >= eventsEveryMilliseconds) {
+        if (sinceEvents.elapsed() >= eventsEveryMilliseconds) {
             waiting.letEventsRun();
-            eventsRanAt = clock.elapsed();
+            sinceEvents.start();
         }
         if (waiting.stopped()) {
             worker.kill();

@@ -3,6 +3,8 @@
 #include "platform/workerProcess.h"
 #include "readers/describer/describerProtocol.h"
 
+#include <functional>
+
 struct ExtractionContext;
 
 // The describing worker of an indexing run: a process of ours that runs the
@@ -13,8 +15,12 @@ struct ExtractionContext;
 class LibraryDescriber
 {
 public:
-    // `program`: the worker; `secondsPerFile`: how long a file may take.
-    explicit LibraryDescriber(QString program = describerProgram(), int secondsPerFile = 10);
+    // Milliseconds from some start, never going back: the time limit runs on it.
+    using Clock = std::function<qint64()>;
+
+    // `program`: the worker; `secondsPerFile`: how long a file may take on `clock`.
+    explicit LibraryDescriber(QString program = describerProgram(), int secondsPerFile = 10,
+                              Clock clock = steadyMilliseconds);
 
     enum class Outcome {
         ended,       // the job ended; end() says how
@@ -37,6 +43,7 @@ public:
 
     // The worker beside the program.
     static QString describerProgram();
+    static qint64 steadyMilliseconds();
 
 private:
     bool startWorker();
@@ -44,6 +51,7 @@ private:
 
     QString program;
     int timeLimit;
+    Clock clock;
     WorkerProcess worker;
     AnswerDecoder decoder;
 };
