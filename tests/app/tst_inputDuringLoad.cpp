@@ -15,9 +15,12 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
+#include "ui_mainWindow.h"
 #include "watchedFifo.h"
+#include "widgets/balanceColumns.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -32,7 +35,7 @@
 
 namespace {
 
-using Queued = QWindowSystemInterface::AsynchronousDelivery;
+using Later = QWindowSystemInterface::AsynchronousDelivery;
 
 enum class Input {
     ExitButton,
@@ -53,9 +56,9 @@ void queueClick(QWidget *target, QPoint at)
     QWidget *top = target->window();
     const QPoint local = target->mapTo(top, at);
     const QPoint global = target->mapToGlobal(at);
-    QWindowSystemInterface::handleMouseEvent<Queued>(top->windowHandle(), local, global, Qt::LeftButton,
+    QWindowSystemInterface::handleMouseEvent<Later>(top->windowHandle(), local, global, Qt::LeftButton,
                                                      Qt::LeftButton, QEvent::MouseButtonPress);
-    QWindowSystemInterface::handleMouseEvent<Queued>(top->windowHandle(), local, global, Qt::NoButton,
+    QWindowSystemInterface::handleMouseEvent<Later>(top->windowHandle(), local, global, Qt::NoButton,
                                                      Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
@@ -66,8 +69,8 @@ void queueClick(QWidget *target)
 
 void queueKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
 {
-    QWindowSystemInterface::handleKeyEvent<Queued>(window->windowHandle(), QEvent::KeyPress, key, modifiers);
-    QWindowSystemInterface::handleKeyEvent<Queued>(window->windowHandle(), QEvent::KeyRelease, key, modifiers);
+    QWindowSystemInterface::handleKeyEvent<Later>(window->windowHandle(), QEvent::KeyPress, key, modifiers);
+    QWindowSystemInterface::handleKeyEvent<Later>(window->windowHandle(), QEvent::KeyRelease, key, modifiers);
 }
 
 // Wide enough for the whole tool bar: Exit, at its end, is not folded away.
@@ -108,6 +111,38 @@ public:
 
 private:
     GuiHost host;
+};
+
+QList<int> columnWidths(const QTableView &table)
+{
+    QList<int> widths;
+    for (int column = 0; column < table.horizontalHeader()->count(); ++column)
+        widths.append(table.columnWidth(column));
+    return widths;
+}
+
+// Detaches the window's tables while the catalogue changes, as the
+// program's own host does.
+class DetachingHost : public ScriptedHost
+{
+public:
+    explicit DetachingHost(MainWindow &shown)
+        : window(shown)
+    {
+    }
+    void detachModels() override
+    {
+        ScriptedHost::detachModels();
+        window.detachModels();
+    }
+    void columnsNeedBalancing() override
+    {
+        ScriptedHost::columnsNeedBalancing();
+        window.columnsNeedBalancing();
+    }
+
+private:
+    MainWindow &window;
 };
 
 // Counts the resizes of one widget and keeps the texts a label painted.
@@ -156,6 +191,7 @@ private slots:
     void inputDroppedNotDeferred();
     void inputAtTheLoadsEndDropped();
     void windowPaintsAndResizes();
+    void columnsWaitForTheLoadedRecords();
     void loadErrorBoxTakesInput();
 
 private:
@@ -268,10 +304,10 @@ void tst_InputDuringLoad::inputDroppedNotDeferred()
             break;
         }
         case Input::WindowClosed:
-            QWindowSystemInterface::handleCloseEvent<Queued>(window.windowHandle());
+            QWindowSystemInterface::handleCloseEvent<Later>(window.windowHandle());
             break;
         case Input::ToolWindowClosed:
-            QWindowSystemInterface::handleCloseEvent<Queued>(query->windowHandle());
+            QWindowSystemInterface::handleCloseEvent<Later>(query->windowHandle());
             break;
         }
     });
@@ -320,7 +356,7 @@ void tst_InputDuringLoad::windowPaintsAndResizes()
     const QRect resized = window.geometry().adjusted(0, 0, 40, 30);
     QTimer::singleShot(0, &window, [&] {
         painted.resizes = 0;
-        QWindowSystemInterface::handleGeometryChange<Queued>(window.windowHandle(), resized);
+        QWindowSystemInterface::handleGeometryChange<Later>(window.windowHandle(), resized);
     });
     window.openDatabasePath(file);
 
@@ -328,6 +364,33 @@ void tst_InputDuringLoad::windowPaintsAndResizes()
     QCOMPARE(window.size(), resized.size());
     const QStringList loading = painted.texts.filter(QRegularExpression(QStringLiteral("^Loading\\.\\.\\. \\d+%$")));
     QVERIFY2(!loading.isEmpty(), qPrintable(painted.texts.join(QLatin1Char('|'))));
+}
+
+// A resize that settles during the load, while the table shows nothing,
+// leaves the columns to be balanced over the records loaded: balancing them
+// again changes nothing.
+void tst_InputDuringLoad::columnsWaitForTheLoadedRecords()
+{
+    const QString file = largeCatalogue();
+    QVERIFY(!file.isEmpty());
+    StartedWindow window(catalogue);
+    DetachingHost host(window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.openDatabasePath(file);
+    runQueued();
+
+    host.answers.enqueue(1); // the catalogue shown is discarded
+    QTimer::singleShot(0, &window, [&] { QVERIFY(QMetaObject::invokeMethod(&window, "slot_resizeTimeout")); });
+    window.openDatabasePath(file);
+    runQueued();
+    QVERIFY(window.columnBalancer->balanced);
+    const QList<int> balanced = columnWidths(*window.form()->tableView);
+
+    window.columnBalancer->balanced = false;
+    balanceColumnsLater(window.columnBalancer.get());
+    runQueued();
+    QCOMPARE(columnWidths(*window.form()->tableView), balanced);
 }
 
 // An error of the load comes up in a box while the windows are greyed: the
