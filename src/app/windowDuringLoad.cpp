@@ -62,21 +62,44 @@ WindowDuringLoad::~WindowDuringLoad()
 {
     if (!begun)
         return;
-    // Input that came in after the last look at the queue is dropped too.
+    ended();
+    // Input that came in after the last look at the queue is dropped too;
+    // the window is painted as it now stands.
     QCoreApplication::processEvents();
     qApp->removeEventFilter(this);
+}
+
+void WindowDuringLoad::ended()
+{
+    if (!begun || over)
+        return;
+    over = true;
     for (const QPointer<QWidget> &widget : disabled)
         if (widget)
             widget->setEnabled(true);
+    // Greyed, the widget with the focus lost it.
+    if (focusBefore && !window.focusWidget())
+        focusBefore->setFocus();
     // A failed load may have said meanwhile what is left loaded.
     if (status.text() == shown)
         status.setText(statusBefore);
+}
+
+bool WindowDuringLoad::wasGreyed(const QWidget *widget) const
+{
+    if (widget == &window)
+        return true;
+    for (const QWidget *ancestor = widget; ancestor; ancestor = ancestor->parentWidget())
+        if (std::find(disabled.begin(), disabled.end(), ancestor) != disabled.end())
+            return true;
+    return false;
 }
 
 void WindowDuringLoad::begin()
 {
     begun = true;
     statusBefore = status.text();
+    focusBefore = window.focusWidget();
     // The tool windows are children of the main window: they are greyed too.
     for (QWidget *child : window.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child == window.statusBar() || !child->isEnabled())
@@ -112,7 +135,7 @@ bool WindowDuringLoad::eventFilter(QObject *watched, QEvent *event)
     // ends, since some redisplay or sort as they close.
     if (event->type() == QEvent::Close && watched->isWidgetType()) {
         const auto *widget = static_cast<QWidget *>(watched);
-        if (widget == &window || (widget->isWindow() && !widget->isEnabled())) {
+        if (widget->isWindow() && wasGreyed(widget)) {
             event->ignore();
             return true;
         }

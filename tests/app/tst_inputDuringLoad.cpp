@@ -190,6 +190,7 @@ private slots:
     void inputDroppedNotDeferred_data();
     void inputDroppedNotDeferred();
     void inputAtTheLoadsEndDropped();
+    void inputWhileShowingTheLoadDropped();
     void windowPaintsAndResizes();
     void columnsWaitForTheLoadedRecords();
     void loadErrorBoxTakesInput();
@@ -331,15 +332,48 @@ void tst_InputDuringLoad::inputAtTheLoadsEndDropped()
     ScriptedHost host;
     StartedWindow window(catalogue);
     QVERIFY(showWhole(window));
+    QPointer<SimpleQueryDialog> query = window.openSimpleQuery();
+    QVERIFY(QTest::qWaitForWindowExposed(query));
     {
         WindowDuringLoad during(window, *window.stateLabel());
         during.progress(1, 2);
         QVERIFY(!window.menuBar()->isEnabled());
+        QVERIFY(!query->isEnabled());
         queueClick(toolButtonOf(window, Command::Exit));
+        QWindowSystemInterface::handleCloseEvent<Later>(query->windowHandle());
+        during.ended();
+        QVERIFY(window.menuBar()->isEnabled());
+        QVERIFY(query->isEnabled());
     }
-    QVERIFY(window.menuBar()->isEnabled());
     runQueued();
     QVERIFY(window.isVisible());
+    QVERIFY(query && query->isVisible());
+}
+
+// A click as the loaded catalogue is being shown, on a window still greyed,
+// is dropped as well. The table has the focus afterwards, also when nothing
+// had it before (a catalogue opened at start-up, before the window is active).
+void tst_InputDuringLoad::inputWhileShowingTheLoadDropped()
+{
+    const QString file = largeCatalogue();
+    QVERIFY(!file.isEmpty());
+    StartedWindow window(catalogue);
+    DetachingHost host(window);
+    QVERIFY(showWhole(window));
+    if (QWidget *focused = window.focusWidget())
+        focused->clearFocus();
+    window.openDatabasePath(file);
+    runQueued();
+    QCOMPARE(window.focusWidget(), window.form()->tableView);
+
+    host.answers.enqueue(1); // the catalogue shown is discarded
+    connect(&window, &MainWindow::signal_diskListChanged, &window,
+            [&window] { queueClick(toolButtonOf(window, Command::Exit)); });
+    window.openDatabasePath(file);
+    runQueued();
+
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.focusWidget(), window.form()->tableView);
 }
 
 // During the load the window takes a resize from its window system and
