@@ -56,11 +56,12 @@ void MainWindow::rememberOpened(const QString &file, const QString &directory)
 
 bool MainWindow::openDatabase(const QString &path)
 {
-    bool loaded = false;
-    {
-        WindowDuringLoad during(*this, *stateText);
-        loaded = readCatalog(catalogue, this, path, [&during](qint64 read, qint64 total) { during.progress(read, total); });
-    }
+    // Input is dropped until the window shows what was loaded: meanwhile it
+    // still looks greyed.
+    WindowDuringLoad during(*this, *stateText);
+    const bool loaded =
+        readCatalog(catalogue, this, path, [&during](qint64 read, qint64 total) { during.progress(read, total); });
+    during.ended();
     if (!loaded) {
         // A catalogue still loaded keeps its own name; with none there is no name.
         if (catalogue.volumeCount == 0)

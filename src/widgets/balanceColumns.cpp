@@ -12,7 +12,9 @@ void balanceColumns::slot_balanceColumnsWorker()
 {
     QHeaderView *header = view->horizontalHeader();
     const int count = header->count();
-    if (count == 0)
+    // Without rows (a table detached while the catalogue loads) there is
+    // nothing to fit: the columns wait, unbalanced, for the next display.
+    if (count == 0 || view->model()->rowCount() == 0)
         return;
     const int last = count - 1;
 

@@ -174,7 +174,8 @@ private slots:
 
     void balanceSpareWidth_data();
     void balanceSpareWidth();
-    void balanceWithoutColumns();
+    void balanceWithNothingToFit_data();
+    void balanceWithNothingToFit();
 
     void fadeBelowOneSecondIsModal_data();
     void fadeBelowOneSecondIsModal();
@@ -545,9 +546,17 @@ void tst_SmallWidgets::balanceSpareWidth()
     QVERIFY(header->sectionSize(last) >= contents.at(last) + share);
 }
 
-void tst_SmallWidgets::balanceWithoutColumns()
+void tst_SmallWidgets::balanceWithNothingToFit_data()
 {
-    QStandardItemModel model;
+    QTest::addColumn<int>("columns");
+    QTest::newRow("no columns") << 0;
+    QTest::newRow("columns without rows") << 3;
+}
+
+void tst_SmallWidgets::balanceWithNothingToFit()
+{
+    QFETCH(int, columns);
+    QStandardItemModel model(0, columns);
     QTableView view;
     view.setModel(&model);
     balanceColumns balancer(&view);
