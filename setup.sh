@@ -99,11 +99,7 @@ test)
     build build
     run_tests build
     build build-asan -DKESTRAVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    # The loaders' many-thread tests read files of hundreds of thousands of
-    # entries: unoptimised and instrumented, beside a test on every other
-    # core, one may take longer than Qt's five minutes a test function.
-    QTEST_FUNCTION_TIMEOUT=900000 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 \
-        run_tests build-asan
+    LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
     run_fuzzers
     ;;
 *)
