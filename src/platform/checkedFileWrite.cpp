@@ -43,8 +43,14 @@ bool CheckedFileWrite::finish()
     // A file system may say only now that the bytes did not fit.
     if (::fsync(file.handle()) != 0)
         return fail(errno);
-    if (mode == Mode::replace ? !replacement.commit() : (appended.close(), appended.error() != QFileDevice::NoError))
-        return fail();
+    if (mode == Mode::replace) {
+        if (!replacement.commit())
+            return fail();
+    } else {
+        appended.close();
+        if (appended.error() != QFileDevice::NoError)
+            return fail();
+    }
     finished = true;
     return true;
 }

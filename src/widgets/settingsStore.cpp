@@ -67,7 +67,8 @@ ScopedSettings::ScopedSettings(SettingsScope scope)
 ScopedSettings::~ScopedSettings()
 {
     const QString path = fileName();
-    const QString previous = path + QStringLiteral(".previous");
+    // Named for this process: another copy of the program may be saving too.
+    const QString previous = QStringLiteral("%1.%2.previous").arg(path).arg(QCoreApplication::applicationPid());
     QFile::remove(previous);
     const bool existed = QFile::exists(path);
     const bool kept = existed && linkOrCopyFile(path, previous);
