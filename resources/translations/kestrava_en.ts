@@ -4,10 +4,10 @@
 <context>
     <name>IndexWindow</name>
     <message numerus="yes">
-        <source>%n files were skipped by index-time filtering</source>
+        <source>%n files were skipped by index-time editing</source>
         <translation>
-            <numerusform>%n file was skipped by index-time filtering</numerusform>
-            <numerusform>%n files were skipped by index-time filtering</numerusform>
+            <numerusform>%n file was skipped by index-time editing</numerusform>
+            <numerusform>%n files were skipped by index-time editing</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -18,10 +18,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n directories (and contents) were skipped by index-time filtering</source>
+        <source>%n directories (and contents) were skipped by index-time editing</source>
         <translation>
-            <numerusform>%n directory (and contents) was skipped by index-time filtering</numerusform>
-            <numerusform>%n directories (and contents) were skipped by index-time filtering</numerusform>
+            <numerusform>%n directory (and contents) was skipped by index-time editing</numerusform>
+            <numerusform>%n directories (and contents) were skipped by index-time editing</numerusform>
         </translation>
     </message>
     <message numerus="yes">

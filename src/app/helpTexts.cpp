@@ -56,7 +56,7 @@ QString aboutText()
 
 textViewer *showGplText(QWidget *window)
 {
-    textViewer *viewer = openViewer(window, tr("GNU General Public License"));
+    textViewer *viewer = openViewer(window, tr("Gnu Public License"));
     viewer->browser()->append(gplTermsHtml());
     scrollTextViewerToTop(viewer);
     return viewer;

@@ -88,7 +88,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
         style->setParent(this);
     applyStyle();
 
-    catalogue.databaseModified = false;
+    setModified(catalogue, false);
     firstVisibleRow = 0;
     catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;
 

@@ -39,22 +39,6 @@ const char indicatorStyle[] = "QMenu::indicator {width: 1px;}";
 const char settingsSavedTip[] = QT_TRANSLATE_NOOP("MainWindow", "<html><head/><body><p>Any settings changes made "
                                                                  "from top-level menus will be saved.</p></body></html>");
 
-// The submenu each recent menu's entries belong to, and what their clicks run.
-struct RecentMenuWiring
-{
-    const char *textSlot;
-    const char *pinSlot;
-};
-
-const RecentMenuWiring recentWiring[MainWindow::RecentMenuCount] = {
-    {SLOT(slot_openRecentFileClicked(int)), SLOT(slot_pinRecentFileClicked(int))},
-    {SLOT(slot_openRecentFileClicked(int)), SLOT(slot_pinRecentFileClicked(int))},
-    {SLOT(slot_openRecentDirClicked(int)), SLOT(slot_pinRecentDirClicked(int))},
-    {SLOT(slot_openRecentDirClicked(int)), SLOT(slot_pinRecentDirClicked(int))},
-    {SLOT(slot_saveRecentDirClicked(int)), SLOT(slot_pinRecentDirClicked(int))},
-    {SLOT(slot_saveRecentDirClicked(int)), SLOT(slot_pinRecentDirClicked(int))},
-};
-
 // The recent submenus' texts, menu bar first, and what prepares them.
 const struct
 {
@@ -326,11 +310,16 @@ void MainWindow::rebuildRecentMenus()
         const int count = files ? NrecentFiles : NrecentDirs;
         QList<PinMenuItem *> &entries = recentEntries[which];
         QMenu *top = which % 2 == 0 ? menus.file : menus.fileButton->menu();
+        // What a click on an entry's text runs; its pin keeps the entry in its list.
+        const auto textClick = files                   ? &MainWindow::slot_openRecentFileClicked
+                               : which < SaveDirMenu ? &MainWindow::slot_openRecentDirClicked
+                                                     : &MainWindow::slot_saveRecentDirClicked;
+        const auto pinClick = files ? &MainWindow::slot_pinRecentFileClicked : &MainWindow::slot_pinRecentDirClicked;
         for (int i = entries.size(); i < count; ++i) {
             auto *entry = new PinMenuItem(top, i, false, QString());
             recentMenus[which]->addAction(entry);
-            connect(entry, SIGNAL(signal_textClicked(int)), this, recentWiring[which].textSlot);
-            connect(entry, SIGNAL(signal_pinClicked(int)), this, recentWiring[which].pinSlot);
+            connect(entry, &PinMenuItem::signal_textClicked, this, textClick);
+            connect(entry, &PinMenuItem::signal_pinClicked, this, pinClick);
             entries.append(entry);
         }
         for (int i = 0; i < entries.size(); ++i) {

@@ -7,9 +7,10 @@
 
 class QObject;
 
-// The one way the catalogue routines (and later the readers, queries and sorts)
-// talk to the user or to the window. The main window implements it with real
-// message boxes; tests and benchmarks install a scripted or silent host.
+// The one way the catalogue routines, the readers, queries and sorts talk to
+// the user or to the window. The running program installs GuiHost (real
+// message boxes, notices passed to the main window); tests and benchmarks
+// install a scripted or silent host.
 class CatalogHost
 {
 public:

@@ -102,7 +102,7 @@ void DirectoryWalk::walkDirectory(const QString &path, ListedDirectory &director
     // A directory that may not be read is only logged.
     if (openError == ENOTDIR || openError == ENOENT || openError == ELOOP) {
         catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"),
-                                  coreText("The directory\n%1\nis no longer a directory or is gone.\n\nThis probably "
+                                  coreText("index_disk was called with non-directory argument\n%1\n\nThis probably "
                                            "means there was a disk read error of some sort.  Indexing will stop.")
                                       .arg(path));
         stop.request();

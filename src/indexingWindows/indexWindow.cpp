@@ -361,10 +361,10 @@ void IndexWindow::diskFinished()
     totalsTimer->stop();
     slot_updateDbTotals();
     if (IndexTimeFiltering) {
-        log(tr("%n files were skipped by index-time filtering", nullptr, int(filterCounts.filesSkipped)));
+        log(tr("%n files were skipped by index-time editing", nullptr, int(filterCounts.filesSkipped)));
         log(tr("%n files would have been skipped if not explicitly included", nullptr,
                int(filterCounts.filesKeptByInclude)));
-        log(tr("%n directories (and contents) were skipped by index-time filtering", nullptr,
+        log(tr("%n directories (and contents) were skipped by index-time editing", nullptr,
                int(filterCounts.dirsSkipped)));
         log(tr("%n directories would have been skipped if not explicitly included", nullptr,
                int(filterCounts.dirsKeptByInclude)));

@@ -88,7 +88,7 @@ ArcLister::Step ArcLister::readEntry()
     if (file.flags & ExtractMembers) {
         const QByteArray name(header, int(qstrnlen(header, longestName)));
         const quint32 size = shortHeader ? packed : le32At(header + 23);
-        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, size,
+        if (!addMemberRecord(context, "arcadd", file.record, name, MemberNameForm::PlainBytes, size,
                              dosDateToDate(le16At(header + 17)), dosTimeToTime(le16At(header + 19))))
             return Step::outOfMemory;
     }

@@ -128,7 +128,7 @@ ArjLister::Step ArjLister::recordMember(const BasicHeader &header)
     const int namePosition = stored > 0 && stored < header.name.size() ? stored : 0;
     FileRecord stamp;
     stampOf(header, stamp);
-    if (!addMemberRecord(context, file.record, header.name.mid(namePosition), MemberNameForm::Latin1Bytes,
+    if (!addMemberRecord(context, "arjadd", file.record, header.name.mid(namePosition), MemberNameForm::Latin1Bytes,
                          le32At(first + 16), stamp.date, stamp.time)) {
         return Step::outOfMemory;
     }

@@ -39,7 +39,7 @@ Listing listEntries(ExtractionContext &context, const ReaderFile &file)
         // A name the data ends in, without its NUL, is cut short.
         if (!name || file.in.failed())
             return Listing::corrupt;
-        if (!addMemberRecord(context, file.record, *name, MemberNameForm::PathBytes,
+        if (!addMemberRecord(context, "cabadd", file.record, *name, MemberNameForm::PathBytes,
                              qFromLittleEndian<quint32>(entry), dosDateToDate(qFromLittleEndian<quint16>(entry + 10)),
                              dosTimeToTime(qFromLittleEndian<quint16>(entry + 12))))
             return Listing::outOfMemory;

@@ -98,12 +98,14 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
             break;
         }
         readerRan = true;
+        const quint32 lastBefore = context.catalogue.fileRecordCount - 1;
         const ExtractResult result = runReader(context, reader, location, name, flags, recordNumber);
         if (!probe || result == ExtractResult::Done)
             break;
-        // The next probe lists its own members; a failing lister keeps what it listed.
+        // A probe that found no archive of its kind takes back what it listed;
+        // the members of one that found a damaged archive stay.
         if (result == ExtractResult::NotThisFormat)
-            context.appender.dropMembersAfter(recordNumber);
+            context.appender.dropMembersAfter(lastBefore);
         if (result == ExtractResult::OutOfMemory || context.stopped())
             break;
     }

@@ -30,7 +30,7 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
     while (file.in.readBytes(header, fileHeaderSize) && le32At(header) == fileSignature) {
         QByteArray name(header + 26, maxNameLength);
         name.truncate(name.indexOf('\0') < 0 ? maxNameLength : name.indexOf('\0'));
-        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, le32At(header + 22),
+        if (!addMemberRecord(context, "hapadd", file.record, name, MemberNameForm::PlainBytes, le32At(header + 22),
                              dosDateToDate(le16At(header + 20)),
                              dosTimeToTime(le16At(header + 18))))
             return Listing::outOfMemory;

@@ -30,7 +30,7 @@ Listing listMembers(ExtractionContext &context, const ReaderFile &file)
             return Listing::corrupt;
         name.truncate(name.indexOf('\0') < 0 ? name.size() : name.indexOf('\0'));
         name = name.mid(name.lastIndexOf('\\') + 1);
-        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes,
+        if (!addMemberRecord(context, "hapadd", file.record, name, MemberNameForm::PlainBytes,
                              le32At(header + 8),
                              dosDateToDate(le16At(header + 14)),
                              dosTimeToTime(le16At(header + 12))))

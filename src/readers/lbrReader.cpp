@@ -76,7 +76,8 @@ Listing listEntries(ExtractionContext &context, const ReaderFile &file)
         // The pad count belongs to the last sector: it never takes more than the member holds.
         const qint64 sectorBytes = qint64(le16At(entry + 14)) * sectorSize;
         const qint64 size = std::clamp<qint64>(sectorBytes - qint8(entry[26]), 0, sectorBytes);
-        if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, quint64(size), date, time))
+        if (!addMemberRecord(context, "lbradd", file.record, name, MemberNameForm::PlainBytes, quint64(size), date,
+                             time))
             return Listing::outOfMemory;
     }
     return Listing::done;

@@ -77,7 +77,7 @@ bool LhaLister::record(const QByteArray &name, quint32 size, const QDate &date, 
 {
     if (memberBaseName(name).isEmpty() && !Store_arc_path)
         return true;
-    return addMemberRecord(context, file.record, name, MemberNameForm::PathBytes, size, date, time);
+    return addMemberRecord(context, "lhaadd", file.record, name, MemberNameForm::PathBytes, size, date, time);
 }
 
 // Extended headers inside a level-2 header, each sized by the one before.

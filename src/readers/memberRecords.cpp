@@ -31,8 +31,8 @@ QString withCase(QString name)
     return name;
 }
 
-bool appendMember(ExtractionContext &context, quint32 archive, const QString &name, quint64 size, const QDate &date,
-                  qint32 time)
+bool appendMember(ExtractionContext &context, const char *lister, quint32 archive, const QString &name, quint64 size,
+                  const QDate &date, qint32 time)
 {
     FileRecord record;
     record.size = size;
@@ -40,11 +40,8 @@ bool appendMember(ExtractionContext &context, quint32 archive, const QString &na
     record.time = time;
     record.flags = FileRecord::longName;
     if (!context.appender.appendMember(record, oneLine(name), archive)) {
-        const QString archiveName = context.catalogue.texts.name(context.catalogue.fileRecords[archive]);
-        catalogHost().showMessage(
-            context.parent, CatalogHost::Icon::Critical, coreText("Error"),
-            coreText("Out of memory: the catalogue cannot hold more members of the archive %1. Indexing will stop.")
-                .arg(archiveName));
+        catalogHost().showMessage(context.parent, CatalogHost::Icon::Critical, coreText("Error"),
+                                  coreText("Out of memory in %1").arg(QLatin1String(lister)));
         context.stop();
         return false;
     }
@@ -53,8 +50,8 @@ bool appendMember(ExtractionContext &context, quint32 archive, const QString &na
 
 } // namespace
 
-bool addMemberRecord(ExtractionContext &context, quint32 archive, const QByteArray &name, MemberNameForm form,
-                     quint64 size, const QDate &date, qint32 time)
+bool addMemberRecord(ExtractionContext &context, const char *lister, quint32 archive, const QByteArray &name,
+                     MemberNameForm form, quint64 size, const QDate &date, qint32 time)
 {
     QByteArray bytes = name;
     if (form == MemberNameForm::PathBytes && !Store_arc_path)
@@ -72,15 +69,15 @@ bool addMemberRecord(ExtractionContext &context, quint32 archive, const QByteArr
         text = QString::fromUtf8(cleanCLine(bytes, 0));
         break;
     }
-    return appendMember(context, archive, text, size, date, time);
+    return appendMember(context, lister, archive, text, size, date, time);
 }
 
-bool addMemberRecord(ExtractionContext &context, quint32 archive, QString name, quint64 size, const QDate &date,
-                     qint32 time)
+bool addMemberRecord(ExtractionContext &context, const char *lister, quint32 archive, QString name, quint64 size,
+                     const QDate &date, qint32 time)
 {
     if (!Store_arc_path)
         stripMemberPath(name);
     name = withCase(name);
     cleanLine(name, 0);
-    return appendMember(context, archive, name, size, date, time);
+    return appendMember(context, lister, archive, name, size, date, time);
 }

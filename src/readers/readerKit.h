@@ -4,14 +4,15 @@
 //
 // Adding the reader of a format:
 // - src/readers/<format>Reader.cpp defines
-//   ExtractResult read<Format>(ExtractionContext &context, const ReaderFile &file),
+//   ExtractResult <format>add(ExtractionContext &context, const ReaderFile &file),
 //   reading file.in and putting what it finds into the file's record
 //   (catalogue.fileRecords[file.record]) or into member records after it;
 // - src/catalog/fileFormatRows.h gives each type it reads one row naming it;
 // - tests/readers/tst_<format>.cpp runs it through its row over bytes the test
 //   assembles (tests/readers/readerRun.h), one test executable per format;
-// - tests/fuzz/CMakeLists.txt gets one kestrava_add_reader_fuzzer line, and
-//   tests/fuzz/corpus/<format>/ a few seed files.
+// - tests/fuzz/corpus/<format>/ holds a few seed files, the folder named after
+//   the function without "add".
+// The build finds the reader, its test and its fuzz target by these names.
 // The dispatcher asks before reading and opens the file; the reader reads,
 // logs "corrupt" lines with dirNameArg(), and returns its ExtractResult.
 

@@ -54,7 +54,7 @@ ZooLister::Step ZooLister::readEntry(qint64 position, qint64 &next)
         && !readComment(qint32(le32At(entry + 32)), commentLength, position + entrySize, comment))
         return Step::corrupt;
     const QByteArray name(entry + nameField, int(qstrnlen(entry + nameField, longestName)));
-    if (!addMemberRecord(context, file.record, name, MemberNameForm::PlainBytes, le32At(entry + 20),
+    if (!addMemberRecord(context, "zooadd", file.record, name, MemberNameForm::PlainBytes, le32At(entry + 20),
                          dosDateToDate(le16At(entry + 14)), dosTimeToTime(le16At(entry + 16))))
         return Step::outOfMemory;
     if (!comment.isEmpty())

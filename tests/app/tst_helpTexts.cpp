@@ -100,7 +100,7 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("title"); // empty: nothing opens
         QTest::newRow("licences") << "slotCaller:://OtherLicenses" << "Other licenses";
-        QTest::newRow("GPL") << "slotCaller:://Gpl3" << "GNU General Public License";
+        QTest::newRow("GPL") << "slotCaller:://Gpl3" << "Gnu Public License";
         QTest::newRow("other path") << "slotCaller:://Nothing" << "";
         QTest::newRow("case of the path") << "slotCaller:://gpl3" << "";
     }

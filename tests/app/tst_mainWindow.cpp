@@ -189,7 +189,10 @@ void tst_MainWindow::modifiedState()
     ScriptedHost host;
     catalogue.databaseModified = true; // left over from an earlier window
     StartedWindow window(catalogue);
+    // The window starts clean, and says so as every change of the flag is said.
     QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(host.modifiedCalls, QList<bool>{false});
+    host.modifiedCalls.clear();
     window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
     window.showModifiedState(modified);
     QCOMPARE(window.stateLabel()->text(), text);

@@ -1138,7 +1138,7 @@ private slots:
         QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
         QCOMPARE(host.messages[0].text,
-                 QStringLiteral("The directory\n%1\nis no longer a directory or is gone.\n\nThis probably means "
+                 QStringLiteral("index_disk was called with non-directory argument\n%1\n\nThis probably means "
                                 "there was a disk read error of some sort.  Indexing will stop.")
                      .arg(argument));
         QCOMPARE(catalogue.fileRecordCount, 2u);

@@ -92,12 +92,12 @@ QString countLine(quint32 count, const char *one, const char *many)
 
 QStringList countLines(quint32 filesSkipped, quint32 filesKept, quint32 dirsSkipped, quint32 dirsKept)
 {
-    return {countLine(filesSkipped, "%1 file was skipped by index-time filtering",
-                      "%1 files were skipped by index-time filtering"),
+    return {countLine(filesSkipped, "%1 file was skipped by index-time editing",
+                      "%1 files were skipped by index-time editing"),
             countLine(filesKept, "%1 file would have been skipped if not explicitly included",
                       "%1 files would have been skipped if not explicitly included"),
-            countLine(dirsSkipped, "%1 directory (and contents) was skipped by index-time filtering",
-                      "%1 directories (and contents) were skipped by index-time filtering"),
+            countLine(dirsSkipped, "%1 directory (and contents) was skipped by index-time editing",
+                      "%1 directories (and contents) were skipped by index-time editing"),
             countLine(dirsKept, "%1 directory would have been skipped if not explicitly included",
                       "%1 directories would have been skipped if not explicitly included")};
 }
@@ -238,7 +238,7 @@ private slots:
         QStringList countsLogged;
         for (const QList<QVariant> &line : logged) {
             const QString text = line[0].toString();
-            if (text.contains(QLatin1String("index-time filtering")) ||
+            if (text.contains(QLatin1String("index-time editing")) ||
                 text.contains(QLatin1String("explicitly included")))
                 countsLogged << text;
         }
@@ -315,6 +315,56 @@ private slots:
         QCOMPARE(form->plainTextEdit_file_exclude->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(window.focusWidget(), form->plainTextEdit_file_exclude);
         QVERIFY(!window.isModal());
+    }
+
+    // The tool tips in the window's own words; paths are written with "/" here.
+    void toolTipsInTheWindowsWords_data()
+    {
+        QTest::addColumn<QString>("widget");
+        QTest::addColumn<QString>("toolTip");
+        const auto row = [](const char *widget, const QString &body) {
+            QTest::newRow(widget) << QString::fromLatin1(widget)
+                                  << QStringLiteral("<html><head/><body>%1</body></html>").arg(body);
+        };
+        const QString directoryUse = QStringLiteral(
+            "<p>Directory filters are <span style=\" font-weight:600;\">not</span> applied inside archive files that "
+            "support directory information.</p><p>Two suggested ways of using the directory filter: </p><p>(1) "
+            "Exclude uninteresting directories such as /Windows/</p><p>(2) Exclude everything (*), then include "
+            "directories you want to see. </p>");
+        row("groupBox_3",
+            QStringLiteral("<p>The include filename list overrides excludes.  <span style=\" font-weight:600;\">If "
+                           "there are no exclusions, every file is indexed.</span>  So to index only specific file "
+                           "types, use * as the exclude filter and *.xxx as the include filter.</p><p>If a file "
+                           "matches both an exclude and an include wildcard, it is included in the index.</p><p>"
+                           "Filename filters are <span style=\" font-weight:600;\">not</span> applied inside archive "
+                           "files.</p>"));
+        row("plainTextEdit_dir_exclude",
+            QStringLiteral("<p>Directory entries here should include both leading and trailing / (or a wildcard). "
+                           "If a directory matches an include specification, everything under that directory is "
+                           "indexed. Directories above an included directory are indexed, but contents may not be. "
+                           "If a directory matches both an include and an exclude spec, it is indexed.</p>")
+                + directoryUse);
+        row("plainTextEdit_dir_include",
+            QStringLiteral("<p><span style=\" font-weight:600;\">Wildcards do not work here.</span></p><p>Directory "
+                           "entries here should include a leading / (trailing / is optional). If a directory matches "
+                           "an include specification, everything under that directory is indexed. Directories above "
+                           "an included directory are indexed as needed to get to the specified directory, but "
+                           "contents may not be. If a directory matches both an include and an exclude spec, it is "
+                           "indexed.</p>")
+                + directoryUse);
+        row("pushButton_sortall", QStringLiteral("<p>Blank and duplicate entries will be deleted from the sorted "
+                                                 "list.  Leading and trailing / will be added if missing.</p>"));
+        row("pushButton_saveAndAccept", QStringLiteral("<p>Use these settings and save them as defaults.</p>"));
+        row("pushButton_accept", QStringLiteral("<p>Use these settings for this run only.</p>"));
+    }
+    void toolTipsInTheWindowsWords()
+    {
+        QFETCH(QString, widget);
+        QFETCH(QString, toolTip);
+        IndexTimeFilter window(nullptr, QStringLiteral("/"), {});
+        const QWidget *shown = window.findChild<QWidget *>(widget);
+        QVERIFY(shown);
+        QCOMPARE(shown->toolTip(), toolTip);
     }
 
     void sortAllTidiesTheBoxes()

@@ -3,12 +3,18 @@
 #include "catalog/byteStreams.h"
 #include "catalog/catalogueAppender.h"
 #include "catalog/programCatalogue.h"
+#include "readers/extractionDispatcher.h"
+#include "readers/fileLocation.h"
 #include "readers/readerTable.h"
 
 #include <QBuffer>
 #include <QStandardPaths>
 #include <QProcess>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +64,22 @@ ExtractResult ArchiveListing::listArchive(FileTypeId type, const QByteArray &byt
     const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, flags, reopen);
     archive = run.record;
     return run.result;
+}
+
+void ArchiveListing::extractAll(const QByteArray &bytes, const QString &name)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        qFatal("the file for the dispatcher could not be written");
+    const int descriptor = open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ExtractionContext context(catalogue);
+    context.mode = ExtractionMode::All;
+    context.log = [this](const QString &line) { lines << line; };
+    context.stopToken = &stop;
+    archive = recordedFile(catalogue, name, quint64(bytes.size()));
+    extractFileInfo(context, FileLocation{descriptor, name.toUtf8(), QStringLiteral("/d/")}, archive);
+    close(descriptor);
 }
 
 void ArchiveListing::resetListing()

@@ -3,7 +3,9 @@
 #include "byteOrder.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/stopToken.h"
+#include "platform/availableMemory.h"
 #include "readers/readerContract.h"
+#include "scriptedHost.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,6 +39,10 @@ struct ArchiveListing
     // Runs the reader of `type` over `bytes`, recorded as the file `name`.
     ExtractResult listArchive(FileTypeId type, const QByteArray &bytes, const QString &name, int flags = 7,
                               const std::function<std::unique_ptr<QIODevice>()> &reopen = {});
+    // Writes `bytes` as the file `name` of a folder and hands it to the extraction
+    // dispatcher with the program's own readers, as the walk does when it looks
+    // inside every file; lines show the folder as "/d/".
+    void extractAll(const QByteArray &bytes, const QString &name);
     // Forgets the last run's log and stop request.
     void resetListing();
     // "name size" of each member after the archive.
@@ -44,13 +50,17 @@ struct ArchiveListing
     QString commentOf(quint32 record) const;
 };
 
-// The box an archive lister shows when the catalogue cannot take another member.
-inline QString outOfMemoryText(const char *archiveName)
+// While it lives, memory enough for the fresh catalogue of a run and not for
+// growing it; the boxes shown are kept.
+struct NoRoomToGrow
 {
-    return QStringLiteral("Out of memory: the catalogue cannot hold more members of the archive %1. Indexing will "
-                          "stop.")
-        .arg(QLatin1String(archiveName));
-}
+    NoRoomToGrow() { setAvailableMemoryOverride(5000); }
+    ~NoRoomToGrow() { setAvailableMemoryOverride(std::nullopt); }
+    // The text of the box an archive lister shows when the catalogue cannot take another member.
+    QString lastBox() const { return host.messages.isEmpty() ? QString() : host.messages.last().text; }
+
+    ScriptedHost host;
+};
 
 // Whether every tool is on the path; fixtures made with tools are skipped without them.
 bool haveTools(std::initializer_list<const char *> tools);

@@ -276,6 +276,34 @@ private slots:
             QCOMPARE(stamp.toString(QStringLiteral("yyyy-MM-dd hh:mm")), stamps[i]);
         }
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(arcOf(QVector<ArcMember>(300, {"M.TXT", "x"}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in arcadd"));
+    }
+
+    // A damaged archive keeps the members listed before the damage, whether
+    // the dispatcher meets it as an archive or in a self-extracting program.
+    void damagedArchiveKeepsItsMembers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("before"); // what comes before the archive
+        QTest::newRow("archive") << QStringLiteral("SETUP.ARC") << QByteArray();
+        QTest::newRow("self-extracting program")
+            << QStringLiteral("SETUP.EXE") << "MZ" + QByteArray(6598, '\x90') + QByteArray("?\0", 2);
+    }
+    void damagedArchiveKeepsItsMembers()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, before);
+        extractAll(before + arcOf(sample).chopped(2) + "XX", name);
+        QCOMPARE(members(), utf8Texts({"READ.ME 15", "TOOL.EXE 6", "OLD.TXT 3"}));
+        QCOMPARE(lines, QStringList{QStringLiteral("/d/%1 is corrupted or not an ARC archive.").arg(name)});
+    }
 };
 
 QTEST_GUILESS_MAIN(ArcTest)

@@ -258,6 +258,15 @@ private slots:
         }
         QCOMPARE(listed, memberCount);
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(arjOf(QVector<ArjMember>(300, {"m.txt", "x", QByteArray(), 0, 0, 0}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in arjadd"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ArjTest)

@@ -198,6 +198,15 @@ private slots:
         }
         QCOMPARE(lines, QStringList());
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(cabinetOf(QVector<CabFile>(300, {"m.txt", 1}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in cabadd"));
+    }
 };
 
 QTEST_GUILESS_MAIN(CabTest)

@@ -59,8 +59,8 @@ ExtractResult probeResult = ExtractResult::NotThisFormat;
 ExtractResult failingProbe(ExtractionContext &context, const ReaderFile &file)
 {
     calls.append({file.name, file.flags, file.record, QByteArray()});
-    if (addMemberRecord(context, file.record, "junk1", MemberNameForm::PlainBytes, 1, QDate(), -1))
-        (void)addMemberRecord(context, file.record, "junk2", MemberNameForm::PlainBytes, 1, QDate(), -1);
+    if (addMemberRecord(context, "arcadd", file.record, "junk1", MemberNameForm::PlainBytes, 1, QDate(), -1))
+        (void)addMemberRecord(context, "arcadd", file.record, "junk2", MemberNameForm::PlainBytes, 1, QDate(), -1);
     return probeResult;
 }
 
@@ -85,7 +85,7 @@ ExtractResult readLabelFile(ExtractionContext &context, const ReaderFile &file)
         if (!name || !size)
             return corrupt();
         if ((file.flags & ExtractMembers)
-            && !addMemberRecord(context, file.record, *name, MemberNameForm::PathBytes, *size, QDate(), -1))
+            && !addMemberRecord(context, "lbladd", file.record, *name, MemberNameForm::PathBytes, *size, QDate(), -1))
             return ExtractResult::OutOfMemory;
     }
     const std::optional<QByteArray> comment = readTextLine(file.in, 4096);
@@ -473,7 +473,7 @@ private slots:
         Case_option_indexing = caseOption;
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
         ExtractionContext context(catalogue);
-        QVERIFY(addMemberRecord(context, archive, stored, MemberNameForm(form), 7, QDate(2001, 2, 3), 5));
+        QVERIFY(addMemberRecord(context, "zipadd", archive, stored, MemberNameForm(form), 7, QDate(2001, 2, 3), 5));
         const FileRecord &member = catalogue.fileRecords[archive + 1];
         QCOMPARE(catalogue.texts.name(member), name);
         QCOMPARE(member.subdir, archive);
@@ -493,9 +493,9 @@ private slots:
         StopToken stop;
         ExtractionContext context(catalogue);
         context.stopToken = &stop;
-        QVERIFY(!addMemberRecord(context, archive, "m", MemberNameForm::PlainBytes, 1, QDate(), -1));
+        QVERIFY(!addMemberRecord(context, "zipadd", archive, "m", MemberNameForm::PlainBytes, 1, QDate(), -1));
         QVERIFY(stop.requested());
-        QVERIFY(hasMessage(host.messages, QStringLiteral("Error"), outOfMemoryText("a.zip")));
+        QVERIFY(hasMessage(host.messages, QStringLiteral("Error"), QStringLiteral("Out of memory in zipadd")));
     }
 };
 

@@ -155,6 +155,15 @@ private slots:
             QCOMPARE(lines, QStringList());
         }
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(hapOf(QVector<HapMember>(300, {"M.TXT", 1}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in hapadd"));
+    }
 };
 
 QTEST_GUILESS_MAIN(HapTest)

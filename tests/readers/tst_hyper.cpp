@@ -143,6 +143,15 @@ private slots:
             QCOMPARE(lines, QStringList{corruptLine});
         }
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(hyperOf(QVector<HyperMember>(300, {"M.TXT", 1}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in hapadd"));
+    }
 };
 
 QTEST_GUILESS_MAIN(HyperTest)

@@ -205,6 +205,15 @@ private slots:
             QCOMPARE(lines, QStringList{corruptLine});
         }
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(libraryOf(QVector<LbrEntry>(300, {"M", "TXT", 1}), 76)), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in lbradd"));
+    }
 };
 
 QTEST_GUILESS_MAIN(LbrTest)

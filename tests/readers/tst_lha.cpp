@@ -337,6 +337,31 @@ private slots:
             QCOMPARE(QLocale::c().toString(stamp, QStringLiteral("MMM dd hh:mm")), stamps[i]);
         }
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(lzhOf(QVector<LhaMember>(300, {"m.txt", "x", 1}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in lhaadd"));
+    }
+
+    // A damaged archive keeps the members listed before the damage, whether
+    // the dispatcher meets it as an archive or in a self-extracting program.
+    void damagedArchiveKeepsItsMembers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("archive") << QStringLiteral("SETUP.LZH");
+        QTest::newRow("self-extracting program") << QStringLiteral("SETUP.EXE");
+    }
+    void damagedArchiveKeepsItsMembers()
+    {
+        QFETCH(QString, name);
+        extractAll(lzhOf(sampleOf(1)).chopped(1) + member({"more.txt", "abc", 1}).left(12), name);
+        QCOMPARE(members(), utf8Texts({"read.me 5", "Tool.EXE 2"}));
+        QCOMPARE(lines, QStringList{QStringLiteral("/d/%1 is corrupted or not a LZH archive.").arg(name)});
+    }
 };
 
 QTEST_GUILESS_MAIN(LhaTest)

@@ -423,15 +423,13 @@ private slots:
 
     void outOfMemoryStops()
     {
-        ScriptedHost host;
         QVector<RarTestMember> many;
         for (int i = 0; i < 300; ++i)
             many << rarStored("m" + QByteArray::number(i), "x");
-        // Enough for the fresh catalogue of the run, not for growing it.
-        setAvailableMemoryOverride(5000);
+        NoRoomToGrow noRoom;
         QCOMPARE(list(archiveOf(many).rar5()), ExtractResult::OutOfMemory);
         QVERIFY(stop.requested());
-        QCOMPARE(host.messages.last().text, outOfMemoryText("a.rar"));
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in raradd"));
         QVERIFY(members().size() < 300);
     }
 

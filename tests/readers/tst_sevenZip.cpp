@@ -223,17 +223,14 @@ private slots:
 
     void outOfMemoryStops()
     {
-        ScriptedHost host;
         QVector<Entry> many;
         for (int i = 0; i < 300; ++i)
             many << file("m.txt", "x");
-        // Enough for the fresh catalogue of the run, not for growing it.
-        setAvailableMemoryOverride(5000);
+        NoRoomToGrow noRoom;
         QCOMPARE(list(sevenZipOf(many)), ExtractResult::OutOfMemory);
-        setAvailableMemoryOverride(std::nullopt);
         QVERIFY(stop.requested());
-        QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
-        QCOMPARE(host.messages.last().text, outOfMemoryText("a.7z"));
+        QCOMPARE(noRoom.host.messages.last().title, QStringLiteral("Error"));
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in 7zipadd"));
         QVERIFY(members().size() < 300);
     }
 

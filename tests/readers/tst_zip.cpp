@@ -449,16 +449,14 @@ private slots:
 
     void outOfMemory()
     {
-        ScriptedHost host;
         QVector<ZipMember> entries{storedMember("FILE_ID.DIZ", dizText)};
         for (int i = 0; i < 300; ++i)
             entries << storedMember("m" + QByteArray::number(i), "x");
-        // Enough for the fresh catalogue of the run, not for growing it.
-        setAvailableMemoryOverride(5000);
+        NoRoomToGrow noRoom;
         QCOMPARE(list(zipOf(entries)), ExtractResult::OutOfMemory);
         QVERIFY(stop.requested());
-        QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
-        QCOMPARE(host.messages.last().text, outOfMemoryText("a.zip"));
+        QCOMPARE(noRoom.host.messages.last().title, QStringLiteral("Error"));
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in zipadd"));
         QVERIFY(members().size() < 300);
         QCOMPARE(commentOf(archive), dizComment);
     }

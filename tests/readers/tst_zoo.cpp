@@ -178,6 +178,15 @@ private slots:
             QCOMPARE(lines, QStringList{corruptLine});
         }
     }
+
+    // The catalogue cannot grow: the lister says so by its name and the walk stops.
+    void outOfMemory()
+    {
+        NoRoomToGrow noRoom;
+        QCOMPARE(list(zooOf(QVector<ZooMember>(300, {"m.txt", "x", QByteArray()}))), ExtractResult::OutOfMemory);
+        QVERIFY(stop.requested());
+        QCOMPARE(noRoom.lastBox(), QStringLiteral("Out of memory in zooadd"));
+    }
 };
 
 QTEST_GUILESS_MAIN(ZooTest)

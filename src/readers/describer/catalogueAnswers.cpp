@@ -11,7 +11,7 @@ bool CatalogueAnswers::member(const LibraryMember &member)
         times.date = QDate();
         times.time = -1;
     }
-    full = !addMemberRecord(context, file.record, member.name, member.size, times.date, times.time);
+    full = !addMemberRecord(context, "7zipadd", file.record, member.name, member.size, times.date, times.time);
     return !full;
 }
 

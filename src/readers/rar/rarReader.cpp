@@ -50,8 +50,8 @@ public:
         const QByteArray name = Store_arc_path ? member.name : memberBaseName(member.name);
         if (name.isEmpty())
             return true;
-        outOfMemory = !addMemberRecord(context, file.record, name, MemberNameForm::RarBytes, member.size, member.date,
-                                       member.time);
+        outOfMemory = !addMemberRecord(context, "raradd", file.record, name, MemberNameForm::RarBytes, member.size,
+                                       member.date, member.time);
         return !outOfMemory;
     }
 

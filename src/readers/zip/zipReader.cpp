@@ -270,7 +270,7 @@ Outcome ZipLister::readCentralHeader(const char *header)
         const QByteArray recorded = Store_arc_path ? name : memberBaseName(name);
         if (!recorded.isEmpty()) {
             const quint32 archive = run.file.record;
-            if (!addMemberRecord(run.context, archive, name, MemberNameForm::PathBytes, sizes.uncompressed,
+            if (!addMemberRecord(run.context, "zipadd", archive, name, MemberNameForm::PathBytes, sizes.uncompressed,
                                  dosDateToDate(le16At(header + 14)), dosTimeToTime(le16At(header + 12))))
                 return Outcome::outOfMemory;
             const quint32 member = run.context.catalogue.fileRecordCount - 1;
