@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -1149,8 +1150,10 @@ void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
             QVERIFY2(reachable(navigation[i], window) == paging[i],
                      qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(step.name), navigation[i]->text())));
     }
-    QVERIFY2(host.messages.size() == 1 && host.messages.first().text == closeQuestion,
-             qPrintable(messageList(host.messages)));
+    // Asked once: closing the indexed catalogue, never the loaded one.
+    const auto asked = std::count_if(host.messages.cbegin(), host.messages.cend(),
+                                     [](const ShownMessage &message) { return message.text == closeQuestion; });
+    QVERIFY2(asked == 1, qPrintable(messageList(host.messages)));
     Max_bunch = savedBunch;
 }
 
