@@ -138,6 +138,7 @@ void lookAt(QWidget *widget, const QString &path, BarLook &look, QSet<QWidget *>
     const bool menu = qobject_cast<QMenu *>(widget);
     if (!menu && !widget->isVisible()) {
         look.facts << path + QStringLiteral(": hidden");
+        look.pictures << QImage();
         return;
     }
     static const QStyle::PixelMetric metrics[] = {
@@ -160,14 +161,14 @@ void lookAt(QWidget *widget, const QString &path, BarLook &look, QSet<QWidget *>
                       .arg(int(widget->testAttribute(Qt::WA_SetStyle)))
                       .arg(answers.join(QLatin1Char(' ')), colourNames(widget->palette()), widget->font().toString(),
                            widget->styleSheet(), size(widget->size()), size(widget->sizeHint()),
-                           size(widget->minimumSizeHint()),
-                           actionStates(widget));
+                           size(widget->minimumSizeHint()), actionStates(widget));
     look.pictures << widget->grab().toImage();
 
     const QList<QWidget *> children = widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    for (int i = 0; i < children.size(); ++i)
-        lookAt(children[i], path + QStringLiteral("/%1 %2").arg(i).arg(QLatin1String(children[i]->metaObject()->className())), look,
-               seen);
+    for (int i = 0; i < children.size(); ++i) {
+        const QLatin1String kind(children[i]->metaObject()->className());
+        lookAt(children[i], path + QStringLiteral("/%1 %2").arg(i).arg(kind), look, seen);
+    }
     if (auto *button = qobject_cast<QToolButton *>(widget))
         lookAt(button->menu(), path + QStringLiteral("/menu"), look, seen);
     for (QAction *action : widget->actions())
@@ -342,7 +343,8 @@ void tst_AppearanceCommands::skinSwitchedBackLooksAsAtStart()
                      qPrintable(whereDifferent(now.facts[widget], atStart[i].facts[widget])));
         QCOMPARE(now.pictures.size(), atStart[i].pictures.size());
         for (int widget = 0; widget < now.pictures.size(); ++widget)
-            QVERIFY2(now.pictures[widget] == atStart[i].pictures[widget], qPrintable(now.facts[widget].left(80)));
+            QVERIFY2(now.pictures[widget] == atStart[i].pictures[widget],
+                     qPrintable(now.facts[widget].section(QLatin1Char(':'), 0, 0)));
     }
 }
 
