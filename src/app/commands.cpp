@@ -71,55 +71,70 @@ const CommandEntry &commandEntry(Command id)
                      [](MainWindow &w) { w.slot_showallClicked(); }}
             .queued(Queued::Always)
             .tip(TEXT("<html><head/><body><p>The Hide vol/subdir records checkbox affects what records are "
-                      "displayed.</p></body></html>")),
+                      "displayed.</p></body></html>"))
+            .catalogueNeeded(),
         CommandEntry{C::SimpleQuery, TEXT("&Simple Query (^F or ^S)"),
                      TEXT("Simple Query (^F or ^S)"), [](MainWindow &w) { w.slot_pushButtonQueryClicked(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::HideVolSubdir, TEXT("&Hide vol/subdir records"),
                      TEXT("Hide vol/subdir records"), [](MainWindow &w) { w.slot_pushButtonKillIdClicked(); }}
             .queued(Queued::Always)
             .checkBox()
             .tip("<html><head/><body><p>Checking Hide vol/subdir records takes effect immediately, unchecking "
                  "affects the next query.</p></body></html>",
-                 false),
+                 false)
+            .catalogueNeeded(),
         CommandEntry{C::Invert, TEXT("&Invert selection"), TEXT("Invert selection"),
                      [](MainWindow &w) { w.slot_pushButtonInvertClicked(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::ArchivesQueries, TEXT("&Archives Queries"),
                      TEXT("Archives Queries"), [](MainWindow &w) { w.openArchivesQuery(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::FiletypeQueries, TEXT("&Filetype Queries"),
                      TEXT("Filetype Queries"), [](MainWindow &w) { w.openFiletypeQuery(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::NamesQueries, TEXT("&Names Queries"), TEXT("Names Queries"),
                      [](MainWindow &w) { w.openNamesQuery(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::RangeQueries, TEXT("&Range Queries"), TEXT("Range Queries"),
                      [](MainWindow &w) { w.openRangeQuery(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::SpecialQueries, TEXT("S&pecial Queries"),
                      TEXT("Special Queries"), [](MainWindow &w) { w.slot_pushButtonSpecialClicked(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::AllQueries, TEXT("All &Queries"), TEXT("All Queries"), nullptr}
             .queued(Queued::Always)
-            .running(allQueries),
+            .running(allQueries)
+            .catalogueNeeded(),
         CommandEntry{C::CloseQueries, TEXT("Close all query &windows"),
                      TEXT("Close all query windows"), [](MainWindow &w) { w.slot_closeQueries(); }}
             .queued(Queued::OnToolBar)
-            .status(TEXT("Dialog positions not saved")),
+            .status(TEXT("Dialog positions not saved"))
+            .catalogueNeeded(),
         CommandEntry{C::SimpleSorts, TEXT("&Simple sorts"), TEXT("Simple Sorts"),
                      [](MainWindow &w) { w.slot_pushButtonSortClicked(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::CustomSorts, TEXT("&Custom sorts"), TEXT("Custom Sorts"),
                      [](MainWindow &w) { w.slot_pushButtonFullSortClicked(); }}
-            .queued(Queued::Always),
+            .queued(Queued::Always)
+            .catalogueNeeded(),
         CommandEntry{C::AllSorts, TEXT("&All Sort options"), TEXT("All Sort options"), nullptr}
             .queued(Queued::Always)
-            .running(allSorts),
+            .running(allSorts)
+            .catalogueNeeded(),
         CommandEntry{C::CloseSorts, TEXT("Close all sort &windows"), TEXT("Close all sort windows"),
                      [](MainWindow &w) { w.slot_closeSorts(); }}
             .queued(Queued::OnToolBar)
-            .status(TEXT("Dialog positions not saved")),
+            .status(TEXT("Dialog positions not saved"))
+            .catalogueNeeded(),
         CommandEntry{C::Index, TEXT("&Index"), TEXT("Index disks"),
                      [](MainWindow &w) { w.slot_openIndex(); }}
             .withImage(":/Images/index.png"),

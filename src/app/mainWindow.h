@@ -111,6 +111,8 @@ public:
         QAction *next;
         QAction *last;
         QAction *fitWidth;
+
+        std::array<QAction *, 5> all() const { return {first, previous, next, last, fitWidth}; }
     } navigation{};
 
     // Menus kept for their enabled states.

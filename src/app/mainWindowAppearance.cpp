@@ -55,7 +55,9 @@ void MainWindow::slot_skinToggled()
 {
     UseModernStyle = !UseModernStyle;
     applyStyle();
-    ui->menuBar->setStyle(menuBarStyle);
+    // As at start: the modern style answers the Help separator's hint itself,
+    // and a proxy over the menu bar would draw it in the platform's style.
+    ui->menuBar->setStyle(UseModernStyle ? nullptr : menuBarStyle);
     for (QAction *action : actionsOf(Command::DefaultSkin))
         action->setChecked(!UseModernStyle);
     for (QAction *action : actionsOf(Command::WindowsSkin))

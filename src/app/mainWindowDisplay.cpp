@@ -70,7 +70,8 @@ void MainWindow::slot_updateDisplay(bool goToStart)
         volTableModel->setHasData(false);
         view->clearSpans();
         showNoDatabaseStatus();
-        for (QAction *action : {navigation.first, navigation.previous, navigation.next, navigation.last})
+        // Nothing to page through or fit, as with every command that needs a catalogue.
+        for (QAction *action : navigation.all())
             action->setEnabled(false);
         return;
     }

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "widgets/focusFrameDelegate.h"
 
 // Shows a cell's tool tip just below and right of the cell, not at the mouse.
-class AutoToolTipDelegate : public QStyledItemDelegate
+class AutoToolTipDelegate : public FocusFrameDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using FocusFrameDelegate::FocusFrameDelegate;
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;

@@ -23,12 +23,19 @@
 #include <QFontDialog>
 #include <QHeaderView>
 #include <QLocalServer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QSet>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -92,6 +99,104 @@ const QString transparentNote = QStringLiteral(
     "The chosen color has a small or zero alpha value which means it will be almost transparent.  If that's not "
     "what you want, change alpha to 255.");
 
+// How a bar and everything in it looks and answers, widget by widget down
+// through its buttons and menus: one line of facts each (the style's answers,
+// palette, font, style sheet, sizes, the state of its actions) and a picture.
+struct BarLook
+{
+    QStringList facts;
+    QList<QImage> pictures;
+};
+
+QString colourNames(const QPalette &palette)
+{
+    QStringList names;
+    for (int role = 0; role < QPalette::NColorRoles; ++role)
+        names << palette.color(QPalette::Active, QPalette::ColorRole(role)).name(QColor::HexArgb);
+    return names.join(QLatin1Char(' '));
+}
+
+QString actionStates(const QWidget *widget)
+{
+    QStringList states;
+    for (const QAction *action : widget->actions())
+        states << QStringLiteral("%1 [%2%3%4%5]")
+                      .arg(action->text())
+                      .arg(QLatin1Char(action->isEnabled() ? 'e' : '-'))
+                      .arg(QLatin1Char(action->isCheckable() ? 'c' : '-'))
+                      .arg(QLatin1Char(action->isChecked() ? 'x' : '-'))
+                      .arg(QLatin1Char(action->isVisible() ? 'v' : '-'));
+    return states.join(QLatin1String(", "));
+}
+
+void lookAt(QWidget *widget, const QString &path, BarLook &look, QSet<QWidget *> &seen)
+{
+    if (!widget || seen.contains(widget))
+        return;
+    seen.insert(widget);
+    // A hidden part keeps whatever size it last had; only menus pop up from hiding.
+    const bool menu = qobject_cast<QMenu *>(widget);
+    if (!menu && !widget->isVisible()) {
+        look.facts << path + QStringLiteral(": hidden");
+        look.pictures << QImage();
+        return;
+    }
+    static const QStyle::PixelMetric metrics[] = {
+        QStyle::PM_ToolBarIconSize, QStyle::PM_ToolBarFrameWidth, QStyle::PM_ToolBarItemMargin,
+        QStyle::PM_ToolBarItemSpacing, QStyle::PM_MenuBarVMargin, QStyle::PM_MenuBarHMargin,
+        QStyle::PM_MenuBarPanelWidth, QStyle::PM_MenuPanelWidth, QStyle::PM_MenuHMargin,
+        QStyle::PM_MenuVMargin, QStyle::PM_MenuButtonIndicator, QStyle::PM_SmallIconSize};
+    const QStyle *style = widget->style();
+    QStringList answers;
+    for (const QStyle::PixelMetric metric : metrics)
+        answers << QString::number(style->pixelMetric(metric, nullptr, widget));
+    answers << QString::number(style->styleHint(QStyle::SH_DrawMenuBarSeparator, nullptr, widget));
+    // A menu is drawn at the size it would pop up at.
+    if (menu)
+        widget->resize(widget->sizeHint());
+    const auto size = [](const QSize &s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+    look.facts << QStringLiteral("%1: %2 own style %3, metrics %4, palette %5, font %6, sheet \"%7\", %8 "
+                                 "(hint %9, minimum %10), actions: %11")
+                      .arg(path, QLatin1String(style->metaObject()->className()))
+                      .arg(int(widget->testAttribute(Qt::WA_SetStyle)))
+                      .arg(answers.join(QLatin1Char(' ')), colourNames(widget->palette()), widget->font().toString(),
+                           widget->styleSheet(), size(widget->size()), size(widget->sizeHint()),
+                           size(widget->minimumSizeHint()), actionStates(widget));
+    look.pictures << widget->grab().toImage();
+
+    const QList<QWidget *> children = widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
+    for (int i = 0; i < children.size(); ++i) {
+        const QLatin1String kind(children[i]->metaObject()->className());
+        lookAt(children[i], path + QStringLiteral("/%1 %2").arg(i).arg(kind), look, seen);
+    }
+    if (auto *button = qobject_cast<QToolButton *>(widget))
+        lookAt(button->menu(), path + QStringLiteral("/menu"), look, seen);
+    for (QAction *action : widget->actions())
+        lookAt(action->menu(), path + QStringLiteral("/") + action->text(), look, seen);
+}
+
+// The widget's path and both texts from a little before where they part.
+QString whereDifferent(const QString &now, const QString &before)
+{
+    int at = 0;
+    while (at < now.size() && at < before.size() && now[at] == before[at])
+        ++at;
+    const int from = std::max(0, at - 40);
+    return QStringLiteral("%1\n   now: ...%2\nbefore: ...%3")
+        .arg(now.section(QLatin1Char(':'), 0, 0), now.mid(from, 160), before.mid(from, 160));
+}
+
+BarLook lookOf(QWidget *bar)
+{
+    // Style and layout changes are delivered as posted events.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    BarLook look;
+    QSet<QWidget *> seen;
+    lookAt(bar, QLatin1String(bar->metaObject()->className()), look, seen);
+    return look;
+}
+
 } // namespace
 
 class tst_AppearanceCommands : public QObject
@@ -106,6 +211,7 @@ private slots:
     void commandsAreBuilt_data();
     void commandsAreBuilt();
     void skinSwitchesBackAndForth();
+    void skinSwitchedBackLooksAsAtStart();
     void styleSheetTakesFontSizes();
     void pickedSkinBecomesStyleSheet();
     void cancelledSkinChangesNothing();
@@ -194,8 +300,11 @@ void tst_AppearanceCommands::skinSwitchesBackAndForth()
         if (wasModern)
             QCOMPARE(installedStyle()->objectName(), QStringLiteral("fusion"));
         QCOMPARE(qApp->styleSheet(), expectedSheet(*window, UseModernStyle ? "#999999" : "#BBBBBB"));
-        // The menu bar takes the Help menu's proxy style again.
-        QVERIFY(window->form()->menuBar->testAttribute(Qt::WA_SetStyle));
+        // The menu bar has the Help menu's proxy style only under the plain
+        // style; under both the Help menu can stand at the right end.
+        QMenuBar *menuBar = window->form()->menuBar;
+        QCOMPARE(menuBar->testAttribute(Qt::WA_SetStyle), !UseModernStyle);
+        QCOMPARE(menuBar->style()->styleHint(QStyle::SH_DrawMenuBarSeparator, nullptr, menuBar), 1);
         QCOMPARE(window->actionsOf(Command::DefaultSkin).size(), 2);
         QCOMPARE(window->actionsOf(Command::WindowsSkin).size(), 2);
         for (QAction *action : window->actionsOf(Command::DefaultSkin))
@@ -207,6 +316,36 @@ void tst_AppearanceCommands::skinSwitchesBackAndForth()
     // The switches are options, stored when the user leaves through Exit.
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeClicked"));
     QCOMPARE(storedOption("UseModernStyle").toBool(), true);
+}
+
+// After the other skin and back, the menu bar and the tool bar, their menus
+// and buttons look and answer as they did when the window started.
+void tst_AppearanceCommands::skinSwitchedBackLooksAsAtStart()
+{
+    QVERIFY(UseModernStyle);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QWidget *const bars[] = {window->form()->menuBar, window->form()->toolBar};
+    QList<BarLook> atStart;
+    for (QWidget *bar : bars)
+        atStart << lookOf(bar);
+
+    commandAction(Command::DefaultSkin)->trigger();
+    QVERIFY(!UseModernStyle);
+    QVERIFY(lookOf(window->form()->menuBar).pictures != atStart[0].pictures);
+    commandAction(Command::WindowsSkin)->trigger();
+    QVERIFY(UseModernStyle);
+
+    for (size_t i = 0; i < std::size(bars); ++i) {
+        const BarLook now = lookOf(bars[i]);
+        QCOMPARE(now.facts.size(), atStart[i].facts.size());
+        for (int widget = 0; widget < now.facts.size(); ++widget)
+            QVERIFY2(now.facts[widget] == atStart[i].facts[widget],
+                     qPrintable(whereDifferent(now.facts[widget], atStart[i].facts[widget])));
+        QCOMPARE(now.pictures.size(), atStart[i].pictures.size());
+        for (int widget = 0; widget < now.pictures.size(); ++widget)
+            QVERIFY2(now.pictures[widget] == atStart[i].pictures[widget],
+                     qPrintable(now.facts[widget].section(QLatin1Char(':'), 0, 0)));
+    }
 }
 
 void tst_AppearanceCommands::styleSheetTakesFontSizes()

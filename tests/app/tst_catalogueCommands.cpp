@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -72,6 +73,29 @@ QAction *actionNamed(const QWidget *menu, const QString &text)
         if (action->text() == text)
             return action;
     return nullptr;
+}
+
+// Whether the user can reach and run the action: it is enabled, and so is
+// every menu, bar and button on the way to it.
+bool reachable(const QAction *action, const MainWindow &window)
+{
+    if (!action->isEnabled())
+        return false;
+    const QList<QToolButton *> buttons = window.findChildren<QToolButton *>();
+    for (QWidget *holder : action->associatedWidgets()) {
+        const auto *menu = qobject_cast<QMenu *>(holder);
+        if (!menu) {
+            if (!holder->isEnabled())
+                return false;
+            continue;
+        }
+        bool opens = !menu->menuAction()->associatedWidgets().isEmpty() && reachable(menu->menuAction(), window);
+        for (const QToolButton *button : buttons)
+            opens = opens || (button->menu() == menu && button->isEnabled());
+        if (!opens)
+            return false;
+    }
+    return true;
 }
 
 void sendDragAndDrop(MainWindow &window, QMimeData *data, bool *enterAccepted)
@@ -176,6 +200,7 @@ private slots:
     void commandCopies();
     void queuedCommandsRunAfterTheMenu();
     void pagingActions();
+    void catalogueCommandsFollowTheCatalogue();
     void connectionTypes_data();
     void connectionTypes();
 
@@ -1068,7 +1093,67 @@ void tst_CatalogueCommands::pagingActions()
     QCOMPARE(states(), QStringLiteral("00001"));
 
     QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
-    QCOMPARE(states().left(4), QStringLiteral("0000"));
+    QCOMPARE(states(), QStringLiteral("00000"));
+    Max_bunch = savedBunch;
+}
+
+// Every copy of each command that needs a catalogue, and the tool bar's paging
+// and fitting, is out of reach without one and back once one is loaded or
+// indexed; the other commands stay within reach throughout.
+void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
+{
+    ScriptedHost host;
+    const QString file = writeCatalogueFile(path(QStringLiteral("disks.dir")), QStringLiteral("Disks"), 3);
+    for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+        QFile indexed(path(QLatin1String(name)));
+        QVERIFY(indexed.open(QIODevice::WriteOnly));
+    }
+    host.messages.clear();
+    StartedWindow window(catalogue);
+    FakeVolumes volumes;
+    volumes.add(dir->path(), QStringLiteral("Indexed"));
+    Indexing_drive[0] = dir->path();
+    const quint32 savedBunch = Max_bunch;
+    Max_bunch = 2; // pages of two records: each step's catalogue has several
+
+    const auto load = [&] { window.openDatabasePath(file); };
+    const auto index = [&] {
+        QPointer<IndexWindow> indexing = window.openIndexWindow();
+        indexing->slot_indexButtonClicked(0);
+        delete indexing;
+    };
+    const auto close = [&] {
+        host.answers.enqueue(DiscardAnswer); // an indexed catalogue was never saved
+        actionNamed(window.menus.file, QStringLiteral("&Close"))->trigger();
+        host.answers.clear();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> run;
+        bool loaded;
+    } steps[] = {{"at start", [] {}, false}, {"loaded", load, true},    {"closed", close, false},
+                 {"indexed", index, true},   {"closed again", close, false}, {"loaded again", load, true}};
+    for (const auto &step : steps) {
+        step.run();
+        QCOMPARE(catalogue.fileRecordCount > 0, step.loaded);
+        for (int i = 0; i < int(Command::Count); ++i) {
+            const bool available = step.loaded || !commandEntry(Command(i)).needsCatalogue;
+            for (const QAction *copy : window.actionsOf(Command(i)))
+                QVERIFY2(reachable(copy, window) == available,
+                         qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(step.name), copy->text())));
+        }
+        // On the first page of several: forward and fitting only.
+        const bool paging[] = {false, false, step.loaded, step.loaded, step.loaded};
+        const std::array<QAction *, 5> navigation = window.navigation.all();
+        for (size_t i = 0; i < navigation.size(); ++i)
+            QVERIFY2(reachable(navigation[i], window) == paging[i],
+                     qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(step.name), navigation[i]->text())));
+    }
+    // Asked once: closing the indexed catalogue, never the loaded one.
+    const auto asked = std::count_if(host.messages.cbegin(), host.messages.cend(),
+                                     [](const ShownMessage &message) { return message.text == closeQuestion; });
+    QVERIFY2(asked == 1, qPrintable(messageList(host.messages)));
     Max_bunch = savedBunch;
 }
 

@@ -457,6 +457,9 @@ void tst_RangeQuery::initialForm()
 // The menu command opens one dialog per use; Close remembers the geometry; Close-queries closes them all.
 void tst_RangeQuery::wiring()
 {
+    // The Query commands are there for a catalogue shown.
+    buildCatalogue();
+    window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::RangeQueries);
     QVERIFY(!actions.isEmpty());
     for (QAction *action : actions) {

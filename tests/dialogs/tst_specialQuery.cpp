@@ -519,6 +519,9 @@ void tst_SpecialQuery::noCatalogue()
 
 void tst_SpecialQuery::openedFromTheMenu()
 {
+    // The Query commands are there for a catalogue shown.
+    buildCatalogue();
+    window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::SpecialQueries);
     QVERIFY(!actions.isEmpty());
     for (QAction *action : actions)

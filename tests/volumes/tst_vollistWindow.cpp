@@ -11,6 +11,7 @@
 #include "catalog/programCatalogue.h"
 #include "catalog/volumeComparison.h"
 #include "volumes/vollistWindow.h"
+#include "paintedTexts.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
@@ -115,6 +116,7 @@ private slots:
     void purgeAndTheSortArrow_data();
     void purgeAndTheSortArrow();
     void toolBarImagesDrawn();
+    void currentNameShownWhole();
     void rowHeightClampedToRange();
     void closeStoresAppearance();
     void trimsTrailingWhitespace_data();
@@ -560,6 +562,33 @@ void tst_VollistWindow::toolBarImagesDrawn()
         if (!action->isSeparator() && !qobject_cast<QWidgetAction *>(action))
             QVERIFY2(!action->icon().isNull(), qPrintable(action->toolTip()));
     }
+}
+
+// The current cell, framed as it has the focus, shows its whole name when the
+// other rows show theirs, also when its name is the one its column is fitted to.
+void tst_VollistWindow::currentNameShownWhole()
+{
+    const QStringList names = {QStringLiteral("GuiDisk backup 2024"), QStringLiteral("Photos"),
+                               QStringLiteral("Music archive")};
+    buildVolumes(names);
+    open();
+    // Narrower than the fitted columns: no spare width is shared out among them.
+    list->resize(300, 300);
+    list->show();
+    QApplication::setActiveWindow(list);
+    QVERIFY(QTest::qWaitForWindowActive(list));
+    QAction *fit = nullptr;
+    for (QAction *action : list->form()->toolBar->actions())
+        fit = action->text() == QLatin1String("Auto-fit column widths") ? action : fit;
+    QVERIFY(fit);
+    fit->trigger();
+    QCoreApplication::processEvents();
+
+    QVERIFY(view()->hasFocus());
+    QCOMPARE(view()->currentIndex(), model()->index(0, 0));
+    QVERIFY(view()->horizontalHeader()->length() > view()->viewport()->width());
+    for (int row = 0; row < names.size(); ++row)
+        QCOMPARE(paintedTexts(view()->viewport(), view()->visualRect(model()->index(row, 0))), QStringList{names[row]});
 }
 
 void tst_VollistWindow::rowHeightClampedToRange()
