@@ -56,6 +56,19 @@ QPoint framePosition(const QWidget *window)
     return framePositionFromNative(platform->geometry(), frame, scaling.factor, scaling.origin);
 }
 
+// From now on the window's positions, its own and those other programs ask
+// the window manager for, are its frame's, while the window manager still
+// places it when it has no position. Only before the platform makes it: a
+// move then is taken for the frame's; the mark of a chosen place is put back.
+void positionsIncludeFrame(QWidget *window)
+{
+    if (window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    window->move(window->pos());
+    window->setAttribute(Qt::WA_Moved, placed);
+}
+
 const QWidget *outermostOwner(const QWidget *window)
 {
     const QWidget *owner = window->parentWidget();
@@ -114,7 +127,13 @@ void keepOnScreen(QWidget *window)
         screens.append(screen->geometry());
     if (!isReachableOnScreens(window->frameGeometry(), screens))
         moveFrame(window, QPoint(100, 100));
+    const bool madeBefore = window->testAttribute(Qt::WA_WState_Created);
+    const QPoint place = window->pos();
     window->show();
+    // Showing a window the platform made before puts it back by its client
+    // area, placed before the window manager decorated it: the frame goes there.
+    if (madeBefore)
+        window->windowHandle()->setFramePosition(place);
 }
 
 QRect fittedToScreen(const QRect &window, const QRect &screen)
@@ -129,6 +148,7 @@ QRect fittedToScreen(const QRect &window, const QRect &screen)
 
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset)
 {
+    positionsIncludeFrame(window);
     ScopedSettings settings(SettingsScope::Geometry);
     const QString sizeKey = stem + QStringLiteral("Size");
     const QString posKey = stem + QStringLiteral("Pos");

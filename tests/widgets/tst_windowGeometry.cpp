@@ -12,9 +12,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <private/qwindow_p.h>
 
 #include <optional>
 
@@ -48,6 +51,8 @@ private slots:
     void restoreWithoutPositionCentres();
     void roundTripKeepsThePlace_data();
     void roundTripKeepsThePlace();
+    void positionsAreTheFrames_data();
+    void positionsAreTheFrames();
 
     void centerComboBox_data();
     void centerComboBox();
@@ -397,6 +402,34 @@ void tst_WindowGeometry::roundTripKeepsThePlace()
     }
     ScopedSettings settings(SettingsScope::Geometry);
     QCOMPARE(settings.value(QStringLiteral("IndexGeometryPos")).toPoint(), place);
+}
+
+void tst_WindowGeometry::positionsAreTheFrames_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<bool>("placedByPlatform");
+    QTest::newRow("no stored position") << false << true;
+    // Made before it is placed, then laid out as it is shown.
+    QTest::newRow("centred on its owner") << true << false;
+}
+
+// Whatever asks the window manager to move a window, that point is the
+// frame's, as stored; without a stored position the window manager still
+// chooses where the window first goes.
+void tst_WindowGeometry::positionsAreTheFrames()
+{
+    QFETCH(bool, centred);
+    QFETCH(bool, placedByPlatform);
+    QWidget owner;
+    QWidget window(centred ? &owner : nullptr, Qt::Dialog);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Laid out when shown")));
+    restoreWindowGeometry(&window, QStringLiteral("TableDesign"),
+                          centred ? std::optional<QPoint>(QPoint(0, 0)) : std::nullopt);
+    window.winId();
+    const QWindowPrivate *platformSide = qt_window_private(window.windowHandle());
+    QCOMPARE(platformSide->positionPolicy, QWindowPrivate::WindowFrameInclusive);
+    QCOMPARE(platformSide->positionAutomatic, placedByPlatform);
 }
 
 void tst_WindowGeometry::centerComboBox_data()
