@@ -15,12 +15,7 @@ int main(int argc, char *argv[])
     // Scaling must be chosen before the application object exists.
     UseSystemScale.setDefault();
     UseSystemScale.read(ScopedSettings(SettingsScope::Options));
-    if (UseSystemScale) {
-        QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-        QApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    } else {
-        QApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
-    }
+    chooseScaling(UseSystemScale);
 
     QApplication application(argc, argv);
     Q_INIT_RESOURCE(resources);

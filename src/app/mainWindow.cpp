@@ -105,6 +105,9 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
     headerSortDirection.fill(0);
 
+    // Before the window is first shown, so that the window manager places it at the width it keeps.
+    if (!hasStoredSize(QStringLiteral("MainGeometry")))
+        widenForStatusTexts();
     fileTableModel = new FileTableModel(catalogue, settings.tableDesign, ui->tableView, settings.dateFormat, this);
     slot_setTableHeaders(false);
     ui->tableView->setModel(fileTableModel);
@@ -124,9 +127,6 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     searchCompleter->setCompletionMode(QCompleter::PopupCompletion);
     searchCompleter->setFilterMode(Qt::MatchContains);
     searchCompleter->setMaxVisibleItems(25);
-
-    if (!hasStoredSize(QStringLiteral("MainGeometry")))
-        widenForStatusTexts();
 
     // Opened once the window is up, so that it is painted while the file loads.
     const QStringList arguments = QCoreApplication::arguments();

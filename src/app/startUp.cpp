@@ -5,7 +5,18 @@
 #include "catalog/collators.h"
 #include "catalog/pluralForms.h"
 
+#include <QGuiApplication>
 #include <QLocale>
+
+void chooseScaling(bool useSystemScale)
+{
+    if (useSystemScale) {
+        QGuiApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+        QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    } else {
+        QGuiApplication::setAttribute(Qt::AA_DisableHighDpiScaling);
+    }
+}
 
 void startUp(AppSettings &settings)
 {

@@ -2,6 +2,10 @@
 
 struct AppSettings;
 
+// Scales the program by the screen's resolution, fractions as they are, or
+// not at all; before the application object exists.
+void chooseScaling(bool useSystemScale);
+
 // The program's start before its main window, in this order: the plural
 // forms, then the steps of loadStartSettings.
 void startUp(AppSettings &settings);

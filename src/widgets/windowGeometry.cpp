@@ -7,6 +7,9 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QWindow>
+#include <private/qhighdpiscaling_p.h>
+#include <private/qwindow_p.h>
+#include <qpa/qplatformwindow.h>
 
 #include <algorithm>
 
@@ -34,6 +37,38 @@ QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen)
     return QPoint(frameTopLeft.x(), std::max(frameTopLeft.y(), screen.top()));
 }
 
+// Where the window is, read the way it was put there. Put by its frame (as a
+// window is that the window manager decorates only once it is shown): its
+// frame's place in the platform's pixels, converted once. Qt's pos() takes the
+// frame's rounded margins off the client area's rounded place, under a
+// fractional scale now and then a pixel more, and a window stored so came back
+// lower each time. Put by its client area (where the frame is known before the
+// window shows): Qt's own reading.
+QPoint framePosition(const QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    const QPlatformWindow *platform = handle ? handle->handle() : nullptr;
+    if (!platform || qt_window_private(handle)->positionPolicy != QWindowPrivate::WindowFrameInclusive)
+        return window->pos();
+    const QMargins frame = platform->frameMargins();
+    QPoint nativeFrame = platform->geometry().topLeft() - QPoint(frame.left(), frame.top());
+    const QHighDpiScaling::ScaleAndOrigin scaling = QHighDpiScaling::scaleAndOrigin(handle, &nativeFrame);
+    return framePositionFromNative(platform->geometry(), frame, scaling.factor, scaling.origin);
+}
+
+// From now on the window's positions, its own and those other programs ask
+// the window manager for, are its frame's, while the window manager still
+// places it when it has no position. Only before the platform makes it: a
+// move then is taken for the frame's; the mark of a chosen place is put back.
+void positionsIncludeFrame(QWidget *window)
+{
+    if (window->testAttribute(Qt::WA_WState_Created))
+        return;
+    const bool placed = window->testAttribute(Qt::WA_Moved);
+    window->move(window->pos());
+    window->setAttribute(Qt::WA_Moved, placed);
+}
+
 const QWidget *outermostOwner(const QWidget *window)
 {
     const QWidget *owner = window->parentWidget();
@@ -43,6 +78,14 @@ const QWidget *outermostOwner(const QWidget *window)
 }
 
 } // namespace
+
+QPoint framePositionFromNative(const QRect &nativeClient, const QMargins &nativeFrame, qreal scale,
+                               QPoint screenOrigin)
+{
+    const QPoint frame = nativeClient.topLeft() - QPoint(nativeFrame.left(), nativeFrame.top());
+    // Qt's own conversion, so that a position put back lands on the same pixel.
+    return (frame - screenOrigin) * (1 / scale) + screenOrigin;
+}
 
 QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy)
 {
@@ -84,7 +127,13 @@ void keepOnScreen(QWidget *window)
         screens.append(screen->geometry());
     if (!isReachableOnScreens(window->frameGeometry(), screens))
         moveFrame(window, QPoint(100, 100));
+    const bool madeBefore = window->testAttribute(Qt::WA_WState_Created);
+    const QPoint place = window->pos();
     window->show();
+    // Showing a window the platform made before puts it back by its client
+    // area, placed before the window manager decorated it: the frame goes there.
+    if (madeBefore)
+        window->windowHandle()->setFramePosition(place);
 }
 
 QRect fittedToScreen(const QRect &window, const QRect &screen)
@@ -99,6 +148,7 @@ QRect fittedToScreen(const QRect &window, const QRect &screen)
 
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset)
 {
+    positionsIncludeFrame(window);
     ScopedSettings settings(SettingsScope::Geometry);
     const QString sizeKey = stem + QStringLiteral("Size");
     const QString posKey = stem + QStringLiteral("Pos");
@@ -133,7 +183,7 @@ void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<Q
 void storeWindowGeometry(const QWidget *window, const QString &stem)
 {
     ScopedSettings settings(SettingsScope::Geometry);
-    settings.setValue(stem + QStringLiteral("Pos"), window->pos());
+    settings.setValue(stem + QStringLiteral("Pos"), framePosition(window));
     settings.setValue(stem + QStringLiteral("Size"), window->size());
 }
 

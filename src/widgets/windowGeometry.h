@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -13,6 +14,12 @@ class QWidget;
 // centred on the owner's screen, shifted by (dx, dy), kept inside it.
 QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy);
 QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy);
+
+// The top-left corner of a frame around a client area, both in the platform's
+// pixels, in the program's pixels: converted once, as Qt converts positions
+// about the screen's origin.
+QPoint framePositionFromNative(const QRect &nativeClient, const QMargins &nativeFrame, qreal scale,
+                               QPoint screenOrigin);
 
 // Puts the top-left corner of the window's frame, title bar included, at
 // `topLeft`, whether or not the platform has decorated the window yet.

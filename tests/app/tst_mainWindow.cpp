@@ -52,6 +52,8 @@ private slots:
     void statusTextsKeepWindowWidth();
     void firstStartShowsStatusTextsWhole_data();
     void firstStartShowsStatusTextsWhole();
+    void firstShownAtItsWidth_data();
+    void firstShownAtItsWidth();
 
     void welcomeNotStoredUntilShown_data();
     void welcomeNotStoredUntilShown();
@@ -296,6 +298,50 @@ void tst_MainWindow::firstStartShowsStatusTextsWhole()
     if (fontSize < 10)
         QVERIFY(whole);
     clearDatabase(catalogue);
+}
+
+namespace {
+
+// The width of the main window when it is first shown, whenever that is.
+class FirstShowWidth : public QObject
+{
+public:
+    int width = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && width < 0 && watched->objectName() == QLatin1String("MainWindow"))
+            width = static_cast<QWidget *>(watched)->width();
+        return false;
+    }
+};
+
+} // namespace
+
+void tst_MainWindow::firstShownAtItsWidth_data()
+{
+    QTest::addColumn<QVariant>("storedSize");
+    QTest::newRow("first start") << QVariant();
+    QTest::newRow("stored size") << QVariant(QSize(500, 300));
+}
+
+// The window manager places the window when it is first shown: it must have
+// the width it keeps by then, or it is centred for another width.
+void tst_MainWindow::firstShownAtItsWidth()
+{
+    QFETCH(QVariant, storedSize);
+    if (storedSize.isValid())
+        ScopedSettings(SettingsScope::Geometry).setValue(QStringLiteral("MainGeometrySize"), storedSize);
+    ScriptedHost host;
+    FirstShowWidth firstShow;
+    qApp->installEventFilter(&firstShow);
+    StartedWindow window(catalogue);
+    qApp->removeEventFilter(&firstShow);
+    QVERIFY(window.isVisible());
+    QCOMPARE(firstShow.width, window.width());
+    if (storedSize.isValid())
+        QCOMPARE(window.width(), storedSize.toSize().width());
 }
 
 void tst_MainWindow::welcomeNotStoredUntilShown_data()

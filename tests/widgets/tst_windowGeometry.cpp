@@ -12,11 +12,16 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <private/qwindow_p.h>
 
 #include <optional>
+
+Q_DECLARE_METATYPE(QMargins)
 
 class tst_WindowGeometry : public QObject
 {
@@ -34,6 +39,10 @@ private slots:
     void keepOnScreen();
     void fittedToScreen_data();
     void fittedToScreen();
+    void framePositionFromNative_data();
+    void framePositionFromNative();
+    void placedFrameComesBack_data();
+    void placedFrameComesBack();
 
     void storeThenRestore();
     void restoreStoredParts_data();
@@ -42,6 +51,8 @@ private slots:
     void restoreWithoutPositionCentres();
     void roundTripKeepsThePlace_data();
     void roundTripKeepsThePlace();
+    void positionsAreTheFrames_data();
+    void positionsAreTheFrames();
 
     void centerComboBox_data();
     void centerComboBox();
@@ -188,6 +199,74 @@ void tst_WindowGeometry::fittedToScreen()
     QCOMPARE(::fittedToScreen(window, screen), expected);
 }
 
+void tst_WindowGeometry::framePositionFromNative_data()
+{
+    QTest::addColumn<QRect>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QPoint>("screenOrigin");
+    QTest::addColumn<QPoint>("expected");
+
+    // A window manager's frame: 1 pixel at the sides, a title bar of 20, 5 below.
+    const QMargins decorated(1, 20, 1, 5);
+    const qreal dpi100 = 100.0 / 96;
+    QTest::newRow("unscaled") << QRect(101, 120, 300, 200) << decorated << 1.0 << QPoint() << QPoint(100, 100);
+    // 58 / s rounds to 56 and 20 / s to 19: the margins taken off apart give 37.
+    QTest::newRow("fraction of the client and of the title bar add up")
+        << QRect(201, 58, 694, 544) << decorated << dpi100 << QPoint() << QPoint(192, 36);
+    QTest::newRow("client at the corner, frame above and left of the screen")
+        << QRect(0, 0, 1280, 433) << decorated << dpi100 << QPoint() << QPoint(-1, -19);
+    QTest::newRow("frame at the corner") << QRect(1, 20, 1280, 433) << decorated << dpi100 << QPoint() << QPoint(0, 0);
+    QTest::newRow("maximised, title bar only") << QRect(0, 19, 1280, 781) << QMargins(0, 19, 0, 0) << dpi100
+                                               << QPoint() << QPoint(0, 0);
+    QTest::newRow("undecorated") << QRect(250, 125, 100, 100) << QMargins() << 1.25 << QPoint() << QPoint(200, 100);
+    QTest::newRow("whole scale") << QRect(203, 140, 100, 100) << decorated << 2.0 << QPoint() << QPoint(101, 60);
+    // Qt keeps a screen's top-left where it is and scales from there.
+    QTest::newRow("second screen") << QRect(2046, 45, 100, 100) << decorated << 1.25 << QPoint(1920, 0)
+                                   << QPoint(2020, 20);
+    QTest::newRow("screen left of the first") << QRect(-1154, 20, 100, 100) << decorated << 1.25
+                                              << QPoint(-1280, 0) << QPoint(-1180, 0);
+}
+
+void tst_WindowGeometry::framePositionFromNative()
+{
+    QFETCH(QRect, client);
+    QFETCH(QMargins, frame);
+    QFETCH(qreal, scale);
+    QFETCH(QPoint, screenOrigin);
+    QFETCH(QPoint, expected);
+
+    QCOMPARE(::framePositionFromNative(client, frame, scale, screenOrigin), expected);
+}
+
+void tst_WindowGeometry::placedFrameComesBack_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("screenOrigin");
+
+    QTest::newRow("100 dpi, title bar of 20") << 100.0 / 96 << QMargins(1, 20, 1, 5) << QPoint();
+    QTest::newRow("100 dpi, frame of 2") << 100.0 / 96 << QMargins(2, 2, 2, 2) << QPoint();
+    QTest::newRow("120 dpi") << 1.25 << QMargins(1, 23, 1, 4) << QPoint();
+    QTest::newRow("144 dpi, second screen") << 1.5 << QMargins(2, 31, 2, 2) << QPoint(1920, 0);
+}
+
+// A window put at a position, as Qt converts it to the platform's pixels,
+// gives that position back from where the platform then has it.
+void tst_WindowGeometry::placedFrameComesBack()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, screenOrigin);
+
+    for (int y = -30; y <= 300; ++y) {
+        const QPoint placed = screenOrigin + QPoint(y + 17, y);
+        const QPoint nativeFrame = (placed - screenOrigin) * scale + screenOrigin;
+        const QRect client(nativeFrame + QPoint(frame.left(), frame.top()), QSize(300, 200));
+        QCOMPARE(::framePositionFromNative(client, frame, scale, screenOrigin), placed);
+    }
+}
+
 void tst_WindowGeometry::storeThenRestore()
 {
     QWidget stored;
@@ -323,6 +402,34 @@ void tst_WindowGeometry::roundTripKeepsThePlace()
     }
     ScopedSettings settings(SettingsScope::Geometry);
     QCOMPARE(settings.value(QStringLiteral("IndexGeometryPos")).toPoint(), place);
+}
+
+void tst_WindowGeometry::positionsAreTheFrames_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<bool>("placedByPlatform");
+    QTest::newRow("no stored position") << false << true;
+    // Made before it is placed, then laid out as it is shown.
+    QTest::newRow("centred on its owner") << true << false;
+}
+
+// Whatever asks the window manager to move a window, that point is the
+// frame's, as stored; without a stored position the window manager still
+// chooses where the window first goes.
+void tst_WindowGeometry::positionsAreTheFrames()
+{
+    QFETCH(bool, centred);
+    QFETCH(bool, placedByPlatform);
+    QWidget owner;
+    QWidget window(centred ? &owner : nullptr, Qt::Dialog);
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QLabel(QStringLiteral("Laid out when shown")));
+    restoreWindowGeometry(&window, QStringLiteral("TableDesign"),
+                          centred ? std::optional<QPoint>(QPoint(0, 0)) : std::nullopt);
+    window.winId();
+    const QWindowPrivate *platformSide = qt_window_private(window.windowHandle());
+    QCOMPARE(platformSide->positionPolicy, QWindowPrivate::WindowFrameInclusive);
+    QCOMPARE(platformSide->positionAutomatic, placedByPlatform);
 }
 
 void tst_WindowGeometry::centerComboBox_data()
