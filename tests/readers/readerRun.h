@@ -3,9 +3,7 @@
 #include "byteOrder.h"
 #include "catalog/fileTypeTable.h"
 #include "catalog/stopToken.h"
-#include "platform/availableMemory.h"
 #include "readers/readerContract.h"
-#include "scriptedHost.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,18 +46,6 @@ struct ArchiveListing
     // "name size" of each member after the archive.
     QStringList members() const;
     QString commentOf(quint32 record) const;
-};
-
-// While it lives, memory enough for the fresh catalogue of a run and not for
-// growing it; the boxes shown are kept.
-struct NoRoomToGrow
-{
-    NoRoomToGrow() { setAvailableMemoryOverride(5000); }
-    ~NoRoomToGrow() { setAvailableMemoryOverride(std::nullopt); }
-    // The text of the box an archive lister shows when the catalogue cannot take another member.
-    QString lastBox() const { return host.messages.isEmpty() ? QString() : host.messages.last().text; }
-
-    ScriptedHost host;
 };
 
 // Whether every tool is on the path; fixtures made with tools are skipped without them.

@@ -4,6 +4,7 @@
 #include "catalog/optionValues.h"
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
+#include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"

@@ -6,6 +6,7 @@
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "arjBuilder.h"
+#include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"

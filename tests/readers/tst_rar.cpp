@@ -7,6 +7,7 @@
 #include "catalog/stopToken.h"
 #include "platform/availableMemory.h"
 #include "rarBuilder.h"
+#include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"

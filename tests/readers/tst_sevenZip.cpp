@@ -5,6 +5,7 @@
 #include "catalog/programCatalogue.h"
 #include "catalog/stopToken.h"
 #include "platform/availableMemory.h"
+#include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
