@@ -340,16 +340,16 @@ private slots:
                            "files.</p>"));
         row("plainTextEdit_dir_exclude",
             QStringLiteral("<p>Directory entries here should include both leading and trailing / (or a wildcard). "
-                           "If a directory matches an include specification, everything under that directory is "
+                           "If a directory matches an include entry, everything under that directory is "
                            "indexed. Directories above an included directory are indexed, but contents may not be. "
-                           "If a directory matches both an include and an exclude spec, it is indexed.</p>")
+                           "If a directory matches both an include and an exclude entry, it is indexed.</p>")
                 + directoryUse);
         row("plainTextEdit_dir_include",
             QStringLiteral("<p><span style=\" font-weight:600;\">Wildcards do not work here.</span></p><p>Directory "
                            "entries here should include a leading / (trailing / is optional). If a directory matches "
-                           "an include specification, everything under that directory is indexed. Directories above "
+                           "an include entry, everything under that directory is indexed. Directories above "
                            "an included directory are indexed as needed to get to the specified directory, but "
-                           "contents may not be. If a directory matches both an include and an exclude spec, it is "
+                           "contents may not be. If a directory matches both an include and an exclude entry, it is "
                            "indexed.</p>")
                 + directoryUse);
         row("pushButton_sortall", QStringLiteral("<p>Blank and duplicate entries will be deleted from the sorted "
