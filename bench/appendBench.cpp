@@ -6,9 +6,9 @@
 // Defaults: 10,000,000 records with the program's default capacity options.
 
 #include "benchArguments.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

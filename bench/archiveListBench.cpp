@@ -6,9 +6,9 @@
 //
 //   bench_archives [--runs N] <archive>...
 
-#include "catalog/programCatalogue.h"
-#include "catalog/optionValues.h"
-#include "catalog/stopToken.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/threads/stopToken.h"
 #include "loadedCatalogue.h"
 #include "readers/describer/libraryDescriber.h"
 #include "readers/extractionDispatcher.h"

@@ -6,10 +6,10 @@
 // Defaults: 2,000,000 records, written to the system's temporary folder.
 
 #include "benchArguments.h"
-#include "catalog/catalogFile.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/store/programCatalogue.h"
 #include "generatedCatalogue.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,8 +10,8 @@
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "benchArguments.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "generatedCatalogue.h"
 
 #include <QAction>

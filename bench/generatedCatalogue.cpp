@@ -1,7 +1,7 @@
 #include "generatedCatalogue.h"
 
-#include "catalog/catalogueAppender.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
 
 void buildCatalogue(quint32 records)
 {

@@ -10,11 +10,11 @@
 //   bench_index <directory> <output.dir> [--extract none|configured|all] [--zipinfo] [--media]
 //               [--filters Kestrava.conf]
 
-#include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
-#include "catalog/optionValues.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
+#include "catalog/options/optionValues.h"
 #include "indexing/diskIndexer.h"
 #include "loadedCatalogue.h"
 #include "platform/volumeServices.h"

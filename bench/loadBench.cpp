@@ -6,9 +6,9 @@
 //   bench_load <catalogue.dir>
 
 #include "benchArguments.h"
-#include "catalog/catalogFile.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "platform/regularFile.h"
 #include "stepFigures.h"
 

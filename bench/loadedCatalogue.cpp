@@ -1,7 +1,7 @@
 #include "loadedCatalogue.h"
 
-#include "catalog/catalogFile.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/store/programCatalogue.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -10,10 +10,10 @@
 // Defaults: 5,000,000 records from the names under /usr, every name repeated.
 
 #include "benchArguments.h"
-#include "catalog/catalogFile.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>

@@ -11,9 +11,9 @@
 #include "app/appSettings.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
-#include "catalog/catalogFile.h"
-#include "catalog/catalogStore.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/programCatalogue.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,14 +16,14 @@
 // --csv writes the resulting selection as the main window's CSV export does,
 // with the default table design's columns.
 
-#include "catalog/collators.h"
-#include "catalog/namesQuery.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/queryDriver.h"
-#include "catalog/queryProgram.h"
-#include "catalog/rangeQuery.h"
-#include "catalog/specialQueries.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/queries/namesQuery.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/queries/rangeQuery.h"
+#include "catalog/queries/specialQueries.h"
+#include "catalog/store/programCatalogue.h"
 #include "loadedCatalogue.h"
 #include "options/tableDesign.h"
 

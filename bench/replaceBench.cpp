@@ -10,13 +10,13 @@
 //
 //   bench_replace <directory> [--files N] [--runs R] [--across] [--ignore-extension] [--natural]
 
-#include "catalog/catalogueAppender.h"
-#include "catalog/collators.h"
-#include "catalog/commentCopy.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
-#include "catalog/volumeRemoval.h"
+#include "catalog/collation/collators.h"
+#include "catalog/commentCopy/commentCopy.h"
+#include "catalog/edits/volumeRemoval.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "indexing/directoryWalk.h"
 
 #include <QCommandLineParser>

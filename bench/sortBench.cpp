@@ -8,11 +8,11 @@
 //
 //   bench_sort <catalogue.dir> <keys, e.g. 1,2 or 6,1,2 or 5> [threads] [--natural] [--case-sensitive] [--print]
 
-#include "catalog/collators.h"
-#include "catalog/optionValues.h"
-#include "catalog/keyedRecordSort.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/recordComparison.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/sorts/keyedRecordSort.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/sorts/recordComparison.h"
 #include "loadedCatalogue.h"
 #include "peerLocale.h"
 #include "stepFigures.h"

@@ -11,7 +11,7 @@
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "benchArguments.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 #include "dialogs/sortBenchDialog.h"
 #include "generatedCatalogue.h"
 #include "ui_sortBenchDialog.h"

@@ -7,10 +7,10 @@
 //
 // The volume defaults to the first one.
 
-#include "catalog/collators.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/specialQueries.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/queries/specialQueries.h"
+#include "catalog/store/programCatalogue.h"
 #include "loadedCatalogue.h"
 #include "peerLocale.h"
 

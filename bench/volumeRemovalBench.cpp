@@ -9,10 +9,10 @@
 // save goes to the system's temporary folder.
 
 #include "benchArguments.h"
-#include "catalog/catalogFile.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/volumeRemoval.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/edits/volumeRemoval.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "generatedCatalogue.h"
 
 #include <QCoreApplication>

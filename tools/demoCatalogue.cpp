@@ -2,10 +2,10 @@
 //
 //   demo_catalogue <file.dir>
 
-#include "catalog/catalogFile.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
 
 #include <QCoreApplication>
 

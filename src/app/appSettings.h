@@ -1,7 +1,7 @@
 #pragma once
 
 #include "indexing/indexTimeFilterLists.h"
-#include "catalog/followedValue.h"
+#include "catalog/options/followedValue.h"
 #include "options/tableDesign.h"
 
 #include <QString>

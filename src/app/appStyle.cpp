@@ -1,6 +1,6 @@
 #include "app/appStyle.h"
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
 

@@ -1,6 +1,6 @@
 #include "app/cappedHttpsGet.h"
 
-#include "catalog/programVersion.h"
+#include "catalog/catalogFile/programVersion.h"
 
 #include <QNetworkProxyFactory>
 #include <QSslSocket>

@@ -1,8 +1,8 @@
 #include "app/fileTableModel.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/fieldTexts.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"
 
 #include <QTableView>

@@ -1,7 +1,7 @@
 #include "app/guiHost.h"
 
 #include "app/mainWindow.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "widgets/fadeAnimation.h"
 
 #include <QApplication>

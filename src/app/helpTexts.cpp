@@ -2,7 +2,7 @@
 
 #include "app/licenceList.h"
 #include "buildVersions.h"
-#include "catalog/programVersion.h"
+#include "catalog/catalogFile/programVersion.h"
 #include "widgets/textViewer.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 #include "app/commandIds.h"
 #include "app/recentList.h"
-#include "catalog/recordComparison.h"
-#include "catalog/followedValue.h"
+#include "catalog/sorts/recordComparison.h"
+#include "catalog/options/followedValue.h"
 #include "indexingWindows/indexWindowMemory.h"
 
 #include <QMainWindow>

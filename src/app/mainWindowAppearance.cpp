@@ -6,7 +6,7 @@
 
 #include "app/appSettings.h"
 #include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"

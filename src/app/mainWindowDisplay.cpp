@@ -7,8 +7,8 @@
 #include "app/appSettings.h"
 #include "app/fileTableModel.h"
 #include "volumes/volTableModel.h"
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/options/optionValues.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"
 

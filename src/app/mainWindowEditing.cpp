@@ -6,11 +6,11 @@
 
 #include "app/appSettings.h"
 #include "app/fileTableModel.h"
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/oneLine.h"
-#include "catalog/recordEdits.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/text/oneLine.h"
 #include "widgets/eventForwarding.h"
 
 #include <QKeyEvent>

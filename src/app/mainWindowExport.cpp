@@ -4,8 +4,8 @@
 
 #include "app/appSettings.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/selectionExport.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/text/selectionExport.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,15 +5,15 @@
 #include "app/appSettings.h"
 #include "ui_mainWindow.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/collators.h"
-#include "catalog/optionValues.h"
-#include "catalog/keyedRecordSort.h"
-#include "catalog/queryDriver.h"
-#include "catalog/queryProgram.h"
-#include "catalog/recordComparison.h"
-#include "catalog/recordEdits.h"
-#include "catalog/specialQueries.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/sorts/keyedRecordSort.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/sorts/recordComparison.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/queries/specialQueries.h"
 
 #include <QHeaderView>
 

@@ -2,7 +2,7 @@
 
 #include "app/appSettings.h"
 #include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "indexingWindows/indexTimeFilters.h"
 #include "options/extractionSettings.h"
 #include "options/tableDesign.h"

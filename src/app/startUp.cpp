@@ -2,8 +2,8 @@
 
 #include "app/appSettings.h"
 #include "app/settingsLoader.h"
-#include "catalog/collators.h"
-#include "catalog/pluralForms.h"
+#include "catalog/collation/collators.h"
+#include "catalog/text/pluralForms.h"
 
 #include <QGuiApplication>
 #include <QLocale>

@@ -9,7 +9,7 @@
 #include "ui_mainWindow.h"
 
 #include "app/appSettings.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"

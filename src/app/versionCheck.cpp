@@ -1,8 +1,8 @@
 #include "app/versionCheck.h"
 
 #include "app/cappedHttpsGet.h"
+#include "catalog/catalogFile/programVersion.h"
 #include "catalog/catalogHost.h"
-#include "catalog/programVersion.h"
 #include "widgets/settingsStore.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 
 #include "ui_filetypeQueryDialog.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/queryDriver.h"
-#include "catalog/queryProgram.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 
 #include <QRegularExpression>

@@ -2,8 +2,8 @@
 
 #include "ui_fullSortDialog.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/recordComparison.h"
+#include "catalog/sorts/recordComparison.h"
+#include "catalog/store/catalogStore.h"
 #include "dialogs/sortFieldNames.h"
 
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 
 #include "widgets/volComboModel.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/namesQuery.h"
-#include "catalog/queryDriver.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/queries/namesQuery.h"
+#include "catalog/queries/queryDriver.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
 

@@ -1,7 +1,7 @@
 #include "dialogs/queryOptionButtons.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/queryProgram.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/store/catalogStore.h"
 
 #include <QCheckBox>
 #include <QRadioButton>

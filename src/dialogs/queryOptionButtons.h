@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/followedValue.h"
+#include "catalog/options/followedValue.h"
 
 class QCheckBox;
 class QRadioButton;

@@ -3,9 +3,9 @@
 #include "ui_rangeQueryDialog.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/queryDriver.h"
-#include "catalog/rangeQuery.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/rangeQuery.h"
+#include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 
 #include <QCloseEvent>

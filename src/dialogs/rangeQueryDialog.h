@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/followedValue.h"
+#include "catalog/options/followedValue.h"
 #include "widgets/dialogFrame.h"
 
 #include <memory>

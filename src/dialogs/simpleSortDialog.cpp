@@ -2,8 +2,8 @@
 
 #include "ui_simpleSortDialog.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/recordComparison.h"
+#include "catalog/sorts/recordComparison.h"
+#include "catalog/store/catalogStore.h"
 
 SimpleSortDialog::SimpleSortDialog(const Catalogue &sorted, QWidget *parent)
     : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0),

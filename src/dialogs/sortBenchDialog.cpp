@@ -3,9 +3,9 @@
 #include "ui_sortBenchDialog.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/collators.h"
-#include "catalog/optionValues.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
 
 #include <QCloseEvent>
 #include <QCollator>

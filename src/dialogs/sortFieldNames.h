@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/recordComparison.h"
+#include "catalog/sorts/recordComparison.h"
 
 #include <QtGlobal>
 

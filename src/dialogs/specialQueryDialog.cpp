@@ -3,8 +3,8 @@
 #include "ui_specialQueryDialog.h"
 
 #include "widgets/volComboModel.h"
-#include "catalog/catalogStore.h"
-#include "catalog/specialQueries.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/queries/specialQueries.h"
 
 #include <QGuiApplication>
 

@@ -1,10 +1,10 @@
 #include "indexing/directoryWalk.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
-#include "catalog/stopToken.h"
-#include "catalog/threadBudget.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/threads/stopToken.h"
+#include "catalog/threads/threadBudget.h"
 #include "indexing/directoryPrefetch.h"
 
 #include <QFile>

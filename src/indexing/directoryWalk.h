@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/catalogueAppender.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
 #include "readers/fileLocation.h"
 
 #include <QString>

@@ -1,9 +1,9 @@
 #include "indexing/diskIndexer.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/stopToken.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/threads/stopToken.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/indexTimeFilterRules.h"
 #include "indexing/startDirectory.h"

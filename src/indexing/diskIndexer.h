@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/volumeRecord.h"
+#include "catalog/store/volumeRecord.h"
 #include "indexing/indexTimeFilterLists.h"
 #include "readers/readerContract.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/wildcardPattern.h"
+#include "catalog/queries/wildcardPattern.h"
 #include "indexing/indexTimeFilterLists.h"
 
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "indexing/diskIndexer.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/commentCopy.h"
-#include "catalog/volumeRemoval.h"
+#include "catalog/commentCopy/commentCopy.h"
+#include "catalog/edits/volumeRemoval.h"
+#include "catalog/store/catalogStore.h"
 
 LabelAnswer DiskIndexer::labelExistsDialog(const QString &label)
 {

@@ -2,8 +2,8 @@
 
 #include "ui_indexWindow.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/options/optionValues.h"
 #include "indexingWindows/driveComboBox.h"
 #include "indexingWindows/indexTimeFilter.h"
 #include "indexingWindows/indexingDialog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/followedValue.h"
-#include "catalog/stopToken.h"
-#include "catalog/volumeRecord.h"
+#include "catalog/options/followedValue.h"
+#include "catalog/store/volumeRecord.h"
+#include "catalog/threads/stopToken.h"
 #include "indexing/diskIndexer.h"
 #include "indexingWindows/indexWindowMemory.h"
 #include "readers/describer/libraryDescriber.h"

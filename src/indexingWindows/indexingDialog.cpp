@@ -2,8 +2,8 @@
 
 #include "ui_indexingDialog.h"
 
-#include "catalog/stopToken.h"
-#include "catalog/volumeRecord.h"
+#include "catalog/store/volumeRecord.h"
+#include "catalog/threads/stopToken.h"
 #include "indexing/diskIndexer.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "widgets/qSvgAspect.h"

@@ -3,7 +3,7 @@
 #include "ui_messageLogWindow.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "platform/checkedFileWrite.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/eventForwarding.h"

@@ -1,6 +1,6 @@
 #include "options/extractionSettings.h"
 
-#include "catalog/extractionFlags.h"
+#include "catalog/fileTypes/extractionFlags.h"
 #include "widgets/settingsStore.h"
 
 void loadExtractionOptions()

@@ -2,7 +2,7 @@
 
 #include "options/settingsDialog.h"
 
-#include "catalog/extractionFlags.h"
+#include "catalog/fileTypes/extractionFlags.h"
 #include "ui_settingsDialog.h"
 
 #include <QCheckBox>

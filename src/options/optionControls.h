@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/typedOption.h"
+#include "catalog/options/typedOption.h"
 
 class QCheckBox;
 class QComboBox;

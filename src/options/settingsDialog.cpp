@@ -3,8 +3,8 @@
 #include "ui_settingsDialog.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
 #include "options/extractionSettings.h"
 #include "options/optionControls.h"
 #include "platform/availableMemory.h"

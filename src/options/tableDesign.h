@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/fieldTexts.h"
-#include "catalog/followedValue.h"
-#include "catalog/selectionExport.h"
+#include "catalog/options/followedValue.h"
+#include "catalog/text/fieldTexts.h"
+#include "catalog/text/selectionExport.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "readers/crc32.h"
 #include "readers/readerKit.h"
 
-#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Microsoft cabinets: the file entries after the cabinet header. Member data
 // is never read.
 
-#include "catalog/byteStreams.h"
-#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogFile/byteStreams.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
 #include "catalog/coreText.h"
 #include "readers/extractionFields.h"
 #include "readers/extractionText.h"

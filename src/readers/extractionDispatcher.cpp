@@ -1,11 +1,11 @@
 #include "readers/extractionDispatcher.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
-#include "catalog/extractionFlags.h"
-#include "catalog/optionValues.h"
+#include "catalog/fileTypes/extractionFlags.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
 #include "readers/fileLocation.h"
 #include "readers/readerTable.h"
 

@@ -1,6 +1,6 @@
 #include "readers/extractionFields.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "readers/extractionText.h"
 
-#include "catalog/fileRecord.h"
+#include "catalog/store/fileRecord.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -3,7 +3,7 @@
 
 #include "readers/readerKit.h"
 
-#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
 
 namespace {
 

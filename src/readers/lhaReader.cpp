@@ -1,7 +1,7 @@
 #include "readers/readerKit.h"
 
-#include "catalog/catalogPrimitives.h"
-#include "catalog/optionValues.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
+#include "catalog/options/optionValues.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
-#include "catalog/oneLine.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/text/oneLine.h"
 #include "readers/extractionText.h"
 #include "readers/readerContract.h"
 

@@ -1,6 +1,6 @@
 #include "readers/readerContract.h"
 
-#include "catalog/stopToken.h"
+#include "catalog/threads/stopToken.h"
 #include "readers/extractionText.h"
 
 void ExtractionContext::stop() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/catalogueAppender.h"
+#include "catalog/store/catalogueAppender.h"
 
 #include <QString>
 

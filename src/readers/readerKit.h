@@ -7,7 +7,7 @@
 //   ExtractResult <format>add(ExtractionContext &context, const ReaderFile &file),
 //   reading file.in and putting what it finds into the file's record
 //   (catalogue.fileRecords[file.record]) or into member records after it;
-// - src/catalog/fileFormatRows.h gives each type it reads one row naming it;
+// - src/catalog/fileTypes/fileFormatRows.h gives each type it reads one row naming it;
 // - tests/readers/tst_<format>.cpp runs it through its row over bytes the test
 //   assembles (tests/readers/readerRun.h), one test executable per format;
 // - tests/fuzz/corpus/<format>/ holds a few seed files, the folder named after
@@ -16,11 +16,11 @@
 // The dispatcher asks before reading and opens the file; the reader reads,
 // logs "corrupt" lines with dirNameArg(), and returns its ExtractResult.
 
-#include "catalog/byteStreams.h"
-#include "catalog/catalogStore.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/coreText.h"
-#include "catalog/fileRecord.h"
-#include "catalog/fileTypeTable.h"
+#include "catalog/fileTypes/fileTypeTable.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/fileRecord.h"
 #include "readers/extractionFields.h"
 #include "readers/extractionText.h"
 #include "readers/memberRecords.h"

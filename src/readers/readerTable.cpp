@@ -2,12 +2,12 @@
 
 #define FILE_FORMAT(id, label, pattern, description, supported, defaults, category, reader) \
     ExtractResult reader(ExtractionContext &context, const ReaderFile &file);
-#include "catalog/fileFormatRows.h"
+#include "catalog/fileTypes/fileFormatRows.h"
 #undef FILE_FORMAT
 
 const FileInfoReaders builtInReaders = {{
 #define FILE_FORMAT(id, label, pattern, description, supported, defaults, category, reader) reader,
-#include "catalog/fileFormatRows.h"
+#include "catalog/fileTypes/fileFormatRows.h"
 #undef FILE_FORMAT
 }};
 

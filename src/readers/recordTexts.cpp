@@ -1,10 +1,10 @@
 #include "readers/recordTexts.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
-#include "catalog/oneLine.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/text/oneLine.h"
 #include "readers/extractionText.h"
 #include "readers/readerContract.h"
 

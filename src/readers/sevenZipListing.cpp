@@ -4,7 +4,7 @@
 
 #include "readers/sevenZipListing.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 
 #include <archive.h>
 #include <archive_entry.h>

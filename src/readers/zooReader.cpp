@@ -1,6 +1,6 @@
 #include "readers/readerKit.h"
 
-#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
 
 #include <algorithm>
 

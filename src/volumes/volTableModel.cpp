@@ -1,9 +1,9 @@
 #include "volumes/volTableModel.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/fieldTexts.h"
-#include "catalog/optionValues.h"
-#include "catalog/volumeComparison.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/sorts/volumeComparison.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"
 
 #include <QAbstractItemView>

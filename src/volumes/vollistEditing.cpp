@@ -7,9 +7,9 @@
 
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/collators.h"
-#include "catalog/volumeRemoval.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/collation/collators.h"
+#include "catalog/edits/volumeRemoval.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>

@@ -4,8 +4,8 @@
 
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/options/optionValues.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/typedOption.h"
+#include "catalog/options/typedOption.h"
 
 #include <QColor>
 #include <QFont>

@@ -1,9 +1,9 @@
 #include "widgets/volComboModel.h"
 
-#include "catalog/catalogStore.h"
-#include "catalog/collators.h"
-#include "catalog/parallelSort.h"
-#include "catalog/volumeComparison.h"
+#include "catalog/collation/collators.h"
+#include "catalog/sorts/parallelSort.h"
+#include "catalog/sorts/volumeComparison.h"
+#include "catalog/store/catalogStore.h"
 
 #include <algorithm>
 

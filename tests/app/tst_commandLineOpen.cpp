@@ -4,9 +4,9 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogFile.h"
-#include "catalog/pluralForms.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/text/pluralForms.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"

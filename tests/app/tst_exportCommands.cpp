@@ -3,8 +3,8 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
 #include "fileDialogDriver.h"
 #include "privateSettings.h"

@@ -6,7 +6,7 @@
 #include "app/helpTexts.h"
 #include "app/licenceList.h"
 #include "app/mainWindow.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 #include "modalWatcher.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"

@@ -1,11 +1,11 @@
 #include "catalogBuilder.h"
 
-#include "catalog/catalogFile.h"
+#include "catalog/catalogFile/catalogFile.h"
 #include "catalog/catalogHost.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/collators.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
 #include "platform/availableMemory.h"
 #include "scriptedHost.h"
 

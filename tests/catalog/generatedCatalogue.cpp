@@ -1,6 +1,6 @@
 #include "generatedCatalogue.h"
 
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
 
 #include <random>

@@ -1,4 +1,4 @@
-#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
 #include "catalogFileWriter.h"
 
 #include <QBuffer>

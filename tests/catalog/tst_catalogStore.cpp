@@ -1,8 +1,8 @@
-#include "catalog/catalogueAppender.h"
-#include "catalog/oneLine.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/volumeRemoval.h"
+#include "catalog/edits/volumeRemoval.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/text/oneLine.h"
 #include "platform/availableMemory.h"
 #include "scriptedHost.h"
 

@@ -3,13 +3,13 @@
 // matching against a record-by-record scan on generated volumes.
 
 #include "catalogBuilder.h"
-#include "catalog/catalogStore.h"
-#include "catalog/collators.h"
-#include "catalog/commentCopy.h"
-#include "catalog/fileTypeTable.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/recordComparison.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/collation/collators.h"
+#include "catalog/commentCopy/commentCopy.h"
+#include "catalog/fileTypes/fileTypeTable.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/sorts/recordComparison.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

@@ -1,9 +1,9 @@
 // Field texts without a window: sizes in each unit, timestamps in a given
 // date format, and a record's fields under an explicit format.
 
-#include "catalog/fieldTexts.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/text/fieldTexts.h"
 #include "catalogBuilder.h"
 
 #include <QtTest>

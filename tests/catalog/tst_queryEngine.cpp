@@ -1,11 +1,11 @@
 // Queries: the file-type table, the query program and its predicate, the
 // selection modes, and the driver that shares a query out over threads.
 
-#include "catalog/fileTypeTable.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/queryDriver.h"
-#include "catalog/queryProgram.h"
+#include "catalog/fileTypes/fileTypeTable.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
 #include "generatedCatalogue.h"
 #include "platform/availableMemory.h"

@@ -1,8 +1,8 @@
 // Record edits without a window: storing a text, renaming a volume, copying a
 // text down the selection and inverting the selection.
 
-#include "catalog/programCatalogue.h"
-#include "catalog/recordEdits.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
 
 #include <QtTest>

@@ -3,10 +3,10 @@
 
 #include "catalogBuilder.h"
 #include "fileSizeLimit.h"
-#include "catalog/catalogStore.h"
-#include "catalog/fieldTexts.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/selectionExport.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/text/fieldTexts.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/text/selectionExport.h"
 
 #include <QBuffer>
 #include <QtTest>

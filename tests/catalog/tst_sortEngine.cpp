@@ -2,14 +2,14 @@
 // sort, which must equal a stable sort for any thread count, and the sort
 // through key prefixes, which must equal the full comparison.
 
-#include "catalog/catalogStore.h"
-#include "catalog/collators.h"
-#include "catalog/keyedRecordSort.h"
-#include "catalog/optionValues.h"
-#include "catalog/parallelSort.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/recordComparison.h"
-#include "catalog/volumeComparison.h"
+#include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/sorts/keyedRecordSort.h"
+#include "catalog/sorts/parallelSort.h"
+#include "catalog/sorts/recordComparison.h"
+#include "catalog/sorts/volumeComparison.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
 #include "generatedCatalogue.h"
 #include "platform/availableMemory.h"

@@ -1,5 +1,5 @@
 #include "byteView.h"
-#include "catalog/textStore.h"
+#include "catalog/store/textStore.h"
 
 #include <QtTest>
 

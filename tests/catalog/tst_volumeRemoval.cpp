@@ -1,8 +1,8 @@
-#include "catalog/collators.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/volumeComparison.h"
-#include "catalog/volumeRemoval.h"
+#include "catalog/collation/collators.h"
+#include "catalog/edits/volumeRemoval.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/sorts/volumeComparison.h"
+#include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
 #include "scriptedHost.h"
 

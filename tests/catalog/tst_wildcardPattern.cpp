@@ -1,6 +1,6 @@
 // The query patterns: whole-text wildcard matching without regard to case.
 
-#include "catalog/wildcardPattern.h"
+#include "catalog/queries/wildcardPattern.h"
 
 #include <QtTest>
 

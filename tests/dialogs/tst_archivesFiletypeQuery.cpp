@@ -4,8 +4,8 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/simpleQueryDialog.h"

@@ -3,9 +3,9 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/rangeQuery.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/queries/rangeQuery.h"
+#include "catalog/store/programCatalogue.h"
 #include "dialogs/rangeQueryDialog.h"
 #include "privateSettings.h"
 #include "queryWindowTest.h"

@@ -3,8 +3,8 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/recordComparison.h"
+#include "catalog/sorts/recordComparison.h"
+#include "catalog/store/programCatalogue.h"
 #include "dialogs/fullSortDialog.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"

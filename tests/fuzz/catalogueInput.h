@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "inputScope.h"
 
 #include <QFile>

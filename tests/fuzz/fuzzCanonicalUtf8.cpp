@@ -2,7 +2,7 @@
 // trip: whatever it says Qt keeps must come back unchanged, and the canonical
 // form must always be Qt's.
 
-#include "catalog/textStore.h"
+#include "catalog/store/textStore.h"
 
 #include <QByteArray>
 #include <QString>

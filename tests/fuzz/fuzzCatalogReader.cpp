@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the catalogue reader: loaded on its own, merged into
 // itself, then saved and loaded again. Nothing may crash or read out of bounds.
 
-#include "catalog/catalogFile.h"
+#include "catalog/catalogFile/catalogFile.h"
 #include "catalogueInput.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 // starts guessed and its parts stitched as a large one has. Both loads must
 // end alike, tell the same messages and save the same bytes.
 
-#include "catalog/catalogFile.h"
-#include "catalog/optionValues.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/options/optionValues.h"
 #include "catalogueInput.h"
 #include "quietHost.h"
 

@@ -3,7 +3,7 @@
 // job and how the bytes are cut as they arrive, the rest are decoded and what
 // they say is taken into the catalogue. Nothing may crash or read out of bounds.
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "fuzzedReaderRun.h"
 #include "readers/describer/catalogueAnswers.h"
 #include "readers/describer/describerProtocol.h"

@@ -3,7 +3,7 @@
 // first byte chooses the implode variant. Nothing may crash, write past the
 // output or read past the member.
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "readers/zip/zipDecoders.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "catalog/catalogHost.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "quietHost.h"
 
 // Brackets one input: it starts from the quiet host, the options' defaults and

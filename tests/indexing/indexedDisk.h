@@ -3,7 +3,7 @@
 // What tests that index folders standing in for disks share, with or without
 // a window: files on the stand-in disk, and what the catalogue holds afterwards.
 
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 // chooser answered.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "indexedDisk.h"
 #include "privateSettings.h"
 

@@ -2,9 +2,9 @@
 // replaces, stopping, the filters, the start directory and the drive's kind.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/threads/stopToken.h"
 #include "fakeVolumes.h"
 #include "indexedDisk.h"
 #include "indexing/diskIndexer.h"

@@ -1,9 +1,9 @@
 // Index-time filters: what a disk indexed through the indexing window holds
 // under each list and switch, the filter window, and the stored lists.
 
-#include "catalog/optionValues.h"
-#include "catalog/pluralForms.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/text/pluralForms.h"
+#include "catalog/store/programCatalogue.h"
 #include "indexingWindows/indexTimeFilter.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"

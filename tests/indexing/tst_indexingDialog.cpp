@@ -1,8 +1,8 @@
 // The progress window of a disk: its drive pictures, Stop, forwarded keys and
 // eject failures in the log, on folders standing in for disks.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "fakeUDisks.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"

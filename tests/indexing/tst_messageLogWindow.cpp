@@ -1,6 +1,6 @@
 // The indexing message log: messages, saving, line wrap and forwarded keys.
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "fileSizeLimit.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"

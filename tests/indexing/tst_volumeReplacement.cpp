@@ -2,8 +2,8 @@
 // the texts carried to moved and renamed files, and a walk that was stopped.
 
 #include "app/guiHost.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexingWindows/indexWindow.h"

@@ -5,7 +5,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
 #include "options/tableDesignDialog.h"
 #include "options/tablePreview.h"

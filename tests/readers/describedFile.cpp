@@ -1,6 +1,6 @@
 #include "describedFile.h"
 
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 #include "readerRun.h"
 #include "readers/readerTable.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/fileTypeTable.h"
+#include "catalog/fileTypes/fileTypeTable.h"
 #include "readers/readerContract.h"
 
 #include <QByteArray>

@@ -3,13 +3,13 @@
 // Finds a format's reader by the name of its function in the file-type rows,
 // <name>add: a fuzz target's seed folder carries that name.
 
-#include "catalog/fileTypeTable.h"
+#include "catalog/fileTypes/fileTypeTable.h"
 
 #include <string_view>
 
 constexpr std::string_view readerFunctionNames[] = {
 #define FILE_FORMAT(id, label, pattern, description, supported, defaults, category, reader) #reader,
-#include "catalog/fileFormatRows.h"
+#include "catalog/fileTypes/fileFormatRows.h"
 #undef FILE_FORMAT
 };
 

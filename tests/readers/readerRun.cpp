@@ -1,8 +1,8 @@
 #include "readerRun.h"
 
-#include "catalog/byteStreams.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/catalogFile/byteStreams.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
 #include "readers/extractionDispatcher.h"
 #include "readers/fileLocation.h"
 #include "readers/readerTable.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "byteOrder.h"
-#include "catalog/fileTypeTable.h"
-#include "catalog/stopToken.h"
+#include "catalog/fileTypes/fileTypeTable.h"
+#include "catalog/threads/stopToken.h"
 #include "readers/readerContract.h"
 
 #include <QByteArray>

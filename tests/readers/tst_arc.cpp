@@ -2,9 +2,9 @@
 // self-extracting programs, corrupt and truncated copies, and archives made
 // by Debian's arc listed against nomarch where both are installed.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"

@@ -2,10 +2,10 @@
 // numbered volumes and damaged archives, over archives assembled by the test
 // and, where Debian's arj is installed, made by it.
 
-#include "catalog/catalogPrimitives.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "arjBuilder.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"

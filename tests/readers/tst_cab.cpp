@@ -2,10 +2,10 @@
 // in the next cabinet and damaged cabinets, over cabinets assembled here and
 // by gcab.
 
-#include "catalog/catalogPrimitives.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"

@@ -2,10 +2,10 @@
 // member records; a made-up format shows how a reader is written and tested.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
-#include "catalog/extractionFlags.h"
-#include "catalog/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
+#include "catalog/fileTypes/extractionFlags.h"
+#include "catalog/options/optionValues.h"
 #include "platform/availableMemory.h"
 #include "readerRun.h"
 #include "readers/extractionDispatcher.h"

@@ -1,6 +1,6 @@
 // How texts from files are cleaned before they reach records.
 
-#include "catalog/fileRecord.h"
+#include "catalog/store/fileRecord.h"
 #include "readers/extractionText.h"
 
 #include <QtTest>

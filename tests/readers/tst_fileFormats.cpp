@@ -1,6 +1,6 @@
 // What every row of the file-type table must hold, whatever formats it lists.
 
-#include "catalog/fileTypeTable.h"
+#include "catalog/fileTypes/fileTypeTable.h"
 #include "namedReader.h"
 #include "readers/readerTable.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 const char *const typeNames[] = {
 #define FILE_FORMAT(id, ...) #id,
-#include "catalog/fileFormatRows.h"
+#include "catalog/fileTypes/fileFormatRows.h"
 #undef FILE_FORMAT
 };
 

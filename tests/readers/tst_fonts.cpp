@@ -2,7 +2,7 @@
 // here and of installed fonts (DejaVu; URW converted by t1utils), checked
 // against fc-scan, and damaged or cut copies.
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "describedFile.h"
 #include "readerRun.h"
 

@@ -1,9 +1,9 @@
 // The HAP lister: file headers after the archive header, and archives cut or
 // damaged anywhere, over archives assembled here.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"

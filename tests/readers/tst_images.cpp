@@ -2,8 +2,8 @@
 // against its identify) and of headers assembled here, and files cut or
 // damaged anywhere in the part the readers read.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 

@@ -2,9 +2,9 @@
 // empty entries, sizes from sectors and pad counts, and damaged directories,
 // over libraries assembled here.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"

@@ -2,9 +2,9 @@
 // where jlha and lhasa are installed, made and listed by them; the chain of
 // self-extractor probes over ARJ, LZH and ZIP programs.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "arjBuilder.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"

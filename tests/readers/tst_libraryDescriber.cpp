@@ -5,11 +5,11 @@
 // by frame before anything is believed.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/catalogFile.h"
-#include "catalog/catalogueAppender.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/catalogFile/catalogFile.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "indexing/directoryWalk.h"
 #include "indexing/walkExtraction.h"
 #include "platform/workerProcess.h"

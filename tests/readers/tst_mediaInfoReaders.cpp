@@ -3,8 +3,8 @@
 // mediainfo command. Rows skip when a tool is missing.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "readerRun.h"
 #include "readers/extractionDispatcher.h"
 #include "readers/fileLocation.h"

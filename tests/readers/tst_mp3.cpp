@@ -3,7 +3,7 @@
 // large picture, damaged files; over files assembled here and written by lame
 // and id3v2 (checked against soxi and id3v2 -l).
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "describedFile.h"
 #include "readerRun.h"
 #include "readers/sound/id3Tags.h"

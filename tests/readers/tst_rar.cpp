@@ -2,9 +2,9 @@
 // from archives assembled by the test, damaged copies, and libarchive's
 // listing of the same archives as a second opinion.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "platform/availableMemory.h"
 #include "rarBuilder.h"
 #include "noRoomToGrow.h"

@@ -1,10 +1,10 @@
 // Field readers of file formats and the setters that put file texts into records.
 
-#include "catalog/byteStreams.h"
-#include "catalog/fileRecord.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/catalogFile/byteStreams.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/fileRecord.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "readers/extractionFields.h"
 #include "readers/readerContract.h"
 #include "readers/recordTexts.h"

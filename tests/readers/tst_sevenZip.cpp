@@ -1,9 +1,9 @@
 // The 7z lister: members, sizes, times and damaged archives, over archives
 // written here with libarchive and by 7-Zip.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "platform/availableMemory.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"

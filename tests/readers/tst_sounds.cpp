@@ -2,7 +2,7 @@
 // assembled here and of sounds written by sox (checked against soxi), and
 // damaged or cut copies.
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "describedFile.h"
 #include "readerRun.h"
 

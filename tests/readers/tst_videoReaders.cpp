@@ -1,8 +1,8 @@
 // AVI and FLI/FLC headers assembled byte by byte, and the description texts
 // shared with the readers that ask MediaInfoLib.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
 #include "readerRun.h"
 #include "readers/media/mediaTexts.h"
 

@@ -1,10 +1,10 @@
 // The ZIP lister: members, comments, FILE_ID.DIZ, self-extractors, spanned
 // sets and damaged archives, over archives assembled by the test.
 
-#include "catalog/catalogPrimitives.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/optionValues.h"
-#include "catalog/stopToken.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/threads/stopToken.h"
 #include "platform/availableMemory.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"

@@ -1,7 +1,7 @@
 // The decoders of shrunk, imploded and deflated ZIP members: zlib is the
 // oracle for deflate, small encoders in test code write the other two.
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "readers/zip/huffmanTable.h"
 #include "readers/zip/zipDecoders.h"
 #include "zipEncoders.h"

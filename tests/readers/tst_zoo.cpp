@@ -3,9 +3,9 @@
 // added at the end of the file, entry chains that go backwards or loop, and
 // truncated copies.
 
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
-#include "catalog/stopToken.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"

@@ -2,9 +2,9 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/catalogStore.h"
-#include "catalog/optionValues.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/options/optionValues.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/store/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"

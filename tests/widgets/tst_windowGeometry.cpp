@@ -2,7 +2,7 @@
 // centred read-only combo box.
 
 #include "app/mainWindow.h"
-#include "catalog/programCatalogue.h"
+#include "catalog/store/programCatalogue.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"

@@ -1,6 +1,6 @@
 #include "readers/describer/describerWorker.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "platform/workerProcess.h"
 #include "readers/describer/describerProtocol.h"
 

@@ -3,7 +3,7 @@
 
 #include "readers/readerKit.h"
 
-#include "catalog/oneLine.h"
+#include "catalog/text/oneLine.h"
 
 namespace {
 

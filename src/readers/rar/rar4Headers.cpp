@@ -2,8 +2,8 @@
 #include "readers/readerKit.h"
 #include "readers/rar/rarHeaders.h"
 
-#include "catalog/byteStreams.h"
-#include "catalog/catalogPrimitives.h"
+#include "catalog/catalogFile/byteStreams.h"
+#include "catalog/catalogFile/catalogPrimitives.h"
 
 #include <QString>
 

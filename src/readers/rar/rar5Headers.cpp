@@ -1,8 +1,8 @@
 #include "readers/crc32.h"
 #include "readers/rar/rarHeaders.h"
 
-#include "catalog/byteStreams.h"
-#include "catalog/fileRecord.h"
+#include "catalog/catalogFile/byteStreams.h"
+#include "catalog/store/fileRecord.h"
 #include "readers/extractionText.h"
 
 #include <QtEndian>

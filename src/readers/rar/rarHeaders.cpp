@@ -1,6 +1,6 @@
 #include "readers/rar/rarHeaders.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,9 +4,9 @@
 
 #include "readers/rar/rarHeaders.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/coreText.h"
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 #include "readers/extractionText.h"
 #include "readers/memberRecords.h"
 #include "readers/readerContract.h"

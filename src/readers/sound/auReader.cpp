@@ -3,7 +3,7 @@
 #include "readers/readerKit.h"
 #include "readers/sound/soundTexts.h"
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 
 #include <algorithm>
 

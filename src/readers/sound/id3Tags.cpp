@@ -1,6 +1,6 @@
 #include "readers/sound/id3Tags.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/coreText.h"
 #include "readers/extractionFields.h"
 #include "readers/sound/id3Genres.h"

@@ -1,7 +1,7 @@
 #include "readers/sound/soundTexts.h"
 
-#include "catalog/catalogStore.h"
 #include "catalog/coreText.h"
+#include "catalog/store/catalogStore.h"
 #include "readers/extractionText.h"
 #include "readers/readerContract.h"
 

@@ -4,7 +4,7 @@
 #include "readers/readerKit.h"
 #include "readers/sound/soundTexts.h"
 
-#include "catalog/optionValues.h"
+#include "catalog/options/optionValues.h"
 
 #include <algorithm>
 

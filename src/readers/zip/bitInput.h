@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 
 #include <QtGlobal>
 

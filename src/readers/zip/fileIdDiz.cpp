@@ -1,8 +1,8 @@
 #include "readers/zip/zipRun.h"
 
-#include "catalog/byteStreams.h"
-#include "catalog/catalogStore.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/coreText.h"
+#include "catalog/store/catalogStore.h"
 #include "readers/extractionText.h"
 #include "readers/recordTexts.h"
 #include "readers/zip/zipDecoders.h"

@@ -1,6 +1,6 @@
 #include "readers/zip/zipRun.h"
 
-#include "catalog/byteStreams.h"
+#include "catalog/catalogFile/byteStreams.h"
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
 #include "readers/extractionText.h"

@@ -1,6 +1,0 @@
-#include "catalog/optionValues.h"
-
-void setCoreOptionDefaults()
-{
-    storedOptions.setDefaults();
-}

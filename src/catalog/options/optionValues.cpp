@@ -1,0 +1,6 @@
+#include "catalog/options/optionValues.h"
+
+void setCoreOptionDefaults()
+{
+    storedOptions.setDefaults();
+}

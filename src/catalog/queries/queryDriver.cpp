@@ -1,0 +1,107 @@
+#include "catalog/queries/queryDriver.h"
+
+#include "catalog/catalogHost.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/store/catalogStore.h"
+#include "catalog/threads/threadBudget.h"
+#include "platform/availableMemory.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr quint32 threadedQueryThreshold = 1000;
+
+void runSerially(Catalogue &store, const QueryProgram &program)
+{
+    QueryMatcher matcher(store, program);
+    for (quint32 i = 0; i < store.fileRecordCount; ++i) {
+        if (matcher.matches(i))
+            store.selectionList[store.selectionCount++] = i;
+    }
+}
+
+// The workers with their result arrays, all allocated before anything
+// changes; none when the memory is not there.
+std::vector<std::unique_ptr<QueryThread>> makeWorkers(const Catalogue &store, const QueryProgram &program,
+                                                      const std::vector<RecordRange> &ranges)
+{
+    std::vector<std::unique_ptr<QueryThread>> workers;
+    if (!memoryAvailableFor(quint64(store.fileRecordCount) * sizeof(quint32)))
+        return workers;
+    try {
+        for (const RecordRange &range : ranges)
+            workers.push_back(std::make_unique<QueryThread>(
+                range.first, range.end, std::make_unique<QueryMatcher>(store, program)));
+    } catch (const std::bad_alloc &) {
+        workers.clear();
+    }
+    return workers;
+}
+
+} // namespace
+
+std::vector<RecordRange> queryRanges(quint32 records, int threads)
+{
+    std::vector<RecordRange> ranges;
+    if (threads <= 1 || records < threadedQueryThreshold)
+        return ranges;
+    const quint32 share = records / quint32(threads);
+    for (int k = 0; k < threads; ++k) {
+        const quint32 first = quint32(k) * share;
+        ranges.push_back({first, k == threads - 1 ? records : first + share});
+    }
+    return ranges;
+}
+
+int threadCount(int forced)
+{
+    if (forced > 0)
+        return forced;
+    return threadBudget();
+}
+
+QueryThread::QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher)
+    : firstRecord(first)
+    , endRecord(end)
+    , matches(new quint32[end - first])
+    , matcher(std::move(rangeMatcher))
+{
+}
+
+QueryThread::~QueryThread() = default;
+
+void QueryThread::run()
+{
+    for (quint32 i = firstRecord; i < endRecord; ++i) {
+        if (matcher->matches(i))
+            matches[matchCount++] = i;
+    }
+}
+
+void runQuery(Catalogue &store, const QueryProgram &program)
+{
+    CatalogHost &host = catalogHost();
+    host.setBusy(true);
+    host.columnsNeedBalancing();
+    // Workers and their result arrays come first: without them the query runs
+    // serially, and the selection is only emptied once the way is clear.
+    const std::vector<std::unique_ptr<QueryThread>> workers =
+        makeWorkers(store, program, queryRanges(store.fileRecordCount, threadCount(0)));
+    store.selectionCount = 0;
+    if (workers.empty()) {
+        runSerially(store, program);
+    } else {
+        for (auto &worker : workers)
+            worker->start();
+        for (auto &worker : workers)
+            worker->wait();
+        for (const auto &worker : workers) {
+            std::copy_n(worker->matches.get(), worker->matchCount, store.selectionList.begin() + store.selectionCount);
+            store.selectionCount += worker->matchCount;
+        }
+    }
+    host.setBusy(false);
+}
