@@ -1905,7 +1905,7 @@ private slots:
                             offset = entryStart(++k);
                             continue;
                         }
-                        batch.copy(paths, settled.data() + k,
+                        batch.copyPaths(paths, settled.data() + k,
                                    [k](quint32 entry, quint32 stored) { return stored ^ (k + entry); });
                         k += count;
                         QVERIFY2(offset + batch.scannedBytes() == entryStart(k), qPrintable(where));

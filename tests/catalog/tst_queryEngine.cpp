@@ -6,6 +6,8 @@
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/store/programCatalogue.h"
+#include "catalog/text/numericLabel.h"
+#include "catalog/threads/threadBudget.h"
 #include "catalogBuilder.h"
 #include "generatedCatalogue.h"
 #include "platform/availableMemory.h"

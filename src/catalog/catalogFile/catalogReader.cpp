@@ -291,7 +291,7 @@ bool CatalogLoader::readSubdirs()
             ns = j++;
             continue;
         }
-        batch.copy(catalogue.subdirPaths, catalogue.subdirVolumes.data() + j,
+        batch.copyPaths(catalogue.subdirPaths, catalogue.subdirVolumes.data() + j,
                    [this, j](quint32 k, quint32 stored) { return subdirVolume(j + k, stored); });
         in.skip(batch.scannedBytes());
         j += count;

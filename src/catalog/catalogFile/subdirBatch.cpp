@@ -59,7 +59,7 @@ quint32 SubdirBatch::scan(std::string_view bytes, quint32 most, quint32 volumes)
         });
 }
 
-void SubdirBatch::copy(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const
+void SubdirBatch::copyPaths(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const
 {
     if (chains.entryCount() == 0)
         return;

@@ -32,7 +32,7 @@ public:
     using SettleVolume = std::function<quint32(quint32 entry, quint32 stored)>;
     // Appends their paths to `paths` and sets volumes[k] to settle(k, the
     // volume number entry k holds), on the thread budget.
-    void copy(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const;
+    void copyPaths(PackedTexts &paths, quint32 *volumes, const SettleVolume &settle) const;
 
 private:
     // Follows at most `most` entries from `from` while they start before `limit`.

@@ -56,13 +56,6 @@ std::vector<RecordRange> queryRanges(quint32 records, int threads)
     return ranges;
 }
 
-int threadCount(int forced)
-{
-    if (forced > 0)
-        return forced;
-    return threadBudget();
-}
-
 QueryThread::QueryThread(quint32 first, quint32 end, std::unique_ptr<QueryMatcher> rangeMatcher)
     : firstRecord(first)
     , endRecord(end)

@@ -9,10 +9,6 @@ struct Catalogue;
 class QueryMatcher;
 struct QueryProgram;
 
-// Worker threads for queries and sorts: `forced` when positive, else the
-// smaller of the processor count and Max_threads.
-int threadCount(int forced);
-
 // A contiguous range of record numbers, end exclusive.
 struct RecordRange
 {

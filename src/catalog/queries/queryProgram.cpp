@@ -2,6 +2,7 @@
 
 #include "catalog/fileTypes/fileTypeTable.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/text/numericLabel.h"
 #include "catalog/store/catalogStore.h"
 
 #include <algorithm>
@@ -358,19 +359,6 @@ bool QueryMatcher::matches(quint32 recordNumber)
     if (!decided)
         match = !anyOfFailed;
     return match != exclude;
-}
-
-qint32 numericLabel(const QString &text)
-{
-    int start = 0;
-    while (start < text.size() && !(text[start] >= QLatin1Char('0') && text[start] <= QLatin1Char('9')))
-        ++start;
-    int end = start;
-    while (end < text.size() && text[end] >= QLatin1Char('0') && text[end] <= QLatin1Char('9'))
-        ++end;
-    bool ok = false;
-    const qint32 value = text.midRef(start, end - start).toInt(&ok);
-    return ok ? value : 0;
 }
 
 bool QueryMatcher::matchesFileTypeCategory(quint32 recordNumber, int category)

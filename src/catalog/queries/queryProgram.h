@@ -149,8 +149,5 @@ private:
     std::vector<quint32> volumeLabels;
 };
 
-// The first run of decimal digits in the text, 0 when none fits 32 bits.
-qint32 numericLabel(const QString &text);
-
 // Compatibility decomposition, combining marks removed, sharp s as "ss".
 QString foldDiacritics(const QString &text);

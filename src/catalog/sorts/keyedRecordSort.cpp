@@ -1,7 +1,7 @@
 #include "catalog/sorts/keyedRecordSort.h"
 
 #include "catalog/collation/collationPrefix.h"
-#include "catalog/queries/queryProgram.h"
+#include "catalog/text/numericLabel.h"
 #include "catalog/sorts/parallelSort.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/catalogStore.h"

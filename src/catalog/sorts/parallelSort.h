@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/queries/queryDriver.h"
+#include "catalog/threads/threadBudget.h"
 #include "catalog/store/sortWorkspace.h"
 #include "platform/availableMemory.h"
 

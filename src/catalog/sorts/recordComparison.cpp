@@ -1,7 +1,7 @@
 #include "catalog/sorts/recordComparison.h"
 
 #include "catalog/collation/collators.h"
-#include "catalog/queries/queryProgram.h"
+#include "catalog/text/numericLabel.h"
 #include "catalog/store/catalogStore.h"
 
 #include <QCollator>

@@ -27,8 +27,8 @@ public:
     }
     RecordArray &operator=(const RecordArray &other)
     {
-        RecordArray copy(other);
-        swap(copy);
+        RecordArray duplicate(other);
+        swap(duplicate);
         return *this;
     }
     RecordArray(RecordArray &&other) noexcept { swap(other); }

@@ -6,16 +6,16 @@
 #include <new>
 #include <vector>
 
-// Runs work(result, begin, end) over slices of [0, count) on worker threads,
+// Runs gatherSlice(result, begin, end) over slices of [0, count) on worker threads,
 // each filling its own T; bad_alloc in any of them is thrown here.
-template <typename T, typename Work>
-std::vector<T> inSlices(size_t count, size_t minimum, const Work &work)
+template <typename T, typename Gather>
+std::vector<T> inSlices(size_t count, size_t minimum, const Gather &gatherSlice)
 {
     std::vector<T> results(sliceCount(count, minimum));
     std::atomic<bool> outOfMemory{false};
     runInSlices(count, minimum, [&](size_t slice, size_t begin, size_t end) {
         try {
-            work(results[slice], begin, end);
+            gatherSlice(results[slice], begin, end);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         }

@@ -143,3 +143,8 @@ size_t sliceWorkersStarted()
 {
     return workersStarted;
 }
+
+int threadCount(int forced)
+{
+    return forced > 0 ? forced : threadBudget();
+}

@@ -8,6 +8,10 @@
 // idealThreadCount(), is declared beside Max_threads, whose range it sets.
 int threadBudget();
 
+// Worker threads for queries and sorts: `forced` when positive, else the
+// thread budget.
+int threadCount(int forced);
+
 // Runs work(slice, begin, end) over slices of [0, count), at most `threads`
 // of them, on the calling thread and on worker threads kept between calls,
 // and returns when all are done; slices below minimum items are not worth a
