@@ -1,9 +1,9 @@
 #include "app/fileTableModel.h"
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QTableView>
 

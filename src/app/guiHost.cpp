@@ -1,8 +1,8 @@
 #include "app/guiHost.h"
 
 #include "app/mainWindow.h"
-#include "catalog/options/optionValues.h"
 #include "widgets/fadeAnimation.h"
+#include "widgets/guiOptions.h"
 
 #include <QApplication>
 #include <QInputDialog>

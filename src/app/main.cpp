@@ -2,8 +2,8 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>

@@ -6,10 +6,10 @@
 
 #include "app/appSettings.h"
 #include "catalog/catalogHost.h"
-#include "catalog/options/optionValues.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/guiOptions.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/settingsStore.h"
 

@@ -8,9 +8,9 @@
 #include "app/fileTableModel.h"
 #include "volumes/volTableModel.h"
 #include "catalog/store/catalogStore.h"
-#include "catalog/options/optionValues.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QDir>

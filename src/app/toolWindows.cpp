@@ -23,6 +23,7 @@
 #include "options/settingsDialog.h"
 #include "options/tableDesignDialog.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 

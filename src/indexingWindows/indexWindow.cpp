@@ -12,6 +12,7 @@
 #include "indexing/startDirectory.h"
 #include "platform/mediumEjector.h"
 #include "widgets/comboBoxes.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QButtonGroup>

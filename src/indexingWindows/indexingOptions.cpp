@@ -1,7 +1,7 @@
 #include "indexingWindows/indexingOptions.h"
 
 #include "catalog/fileTypes/extractionFlags.h"
-#include "catalog/options/optionValues.h"
+#include "widgets/guiOptions.h"
 
 WalkSettings walkSettingsInForce()
 {

@@ -5,7 +5,6 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "volumes/volTableModel.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/text/pluralForms.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
@@ -15,6 +14,7 @@
 #include "startedWindow.h"
 #include "ui_mainWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

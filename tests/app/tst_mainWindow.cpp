@@ -14,6 +14,7 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>

@@ -11,6 +11,7 @@
 #include "recentFixtures.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
+#include "widgets/guiOptions.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/settingsStore.h"
 

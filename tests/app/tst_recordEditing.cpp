@@ -5,7 +5,6 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/catalogFile/byteStreams.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
@@ -17,6 +16,7 @@
 #include "ui_mainWindow.h"
 #include "ui_simpleQueryDialog.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QHeaderView>

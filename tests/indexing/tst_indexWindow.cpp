@@ -3,7 +3,6 @@
 #include "../readers/zipBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
@@ -17,6 +16,7 @@
 #include "twoComments.h"
 #include "startedWindow.h"
 #include "ui_indexWindow.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractAnimation>
 #include <QCloseEvent>

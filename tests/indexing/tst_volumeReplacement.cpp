@@ -11,6 +11,7 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_indexWindow.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractButton>
 #include <QFile>

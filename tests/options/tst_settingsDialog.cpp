@@ -19,6 +19,7 @@
 #include "startedWindow.h"
 #include "ui_settingsDialog.h"
 #include "ui_sortBenchDialog.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QApplication>

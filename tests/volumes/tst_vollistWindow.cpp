@@ -17,6 +17,7 @@
 #include "startedWindow.h"
 #include "ui_vollistWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QAbstractItemModelTester>
