@@ -101,7 +101,7 @@ void MainWindow::slot_updateDisplay(bool goToStart)
 
 void MainWindow::showDatabaseName()
 {
-    databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(databaseName)));
+    databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(catalogueDocument.name())));
 }
 
 QString MainWindow::countsStatusText(quint64 files, quint64 directories, quint64 disks) const

@@ -345,13 +345,15 @@ void tst_FileTable::statusTexts()
     QFETCH(QString, stateText);
 
     buildFlatCatalogue(records);
+    const QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("my disks.dir"));
+    QVERIFY(window->document().save(nullptr, name));
     catalogue.selectionCount = selected;
     catalogue.databaseModified = modified;
-    window->databaseName = QStringLiteral("/catalogues/my disks.kcat");
     Max_bunch = 100;
     display(oneFieldPerColumn());
 
-    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("  /catalogues/my disks.kcat  "));
+    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QDir::toNativeSeparators(name)));
     QCOMPARE(window->databaseCountsLabel()->text(), countsText);
     QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
     QCOMPARE(window->stateLabel()->text(), stateText);
