@@ -262,6 +262,8 @@ private:
     // The tables show nothing while the catalogue's arrays change under them.
     void detachModels();
     void showReplacedRecords(bool newCatalogue);
+    // The spans of the design's multi-cell fields on the rows in sight.
+    void showSpans();
     // The tables, the style and the menus follow the settings they show.
     void followOptionsShown();
     void createNavigationActions();

@@ -162,6 +162,7 @@ private slots:
     void twoRowDesignCells_data();
     void twoRowDesignCells();
     void spanDrawnOnce();
+    void spansFollowScrolling();
     void idleAfterRedisplay();
 
     void modelContract();
@@ -674,6 +675,22 @@ void tst_FileTable::spanDrawnOnce()
     window->slot_updateDisplay(true);
     QCOMPARE(view()->rowSpan(0, 1), 1);
     QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+}
+
+// Only the rows in sight get their spans: the records scrolled to get theirs then.
+void tst_FileTable::spansFollowScrolling()
+{
+    buildFlatCatalogue(250);
+    Max_bunch = 1000;
+    display(twoRowDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+    const int lastRecordRow = model()->rowCount() - 2;
+    QCOMPARE(view()->rowSpan(lastRecordRow, 1), 1);
+
+    view()->scrollToBottom();
+    QTRY_COMPARE(view()->rowSpan(lastRecordRow, 1), 2);
+    QCOMPARE(view()->rowSpan(lastRecordRow, 0), 1);
 }
 
 // Setting a span the view already has would repaint, ask for the text and set it again, forever.
