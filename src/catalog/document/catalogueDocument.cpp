@@ -28,7 +28,6 @@ bool CatalogueDocument::open(QObject *parent, const QString &path, const LoadPro
     if (loaded) {
         shown.selectAllRecords();
         setName(path);
-        emit volumesChanged();
     } else if (shown.volumeCount == 0) {
         // A catalogue still loaded keeps its own name; with none there is no name.
         setName(QString());
@@ -36,6 +35,8 @@ bool CatalogueDocument::open(QObject *parent, const QString &path, const LoadPro
     // Refused or cancelled before the records changed: the views show what they showed.
     if (changed)
         emit recordsReplaced(replacingCatalogue);
+    if (loaded)
+        emit volumesChanged();
     return loaded;
 }
 
@@ -54,9 +55,8 @@ void CatalogueDocument::close()
     noteRecordsChanging(true);
     setName(QString());
     clearDatabase(shown);
-    setModified(shown, false);
-    emit volumesChanged();
     emit recordsReplaced(true);
+    emit volumesChanged();
 }
 
 void CatalogueDocument::setName(const QString &name)
