@@ -2,9 +2,9 @@
 
 #include "catalog/store/catalogStore.h"
 
-CatalogueDocument::CatalogueDocument(Catalogue &catalogue, QObject *parent)
+CatalogueDocument::CatalogueDocument(Catalogue &followed, QObject *parent)
     : QObject(parent)
-    , shown(catalogue)
+    , shown(followed)
 {
     shown.events = this;
 }

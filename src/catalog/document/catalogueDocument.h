@@ -11,17 +11,16 @@ struct Catalogue;
 // The catalogue the user works on as a document: its file name, whether it
 // holds unsaved changes, and opening, saving and closing it. Everything that
 // happens to the catalogue reaches the views as this document's signals,
-// one signal for each outcome.
+// sent from one place for each outcome.
 class CatalogueDocument : public QObject, private CatalogueEvents
 {
     Q_OBJECT
 
 public:
-    // Follows `catalogue`, which outlives it, until destroyed.
-    explicit CatalogueDocument(Catalogue &catalogue, QObject *parent = nullptr);
+    // Follows `followed`, which outlives it, until destroyed.
+    explicit CatalogueDocument(Catalogue &followed, QObject *parent = nullptr);
     ~CatalogueDocument() override;
 
-    Catalogue &catalogue() const { return shown; }
     // The file the catalogue was loaded from or last saved to; empty for none.
     const QString &name() const { return fileName; }
     bool isModified() const;
