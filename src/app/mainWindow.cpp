@@ -7,6 +7,7 @@
 #include "app/fileTableModel.h"
 #include "app/settingsLoader.h"
 #include "app/versionCheck.h"
+#include "app/windowDuringLoad.h"
 #include "widgets/volComboModel.h"
 #include "volumes/volTableModel.h"
 #include "catalog/store/catalogStore.h"
@@ -20,6 +21,7 @@
 #include "widgets/helpMenuStyle.h"
 #include "widgets/windowGeometry.h"
 
+#include <QApplication>
 #include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,6 +67,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     : QMainWindow(parent)
     , catalogue(shown)
     , settings(appSettings)
+    , catalogueDocument(shown)
     , ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);
@@ -117,6 +120,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
     volTableModel = new VolTableModel(catalogue, settings.dateFormat, this);
+    followDocument();
     setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
 
@@ -232,15 +236,37 @@ void MainWindow::applyStyle()
     installAppStyle(appStyleSheetTemplate, {vistaStyle, windowsStyle});
 }
 
+void MainWindow::followDocument()
+{
+    const CatalogueDocument *document = &catalogueDocument;
+    connect(document, &CatalogueDocument::modifiedChanged, this, &MainWindow::showModifiedState);
+    connect(document, &CatalogueDocument::nameChanged, this, [this] { storeLastDatabaseDir(); });
+    connect(document, &CatalogueDocument::aboutToReplaceRecords, this, &MainWindow::detachModels);
+    connect(document, &CatalogueDocument::recordsReplaced, this, &MainWindow::showReplacedRecords);
+    connect(document, &CatalogueDocument::editMarksCleared, this, [this] { slot_updateDisplay(false); });
+    connect(document, &CatalogueDocument::volumesChanged, this, &MainWindow::signal_diskListChanged);
+    connect(document, &CatalogueDocument::busyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+}
+
 void MainWindow::detachModels()
 {
     fileTableModel->setHasData(false);
     volTableModel->setHasData(false);
 }
 
-void MainWindow::columnsNeedBalancing()
+void MainWindow::showReplacedRecords(bool newCatalogue)
 {
-    columnBalancer->balanced = false;
+    // The load is over once its records are in: the window comes back before it shows them.
+    if (loadShown)
+        loadShown->ended();
+    if (newCatalogue)
+        columnBalancer->balanced = false;
+    slot_updateDisplay(true);
 }
 
 void MainWindow::slot_saveSettings()

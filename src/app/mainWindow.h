@@ -2,6 +2,7 @@
 
 #include "app/commandIds.h"
 #include "app/recentList.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/options/followedValue.h"
 #include "indexingWindows/indexWindowMemory.h"
@@ -39,6 +40,7 @@ class QMenu;
 class QSpinBox;
 class raise2;
 class VolComboModel;
+class WindowDuringLoad;
 class VolTableModel;
 class balanceColumns;
 class QStringListModel;
@@ -76,9 +78,9 @@ public:
     void applyGridColor();
     // Installs the chosen style and the application style sheet.
     void applyStyle();
-    // The tables show nothing while the catalogue's arrays change under them.
-    void detachModels();
-    void columnsNeedBalancing();
+
+    // The catalogue shown, as a document: opened, saved and closed there.
+    CatalogueDocument &document() { return catalogueDocument; }
 
     Ui::MainWindow *form() const { return ui.get(); }
     QLabel *stateLabel() const { return stateText; }
@@ -95,8 +97,6 @@ public:
     bool redisplayPending = false;
     quint32 displayOffset = 0; // position in the selection of the first record shown
     SortProgram sortProgram; // the last sort, shown by the header's indicator
-    QString databaseName;
-
 
     FileTableModel *fileTableModel = nullptr;
     VolTableModel *volTableModel = nullptr;
@@ -139,7 +139,6 @@ public:
     bool openDatabase(const QString &path);
     void openDatabaseDialog(const QString &directory);
     void openDatabasePath(const QString &path);
-    bool saveDatabase(QString path);
     bool saveDatabaseAs(const QString &directory);
     // The CSV export's target, ".csv" added to a new name without it; empty when cancelled.
     QString askCsvExportFile();
@@ -258,6 +257,13 @@ protected:
 
 private:
     void createStatusLabels();
+    // The window shows what its document says happened to the catalogue.
+    void followDocument();
+    // The tables show nothing while the catalogue's arrays change under them.
+    void detachModels();
+    void showReplacedRecords(bool newCatalogue);
+    // The spans of the design's multi-cell fields on the rows in sight.
+    void showSpans();
     // The tables, the style and the menus follow the settings they show.
     void followOptionsShown();
     void createNavigationActions();
@@ -293,6 +299,9 @@ private:
 
     Catalogue &catalogue;
     AppSettings &settings;
+    CatalogueDocument catalogueDocument;
+    // The greyed window while a catalogue loads; null otherwise.
+    WindowDuringLoad *loadShown = nullptr;
     QString toolBarStyleSheet;
     qint32 firstVisibleRow = 0;
     std::array<qint32, 10> headerSortDirection{};

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -97,11 +98,33 @@ void MainWindow::slot_updateDisplay(bool goToStart)
     view->scrollToTop();
     view->setFocus();
     showPageStatus(end);
+    // Once the view has taken the new rows in.
+    QMetaObject::invokeMethod(this, &MainWindow::showSpans, Qt::QueuedConnection);
+}
+
+void MainWindow::showSpans()
+{
+    QTableView *view = ui->tableView;
+    const int rowsPerRecord = settings.tableDesign.value().rows();
+    const int rows = fileTableModel->rowCount();
+    const int top = std::max(view->rowAt(0), 0);
+    // Rows as far down as the screen reaches: the view may not be laid out yet.
+    const int reach = std::max(view->viewport()->height(), screen()->availableGeometry().height());
+    int bottom = top;
+    for (int y = 0; bottom < rows - 1 && y < reach; ++bottom)
+        y += view->rowHeight(bottom);
+    // A field of the first record in sight may span down from a row above it.
+    for (const CellSpan &span : fileTableModel->spansOnRows(top - top % rowsPerRecord, bottom)) {
+        // Setting a span the view has already would repaint it for nothing.
+        if (view->rowSpan(span.row, span.column) != span.rows
+            || view->columnSpan(span.row, span.column) != span.columns)
+            view->setSpan(span.row, span.column, span.rows, span.columns);
+    }
 }
 
 void MainWindow::showDatabaseName()
 {
-    databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(databaseName)));
+    databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(catalogueDocument.name())));
 }
 
 QString MainWindow::countsStatusText(quint64 files, quint64 directories, quint64 disks) const
@@ -175,4 +198,5 @@ void MainWindow::slot_rowHeightSpinboxChanged(int height)
 void MainWindow::slot_rowTracker(int row)
 {
     firstVisibleRow = row;
+    showSpans();
 }

@@ -58,7 +58,7 @@ void MainWindow::slot_cellEdited(const QModelIndex &index, const QString &edited
         }
         if (renameVolume(catalogue, record.volume, text)) {
             setModified(catalogue, true);
-            emit signal_diskListChanged();
+            noteVolumesChanged(catalogue);
         }
     } else {
         host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"),

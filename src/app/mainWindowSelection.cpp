@@ -14,6 +14,7 @@
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/edits/recordEdits.h"
 #include "catalog/queries/specialQueries.h"
+#include "widgets/balanceColumns.h"
 
 #include <QHeaderView>
 
@@ -148,6 +149,7 @@ void MainWindow::hideVolSubdirInSelection(bool on)
         return;
     catalogue.markSelection();
     runQuery(catalogue, placeholdersOutOfSelection());
+    columnBalancer->balanced = false;
 }
 
 void MainWindow::removeSeparatorEntries()

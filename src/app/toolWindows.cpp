@@ -48,6 +48,9 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
     else if (group == ToolGroup::Sorts)
         connect(this, &MainWindow::signal_close_sorts, window, &QWidget::close);
     if (auto *frame = qobject_cast<DialogFrame *>(window)) {
+        // A query's new selection is shown with its columns balanced afresh.
+        if (group == ToolGroup::Queries)
+            connect(frame, &DialogFrame::signal_updateDisplay, this, [this] { columnBalancer->balanced = false; });
         connect(frame, &DialogFrame::signal_keyToTable, this, &MainWindow::slot_keyToTable);
         connect(frame, &DialogFrame::signal_wheelToTable, this, &MainWindow::slot_wheelToTable);
         connect(frame, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);

@@ -43,20 +43,6 @@ QList<Placement> stackedDesign()
             {CategoryField, 1, 2}, {TimestampField, 1, 3}};
 }
 
-// Messages are recorded; the modified state reaches the window as in the program.
-class WindowHost : public ScriptedHost
-{
-public:
-    void modifiedChanged(bool modified) override
-    {
-        ScriptedHost::modifiedChanged(modified);
-        if (window)
-            window->showModifiedState(modified);
-    }
-
-    MainWindow *window = nullptr; // once it stands
-};
-
 const QColor updated(70, 80, 90);
 
 } // namespace
@@ -98,7 +84,7 @@ private:
     // Volume Alpha (placeholder + 4 files), volume Beta (placeholder + 2 files); all selected.
     void buildTwoVolumes();
 
-    std::unique_ptr<WindowHost> host;
+    std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -111,9 +97,8 @@ void tst_RecordEditing::initTestCase()
 void tst_RecordEditing::init()
 {
     removeSettingsFile();
-    host = std::make_unique<WindowHost>();
+    host = std::make_unique<ScriptedHost>();
     window = std::make_unique<StartedWindow>(catalogue);
-    host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;
@@ -150,7 +135,6 @@ void tst_RecordEditing::buildTwoVolumes()
     endVolume();
     catalogue.selectAllRecords();
     setModified(catalogue, false);
-    host->modifiedCalls.clear();
 }
 
 void tst_RecordEditing::editText_data()
