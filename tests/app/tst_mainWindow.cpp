@@ -553,7 +553,7 @@ void tst_MainWindow::documentKeepsItsWindowInStep()
         emit window.document().recordsReplaced(false);
         QVERIFY(window.fileTableModel->rowCount() > 0);
     }
-    QVERIFY(!catalogue.events);
+    QVERIFY(!catalogue.follower.get());
     setModified(catalogue, false);
     clearDatabase(catalogue);
 }

@@ -66,6 +66,7 @@ private slots:
     void open_data();
     void open();
     void editsAreSaid();
+    void copyIsFollowedByNoOne();
     void save();
     void emptyCatalogueIsNotSaved();
     void failedSaveKeepsState_data();
@@ -206,6 +207,22 @@ void tst_CatalogueDocument::editsAreSaid()
     QVERIFY(seen->document.isModified());
     QCOMPARE(seen->signalNames, words({"modifiedChanged"}));
     QCOMPARE(seen->modifiedCalls, QList<bool>{true});
+}
+
+// A copy of the catalogue (tests and tools make them) is no one's: its
+// changes must not reach the views of the one the document follows.
+void tst_CatalogueDocument::copyIsFollowedByNoOne()
+{
+    buildSample();
+    seen->clear();
+    Catalogue copy = catalogue;
+    QVERIFY(!copy.follower.get());
+    setModified(copy, true);
+    noteVolumesChanged(copy);
+    copy = catalogue;
+    noteRecordsChanging(copy, true);
+    QVERIFY(seen->signalNames.isEmpty());
+    QVERIFY(catalogue.follower.get());
 }
 
 // The document saves what the writer writes, takes the name with ".dir", and

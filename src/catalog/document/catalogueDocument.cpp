@@ -6,12 +6,12 @@ CatalogueDocument::CatalogueDocument(Catalogue &followed, QObject *parent)
     : QObject(parent)
     , shown(followed)
 {
-    shown.events = this;
+    shown.follower.set(this);
 }
 
 CatalogueDocument::~CatalogueDocument()
 {
-    shown.events = nullptr;
+    shown.follower.set(nullptr);
 }
 
 bool CatalogueDocument::isModified() const

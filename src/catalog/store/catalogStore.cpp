@@ -115,24 +115,24 @@ void emptyTexts(Catalogue &catalogue)
 void setModified(Catalogue &catalogue, bool modified)
 {
     catalogue.databaseModified = modified;
-    if (catalogue.events)
-        catalogue.events->noteModified(modified);
+    if (CatalogueEvents *events = catalogue.follower.get())
+        events->noteModified(modified);
 }
 
 void noteVolumesChanged(Catalogue &catalogue)
 {
-    if (catalogue.events)
-        catalogue.events->noteVolumesChanged();
+    if (CatalogueEvents *events = catalogue.follower.get())
+        events->noteVolumesChanged();
 }
 
 void noteRecordsChanging(Catalogue &catalogue, bool newCatalogue)
 {
-    if (catalogue.events)
-        catalogue.events->noteRecordsChanging(newCatalogue);
+    if (CatalogueEvents *events = catalogue.follower.get())
+        events->noteRecordsChanging(newCatalogue);
 }
 
 BusyCatalogue::BusyCatalogue(const Catalogue &catalogue)
-    : events(catalogue.events)
+    : events(catalogue.follower.get())
 {
     if (events)
         events->noteBusy(true);

@@ -52,8 +52,8 @@ struct Catalogue
     quint64 subdirGrowth = 1;
 
     bool databaseModified = false; // written by setModified() only
-    // Who is told what happens to this catalogue; none when null.
-    CatalogueEvents *events = nullptr;
+    // Who is told what happens to this catalogue.
+    FollowerLink follower;
 
     // The order the volume list and the volume models show the volumes in;
     // a duplicate purge leaves its own.

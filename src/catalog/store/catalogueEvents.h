@@ -17,3 +17,20 @@ public:
 protected:
     ~CatalogueEvents() = default;
 };
+
+// The link from a catalogue to its follower. A copy of a catalogue is
+// followed by no one, so that what happens to the copy never reaches the
+// views of the original.
+class FollowerLink
+{
+public:
+    FollowerLink() = default;
+    FollowerLink(const FollowerLink &) {}
+    FollowerLink &operator=(const FollowerLink &) { return *this; }
+
+    void set(CatalogueEvents *follower) { events = follower; }
+    CatalogueEvents *get() const { return events; }
+
+private:
+    CatalogueEvents *events = nullptr;
+};
