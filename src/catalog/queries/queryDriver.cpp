@@ -92,7 +92,7 @@ void runQuery(Catalogue &store, const QueryProgram &program)
     // serially, and the selection is only emptied once the way is clear.
     const std::vector<std::unique_ptr<QueryThread>> workers =
         makeWorkers(store, program, queryRanges(store.fileRecordCount, threadCount(0)));
-    // Only after the workers: it may look at every record on every thread.
+    // Records whose names cannot match are then never looked at.
     const std::optional<NameScan> nameScan = NameScan::forQuery(store, program);
     store.selectionCount = 0;
     if (workers.empty()) {
