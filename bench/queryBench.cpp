@@ -29,6 +29,7 @@
 #include "catalog/store/programCatalogue.h"
 #include "loadedCatalogue.h"
 #include "options/tableDesign.h"
+#include "stepFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -285,15 +286,17 @@ int main(int argc, char *argv[])
     }
 
     qint64 fullThreads = -1;
+    out << "load average " << loadAverage() << '\n';
     for (const int count : threads) {
         Max_threads = count;
-        timer.restart();
+        StepFigures figures;
         runQuery(catalogue, program);
-        const qint64 elapsed = timer.elapsed();
-        out << "query " << arguments[2] << " \"" << pattern << "\", " << count << " thread(s): " << elapsed << " ms, "
-            << catalogue.selectionCount << " records\n";
-        fullThreads = elapsed;
+        figures.stop();
+        out << "query " << arguments[2] << " \"" << pattern << "\", " << count << " thread(s): " << figures.wallMs()
+            << " ms, " << catalogue.selectionCount << " records; " << figures.summary() << '\n';
+        fullThreads = figures.wallMs();
     }
+    out << "load average " << loadAverage() << '\n';
     const GrepEquivalent grep = grepEquivalent(code, pattern);
     if (!grep.mode.isEmpty()) {
         QTemporaryDir scratch;
