@@ -1,6 +1,9 @@
 // Times a query over a catalogue file at several thread counts. For a name
 // query it then also times grep -i -c on the same names: -F with the text of
-// *text*, otherwise -E with the pattern written as an extended expression.
+// *text*, otherwise -E with the pattern written as an extended expression;
+// and, where plocate is installed, a whole plocate -i -c process over a
+// database of the same names made beforehand with plocate-build -p (the text
+// as it is, or --regex with the expression).
 //
 //   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print] [--csv OUT.csv]
 //
@@ -26,10 +29,12 @@
 #include "catalog/store/programCatalogue.h"
 #include "loadedCatalogue.h"
 #include "options/tableDesign.h"
+#include "stepFigures.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -150,6 +155,34 @@ GrepEquivalent grepEquivalent(int code, const QString &pattern)
     return {QStringLiteral("-E"), expression};
 }
 
+// Times plocate over a database of the names in `names`, counting as grep
+// does; nothing when plocate is not installed.
+void timePlocate(const QString &names, const GrepEquivalent &grep, qint64 queryTime, QTextStream &out)
+{
+    const QString locate = QStandardPaths::findExecutable(QStringLiteral("plocate"));
+    QString build = QStandardPaths::findExecutable(QStringLiteral("plocate-build"));
+    if (build.isEmpty())
+        build = QStandardPaths::findExecutable(QStringLiteral("plocate-build"), {QStringLiteral("/usr/sbin")});
+    if (locate.isEmpty() || build.isEmpty()) {
+        out << "plocate not installed: no plocate figure\n";
+        return;
+    }
+    const QString database = names + QStringLiteral(".plocate");
+    if (timeCommand(build, {QStringLiteral("-p"), names, database}) < 0) {
+        out << "plocate-build failed: no plocate figure\n";
+        return;
+    }
+    QStringList arguments{QStringLiteral("-d"), database, QStringLiteral("-i"), QStringLiteral("-c")};
+    if (grep.mode == QLatin1String("-E"))
+        arguments << QStringLiteral("--regex");
+    arguments << grep.expression;
+    QByteArray counted;
+    const qint64 locateTime = timeCommand(locate, arguments, {QStringLiteral("LC_ALL=C.UTF-8")}, &counted);
+    out << "plocate " << arguments.mid(2).join(QLatin1Char(' ')) << ": " << locateTime
+        << " ms (whole process); ratio (query / plocate): " << (locateTime > 0 ? double(queryTime) / locateTime : 0.0)
+        << "; plocate counted " << counted.trimmed() << " names\n";
+}
+
 // Runs a special query as its dialog does, the sort at each thread count; false for another code.
 bool runSpecialQuery(const QString &code, const QString &argument, const QList<int> &threads, QTextStream &out)
 {
@@ -253,15 +286,17 @@ int main(int argc, char *argv[])
     }
 
     qint64 fullThreads = -1;
+    out << "load average " << loadAverage() << '\n';
     for (const int count : threads) {
         Max_threads = count;
-        timer.restart();
+        StepFigures figures;
         runQuery(catalogue, program);
-        const qint64 elapsed = timer.elapsed();
-        out << "query " << arguments[2] << " \"" << pattern << "\", " << count << " thread(s): " << elapsed << " ms, "
-            << catalogue.selectionCount << " records\n";
-        fullThreads = elapsed;
+        figures.stop();
+        out << "query " << arguments[2] << " \"" << pattern << "\", " << count << " thread(s): " << figures.wallMs()
+            << " ms, " << catalogue.selectionCount << " records; " << figures.summary() << '\n';
+        fullThreads = figures.wallMs();
     }
+    out << "load average " << loadAverage() << '\n';
     const GrepEquivalent grep = grepEquivalent(code, pattern);
     if (!grep.mode.isEmpty()) {
         QTemporaryDir scratch;
@@ -278,6 +313,7 @@ int main(int argc, char *argv[])
             << threads.last() << " threads / grep): " << (grepTime > 0 ? double(fullThreads) / grepTime : 0.0) << '\n'
             << "grep counted " << counted.trimmed() << " names (the query kept " << kept
             << "), in C.UTF-8, its output read through a pipe\n";
+        timePlocate(names, grep, fullThreads, out);
         catalogue.selectionCount = 0;
         runQuery(catalogue, program);
         Q_ASSERT(catalogue.selectionCount == kept);

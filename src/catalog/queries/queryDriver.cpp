@@ -1,5 +1,6 @@
 #include "catalog/queries/queryDriver.h"
 
+#include "catalog/queries/nameScan.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/threads/threadBudget.h"
@@ -13,9 +14,13 @@ namespace {
 
 constexpr quint32 threadedQueryThreshold = 1000;
 
-void runSerially(Catalogue &store, const QueryProgram &program)
+void runSerially(Catalogue &store, const QueryProgram &program, const NameScan *nameScan)
 {
     QueryMatcher matcher(store, program);
+    if (nameScan) {
+        store.selectionCount = nameScan->keptInRange({0, store.fileRecordCount}, matcher, store.selectionList.data());
+        return;
+    }
     for (quint32 i = 0; i < store.fileRecordCount; ++i) {
         if (matcher.matches(i))
             store.selectionList[store.selectionCount++] = i;
@@ -67,6 +72,10 @@ QueryThread::~QueryThread() = default;
 
 void QueryThread::run()
 {
+    if (nameScan) {
+        matchCount = nameScan->keptInRange({firstRecord, endRecord}, *matcher, matches.get());
+        return;
+    }
     for (quint32 i = firstRecord; i < endRecord; ++i) {
         if (matcher->matches(i))
             matches[matchCount++] = i;
@@ -80,12 +89,16 @@ void runQuery(Catalogue &store, const QueryProgram &program)
     // serially, and the selection is only emptied once the way is clear.
     const std::vector<std::unique_ptr<QueryThread>> workers =
         makeWorkers(store, program, queryRanges(store.fileRecordCount, threadCount(0)));
+    // Records whose names cannot match are then never looked at.
+    const std::optional<NameScan> nameScan = NameScan::forQuery(store, program);
     store.selectionCount = 0;
     if (workers.empty()) {
-        runSerially(store, program);
+        runSerially(store, program, nameScan ? &*nameScan : nullptr);
     } else {
-        for (auto &worker : workers)
+        for (auto &worker : workers) {
+            worker->nameScan = nameScan ? &*nameScan : nullptr;
             worker->start();
+        }
         for (auto &worker : workers)
             worker->wait();
         for (const auto &worker : workers) {

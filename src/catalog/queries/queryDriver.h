@@ -6,6 +6,7 @@
 #include <vector>
 
 struct Catalogue;
+class NameScan;
 class QueryMatcher;
 struct QueryProgram;
 
@@ -35,6 +36,8 @@ public:
     std::unique_ptr<quint32[]> matches;
     quint32 matchCount = 0;
     std::unique_ptr<QueryMatcher> matcher;
+    // When set, only the records it finds are tested.
+    const NameScan *nameScan = nullptr;
 
 protected:
     void run() override;

@@ -204,6 +204,21 @@ void QueryProgram::append(int code)
         used[size_t(code)] = true;
 }
 
+int requiredNameCode(const QueryProgram &program)
+{
+    if (program.used[AddToSelectionCode] || program.used[ExcludeFromSelectionCode])
+        return 0;
+    // Only must-pass codes may come first: they can only turn records away.
+    for (const qint32 code : program.codes) {
+        if (code == FileNameCode || code == FoldedFileNameCode)
+            return code;
+        const Group group = groupOf(code);
+        if (group != Group::MustPass && group != Group::None)
+            return 0;
+    }
+    return 0;
+}
+
 QString searchPattern(const QString &typed)
 {
     if (typed.contains(QLatin1Char('*')) || typed.contains(QLatin1Char('?')))

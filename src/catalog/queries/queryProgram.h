@@ -78,6 +78,10 @@ struct QueryProgram
     void append(int code);
 };
 
+// The name code (FileNameCode or FoldedFileNameCode) whose test every record
+// the program keeps has passed, or 0 when a record may be kept without it.
+int requiredNameCode(const QueryProgram &program);
+
 // The pattern of a typed search text: "*text*" unless it holds a wildcard.
 QString searchPattern(const QString &typed);
 

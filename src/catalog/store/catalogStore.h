@@ -71,6 +71,11 @@ struct Catalogue
     quint64 recordsGeneration = 0;
     void noteRecordsChanged() { ++recordsGeneration; }
 
+    // The records generation and text layout at which every record's block
+    // was last found to lie after the blocks of the records before it.
+    quint64 blocksOrderedGeneration = ~quint64(0);
+    quint64 blocksOrderedLayout = ~quint64(0);
+
     // Per volume, the record number of its volume placeholder (the last
     // placeholder of the volume's root), or noPlaceholder; see
     // refreshVolumePlaceholderIndex().

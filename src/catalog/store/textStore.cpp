@@ -43,6 +43,7 @@ std::string_view fitted(std::string_view bytes)
 TextStore::TextStore(const TextStore &other)
     : writtenBytes(other.writtenBytes)
     , wastedBytes(other.wastedBytes)
+    , layout(other.layout)
 {
     chunks.reserve(other.chunks.size());
     for (const Chunk &chunk : other.chunks) {
@@ -150,6 +151,7 @@ char *TextStore::allocate(quint64 bytes, quint64 &reference)
     }
     Chunk &chunk = chunks.back();
     reference = (quint64(chunks.size()) << chunkShift) | chunk.used;
+    ++layout;
     char *at = chunk.bytes.get() + chunk.used;
     chunk.used += quint32(bytes);
     writtenBytes += bytes;
@@ -289,6 +291,7 @@ void TextStore::compactIfWasteful(FileRecord *records, quint32 count)
     chunks.swap(compacted.chunks);
     writtenBytes = compacted.writtenBytes;
     wastedBytes = 0;
+    ++layout;
 }
 
 void TextStore::clear()
@@ -312,6 +315,7 @@ void TextStore::reset()
     std::vector<Chunk>().swap(chunks);
     writtenBytes = 0;
     wastedBytes = 0;
+    ++layout;
 }
 
 namespace {

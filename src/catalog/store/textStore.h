@@ -67,6 +67,42 @@ public:
     // Bytes written into chunks, replaced blocks included; for measuring.
     quint64 usedBytes() const { return writtenBytes; }
 
+    // Changes whenever a block may have been written at a new place or blocks
+    // were moved: the order of the blocks seen at one stamp holds while it lasts.
+    quint64 layoutStamp() const { return layout; }
+    // A block's place, its chunk and offset as one number that grows along
+    // the chunks: blocks written one after another have growing places.
+    static quint64 placeOf(quint64 reference) { return reference & placeBits; }
+    // Where a block's name lies, as places; empty for no block.
+    struct Places
+    {
+        quint64 start;
+        quint64 end;
+    };
+    Places namePlaces(quint64 reference) const
+    {
+        const std::string_view name = nameAt(reference);
+        const quint64 start = placeOf(reference) + (reference ? quint64(name.data() - blockStart(reference)) : 0);
+        return {start, start + name.size()};
+    }
+    // Calls stretch(begin, end, place) for the bytes from the block of
+    // `first` to the end of the block of `last`, one call per chunk in order,
+    // `place` being that of `begin`. Both are references to blocks, `last`'s
+    // not before `first`'s.
+    template <typename Stretch>
+    void forEachStretch(quint64 first, quint64 last, Stretch stretch) const
+    {
+        const quint64 firstChunk = (first >> chunkShift) & chunkMask;
+        const quint64 lastChunk = (last >> chunkShift) & chunkMask;
+        const quint64 lastEnd = quint32(last) + blockSize(last);
+        for (quint64 chunk = firstChunk; chunk <= lastChunk; ++chunk) {
+            const Chunk &bytes = chunks[chunk - 1];
+            const quint64 from = chunk == firstChunk ? quint32(first) : 0;
+            const quint64 to = chunk == lastChunk ? lastEnd : bytes.used;
+            stretch(bytes.bytes.get() + from, bytes.bytes.get() + to, (chunk << chunkShift) | from);
+        }
+    }
+
 private:
     struct Chunk
     {
@@ -83,6 +119,7 @@ private:
     static constexpr quint64 tailBit = quint64(1) << 47;
     static constexpr int lengthShift = 48;
     static constexpr quint64 longName = 0xFFFF;
+    static constexpr quint64 placeBits = (chunkMask << chunkShift) | 0xFFFFFFFFu;
 
     const char *blockStart(quint64 reference) const
     {
@@ -112,6 +149,7 @@ private:
     Chunk spare; // kept by reset(), not in use
     quint64 writtenBytes = 0;
     quint64 wastedBytes = 0;
+    quint64 layout = 0;
 };
 
 // `bytes` in the form the program keeps text in (what a QString made from the
