@@ -2,7 +2,7 @@
 
 #include "app/mainWindow.h"
 
-#include "app/fileTableModel.h"
+#include "app/catalogueTableView.h"
 #include "app/windowDuringLoad.h"
 #include "widgets/volComboModel.h"
 #include "catalog/catalogFile/catalogFile.h"
@@ -49,9 +49,7 @@ void MainWindow::storeLastDatabaseDir()
 
 void MainWindow::rememberOpened(const QString &file, const QString &directory)
 {
-    recentFiles.add(QDir::fromNativeSeparators(QFileInfo(file).absoluteFilePath()));
-    recentDirs.add(QDir(directory).absolutePath());
-    recentListsChanged();
+    recent->remember(file, directory);
 }
 
 bool MainWindow::openDatabase(const QString &path)
@@ -98,18 +96,6 @@ void MainWindow::openDatabasePath(const QString &path)
 void MainWindow::slot_openClicked()
 {
     openDatabaseDialog(lastDatabaseDir());
-}
-
-void MainWindow::slot_openRecentDirClicked(int index)
-{
-    openDatabaseDialog(recentDirs.at(index));
-}
-
-void MainWindow::slot_openRecentFileClicked(int index)
-{
-    const QString path = recentFiles.at(index);
-    if (openDatabase(path))
-        rememberOpened(path, QFileInfo(path).absolutePath());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -174,11 +160,6 @@ bool MainWindow::slot_saveClicked()
     return saveDatabaseAs(lastDatabaseDir());
 }
 
-void MainWindow::slot_saveRecentDirClicked(int index)
-{
-    saveDatabaseAs(recentDirs.at(index));
-}
-
 bool MainWindow::unsavedChangesAllowClosing(const QString &question)
 {
     if (!catalogue.databaseModified)
@@ -197,7 +178,7 @@ void MainWindow::slot_closeDbClicked()
                                        "your changes before closing?</p></body></html>")))
         return;
     databaseName.clear();
-    fileTableModel->setHasData(false);
+    table->detach();
     emit signal_diskListChanged();
     clearDatabase(catalogue);
     slot_updateDisplay(true);
@@ -209,7 +190,7 @@ void MainWindow::slot_closeClicked()
     // Stored now, so they stay stored even when the close is then cancelled.
     storeWindowGeometry(this, QStringLiteral("MainGeometry"));
     saveAppearanceSettings();
-    storeRecentLists(recentFiles, recentDirs);
+    recent->store();
     close();
 }
 

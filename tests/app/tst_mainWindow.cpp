@@ -364,7 +364,7 @@ void tst_MainWindow::welcomeNotStoredUntilShown()
     // window is shown): the flag stays as it was, and the command is there.
     ScopedSettings settings(SettingsScope::Application);
     QCOMPARE(settings.value(QStringLiteral("welcomeShown")), stored);
-    const QList<QAction *> helpActions = window.menus.help->actions();
+    const QList<QAction *> helpActions = window.menus().help->actions();
     const auto welcome = std::find_if(helpActions.begin(), helpActions.end(), [](const QAction *action) {
         return action->text() == QLatin1String("&Welcome and tips");
     });
@@ -396,9 +396,9 @@ void tst_MainWindow::startLoadsStoredSettings()
     StartedWindow window(catalogue);
 
     // The options are read before the recent lists, whose length they set.
-    QCOMPARE(window.recentFiles.maximum(), 2);
-    QCOMPARE(window.recentFiles.size(), 2);
-    QCOMPARE(window.recentDirs.maximum(), 4);
+    QCOMPARE(window.recentMenus().files().maximum(), 2);
+    QCOMPARE(window.recentMenus().files().size(), 2);
+    QCOMPARE(window.recentMenus().directories().maximum(), 4);
     QCOMPARE(Max_threads, 1);
     QCOMPARE(window.size(), QSize(500, 300));
     QCOMPARE(window.pos(), QPoint(40, 30));
@@ -530,7 +530,7 @@ void tst_MainWindow::hostKeepsItsWindowInStep()
     StartedWindow window(catalogue);
     catalogue.selectAllRecords();
     window.slot_updateDisplay(true);
-    QVERIFY(window.fileTableModel->rowCount() > 0);
+    QVERIFY(window.fileTable().model()->rowCount() > 0);
     QSignalSpy diskLists(&window, &MainWindow::signal_diskListChanged);
 
     GuiHost windowless(nullptr);
@@ -539,7 +539,7 @@ void tst_MainWindow::hostKeepsItsWindowInStep()
     windowless.detachModels();
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(diskLists.count(), 0);
-    QVERIFY(window.fileTableModel->rowCount() > 0);
+    QVERIFY(window.fileTable().model()->rowCount() > 0);
 
     GuiHost host(&window);
     host.modifiedChanged(true);
@@ -547,9 +547,9 @@ void tst_MainWindow::hostKeepsItsWindowInStep()
     host.diskListChanged();
     QCOMPARE(diskLists.count(), 1);
     host.detachModels();
-    QCOMPARE(window.fileTableModel->rowCount(), 0);
+    QCOMPARE(window.fileTable().model()->rowCount(), 0);
     host.requestRedisplay(true);
-    QVERIFY(window.fileTableModel->rowCount() > 0);
+    QVERIFY(window.fileTable().model()->rowCount() > 0);
     clearDatabase(catalogue);
 }
 

@@ -7,6 +7,7 @@
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "dialogs/namesQueryDialog.h"
+#include "dialogs/searchHistory.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "privateSettings.h"
 #include "queryWindowTest.h"
@@ -193,9 +194,9 @@ void tst_NamesQuery::construction()
     QVERIFY(form->checkBox_ignore_diacritical->toolTip().contains(QLatin1String("Diacritical marks (accents)")));
     QVERIFY(form->comboBox_vols->isEditable());
     QCOMPARE(form->comboBox_vols->currentIndex(), -1);
-    QCOMPARE(form->comboBox_vols->model(), window->volComboModel.get());
-    QVERIFY(!window->volComboModel->isValid());
-    QCOMPARE(form->lineEdit_filename->completer(), window->searchCompleter.get());
+    QCOMPARE(form->comboBox_vols->model(), &window->volumePicker());
+    QVERIFY(!window->volumePicker().isValid());
+    QCOMPARE(form->lineEdit_filename->completer(), &window->searchHistory().completer);
     QVERIFY(form->lineEdit_subdir->maximumHeight() <= 22);
 }
 
@@ -447,7 +448,7 @@ void tst_NamesQuery::noCatalogue()
     QTest::keyClick(dialog, Qt::Key_Return);
     QCOMPARE(catalogue.selectionCount, 0u);
     QCOMPARE(redisplays.count(), 0);
-    QVERIFY(window->searchHistoryModel->stringList().isEmpty());
+    QVERIFY(window->searchHistory().texts.stringList().isEmpty());
     QVERIFY(host->messages.isEmpty());
 }
 
@@ -501,13 +502,13 @@ void tst_NamesQuery::history()
     QCOMPARE(selectedNames(), names({"raw.nef"}));
     simple->form()->lineEdit_searchstring->setText(QStringLiteral("abc"));
     simple->form()->pushButton_search->click();
-    QCOMPARE(window->searchHistoryModel->stringList(), names({"abc", "zz"}));
+    QCOMPARE(window->searchHistory().texts.stringList(), names({"abc", "zz"}));
 
     // An empty name field adds nothing.
     dialog->form()->lineEdit_filename->clear();
     enter(dialog, Category, QStringLiteral("raw"));
     dialog->form()->pushButton_query->click();
-    QCOMPARE(window->searchHistoryModel->stringList(), names({"abc", "zz"}));
+    QCOMPARE(window->searchHistory().texts.stringList(), names({"abc", "zz"}));
 }
 
 void tst_NamesQuery::volumeListFollowsCatalogue()
@@ -533,7 +534,7 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_diskListChanged"));
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(form->radioButton_disk->isChecked());
-    QVERIFY(!window->volComboModel->isValid());
+    QVERIFY(!window->volumePicker().isValid());
     box->showPopup();
     box->hidePopup();
     QCOMPARE(box->itemText(0), QStringLiteral("Archive"));

@@ -60,10 +60,11 @@ QList<int> programSigns(const SortProgram &program)
 }
 
 // A program no dialog writes, to see whether one was written.
-void setSentinelProgram(SortProgram &program)
+SortProgram sentinelProgram()
 {
-    program = SortProgram();
+    SortProgram program;
     program.append(ChosenVolumeFirstKey, -1);
+    return program;
 }
 
 QStringList availableNames(FullSortDialog *dialog)
@@ -198,14 +199,14 @@ void tst_SortDialogs::cleanup()
 
 SimpleSortDialog *tst_SortDialogs::openSimple()
 {
-    window->slot_pushButtonSortClicked();
+    window->openSimpleSort();
     const auto dialogs = window->findChildren<SimpleSortDialog *>();
     return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
 
 FullSortDialog *tst_SortDialogs::openCustom()
 {
-    window->slot_pushButtonFullSortClicked();
+    window->openFullSort();
     const auto dialogs = window->findChildren<FullSortDialog *>();
     return dialogs.isEmpty() ? nullptr : dialogs.last();
 }
@@ -253,8 +254,8 @@ void tst_SortDialogs::simpleSorts()
     dialog->form()->checkBox_reverse_sort->setChecked(reverse);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(programKeys(window->sortProgram), keys);
-    QCOMPARE(programSigns(window->sortProgram), signs);
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), keys);
+    QCOMPARE(programSigns(window->fileTable().sortProgram()), signs);
     QCOMPARE(selectedNames(), order);
 }
 
@@ -271,13 +272,13 @@ void tst_SortDialogs::simpleSortsNeedASelection()
     QFETCH(QString, button);
 
     catalogue.selectionCount = 0;
-    setSentinelProgram(window->sortProgram);
+    window->fileTable().keepSortProgram(sentinelProgram());
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
     QSignalSpy sorts(dialog, &SimpleSortDialog::signal_sortNeeded);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 0);
-    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), QList<int>{ChosenVolumeFirstKey});
 }
 
 void tst_SortDialogs::moreOptionsOpensCustomDialog()
@@ -389,7 +390,7 @@ void tst_SortDialogs::removeThenAddIsAscending()
     QVERIFY(addKey(dialog, "Size"));
     QCOMPARE(usedKeys(dialog), strings({"Size Ascending 5"}));
     dialog->form()->pushButton_sort->click();
-    QCOMPARE(programSigns(window->sortProgram), QList<int>{1});
+    QCOMPARE(programSigns(window->fileTable().sortProgram()), QList<int>{1});
 }
 
 void tst_SortDialogs::toggleTwiceRestores()
@@ -495,8 +496,8 @@ void tst_SortDialogs::customSort()
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(programKeys(window->sortProgram), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
-    QCOMPARE(programSigns(window->sortProgram), (QList<int>{-1, 1, 1}));
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
+    QCOMPARE(programSigns(window->fileTable().sortProgram()), (QList<int>{-1, 1, 1}));
     QCOMPARE(selectedNames(), (strings({"c.doc", "a.txt", "a.doc", "b.txt"})));
     const QString label = dialog->form()->label_sort_time->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^Sort time: [0-9.e+-]+ seconds$")).match(label).hasMatch(),
@@ -523,10 +524,10 @@ void tst_SortDialogs::customSortIgnored()
         QVERIFY(addKey(dialog, "Size"));
     if (emptySelection)
         catalogue.selectionCount = 0;
-    setSentinelProgram(window->sortProgram);
+    window->fileTable().keepSortProgram(sentinelProgram());
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 0);
-    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), QList<int>{ChosenVolumeFirstKey});
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());
 }
 
@@ -554,9 +555,9 @@ void tst_SortDialogs::keys()
     QVERIFY(dialog);
     if (kind == Custom)
         QVERIFY(addKey(static_cast<FullSortDialog *>(dialog.data()), "Size"));
-    setSentinelProgram(window->sortProgram);
+    window->fileTable().keepSortProgram(sentinelProgram());
     QTest::keyClick(dialog.data(), Qt::Key(key));
-    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), QList<int>{ChosenVolumeFirstKey});
     if (closes) {
         QTRY_VERIFY(dialog.isNull());
     } else {
@@ -609,7 +610,7 @@ void tst_SortDialogs::closeSortsSignal()
     QPointer<SimpleSortDialog> first = openSimple();
     QPointer<SimpleSortDialog> second = openSimple();
     QPointer<FullSortDialog> custom = openCustom();
-    window->slot_pushButtonQueryClicked();
+    window->openSimpleQuery();
     QPointer<SimpleQueryDialog> query = window->findChild<SimpleQueryDialog *>();
     QVERIFY(first && second && first != second && custom && query);
     emit window->signal_close_sorts();

@@ -192,7 +192,7 @@ SpecialQueryDialog *tst_SpecialQuery::openDialog()
 
 void tst_SpecialQuery::chooseVolume(SpecialQueryDialog *dialog, const QString &name)
 {
-    window->volComboModel->rebuildList();
+    window->volumePicker().rebuildList();
     dialog->form()->comboBox_vols->setCurrentIndex(dialog->form()->comboBox_vols->findText(name));
 }
 
@@ -293,9 +293,9 @@ void tst_SpecialQuery::queries()
     QVERIFY(host->messages.isEmpty());
     // The main window shows, and sorts by next, the order the query left.
     const SortProgram used = query == Query::NotBackedUp ? notBackedUpSortProgram(0) : duplicateSortProgram(size, time);
-    QCOMPARE(window->sortProgram.keys, used.keys);
-    QCOMPARE(window->sortProgram.signs, used.signs);
-    QCOMPARE(window->sortProgram.keyCount, used.keyCount);
+    QCOMPARE(window->fileTable().sortProgram().keys, used.keys);
+    QCOMPARE(window->fileTable().sortProgram().signs, used.signs);
+    QCOMPARE(window->fileTable().sortProgram().keyCount, used.keyCount);
 }
 
 void tst_SpecialQuery::onlyDisplayed_data()
@@ -465,12 +465,12 @@ void tst_SpecialQuery::volumePickerAfterDiskListChange()
     SpecialQueryDialog *dialog = openDialog();
     QComboBox *box = dialog->form()->comboBox_vols;
     QCOMPARE(box->currentIndex(), -1);
-    QVERIFY(!window->volComboModel->isValid());
+    QVERIFY(!window->volumePicker().isValid());
     chooseVolume(dialog, QStringLiteral("Backup [2020]"));
     QCOMPARE(box->currentText(), QStringLiteral("Backup [2020]"));
     emit window->signal_diskListChanged();
     QCOMPARE(box->currentIndex(), -1);
-    QVERIFY(!window->volComboModel->isValid());
+    QVERIFY(!window->volumePicker().isValid());
     // No volume chosen: the query leaves the selection alone.
     setSelection({3, 4});
     run(dialog, Query::NotBackedUp);

@@ -43,13 +43,13 @@ public:
     {
         ScriptedHost::diskListChanged();
         if (window)
-            fileRowsDuringChange.append(window->fileTableModel->rowCount());
+            fileRowsDuringChange.append(window->fileTable().model()->rowCount());
     }
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
     {
         ScriptedHost::showMessage(parent, icon, title, text);
         if (window)
-            fileRowsDuringChange.append(window->fileTableModel->rowCount());
+            fileRowsDuringChange.append(window->fileTable().model()->rowCount());
     }
     MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
@@ -124,7 +124,7 @@ private slots:
 
 private:
     VollistWindow *open();
-    VolTableModel *model() const { return window->volTableModel; }
+    VolTableModel *model() const { return &window->volumeList(); }
     QTableView *view() const { return list->form()->tableView; }
     // Opens the context menu over view row `row` (-1: below the rows); whether Delete was enabled.
     bool contextMenuAt(int row);
@@ -302,11 +302,11 @@ void tst_VollistWindow::editTexts()
     QVERIFY(host->messages.isEmpty());
 
     // The window asks the main window for a full redisplay once it is gone.
-    window->displayOffset = 1;
+    window->fileTable().showPageFrom(1);
     closeList();
-    QCOMPARE(window->displayOffset, 1u);
+    QCOMPARE(window->fileTable().displayOffset(), 1u);
     QCoreApplication::processEvents();
-    QCOMPARE(window->displayOffset, 0u);
+    QCOMPARE(window->fileTable().displayOffset(), 0u);
 }
 
 void tst_VollistWindow::rename_data()
@@ -478,7 +478,7 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     if (answer == 0) {
         // The file table showed nothing while the arrays changed, and shows the records again after.
         QCOMPARE(host->fileRowsDuringChange, QList<int>{0});
-        QVERIFY(window->fileTableModel->rowCount() > 0);
+        QVERIFY(window->fileTable().model()->rowCount() > 0);
         QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
         QVERIFY(list->displayOffset() < catalogue.volumeCount);
     }
@@ -524,7 +524,7 @@ void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
     for (int rows : host->fileRowsDuringChange)
         QCOMPARE(rows, 0);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(window->fileTableModel->rowCount() > 0);
+    QVERIFY(window->fileTable().model()->rowCount() > 0);
 
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
