@@ -50,8 +50,12 @@ constexpr MenuItem recentPair(RecentMenus::Which menuBarCopy)
 constexpr MenuItem separator{MenuItem::Separator, Command::Count, RecentMenus::FilesMenu};
 
 // Each drop-down's entries, shared by the menu bar's menu and the tool bar's split button.
-const MenuItem fileItems[] = {run(Command::Open),      recentPair(RecentMenus::FilesMenu),  recentPair(RecentMenus::OpenDirMenu),
-                              run(Command::Close),     run(Command::Save),             recentPair(RecentMenus::SaveDirMenu),
+const MenuItem fileItems[] = {run(Command::Open),
+                              recentPair(RecentMenus::FilesMenu),
+                              recentPair(RecentMenus::OpenDirMenu),
+                              run(Command::Close),
+                              run(Command::Save),
+                              recentPair(RecentMenus::SaveDirMenu),
                               run(Command::CsvExport), run(Command::NamesToClipboard), separator,
                               run(Command::Exit)};
 const MenuItem styleItems[] = {run(Command::AltColors),   run(Command::FirstRowColor), run(Command::AltRowColor),

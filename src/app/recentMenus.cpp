@@ -46,7 +46,8 @@ void RecentMenus::rebuild()
         for (int i = rows.size(); i < count; ++i) {
             auto *entry = new PinMenuItem(topMenus[which], i, false, QString());
             submenus[which]->addAction(entry);
-            connect(entry, &PinMenuItem::signal_textClicked, this, [this, which](int index) { textClicked(which, index); });
+            connect(entry, &PinMenuItem::signal_textClicked, this,
+                    [this, which](int index) { textClicked(which, index); });
             connect(entry, &PinMenuItem::signal_pinClicked, this, [this, files](int index) {
                 (files ? recentFiles : recentDirs).togglePin(index);
                 listsChanged();

@@ -170,7 +170,8 @@ VollistWindow *MainWindow::openVollistWindow()
         window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
         Qt::QueuedConnection);
     FileTableModel *files = table->model();
-    connect(window, &VollistWindow::signal_fileTablePaused, files, [files](bool paused) { files->setHasData(!paused); });
+    connect(window, &VollistWindow::signal_fileTablePaused, files,
+            [files](bool paused) { files->setHasData(!paused); });
     connect(window, &VollistWindow::signal_fileCellsChanged, files, &FileTableModel::refreshAllCells);
     openToolWindow(window, ToolGroup::None);
     return window;

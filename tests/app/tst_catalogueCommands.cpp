@@ -540,7 +540,8 @@ void tst_CatalogueCommands::openFromRecentMenu()
     for (int row = 0; row < 4; ++row) {
         const QString shown = window.recentMenus().rows(RecentMenus::FilesToolBar)[row]->text();
         host.answers.enqueue(DiscardCurrent);
-        QVERIFY(QMetaObject::invokeMethod(window.recentMenus().rows(RecentMenus::FilesToolBar)[row], "slot_textClicked"));
+        PinMenuItem *entry = window.recentMenus().rows(RecentMenus::FilesToolBar)[row];
+        QVERIFY(QMetaObject::invokeMethod(entry, "slot_textClicked"));
         QCOMPARE(window.databaseName, shown);
     }
     // Merge questions only, no errors.
@@ -1061,8 +1062,7 @@ void tst_CatalogueCommands::pagingActions()
     StartedWindow window(catalogue);
     const auto states = [&window] {
         QString on;
-        for (QAction *action : {window.fileTable().navigation().first, window.fileTable().navigation().previous, window.fileTable().navigation().next,
-                                window.fileTable().navigation().last, window.fileTable().navigation().fitWidth})
+        for (QAction *action : window.fileTable().navigation().all())
             on += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return on;
     };

@@ -364,11 +364,11 @@ void tst_FileTable::emptyCatalogue()
     buildFlatCatalogue(250);
     Max_bunch = 100;
     display(oneFieldPerColumn());
-    window->fileTable().navigation().next->trigger();
+    const CatalogueTableView::NavigationActions &paging = window->fileTable().navigation();
+    paging.next->trigger();
     window->volumeList().setPage(1, 9, 0);
     // Every paging action is live before the catalogue goes.
-    for (QAction *action : {window->fileTable().navigation().first, window->fileTable().navigation().previous, window->fileTable().navigation().next,
-                            window->fileTable().navigation().last})
+    for (QAction *action : {paging.first, paging.previous, paging.next, paging.last})
         QVERIFY(action->isEnabled());
     const QModelIndex stale = model()->index(0, 0);
 
@@ -378,8 +378,7 @@ void tst_FileTable::emptyCatalogue()
     QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("Database name"));
     QCOMPARE(window->databaseCountsLabel()->text(), QStringLiteral("Database item count"));
     QCOMPARE(window->selectionCountsLabel()->text(), QStringLiteral("Selected item count"));
-    for (QAction *action : {window->fileTable().navigation().first, window->fileTable().navigation().previous, window->fileTable().navigation().next,
-                            window->fileTable().navigation().last})
+    for (QAction *action : {paging.first, paging.previous, paging.next, paging.last})
         QVERIFY(!action->isEnabled());
     QCOMPARE(model()->rowCount(), 0);
     QCOMPARE(model()->columnCount(), 0);

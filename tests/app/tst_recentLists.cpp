@@ -454,7 +454,8 @@ void tst_RecentLists::menuRowKeys()
         QCOMPARE(entries(window.recentMenus().files()), moved);
         QCOMPARE(shownRows(window, RecentMenus::FilesMenu), moved);
         QCOMPARE(shownRows(window, RecentMenus::FilesToolBar), moved);
-        const QLabel *topPin = window.recentMenus().rows(RecentMenus::FilesMenu)[0]->container()->findChildren<QLabel *>().value(1);
+        const QWidget *topRow = window.recentMenus().rows(RecentMenus::FilesMenu)[0]->container();
+        const QLabel *topPin = topRow->findChildren<QLabel *>().value(1);
         QCOMPARE(topPin->toolTip(), pinnedTip);
     } else if (opens) {
         QCOMPARE(entries(window.recentMenus().files()), (QStringList{older, newer}));
