@@ -3,6 +3,7 @@
 // and how the main window opens and closes them.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/mainWindow.h"
 #include "catalog/collation/collators.h"
 #include "catalog/sorts/keyedRecordSort.h"
@@ -179,7 +180,7 @@ private:
     std::unique_ptr<ScriptedHost> host;
     // Only for the cases about the main window's wiring.
     std::unique_ptr<MainWindow> window;
-    QList<QPointer<QWidget>> dialogs;
+    AloneWindows dialogs;
     SortProgram lastSort; // of the sorts the windows asked for
 };
 
@@ -202,9 +203,7 @@ void tst_SortDialogs::init()
 
 void tst_SortDialogs::cleanup()
 {
-    for (const QPointer<QWidget> &dialog : dialogs)
-        delete dialog.data();
-    dialogs.clear();
+    dialogs.closeAll();
     window.reset();
     host.reset();
     clearDatabase(catalogue);
@@ -215,20 +214,16 @@ void tst_SortDialogs::openWindow()
     window = std::make_unique<StartedWindow>(catalogue);
 }
 
-// Shown as the opener shows it, deleted once closed; the sorts it asks for
-// are run on the selection as the file table runs them.
+// The sorts it asks for are run on the selection as the file table runs them.
 template <class Dialog>
 Dialog *tst_SortDialogs::showAlone(Dialog *dialog)
 {
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &DialogFrame::signal_sortNeeded, this, [this](const SortProgram &program) {
         lastSort = program;
         QVERIFY(sortRecords(nullptr, catalogue, program, sortCollator(), catalogue.selectionList.data(),
                             catalogue.selectionCount));
     });
-    dialogs.append(dialog);
-    dialog->show();
-    return dialog;
+    return dialogs.show(dialog);
 }
 
 SimpleSortDialog *tst_SortDialogs::openSimple()

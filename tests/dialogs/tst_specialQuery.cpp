@@ -4,6 +4,7 @@
 // the menu command that opens it.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/mainWindow.h"
 #include "widgets/volComboModel.h"
 #include "catalog/collation/collators.h"
@@ -169,7 +170,7 @@ private:
     std::unique_ptr<MainWindow> window;
     // What a dialog built alone takes from its opener, and the order it reports.
     std::unique_ptr<VolComboModel> volumes;
-    QList<QPointer<QWidget>> dialogs;
+    AloneWindows dialogs;
     SortProgram usedSort;
 };
 
@@ -190,9 +191,7 @@ void tst_SpecialQuery::init()
 
 void tst_SpecialQuery::cleanup()
 {
-    for (const QPointer<QWidget> &dialog : dialogs)
-        delete dialog.data();
-    dialogs.clear();
+    dialogs.closeAll();
     volumes.reset();
     window.reset();
     host.reset();
@@ -209,13 +208,10 @@ SpecialQueryDialog *tst_SpecialQuery::openDialog()
     if (window)
         return window->openSpecialQuery();
     auto *dialog = new SpecialQueryDialog(catalogue, nullptr, volumes.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, this,
             [this](const SortProgram &program) { usedSort = program; });
     connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, [] { dropRemovedEntries(catalogue); });
-    dialogs.append(dialog);
-    dialog->show();
-    return dialog;
+    return dialogs.show(dialog);
 }
 
 void tst_SpecialQuery::chooseVolume(SpecialQueryDialog *dialog, const QString &name)

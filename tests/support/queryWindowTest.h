@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "catalog/options/optionValues.h"
@@ -10,9 +11,7 @@
 #include "scriptedHost.h"
 #include "startedWindow.h"
 
-#include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <memory>
 #include <utility>
@@ -43,22 +42,15 @@ protected:
         catalogBuilder::resetWithSmallCapacities();
         testSettings().hidePlaceholders.set(false);
     }
-    // A tool window without its opener, shown as the opener shows it: deleted
-    // once closed, and at the end of the case at the latest.
+    // A tool window without its opener, gone at the end of the case at the latest.
     template <class Window, class... Arguments>
     Window *showAlone(Arguments &&...arguments)
     {
-        auto *shown = new Window(std::forward<Arguments>(arguments)...);
-        shown->setAttribute(Qt::WA_DeleteOnClose);
-        aloneWindows.append(shown);
-        shown->show();
-        return shown;
+        return aloneWindows.show(new Window(std::forward<Arguments>(arguments)...));
     }
     void closeWindow()
     {
-        for (const QPointer<QWidget> &alone : aloneWindows)
-            delete alone.data();
-        aloneWindows.clear();
+        aloneWindows.closeAll();
         window.reset();
         host.reset();
         clearDatabase(catalogue);
@@ -69,5 +61,5 @@ protected:
     std::unique_ptr<MainWindow> window;
 
 private:
-    QList<QPointer<QWidget>> aloneWindows;
+    AloneWindows aloneWindows;
 };
