@@ -11,9 +11,9 @@
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "benchArguments.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "generatedCatalogue.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -135,11 +135,11 @@ int main(int argc, char *argv[])
     if (!root.endsWith(QLatin1Char('/')))
         root += QLatin1Char('/');
     setCoreOptionDefaults();
-    // As for the indexing window, the walk takes the options in force when it is made.
-    Index_hidden = true;
+    // A fresh install's settings, but every file of the tree is indexed.
     IndexRequest request;
     request.root = QDir::cleanPath(root);
     request.extraction = ExtractionMode(mode);
+    request.walk.indexHidden = true;
     if (parser.isSet(filtersOption) && !readFilterSettingsFile(parser.value(filtersOption), request)) {
         out << "cannot read the filter settings " << parser.value(filtersOption) << '\n';
         return 2;

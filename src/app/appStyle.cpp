@@ -1,8 +1,8 @@
 #include "app/appStyle.h"
 
-#include "catalog/options/optionValues.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QApplication>
 

@@ -55,7 +55,7 @@ void CatalogueTableView::cellEdited(const QModelIndex &index, const QString &edi
         }
         if (renameVolume(catalogue, record.volume, text)) {
             setModified(catalogue, true);
-            emit signal_diskListChanged();
+            noteVolumesChanged(catalogue);
         }
     } else {
         host.showMessage(window, CatalogHost::Icon::Warning, tr("Error"),

@@ -4,15 +4,16 @@
 
 #include "app/appSettings.h"
 #include "app/fileTableModel.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/eventForwarding.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -29,7 +30,10 @@ CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSetting
     , balancer(std::make_unique<balanceColumns>(tableView))
 {
     createNavigationActions();
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) { firstVisibleRow = row; });
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) {
+        firstVisibleRow = row;
+        showSpans();
+    });
     fileModel = new FileTableModel(catalogue, settings.tableDesign, view, settings.dateFormat, this);
     view->setModel(fileModel);
     connect(fileModel, &FileTableModel::signal_fileEditCompleted, this, &CatalogueTableView::cellEdited);
@@ -141,6 +145,27 @@ void CatalogueTableView::showPage(bool goToStart)
     view->scrollToTop();
     view->setFocus();
     emit signal_pageShown(offset, end);
+    // Once the view has taken the new rows in.
+    QMetaObject::invokeMethod(this, &CatalogueTableView::showSpans, Qt::QueuedConnection);
+}
+
+void CatalogueTableView::showSpans()
+{
+    const int rowsPerRecord = settings.tableDesign.value().rows();
+    const int rows = fileModel->rowCount();
+    const int top = std::max(view->rowAt(0), 0);
+    // Rows as far down as the screen reaches: the view may not be laid out yet.
+    const int reach = std::max(view->viewport()->height(), window->screen()->availableGeometry().height());
+    int bottom = top;
+    for (int y = 0; bottom < rows - 1 && y < reach; ++bottom)
+        y += view->rowHeight(bottom);
+    // A field of the first record in sight may span down from a row above it.
+    for (const CellSpan &span : fileModel->spansOnRows(top - top % rowsPerRecord, bottom)) {
+        // Setting a span the view has already would repaint it for nothing.
+        if (view->rowSpan(span.row, span.column) != span.rows
+            || view->columnSpan(span.row, span.column) != span.columns)
+            view->setSpan(span.row, span.column, span.rows, span.columns);
+    }
 }
 
 void CatalogueTableView::showPageFrom(quint32 first)

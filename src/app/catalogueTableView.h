@@ -90,13 +90,13 @@ signals:
     void signal_pageShown(quint32 first, quint32 end);
     // There is no catalogue to show.
     void signal_emptied();
-    // A volume was renamed in its cell.
-    void signal_diskListChanged();
 
 private:
     void createNavigationActions();
     void connectHeader();
     void showPageAfterMove();
+    // The spans of the design's multi-cell fields on the rows in sight.
+    void showSpans();
     void headerClicked(int column);
     void showSortIndicator();
     void rowHeightChanged(int height);

@@ -1,11 +1,13 @@
 #include "app/fileTableModel.h"
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -83,14 +85,6 @@ QVariant FileTableModel::foreground(const FileRecord &record, int field) const
     return (record.editFlags & editFlag) ? UpdatedColor : QColor(Qt::black);
 }
 
-// Spans are set while the view asks for a spanning cell's text; setting one
-// that is already there would make the view repaint again, forever.
-void FileTableModel::setSpanOnce(int row, int column, const TableDesignField &field) const
-{
-    if (view->rowSpan(row, column) != field.height || view->columnSpan(row, column) != field.width)
-        view->setSpan(row, column, field.height, field.width);
-}
-
 QVariant FileTableModel::data(const QModelIndex &index, int role) const
 {
     const FileRecord *record = recordAt(index);
@@ -101,8 +95,6 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (field < 0)
             return QVariant();
-        if (design.value()[field].width > 1 || design.value()[field].height > 1)
-            setSpanOnce(index.row(), index.column(), design.value()[field]);
         return fieldText(*record, field);
     case Qt::EditRole:
         return field < 0 ? QVariant() : QVariant(fieldText(*record, field));
@@ -166,6 +158,23 @@ void FileTableModel::resetFileTableModel(int rowCount, int columnCount, quint32 
     firstSelectionEntry = firstEntry;
     hasData = true;
     endResetModel();
+}
+
+std::vector<CellSpan> FileTableModel::spansOnRows(int first, int last) const
+{
+    std::vector<CellSpan> spans;
+    for (int row = std::max(first, 0); row <= last && row < rowCount(); ++row) {
+        for (int column = 0; column < columnCount(); ++column) {
+            const QModelIndex cell = index(row, column);
+            const int field = fieldAt(cell);
+            if (field < 0 || !recordAt(cell))
+                continue;
+            const TableDesignField &placed = design.value()[field];
+            if (placed.width > 1 || placed.height > 1)
+                spans.push_back({row, column, placed.height, placed.width});
+        }
+    }
+    return spans;
 }
 
 void FileTableModel::refreshAllCells()

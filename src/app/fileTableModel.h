@@ -6,10 +6,20 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class QTableView;
 struct Catalogue;
 struct FileRecord;
+
+// Where a field of the design covers more than one cell.
+struct CellSpan
+{
+    int row;
+    int column;
+    int rows;
+    int columns;
+};
 
 // One page of the selection, each record laid out over the design's rows as
 // the table design in force places it. Cells are computed from the catalogue
@@ -42,6 +52,9 @@ public:
     // The record shown at this index, or null when there is none.
     const FileRecord *recordAt(const QModelIndex &index) const;
     quint32 firstEntry() const { return firstSelectionEntry; }
+    // The spans of the fields whose first cell lies on rows first to last;
+    // the view sets them, the model never touches its view's layout.
+    std::vector<CellSpan> spansOnRows(int first, int last) const;
 
 signals:
     void signal_fileEditCompleted(const QModelIndex &index, const QString &text);
@@ -49,7 +62,6 @@ signals:
 private:
     QString fieldText(const FileRecord &record, int field) const;
     QVariant foreground(const FileRecord &record, int field) const;
-    void setSpanOnce(int row, int column, const TableDesignField &field) const;
 
     const Catalogue &catalogue;
     const TableDesignSetting &design;

@@ -1,8 +1,8 @@
 #include "app/guiHost.h"
 
 #include "app/mainWindow.h"
-#include "catalog/options/optionValues.h"
 #include "widgets/fadeAnimation.h"
+#include "widgets/guiOptions.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -124,42 +124,4 @@ void GuiHost::showFadingNote(QObject *, const QString &title, const QString &tex
 {
     // It frees itself once its box has closed.
     new FadeAnimation(title, text, Fade_time, QEasingCurve::InExpo);
-}
-
-void GuiHost::modifiedChanged(bool modified)
-{
-    if (window)
-        window->showModifiedState(modified);
-}
-
-void GuiHost::requestRedisplay(bool fromFirstPage)
-{
-    if (window)
-        window->slot_updateDisplay(fromFirstPage);
-}
-
-void GuiHost::setBusy(bool busy)
-{
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void GuiHost::detachModels()
-{
-    if (window)
-        window->detachModels();
-}
-
-void GuiHost::columnsNeedBalancing()
-{
-    if (window)
-        window->columnsNeedBalancing();
-}
-
-void GuiHost::diskListChanged()
-{
-    if (window)
-        emit window->signal_diskListChanged();
 }

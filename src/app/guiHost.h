@@ -13,8 +13,7 @@ Qt::TextFormat messageFormat(const QString &text);
 class GuiHost : public CatalogHost
 {
 public:
-    // Without a window, a box has no owner but the window in use, and the
-    // notices meant for the main window go nowhere.
+    // Without a window, a box has no owner but the window in use.
     explicit GuiHost(MainWindow *window);
 
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
@@ -26,12 +25,6 @@ public:
     std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
                                    const QString &initial) override;
     void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
-    void modifiedChanged(bool modified) override;
-    void requestRedisplay(bool fromFirstPage) override;
-    void setBusy(bool busy) override;
-    void detachModels() override;
-    void columnsNeedBalancing() override;
-    void diskListChanged() override;
 
 private:
     MainWindow *window;

@@ -2,8 +2,8 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(resources);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/Images/kestrava.svg")));
     // Boxes shown at start-up and while the window builds itself name their own
-    // owner; once it stands, the host tells it what the catalogue routines did.
+    // owner; once it stands, they belong to it.
     GuiHost buildingHost(nullptr);
     setCatalogHost(&buildingHost);
     int result = 0;

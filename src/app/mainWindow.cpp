@@ -7,6 +7,7 @@
 #include "app/catalogueTableView.h"
 #include "app/settingsLoader.h"
 #include "app/versionCheck.h"
+#include "app/windowDuringLoad.h"
 #include "dialogs/searchHistory.h"
 #include "widgets/volComboModel.h"
 #include "volumes/volTableModel.h"
@@ -18,6 +19,7 @@
 #include "widgets/helpMenuStyle.h"
 #include "widgets/windowGeometry.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -46,6 +48,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     : QMainWindow(parent)
     , catalogue(shown)
     , settings(appSettings)
+    , catalogueDocument(shown)
     , ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);
@@ -58,7 +61,6 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     table = new CatalogueTableView(catalogue, settings, ui->tableView, this);
     connect(table, &CatalogueTableView::signal_pageShown, this, &MainWindow::showPageStatus);
     connect(table, &CatalogueTableView::signal_emptied, this, &MainWindow::showNothingShown);
-    connect(table, &CatalogueTableView::signal_diskListChanged, this, &MainWindow::signal_diskListChanged);
     recent = new RecentMenus(this);
     connect(recent, &RecentMenus::signal_openFile, this, &MainWindow::openDatabasePath);
     connect(recent, &RecentMenus::signal_openFromDirectory, this, &MainWindow::openDatabaseDialog);
@@ -95,6 +97,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
     volTableModel = new VolTableModel(catalogue, settings.dateFormat, this);
+    followDocument();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
     history = std::make_unique<SearchHistory>();
 }
@@ -179,15 +182,37 @@ void MainWindow::applyStyle()
     installAppStyle({vistaStyle, windowsStyle});
 }
 
+void MainWindow::followDocument()
+{
+    const CatalogueDocument *document = &catalogueDocument;
+    connect(document, &CatalogueDocument::modifiedChanged, this, &MainWindow::showModifiedState);
+    connect(document, &CatalogueDocument::nameChanged, this, [this] { storeLastDatabaseDir(); });
+    connect(document, &CatalogueDocument::aboutToReplaceRecords, this, &MainWindow::detachModels);
+    connect(document, &CatalogueDocument::recordsReplaced, this, &MainWindow::showReplacedRecords);
+    connect(document, &CatalogueDocument::editMarksCleared, this, [this] { slot_updateDisplay(false); });
+    connect(document, &CatalogueDocument::volumesChanged, this, &MainWindow::signal_diskListChanged);
+    connect(document, &CatalogueDocument::busyChanged, this, [](bool busy) {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    });
+}
+
 void MainWindow::detachModels()
 {
     table->detach();
     volTableModel->setHasData(false);
 }
 
-void MainWindow::columnsNeedBalancing()
+void MainWindow::showReplacedRecords(bool newCatalogue)
 {
-    table->columnsNeedBalancing();
+    // The load is over once its records are in: the window comes back before it shows them.
+    if (loadShown)
+        loadShown->ended();
+    if (newCatalogue)
+        table->columnsNeedBalancing();
+    slot_updateDisplay(true);
 }
 
 void MainWindow::slot_saveSettings()

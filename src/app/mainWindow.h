@@ -2,6 +2,7 @@
 
 #include "app/commandIds.h"
 #include "app/recentMenus.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/options/followedValue.h"
 #include "indexingWindows/indexWindowMemory.h"
 
@@ -35,6 +36,7 @@ class QMenu;
 class raise2;
 struct SearchHistory;
 class VolComboModel;
+class WindowDuringLoad;
 class VolTableModel;
 class QStyle;
 class QTimer;
@@ -69,9 +71,9 @@ public:
     void applyAppearance();
     // Installs the chosen style and the application style sheet.
     void applyStyle();
-    // The tables show nothing while the catalogue's arrays change under them.
-    void detachModels();
-    void columnsNeedBalancing();
+
+    // The catalogue shown, as a document: opened, saved and closed there.
+    CatalogueDocument &document() { return catalogueDocument; }
 
     Ui::MainWindow *form() const { return ui.get(); }
     QLabel *stateLabel() const { return stateText; }
@@ -102,12 +104,9 @@ public:
     // Shown options changed since the tables last showed a page.
     bool isRedisplayPending() const { return redisplayPending; }
 
-    QString databaseName;
-
     bool openDatabase(const QString &path);
     void openDatabaseDialog(const QString &directory);
     void openDatabasePath(const QString &path);
-    bool saveDatabase(QString path);
     bool saveDatabaseAs(const QString &directory);
     // The CSV export's target, ".csv" added to a new name without it; empty when cancelled.
     QString askCsvExportFile();
@@ -186,6 +185,11 @@ protected:
 
 private:
     void createStatusLabels();
+    // The window shows what its document says happened to the catalogue.
+    void followDocument();
+    // The tables show nothing while the catalogue's arrays change under them.
+    void detachModels();
+    void showReplacedRecords(bool newCatalogue);
     // The tables, the style and the menus follow the settings they show.
     void followOptionsShown();
     void showPageStatus(quint32 first, quint32 end);
@@ -217,6 +221,9 @@ private:
 
     Catalogue &catalogue;
     AppSettings &settings;
+    CatalogueDocument catalogueDocument;
+    // The greyed window while a catalogue loads; null otherwise.
+    WindowDuringLoad *loadShown = nullptr;
     QString toolBarStyleSheet;
     std::unique_ptr<Ui::MainWindow> ui;
     CatalogueTableView *table = nullptr;

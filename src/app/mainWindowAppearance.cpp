@@ -7,9 +7,9 @@
 #include "app/appSettings.h"
 #include "app/catalogueTableView.h"
 #include "catalog/catalogHost.h"
-#include "catalog/options/optionValues.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/settingsStore.h"
 

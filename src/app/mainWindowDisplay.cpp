@@ -25,7 +25,7 @@ void MainWindow::showNothingShown()
 
 void MainWindow::showDatabaseName()
 {
-    databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(databaseName)));
+    databaseNameText->setText(tr("  %L1  ").arg(QDir::toNativeSeparators(catalogueDocument.name())));
 }
 
 QString MainWindow::countsStatusText(quint64 files, quint64 directories, quint64 disks) const

@@ -2,10 +2,8 @@
 
 #include "app/mainWindow.h"
 
-#include "app/catalogueTableView.h"
 #include "app/windowDuringLoad.h"
 #include "widgets/volComboModel.h"
-#include "catalog/catalogFile/catalogFile.h"
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/options/optionValues.h"
@@ -42,9 +40,10 @@ void prepareDialog(QFileDialog &dialog, const QString &directory)
 
 void MainWindow::storeLastDatabaseDir()
 {
-    const int slash = databaseName.lastIndexOf(QLatin1Char('/'));
+    const QString &name = catalogueDocument.name();
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
     if (slash > 0)
-        ScopedSettings(SettingsScope::Application).setValue(lastDatabaseDirKey, databaseName.left(slash));
+        ScopedSettings(SettingsScope::Application).setValue(lastDatabaseDirKey, name.left(slash));
 }
 
 void MainWindow::rememberOpened(const QString &file, const QString &directory)
@@ -57,21 +56,11 @@ bool MainWindow::openDatabase(const QString &path)
     // Input is dropped until the window shows what was loaded: meanwhile it
     // still looks greyed.
     WindowDuringLoad during(*this, *stateText);
-    const bool loaded =
-        readCatalog(catalogue, this, path, [&during](qint64 read, qint64 total) { during.progress(read, total); });
-    during.ended();
-    if (!loaded) {
-        // A catalogue still loaded keeps its own name; with none there is no name.
-        if (catalogue.volumeCount == 0)
-            databaseName.clear();
-        return false;
-    }
-    databaseName = path;
-    catalogue.selectAllRecords();
-    storeLastDatabaseDir();
-    emit signal_diskListChanged();
-    slot_updateDisplay(true);
-    return true;
+    loadShown = &during;
+    const bool loaded = catalogueDocument.open(
+        this, path, [&during](qint64 read, qint64 total) { during.progress(read, total); });
+    loadShown = nullptr;
+    return loaded;
 }
 
 void MainWindow::openDatabaseDialog(const QString &directory)
@@ -119,17 +108,6 @@ void MainWindow::dropEvent(QDropEvent *event)
     event->accept();
 }
 
-bool MainWindow::saveDatabase(QString path)
-{
-    if (catalogue.fileRecordCount == 0 || !writeCatalog(catalogue, this, path))
-        return false;
-    // The writer redisplays before the catalogue has its new name.
-    databaseName = path;
-    showDatabaseName();
-    storeLastDatabaseDir();
-    return true;
-}
-
 bool MainWindow::saveDatabaseAs(const QString &directory)
 {
     if (catalogue.fileRecordCount == 0) {
@@ -145,13 +123,13 @@ bool MainWindow::saveDatabaseAs(const QString &directory)
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilters({tr("Kestrava database (*.dir)"), tr("All files (*)")});
     // Only the name: a whole path would move the dialog away from the folder it was given.
-    dialog.selectFile(QFileInfo(databaseName).fileName());
+    dialog.selectFile(QFileInfo(catalogueDocument.name()).fileName());
     dialog.setLabelText(QFileDialog::Accept, tr("Save"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    if (!saveDatabase(dialog.selectedFiles().first()))
+    if (!catalogueDocument.save(this, dialog.selectedFiles().first()))
         return false;
-    rememberOpened(databaseName, dialog.directory().absolutePath());
+    rememberOpened(catalogueDocument.name(), dialog.directory().absolutePath());
     return true;
 }
 
@@ -162,7 +140,7 @@ bool MainWindow::slot_saveClicked()
 
 bool MainWindow::unsavedChangesAllowClosing(const QString &question)
 {
-    if (!catalogue.databaseModified)
+    if (!catalogueDocument.isModified())
         return true;
     enum { Save, Discard, Cancel };
     const int answer = catalogHost().ask(this, CatalogHost::Icon::Question, QString(), question, QString(),
@@ -177,12 +155,7 @@ void MainWindow::slot_closeDbClicked()
     if (!unsavedChangesAllowClosing(tr("<html><head/><body><p>The database has been modified.<p>Do you want to save "
                                        "your changes before closing?</p></body></html>")))
         return;
-    databaseName.clear();
-    table->detach();
-    emit signal_diskListChanged();
-    clearDatabase(catalogue);
-    slot_updateDisplay(true);
-    showNoDatabaseStatus();
+    catalogueDocument.close();
 }
 
 void MainWindow::slot_closeClicked()

@@ -7,9 +7,9 @@
 #include "app/appSettings.h"
 #include "app/catalogueTableView.h"
 #include "app/commands.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/raise2.h"
 

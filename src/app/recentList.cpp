@@ -1,6 +1,6 @@
 #include "app/recentList.h"
 
-#include "catalog/options/optionValues.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <algorithm>

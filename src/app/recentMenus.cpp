@@ -1,6 +1,6 @@
 #include "app/recentMenus.h"
 
-#include "catalog/options/optionValues.h"
+#include "widgets/guiOptions.h"
 #include "widgets/pinMenuItem.h"
 
 #include <QDir>

@@ -7,6 +7,8 @@
 #include "options/extractionSettings.h"
 #include "options/tableDesign.h"
 #include "widgets/appearanceOptions.h"
+// Its rows join the option set wherever the set is loaded and saved.
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QCoreApplication>

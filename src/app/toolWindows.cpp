@@ -23,6 +23,7 @@
 #include "options/settingsDialog.h"
 #include "options/tableDesignDialog.h"
 #include "volumes/vollistWindow.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 
@@ -47,6 +48,9 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
     else if (group == ToolGroup::Sorts)
         connect(this, &MainWindow::signal_close_sorts, window, &QWidget::close);
     if (auto *frame = qobject_cast<DialogFrame *>(window)) {
+        // A query's new selection is shown with its columns balanced afresh.
+        if (group == ToolGroup::Queries)
+            connect(frame, &DialogFrame::signal_updateDisplay, table, &CatalogueTableView::columnsNeedBalancing);
         connect(frame, &DialogFrame::signal_keyToTable, table, &CatalogueTableView::keyToTable);
         connect(frame, &DialogFrame::signal_wheelToTable, table, &CatalogueTableView::wheelToTable);
         connect(frame, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);

@@ -22,12 +22,6 @@ public:
     {
         qInfo().noquote() << title << ":" << text;
     }
-    void modifiedChanged(bool) override {}
-    void requestRedisplay(bool) override {}
-    void setBusy(bool) override {}
-    void detachModels() override {}
-    void columnsNeedBalancing() override {}
-    void diskListChanged() override {}
 };
 
 SilentHost silentHost;

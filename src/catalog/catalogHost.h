@@ -7,10 +7,10 @@
 
 class QObject;
 
-// The one way the catalogue routines, the readers, queries and sorts talk to
-// the user or to the window. The running program installs GuiHost (real
-// message boxes, notices passed to the main window); tests and benchmarks
-// install a scripted or silent host.
+// The one way the catalogue routines, the readers, queries and sorts ask or
+// tell the user something. The running program installs GuiHost (real
+// message boxes); tests and benchmarks install a scripted or silent host.
+// What happens to the catalogue reaches the views through its document.
 class CatalogHost
 {
 public:
@@ -51,18 +51,6 @@ public:
 
     // A completion note that fades out after the configured time.
     virtual void showFadingNote(QObject *parent, const QString &title, const QString &text) = 0;
-
-    virtual void modifiedChanged(bool modified) = 0;
-    virtual void requestRedisplay(bool fromFirstPage) = 0;
-    virtual void setBusy(bool busy) = 0;
-
-    // The arrays are about to be replaced: views must not read them until the
-    // next redisplay.
-    virtual void detachModels() = 0;
-    // A new catalogue replaces the old one: columns are balanced again at the next display.
-    virtual void columnsNeedBalancing() = 0;
-    // Volumes were added, renamed or removed.
-    virtual void diskListChanged() = 0;
 };
 
 // The installed host; a silent one that logs messages and takes default answers

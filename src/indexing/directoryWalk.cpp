@@ -86,7 +86,7 @@ void DirectoryWalk::walk(const QString &path, bool indexFiles)
 {
     if (stop.requested())
         return;
-    prefetch = std::make_unique<DirectoryPrefetch>(workerThreads, indexHidden, skipMounted);
+    prefetch = std::make_unique<DirectoryPrefetch>(workerThreads, settings.indexHidden, settings.skipMounted);
     std::shared_ptr<ListedDirectory> top = prefetch->start(QFile::encodeName(path));
     walkDirectory(path, *top, indexFiles);
     prefetch.reset();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogueAppender.h"
+#include "indexing/walkSettings.h"
 #include "readers/fileLocation.h"
 
 #include <QString>
@@ -33,13 +33,11 @@ public:
     // Walks `path` (absolute, ending in "/"); records its files only when `indexFiles`.
     void walk(const QString &path, bool indexFiles);
 
-    // The options in force when the walk is made, as the indexing window's are.
-    bool indexHidden = Index_hidden;
-    bool skipMounted = Skip_NTFS_mounted;
+    WalkSettings settings;
     int pathCutLength = 0;          // in relative mode, the start directory cut from stored paths
     quint32 currentSubdir = 0;      // the subdirectory number of the files being recorded
     quint32 dirsSkipped = 0;
-    int workerThreads;              // from Max_threads; 0: the calling thread reads and stats everything itself
+    int workerThreads;              // from the thread budget; 0: the calling thread reads and stats everything itself
 
     // What the window adds to the walk; each may be left empty.
     std::function<bool(const QString &name)> skipFile;       // index-time file filter

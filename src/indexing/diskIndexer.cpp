@@ -189,6 +189,7 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
     const QString &drive = request.root;
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();
     DirectoryWalk walk(catalogue, parent, stop, rootLength);
+    walk.settings = request.walk;
     walk.log = log;
     // A pass through the event loop costs about half as much as indexing a file, a clock
     // read a fortieth of that: events are processed at most every few milliseconds.
@@ -201,7 +202,7 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
             sinceEvents.start();
         };
     }
-    extractDuringWalk(walk, extraction, request.extraction);
+    extractDuringWalk(walk, extraction, request.extraction, request.readers);
     IndexTimeFilterRules filters(request.filtering, request.filters);
     const bool rootFilesIndexed = filters.filterWalk(walk);
     if (!startPath.isEmpty()) {
@@ -223,6 +224,7 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
     if (walkStarts)
         walkStarts(outcome.volume, kind);
     walk.walk(walkPath(drive, startPath), rootFilesIndexed);
+    outcome.newCommentsWin = extraction.settings.newCommentsWin;
     outcome.counts = {filters.filesSkipped, filters.filesKeptByInclude, walk.dirsSkipped, filters.dirsKeptByInclude};
     outcome.stopped = stop.requested();
     stop.request();

@@ -2,6 +2,7 @@
 
 #include "catalog/store/volumeRecord.h"
 #include "indexing/indexTimeFilterLists.h"
+#include "indexing/walkSettings.h"
 #include "readers/readerContract.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ struct IndexRequest
     QString startDirectory; // as typed, relative to the drive; empty for the whole drive
     bool relativePaths = false; // store paths relative to the start directory
     ExtractionMode extraction = ExtractionMode::None;
+    WalkSettings walk;
+    ExtractionSettings readers; // the extraction context takes them at the disk's start
     bool filtering = false; // the master switch over the filter lists
     IndexTimeFilterLists filters;
     LabelPolicy labelPolicy = LabelPolicy::TrueLabel;
@@ -77,6 +80,8 @@ struct IndexOutcome
     FilterCounts counts;
     bool stopped = false; // the walk was stopped before its end
     bool serialNumberUsed = false;
+    // The user answered "Stop asking" to two comments: new ones win from now on.
+    bool newCommentsWin = false;
     // Files and subdirectories of the volume the new one replaced.
     quint32 replacedFiles = 0;
     quint32 replacedSubdirs = 0;

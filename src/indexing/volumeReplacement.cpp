@@ -55,7 +55,7 @@ void DiskIndexer::replaceVolume(LabelAnswer answer, IndexOutcome &outcome)
 {
     if (answer != LabelAnswer::Replace && answer != LabelAnswer::ReplaceAndCopy)
         return;
-    catalogHost().detachModels();
+    noteRecordsChanging(catalogue, false);
     if (answer == LabelAnswer::ReplaceAndCopy && !copyComments(catalogue, replacedVolume, newVolumeFirstRecord))
         say(tr("Not enough memory to copy all comments of the replaced volume"));
     // It tells the volume lists before the arrays change.

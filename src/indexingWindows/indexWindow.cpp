@@ -6,11 +6,13 @@
 #include "catalog/options/optionValues.h"
 #include "indexingWindows/driveComboBox.h"
 #include "indexingWindows/indexTimeFilter.h"
+#include "indexingWindows/indexingOptions.h"
 #include "indexingWindows/indexingDialog.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "indexing/startDirectory.h"
 #include "platform/mediumEjector.h"
 #include "widgets/comboBoxes.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QButtonGroup>
@@ -277,6 +279,8 @@ IndexRequest IndexWindow::gatheredRequest()
     request.startDirectory = startDirectory;
     request.relativePaths = Store_relative_path;
     request.extraction = ExtractionMode(std::max(extractButtonGroup->checkedId(), 0));
+    request.walk = walkSettingsInForce();
+    request.readers = extractionSettingsInForce();
     request.filtering = ui->checkBox_useExclusions->isChecked();
     request.filters = filters;
     request.labelPolicy = labelPolicy();
@@ -324,6 +328,8 @@ void IndexWindow::slot_indexButtonClicked(int button)
     const IndexOutcome outcome = indexer.index(request);
     if (outcome.serialNumberUsed)
         ui->spinBox_serNum->stepUp();
+    if (outcome.newCommentsWin)
+        Always_diz_contents = true;
     if (!outcome.diskReached) {
         indexingFinished();
         return;

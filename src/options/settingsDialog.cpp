@@ -9,6 +9,7 @@
 #include "options/optionControls.h"
 #include "platform/availableMemory.h"
 #include "widgets/comboBoxes.h"
+#include "widgets/guiOptions.h"
 #include "widgets/windowGeometry.h"
 
 #include <QPixmap>

@@ -3,8 +3,6 @@
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
-#include "catalog/fileTypes/extractionFlags.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "readers/fileLocation.h"
 #include "readers/readerTable.h"
@@ -41,7 +39,7 @@ ExtractResult runReader(ExtractionContext &context, FileInfoReader reader, const
 
 bool askBeforeExtracting(ExtractionContext &context, const QString &fileName)
 {
-    if (!Query_extract)
+    if (!context.settings.askEachFile)
         return false;
     if (context.extractAllAnswered)
         return context.extractAllAnswer;
@@ -79,7 +77,7 @@ void extractFileInfo(ExtractionContext &context, const FileLocation &location, q
     const QString extension = context.catalogue.texts.extension(record).toUpper();
     const QString name = context.catalogue.texts.name(record);
     bool readerRan = false;
-    const ExtractionFlags &userFlags = userExtractionFlags();
+    const ExtractionFlags &userFlags = context.settings.typeFlags;
     for (int row = 0; row < fileTypeCount; ++row) {
         const FileFormat &format = fileFormats[row];
         const bool probe = format.category == SelfExtractingCategory;

@@ -1,7 +1,6 @@
 #include "readers/readerKit.h"
 
 #include "catalog/catalogFile/catalogPrimitives.h"
-#include "catalog/options/optionValues.h"
 
 #include <algorithm>
 
@@ -75,7 +74,7 @@ qint64 LhaLister::findArchive()
 
 bool LhaLister::record(const QByteArray &name, quint32 size, const QDate &date, qint32 time)
 {
-    if (memberBaseName(name).isEmpty() && !Store_arc_path)
+    if (memberBaseName(name).isEmpty() && !context.settings.memberPaths)
         return true;
     return addMemberRecord(context, "lhaadd", file.record, name, MemberNameForm::PathBytes, size, date, time);
 }

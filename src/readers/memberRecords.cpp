@@ -2,30 +2,29 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/text/oneLine.h"
 #include "readers/extractionText.h"
 #include "readers/readerContract.h"
 
 namespace {
 
-QByteArray withCase(QByteArray name)
+QByteArray withCase(QByteArray name, MemberNameCase nameCase)
 {
     for (char &c : name) {
-        if (Case_option_indexing == 1 && c >= 'a' && c <= 'z')
+        if (nameCase == MemberNameCase::Upper && c >= 'a' && c <= 'z')
             c = char(c - ('a' - 'A'));
-        else if (Case_option_indexing == 2 && c >= 'A' && c <= 'Z')
+        else if (nameCase == MemberNameCase::Lower && c >= 'A' && c <= 'Z')
             c = char(c + ('a' - 'A'));
     }
     return name;
 }
 
-QString withCase(QString name)
+QString withCase(QString name, MemberNameCase nameCase)
 {
     for (QChar &c : name) {
-        if (Case_option_indexing == 1 && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+        if (nameCase == MemberNameCase::Upper && c >= QLatin1Char('a') && c <= QLatin1Char('z'))
             c = QChar(c.unicode() - ('a' - 'A'));
-        else if (Case_option_indexing == 2 && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+        else if (nameCase == MemberNameCase::Lower && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
             c = QChar(c.unicode() + ('a' - 'A'));
     }
     return name;
@@ -54,9 +53,9 @@ bool addMemberRecord(ExtractionContext &context, const char *lister, quint32 arc
                      MemberNameForm form, quint64 size, const QDate &date, qint32 time)
 {
     QByteArray bytes = name;
-    if (form == MemberNameForm::PathBytes && !Store_arc_path)
+    if (form == MemberNameForm::PathBytes && !context.settings.memberPaths)
         bytes = memberBaseName(bytes);
-    bytes = withCase(bytes);
+    bytes = withCase(bytes, context.settings.memberCase);
     QString text;
     switch (form) {
     case MemberNameForm::Latin1Bytes:
@@ -75,9 +74,9 @@ bool addMemberRecord(ExtractionContext &context, const char *lister, quint32 arc
 bool addMemberRecord(ExtractionContext &context, const char *lister, quint32 archive, QString name, quint64 size,
                      const QDate &date, qint32 time)
 {
-    if (!Store_arc_path)
+    if (!context.settings.memberPaths)
         stripMemberPath(name);
-    name = withCase(name);
+    name = withCase(name, context.settings.memberCase);
     cleanLine(name, 0);
     return appendMember(context, lister, archive, name, size, date, time);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/fileTypes/extractionFlags.h"
 #include "catalog/store/catalogueAppender.h"
 
 #include <QString>
@@ -30,6 +31,25 @@ enum class ExtractionMode {
     All,
 };
 
+// How a member's name is cased when it is recorded.
+enum class MemberNameCase { AsStored, Upper, Lower };
+// Where the text of a FILE_ID.DIZ member of a zip goes.
+enum class DizTarget { Ignored, Member, Archive };
+
+// What the user chose for the readers, taken from the options once per disk.
+// The defaults are those of a fresh install.
+struct ExtractionSettings
+{
+    bool memberPaths = false; // members keep the paths stored with them, not their base names only
+    MemberNameCase memberCase = MemberNameCase::AsStored;
+    DizTarget fileIdDiz = DizTarget::Archive;
+    bool newCommentsWin = false; // a second comment replaces the first without asking
+    bool askEachFile = false; // ask before looking inside each file
+    int commentLength = 64;   // the most bytes of a comment kept
+    int extraInfoLength = 64; // the most bytes of a description kept
+    ExtractionFlags typeFlags = defaultExtractionFlags(); // per file-type row, in the configured mode
+};
+
 // The walk's side of extraction: what readers need of the indexing window.
 struct ExtractionContext
 {
@@ -43,6 +63,7 @@ struct ExtractionContext
     CatalogueAppender appender; // archive members go in through it
     StopToken *stopToken = nullptr; // the walk's
     ExtractionMode mode = ExtractionMode::Configured;
+    ExtractionSettings settings;
     bool extractAllAnswered = false;
     bool extractAllAnswer = false; // true: skip every file
     // Runs the readers built on libraries we do not control in a worker

@@ -2,7 +2,6 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/oneLine.h"
 #include "readers/extractionText.h"
@@ -23,12 +22,12 @@ enum Answer { UseExisting, UseNew, DiscardBoth, StopAsking, StopIndexing };
 void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRecord &record)
 {
     TextStore &texts = context.catalogue.texts;
-    const QString comment = cleanedText(text, Max_comment_length);
+    const QString comment = cleanedText(text, context.settings.commentLength);
     const QString existing = texts.text(record, RecordText::comment);
     if (comment.isEmpty() || existing == comment)
         return;
     int answer = UseNew;
-    if (!existing.isEmpty() && !Always_diz_contents) {
+    if (!existing.isEmpty() && !context.settings.newCommentsWin) {
         const QString name = texts.name(record);
         QString question = coreText("There are two possible comments for %1").arg(name);
         if (record.isArchiveMember())
@@ -43,7 +42,7 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
     }
     switch (answer) {
     case StopAsking:
-        Always_diz_contents = true;
+        context.settings.newCommentsWin = true;
         Q_FALLTHROUGH();
     case UseNew:
         texts.setText(record, RecordText::comment, comment);
@@ -61,18 +60,20 @@ void setRecordComment(ExtractionContext &context, const QByteArray &text, FileRe
     }
 }
 
-void setRecordExtraInfo(TextStore &texts, const QByteArray &text, FileRecord &record)
+void setRecordExtraInfo(ExtractionContext &context, const QByteArray &text, FileRecord &record)
 {
-    const QString info = cleanedText(text, Max_extra_length);
+    TextStore &texts = context.catalogue.texts;
+    const QString info = cleanedText(text, context.settings.extraInfoLength);
     if (info.isEmpty())
         return;
     texts.setText(record, RecordText::extraInfo, info);
     record.flags |= FileRecord::hasExtraInfo;
 }
 
-void setRecordExtraInfo(TextStore &texts, const QString &text, FileRecord &record)
+void setRecordExtraInfo(ExtractionContext &context, const QString &text, FileRecord &record)
 {
-    const QString info = oneLine(text.left(std::max(Max_extra_length.value(), 0))).simplified();
+    TextStore &texts = context.catalogue.texts;
+    const QString info = oneLine(text.left(std::max(context.settings.extraInfoLength, 0))).simplified();
     if (info.isEmpty())
         return;
     texts.setText(record, RecordText::extraInfo, info);

@@ -1,10 +1,10 @@
 #include "volumes/volTableModel.h"
 
-#include "catalog/options/optionValues.h"
 #include "catalog/sorts/volumeComparison.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractItemView>
 

@@ -9,6 +9,7 @@
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/guiOptions.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
 

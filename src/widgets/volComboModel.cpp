@@ -65,6 +65,7 @@ void VolComboModel::rebuildList()
     catalogue.volumeOrder = {1, 1};
     for (quint32 i = 0; i < catalogue.volumeCount; ++i)
         order[i] = i;
+    const BusyCatalogue busy(catalogue);
     parallelSort(messageParent, order.data(), catalogue.volumeCount,
                  VolumeComparator(catalogue, catalogue.volumeOrder, sortCollator()));
     sortPending = false;

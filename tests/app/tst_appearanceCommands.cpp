@@ -6,7 +6,6 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "app/windowsModernStyle.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
@@ -17,6 +16,7 @@
 #include "ui_mainWindow.h"
 #include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,6 @@
 #include "app/commands.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
 #include "dialogs/simpleSortDialog.h"
@@ -19,6 +18,7 @@
 #include "startedWindow.h"
 #include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
@@ -108,8 +108,7 @@ void sendDragAndDrop(MainWindow &window, QMimeData *data, bool *enterAccepted)
     QCoreApplication::sendEvent(&window, &drop);
 }
 
-// Records messages, with the state the status bar showed behind each, and
-// keeps the window in step with the catalogue as the program's own host does.
+// Records messages, with the state the status bar showed behind each.
 class WindowHost : public ScriptedHost
 {
 public:
@@ -117,18 +116,6 @@ public:
     {
         ScriptedHost::showMessage(parent, icon, title, text);
         statesBehindMessages.append(window ? window->stateLabel()->text() : QString());
-    }
-    void modifiedChanged(bool modified) override
-    {
-        ScriptedHost::modifiedChanged(modified);
-        if (window)
-            window->showModifiedState(modified);
-    }
-    void requestRedisplay(bool fromFirstPage) override
-    {
-        ScriptedHost::requestRedisplay(fromFirstPage);
-        if (window)
-            window->slot_updateDisplay(fromFirstPage);
     }
 
     MainWindow *window = nullptr; // once it stands
@@ -322,7 +309,7 @@ void tst_CatalogueCommands::openPath()
     window.openDatabasePath(given);
 
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-    QCOMPARE(window.databaseName, given);
+    QCOMPARE(window.document().name(), given);
     QCOMPARE(catalogue.volumeCount, 1u);
     QCOMPARE(catalogue.realFileCount, 3u);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
@@ -400,7 +387,7 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     host.window = &window;
     if (firstLoaded) {
         window.openDatabasePath(first);
-        QCOMPARE(window.databaseName, first);
+        QCOMPARE(window.document().name(), first);
     }
     const QStringList recentFilesBefore = entries(window.recentMenus().files());
     const QStringList recentDirsBefore = entries(window.recentMenus().directories());
@@ -413,11 +400,11 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     QCOMPARE(entries(window.recentMenus().files()), recentFilesBefore);
     QCOMPARE(entries(window.recentMenus().directories()), recentDirsBefore);
     if (firstStays) {
-        QCOMPARE(window.databaseName, first);
+        QCOMPARE(window.document().name(), first);
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("First"));
     } else {
-        QVERIFY(window.databaseName.isEmpty());
+        QVERIFY(window.document().name().isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
     }
     // The merge question when a catalogue is loaded, then an error unless cancelled.
@@ -489,13 +476,13 @@ void tst_CatalogueCommands::openDialog()
     QCOMPARE(seen.directory, expectedStart);
 
     if (!accept) {
-        QVERIFY(window.databaseName.isEmpty());
+        QVERIFY(window.document().name().isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(window.recentMenus().files().size(), 0);
         return;
     }
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-    QCOMPARE(window.databaseName, file);
+    QCOMPARE(window.document().name(), file);
     QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Picked"));
     QCOMPARE(entries(window.recentMenus().files()), QStringList{file});
     // The dialog's folder goes in front of the one it started in.
@@ -529,7 +516,7 @@ void tst_CatalogueCommands::openFromRecentMenu()
     // Opening a goes to the front of the unpinned entries; c stays first.
     host.answers.enqueue(DiscardCurrent);
     QVERIFY(QMetaObject::invokeMethod(window.recentMenus().rows(RecentMenus::FilesMenu)[3], "slot_textClicked"));
-    QCOMPARE(window.databaseName, a);
+    QCOMPARE(window.document().name(), a);
     QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("a"));
     const QStringList reordered{QLatin1Char('*') + c, a, d, b};
     QCOMPARE(entries(window.recentMenus().files()), reordered);
@@ -542,7 +529,7 @@ void tst_CatalogueCommands::openFromRecentMenu()
         host.answers.enqueue(DiscardCurrent);
         PinMenuItem *entry = window.recentMenus().rows(RecentMenus::FilesToolBar)[row];
         QVERIFY(QMetaObject::invokeMethod(entry, "slot_textClicked"));
-        QCOMPARE(window.databaseName, shown);
+        QCOMPARE(window.document().name(), shown);
     }
     // Merge questions only, no errors.
     for (const ShownMessage &message : host.messages)
@@ -595,11 +582,11 @@ void tst_CatalogueCommands::dragAndDrop()
     QCOMPARE(enterAccepted, withUrls);
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     if (opened.isEmpty()) {
-        QVERIFY(window.databaseName.isEmpty());
+        QVERIFY(window.document().name().isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(window.recentMenus().files().size(), 0);
     } else {
-        QCOMPARE(window.databaseName, path(opened));
+        QCOMPARE(window.document().name(), path(opened));
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(entries(window.recentMenus().files()), QStringList{path(opened)});
         QCOMPARE(entries(window.recentMenus().directories()), QStringList{dir->path()});
@@ -673,7 +660,7 @@ void tst_CatalogueCommands::nonRegularFileRefused()
     QCOMPARE(host.messages.first().text, QStringLiteral("Can't open input file %1: %2").arg(named, reason));
     QCOMPARE(entries(window.recentMenus().files()), recentFilesBefore);
     QCOMPARE(entries(window.recentMenus().directories()), recentDirsBefore);
-    QCOMPARE(window.databaseName, loaded ? first : QString());
+    QCOMPARE(window.document().name(), loaded ? first : QString());
     QCOMPARE(catalogue.volumeCount, loaded ? 1u : 0u);
     QVERIFY(!catalogue.databaseModified);
 }
@@ -776,7 +763,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     const QString written = saveDir + QLatin1Char('/') + writtenName;
     QVERIFY(saved);
     QVERIFY(QFileInfo(written).isFile());
-    QCOMPARE(window.databaseName, written);
+    QCOMPARE(window.document().name(), written);
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(written));
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QVERIFY(!catalogue.databaseModified);
@@ -836,7 +823,7 @@ void tst_CatalogueCommands::closeDatabase()
     }
     QCOMPARE(QFileInfo::exists(savedCopy), dialogAccepts);
     if (closes) {
-        QVERIFY(window.databaseName.isEmpty());
+        QVERIFY(window.document().name().isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(catalogue.fileRecordCount, 0u);
         QVERIFY(!catalogue.databaseModified);
@@ -846,7 +833,7 @@ void tst_CatalogueCommands::closeDatabase()
         QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("Database name"));
         QVERIFY(!window.menus().query->menuAction()->isEnabled());
     } else {
-        QCOMPARE(window.databaseName, file);
+        QCOMPARE(window.document().name(), file);
         QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 0);

@@ -57,7 +57,7 @@ void tst_CommandLineOpen::opensTheLastArgument()
 
     // The first path names no file: opening it would have given an error.
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-    QCOMPARE(window.databaseName, QLatin1String(relativeArgument));
+    QCOMPARE(window.document().name(), QLatin1String(relativeArgument));
     QCOMPARE(catalogue.volumeCount, 1u);
     QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Command line"));
     QCOMPARE(catalogue.realFileCount, 2u);

@@ -5,7 +5,6 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "volumes/volTableModel.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/text/pluralForms.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
@@ -15,6 +14,7 @@
 #include "startedWindow.h"
 #include "ui_mainWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -162,6 +162,7 @@ private slots:
     void twoRowDesignCells_data();
     void twoRowDesignCells();
     void spanDrawnOnce();
+    void spansFollowScrolling();
     void idleAfterRedisplay();
 
     void modelContract();
@@ -345,13 +346,15 @@ void tst_FileTable::statusTexts()
     QFETCH(QString, stateText);
 
     buildFlatCatalogue(records);
+    const QTemporaryDir folder;
+    const QString name = folder.filePath(QStringLiteral("my disks.dir"));
+    QVERIFY(window->document().save(nullptr, name));
     catalogue.selectionCount = selected;
     catalogue.databaseModified = modified;
-    window->databaseName = QStringLiteral("/catalogues/my disks.kcat");
     Max_bunch = 100;
     display(oneFieldPerColumn());
 
-    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("  /catalogues/my disks.kcat  "));
+    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QDir::toNativeSeparators(name)));
     QCOMPARE(window->databaseCountsLabel()->text(), countsText);
     QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
     QCOMPARE(window->stateLabel()->text(), stateText);
@@ -670,6 +673,22 @@ void tst_FileTable::spanDrawnOnce()
     window->slot_updateDisplay(true);
     QCOMPARE(view()->rowSpan(0, 1), 1);
     QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+}
+
+// Only the rows in sight get their spans: the records scrolled to get theirs then.
+void tst_FileTable::spansFollowScrolling()
+{
+    buildFlatCatalogue(250);
+    Max_bunch = 1000;
+    display(twoRowDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+    const int lastRecordRow = model()->rowCount() - 2;
+    QCOMPARE(view()->rowSpan(lastRecordRow, 1), 1);
+
+    view()->scrollToBottom();
+    QTRY_COMPARE(view()->rowSpan(lastRecordRow, 1), 2);
+    QCOMPARE(view()->rowSpan(lastRecordRow, 0), 1);
 }
 
 // Setting a span the view already has would repaint, ask for the text and set it again, forever.

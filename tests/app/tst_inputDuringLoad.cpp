@@ -121,30 +121,6 @@ QList<int> columnWidths(const QTableView &table)
     return widths;
 }
 
-// Detaches the window's tables while the catalogue changes, as the
-// program's own host does.
-class DetachingHost : public ScriptedHost
-{
-public:
-    explicit DetachingHost(MainWindow &shown)
-        : window(shown)
-    {
-    }
-    void detachModels() override
-    {
-        ScriptedHost::detachModels();
-        window.detachModels();
-    }
-    void columnsNeedBalancing() override
-    {
-        ScriptedHost::columnsNeedBalancing();
-        window.columnsNeedBalancing();
-    }
-
-private:
-    MainWindow &window;
-};
-
 // Counts the resizes of one widget and keeps the texts a label painted.
 class Painted : public QObject
 {
@@ -358,7 +334,7 @@ void tst_InputDuringLoad::inputWhileShowingTheLoadDropped()
     const QString file = largeCatalogue();
     QVERIFY(!file.isEmpty());
     StartedWindow window(catalogue);
-    DetachingHost host(window);
+    ScriptedHost host;
     QVERIFY(showWhole(window));
     if (QWidget *focused = window.focusWidget())
         focused->clearFocus();
@@ -408,7 +384,7 @@ void tst_InputDuringLoad::columnsWaitForTheLoadedRecords()
     const QString file = largeCatalogue();
     QVERIFY(!file.isEmpty());
     StartedWindow window(catalogue);
-    DetachingHost host(window);
+    ScriptedHost host;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openDatabasePath(file);

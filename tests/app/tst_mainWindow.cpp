@@ -14,6 +14,7 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>
@@ -67,7 +68,7 @@ private slots:
     void questionBox_data();
     void questionBox();
     void questionBelongsToTheWindowInUse();
-    void hostKeepsItsWindowInStep();
+    void documentKeepsItsWindowInStep();
 };
 
 void tst_MainWindow::initTestCase()
@@ -191,20 +192,23 @@ void tst_MainWindow::modifiedState()
     ScriptedHost host;
     catalogue.databaseModified = true; // left over from an earlier window
     StartedWindow window(catalogue);
-    // The window starts clean, and says so as every change of the flag is said.
+    // The window starts clean.
     QVERIFY(!catalogue.databaseModified);
-    QCOMPARE(host.modifiedCalls, QList<bool>{false});
-    host.modifiedCalls.clear();
+    QVERIFY(!window.document().isModified());
     window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
     window.showModifiedState(modified);
     QCOMPARE(window.stateLabel()->text(), text);
     QCOMPARE(window.databaseNameLabel()->text(),
              loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
 
-    // Every change of the flag reaches the host, which keeps the label in step.
+    // Every change of the flag reaches the document, which keeps the label in step.
+    QSignalSpy changes(&window.document(), &CatalogueDocument::modifiedChanged);
+    window.showModifiedState(!modified);
     setModified(catalogue, modified);
     QCOMPARE(catalogue.databaseModified, modified);
-    QCOMPARE(host.modifiedCalls, QList<bool>{modified});
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.first().first().toBool(), modified);
+    QCOMPARE(window.stateLabel()->text(), text);
     setModified(catalogue, false);
     clearDatabase(catalogue);
 }
@@ -283,7 +287,13 @@ void tst_MainWindow::firstStartShowsStatusTextsWhole()
     catalogue.selectAllRecords();
     setModified(catalogue, true);
     StartedWindow window(catalogue);
-    window.databaseName = QStringLiteral("/home/ann/disks.dir");
+    // A name of the length of a catalogue in the home folder.
+    const QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("home/ann")));
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    QVERIFY(window.document().save(nullptr, QStringLiteral("home/ann/disks.dir")));
+    QDir::setCurrent(working);
     window.slot_updateDisplay(true);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -413,7 +423,7 @@ void tst_MainWindow::noCommandLineCatalogue()
     QCOMPARE(QCoreApplication::arguments().size(), 1);
     ScriptedHost host;
     StartedWindow window(catalogue);
-    QVERIFY(window.databaseName.isEmpty());
+    QVERIFY(window.document().name().isEmpty());
     QCOMPARE(catalogue.volumeCount, 0u);
 }
 
@@ -518,38 +528,33 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
     QCOMPARE(boxOwner, &inUse);
 }
 
-// The host tells the window it was built with what the catalogue routines did;
-// one built without a window tells nobody.
-void tst_MainWindow::hostKeepsItsWindowInStep()
+// The window follows what its document says happened to the catalogue; a
+// catalogue whose window is gone tells nobody.
+void tst_MainWindow::documentKeepsItsWindowInStep()
 {
     catalogBuilder::start();
     catalogBuilder::beginVolume(QStringLiteral("Disk"));
     catalogBuilder::addFile(QStringLiteral("a.txt"));
     catalogBuilder::endVolume();
     ScriptedHost scripted;
-    StartedWindow window(catalogue);
-    catalogue.selectAllRecords();
-    window.slot_updateDisplay(true);
-    QVERIFY(window.fileTable().model()->rowCount() > 0);
-    QSignalSpy diskLists(&window, &MainWindow::signal_diskListChanged);
+    {
+        StartedWindow window(catalogue);
+        catalogue.selectAllRecords();
+        window.slot_updateDisplay(true);
+        QVERIFY(window.fileTable().model()->rowCount() > 0);
+        QSignalSpy diskLists(&window, &MainWindow::signal_diskListChanged);
 
-    GuiHost windowless(nullptr);
-    windowless.modifiedChanged(true);
-    windowless.diskListChanged();
-    windowless.detachModels();
-    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
-    QCOMPARE(diskLists.count(), 0);
-    QVERIFY(window.fileTable().model()->rowCount() > 0);
-
-    GuiHost host(&window);
-    host.modifiedChanged(true);
-    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
-    host.diskListChanged();
-    QCOMPARE(diskLists.count(), 1);
-    host.detachModels();
-    QCOMPARE(window.fileTable().model()->rowCount(), 0);
-    host.requestRedisplay(true);
-    QVERIFY(window.fileTable().model()->rowCount() > 0);
+        setModified(catalogue, true);
+        QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
+        noteVolumesChanged(catalogue);
+        QCOMPARE(diskLists.count(), 1);
+        noteRecordsChanging(catalogue, false);
+        QCOMPARE(window.fileTable().model()->rowCount(), 0);
+        emit window.document().recordsReplaced(false);
+        QVERIFY(window.fileTable().model()->rowCount() > 0);
+    }
+    QVERIFY(!catalogue.events);
+    setModified(catalogue, false);
     clearDatabase(catalogue);
 }
 

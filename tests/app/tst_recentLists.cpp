@@ -11,6 +11,7 @@
 #include "recentFixtures.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
+#include "widgets/guiOptions.h"
 #include "widgets/pinMenuItem.h"
 #include "widgets/settingsStore.h"
 
@@ -447,7 +448,7 @@ void tst_RecentLists::menuRowKeys()
     QCoreApplication::sendEvent(row->container(), &press);
 
     QCOMPARE(menu->isVisible(), !opens);
-    QCOMPARE(window.databaseName, opens ? older : QString());
+    QCOMPARE(window.document().name(), opens ? older : QString());
     if (pins) {
         // The pinned entry moves up, in both copies of the menu.
         const QStringList moved{QLatin1Char('*') + older, newer};

@@ -5,7 +5,6 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/catalogFile/byteStreams.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
@@ -17,6 +16,7 @@
 #include "ui_mainWindow.h"
 #include "ui_simpleQueryDialog.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -42,20 +42,6 @@ QList<Placement> stackedDesign()
     return {{FilenameField, 0, 0, 1, 2}, {ExtensionField, 1, 0, 1, 2}, {CommentField, 0, 2},
             {CategoryField, 1, 2}, {TimestampField, 1, 3}};
 }
-
-// Messages are recorded; the modified state reaches the window as in the program.
-class WindowHost : public ScriptedHost
-{
-public:
-    void modifiedChanged(bool modified) override
-    {
-        ScriptedHost::modifiedChanged(modified);
-        if (window)
-            window->showModifiedState(modified);
-    }
-
-    MainWindow *window = nullptr; // once it stands
-};
 
 const QColor updated(70, 80, 90);
 
@@ -98,7 +84,7 @@ private:
     // Volume Alpha (placeholder + 4 files), volume Beta (placeholder + 2 files); all selected.
     void buildTwoVolumes();
 
-    std::unique_ptr<WindowHost> host;
+    std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -111,9 +97,8 @@ void tst_RecordEditing::initTestCase()
 void tst_RecordEditing::init()
 {
     removeSettingsFile();
-    host = std::make_unique<WindowHost>();
+    host = std::make_unique<ScriptedHost>();
     window = std::make_unique<StartedWindow>(catalogue);
-    host->window = window.get();
     catalogBuilder::resetWithSmallCapacities();
     UpdatedColor = updated;
     Max_bunch = 100;
@@ -149,7 +134,6 @@ void tst_RecordEditing::buildTwoVolumes()
     endVolume();
     catalogue.selectAllRecords();
     setModified(catalogue, false);
-    host->modifiedCalls.clear();
 }
 
 void tst_RecordEditing::editText_data()

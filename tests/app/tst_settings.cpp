@@ -13,6 +13,7 @@
 #include "scriptedHost.h"
 #include "startedWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 

@@ -12,6 +12,7 @@
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
+#include "documentRecorder.h"
 #include "fileSizeLimit.h"
 #include "platform/availableMemory.h"
 #include "watchedFifo.h"
@@ -752,6 +753,8 @@ class CatalogFileTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> temp;
+    // What the catalogue's document tells its views.
+    std::unique_ptr<DocumentRecorder> seen;
     QString tempPath(const QString &name) const { return temp->filePath(name); }
 
     // A save that failed said so, wrote no file of its own, and left the old
@@ -765,13 +768,20 @@ private:
         QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")}));
         QCOMPARE(catalogue.fileRecords[2].editFlags, edits);
         QVERIFY(catalogue.databaseModified);
-        QVERIFY(!host.modifiedCalls.contains(false));
+        QVERIFY(!seen->modifiedCalls.contains(false));
     }
 
     bool load(const QByteArray &bytes)
     {
         const QString path = tempPath(QStringLiteral("load.dir"));
         return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
+    }
+
+    // As load(), opened as the program opens a catalogue.
+    bool open(const QByteArray &bytes)
+    {
+        const QString path = tempPath(QStringLiteral("load.dir"));
+        return writeBytes(path, bytes) && seen->document.open(nullptr, path);
     }
 
     // Loads the file at `path` on a budget of `threads`, alone or merged into
@@ -816,6 +826,7 @@ private slots:
     void init()
     {
         catalogBuilder::resetWithSmallCapacities();
+        seen = std::make_unique<DocumentRecorder>(catalogue);
         temp = std::make_unique<QTemporaryDir>();
         QVERIFY(temp->isValid());
     }
@@ -826,6 +837,7 @@ private slots:
         QFile::setPermissions(temp->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         setAvailableMemoryOverride(std::nullopt);
         clearDatabase(catalogue);
+        seen.reset();
     }
 
     void writesTheLayout()
@@ -847,14 +859,14 @@ private slots:
         catalogue.fileRecords[3].date = QDate::fromJulianDay(0); // a null date is stored as day 0
         const QStringList expected = describeCatalogue();
         clearDatabase(catalogue);
-        host.modifiedCalls.clear();
+        seen->clear();
 
-        QVERIFY(load(sampleBytes()));
+        QVERIFY(open(sampleBytes()));
         QCOMPARE(describeCatalogue(), expected);
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-        QVERIFY(!host.modifiedCalls.isEmpty() && !host.modifiedCalls.last());
-        QVERIFY(host.detachCount > 0);
-        QVERIFY(host.balancingRequests > 0);
+        QVERIFY(!seen->modifiedCalls.isEmpty() && !seen->modifiedCalls.last());
+        QCOMPARE(seen->detachCount, 1);
+        QCOMPARE(seen->replacements, QList<bool>{true});
     }
 
     // Loading into a catalogue of its own neither asks to merge with the
@@ -1029,8 +1041,8 @@ private slots:
         if (!oldBackup.isNull())
             QVERIFY(writeBytes(tempPath(backupName), oldBackup));
 
-        QString path = tempPath(given);
-        QVERIFY(writeCatalog(catalogue, nullptr, path));
+        QVERIFY(seen->document.save(nullptr, tempPath(given)));
+        const QString path = seen->document.name();
         QCOMPARE(path, tempPath(saved));
         QCOMPARE(readBytes(path), sampleBytes());
         QCOMPARE(hasMessage(host.messages, QStringLiteral("Default extension set"),
@@ -1041,8 +1053,8 @@ private slots:
                  qPrintable(messageList(host.messages)));
         QCOMPARE(host.messages.size(), extensionNote ? 2 : 1);
         QVERIFY(!catalogue.databaseModified);
-        QCOMPARE(host.modifiedCalls.last(), false);
-        QVERIFY(host.redisplays.contains(false));
+        QCOMPARE(seen->modifiedCalls.last(), false);
+        QCOMPARE(seen->editMarksClearings, 1);
 
         QStringList expectedEntries{saved};
         if (!backup.isNull()) {
@@ -1069,7 +1081,7 @@ private slots:
         Makebak = false;
         buildSample();
         setModified(catalogue, true);
-        host.modifiedCalls.clear();
+        seen->clear();
         QString path = tempPath(QStringLiteral("cat.dir"));
         QVERIFY(writeBytes(path, "old"));
         host.choices << answer;
@@ -1087,7 +1099,7 @@ private slots:
             QVERIFY(hasMessage(host.messages, QStringLiteral("Action canceled"), QStringLiteral("Database not saved")));
             QCOMPARE(readBytes(path), QByteArray("old"));
             QVERIFY(catalogue.databaseModified);
-            QVERIFY(!host.modifiedCalls.contains(false));
+            QVERIFY(!seen->modifiedCalls.contains(false));
         }
     }
 
@@ -1210,7 +1222,7 @@ private slots:
                               | FileRecord::extraInfoEdited;
         catalogue.fileRecords[2].editFlags = edits;
         setModified(catalogue, true);
-        host.modifiedCalls.clear();
+        seen->clear();
         QVERIFY(writeBytes(tempPath(QStringLiteral("cat.dir")), "old catalogue"));
         QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak")), "older"));
         QString path = tempPath(QStringLiteral("cat.dir"));
@@ -1267,7 +1279,7 @@ private slots:
         catalogue.fileRecords[2].editFlags = edits;
         setModified(catalogue, true);
         host.messages.clear();
-        host.modifiedCalls.clear();
+        seen->clear();
         QString path = tempPath(QStringLiteral("cat.dir"));
         QVERIFY(writeBytes(path, "old catalogue"));
         QVERIFY(writeBytes(tempPath(QStringLiteral("cat.bak")), "older"));
@@ -1344,7 +1356,7 @@ private slots:
         LabelHost host;
         const QString path = tempPath(QStringLiteral("magic.dir"));
         QVERIFY(writeBytes(path, firstLine + '\n' + body));
-        QCOMPARE(readCatalog(catalogue, nullptr, path), recognised);
+        QCOMPARE(seen->document.open(nullptr, path), recognised);
         if (recognised) {
             QCOMPARE(catalogue.volumeCount, 1u);
             QCOMPARE(catalogue.fileRecordCount, 1u);
@@ -1354,7 +1366,7 @@ private slots:
                                 QStringLiteral("%1 is not a KESTRAVA database!").arg(QDir::toNativeSeparators(path))),
                      qPrintable(messageList(host.messages)));
             QCOMPARE(catalogue.volumeCount, 0u);
-            QVERIFY(host.redisplays.contains(true));
+            QCOMPARE(seen->replacements, QList<bool>{true});
         }
     }
 
@@ -1635,10 +1647,10 @@ private slots:
             buildMergeTarget();
         const QStringList before = merge ? describeCatalogue() : QStringList();
         host.answers << 0;
-        QVERIFY(!load(truncationSample(fillers).bytes.left(cut)));
+        QVERIFY(!open(truncationSample(fillers).bytes.left(cut)));
         QVERIFY2(hasMessage(host.messages, errorTitle, readErrorPrefix + numbers), qPrintable(messageList(host.messages)));
         QCOMPARE(hasMessage(host.messages, errorTitle, QStringLiteral("Error reading volume names")), volumeNames);
-        QVERIFY(host.redisplays.contains(true));
+        QCOMPARE(seen->replacements, QList<bool>{!merge});
         if (merge)
             QCOMPARE(describeCatalogue(), before);
         else
@@ -2059,12 +2071,12 @@ private slots:
         buildMergeTarget();
         const QStringList before = describeCatalogue();
         host.answers << 0;
-        QVERIFY(!load("not a catalogue\n9.3\n"));
+        QVERIFY(!open("not a catalogue\n9.3\n"));
         QVERIFY(hasMessageStarting(host.messages, errorTitle, QStringLiteral("%1 is not a KESTRAVA database!")
                                                                   .arg(QDir::toNativeSeparators(
                                                                       tempPath(QStringLiteral("load.dir"))))));
         QCOMPARE(describeCatalogue(), before);
-        QVERIFY(host.redisplays.contains(true));
+        QCOMPARE(seen->replacements, QList<bool>{false});
     }
 
     void mergeQuestion_data()
@@ -2088,7 +2100,7 @@ private slots:
         LabelHost host;
         buildMergeTarget();
         setModified(catalogue, true);
-        host.modifiedCalls.clear();
+        seen->clear();
         const QStringList before = describeCatalogue();
         if (answer >= 0)
             host.answers << answer;
@@ -2100,7 +2112,7 @@ private slots:
                                     .currentRecord(fileEntry("file.txt"))
                                     .bytes();
 
-        QCOMPARE(load(file), loaded);
+        QCOMPARE(open(file), loaded);
         QVERIFY(!host.messages.isEmpty());
         // The unsaved-changes warning is the question's informative text.
         QCOMPARE(host.messages.first().text, QStringLiteral("Merge with in-memory database?"));
@@ -2118,10 +2130,10 @@ private slots:
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         if (!loaded) {
             QCOMPARE(describeCatalogue(), before);
-            QCOMPARE(host.detachCount, 0);
-            QVERIFY(host.modifiedCalls.isEmpty());
+            QVERIFY2(seen->signalNames.isEmpty(), qPrintable(seen->signalNames.join(QLatin1Char(' '))));
         } else {
-            QCOMPARE(host.balancingRequests > 0, answer == 1);
+            QCOMPARE(seen->detachCount, 1);
+            QCOMPARE(seen->replacements, QList<bool>{answer == 1});
         }
     }
 

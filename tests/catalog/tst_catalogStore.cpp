@@ -4,6 +4,7 @@
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/oneLine.h"
 #include "platform/availableMemory.h"
+#include "documentRecorder.h"
 #include "scriptedHost.h"
 
 #include <QtTest>
@@ -219,6 +220,7 @@ private slots:
     {
         QFETCH(bool, keepsTextMemory);
         ScriptedHost host;
+        const DocumentRecorder seen(catalogue);
         catalogue.keepsTextMemory = keepsTextMemory;
         QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
         appendFiles(50);
@@ -230,7 +232,7 @@ private slots:
         QCOMPARE(observableState(catalogue), observableState(fresh));
         QCOMPARE(catalogue.fileCapacity(), 0u);
         QVERIFY(!catalogue.databaseModified);
-        QCOMPARE(host.modifiedCalls.last(), false);
+        QCOMPARE(seen.modifiedCalls.last(), false);
         QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
         QVERIFY(initDatabase(fresh, nullptr, 100, 20, 10));
         QCOMPARE(observableState(catalogue), observableState(fresh));

@@ -1,10 +1,10 @@
 // Field texts without a window: sizes in each unit, timestamps in a given
 // date format, and a record's fields under an explicit format.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/fieldTexts.h"
 #include "catalogBuilder.h"
+#include "widgets/guiOptions.h"
 
 #include <QtTest>
 

@@ -4,6 +4,7 @@
 #include "catalog/sorts/volumeComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
+#include "documentRecorder.h"
 #include "scriptedHost.h"
 
 #include <QtTest>
@@ -214,6 +215,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, removed);
         ScriptedHost host;
+        const DocumentRecorder seen(catalogue);
         buildThreeVolumes();
         const QStringList records = resolvedRecords(removed);
         const QStringList subdirs = resolvedSubdirs(removed);
@@ -235,7 +237,7 @@ private slots:
         QCOMPARE(resolvedRecords(), records);
         QCOMPARE(resolvedSubdirs(), subdirs);
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
-        QCOMPARE(host.diskListChanges, 1);
+        QCOMPARE(seen.volumeChanges, 1);
         QVERIFY(catalogue.databaseModified);
         QVERIFY(host.messages.isEmpty());
     }
@@ -301,13 +303,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, firstVolume);
         ScriptedHost host;
+        const DocumentRecorder seen(catalogue);
         buildThreeVolumes();
         setModified(catalogue, false);
         const QStringList before = describeCatalogue();
         QVERIFY(!removeVolume(catalogue, nullptr, name, quint32(firstVolume)));
         QCOMPARE(describeCatalogue(), before);
         QVERIFY(!catalogue.databaseModified);
-        QCOMPARE(host.diskListChanges, 0);
+        QCOMPARE(seen.volumeChanges, 0);
     }
 
     void removalStartsAtGivenVolume()

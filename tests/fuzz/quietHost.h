@@ -12,10 +12,4 @@ public:
         return 0;
     }
     void showFadingNote(QObject *, const QString &, const QString &) override {}
-    void modifiedChanged(bool) override {}
-    void requestRedisplay(bool) override {}
-    void setBusy(bool) override {}
-    void detachModels() override {}
-    void columnsNeedBalancing() override {}
-    void diskListChanged() override {}
 };

@@ -5,9 +5,9 @@
 // chooser answered.
 
 #include "../catalog/catalogBuilder.h"
-#include "catalog/options/optionValues.h"
 #include "indexedDisk.h"
 #include "privateSettings.h"
+#include "widgets/guiOptions.h"
 
 #include <QApplication>
 #include <QFileDialog>

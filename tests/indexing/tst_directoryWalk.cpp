@@ -285,22 +285,19 @@ ExtractResult readFirstBytes(ExtractionContext &, const ReaderFile &file)
 struct ReaderForEveryType
 {
     FileInfoReaders readers{};
-    const ExtractionFlags userFlags = userExtractionFlags();
+    ExtractionSettings settings;
     ExtractionContext context{catalogue};
 
     explicit ReaderForEveryType(DirectoryWalk &walk, int flags = allExtractionFlags)
     {
         readers.fill(readFirstBytes);
         setFileInfoReaders(&readers);
-        userExtractionFlags().fill(flags);
+        settings.typeFlags.fill(flags);
+        context.settings = settings;
         readByReader.clear();
         walk.extract = [this](const FileLocation &file, quint32 record) { extractFileInfo(context, file, record); };
     }
-    ~ReaderForEveryType()
-    {
-        userExtractionFlags() = userFlags;
-        setFileInfoReaders(nullptr);
-    }
+    ~ReaderForEveryType() { setFileInfoReaders(nullptr); }
 };
 
 // Creates a file of `bytes` bytes by its raw path, modified at `seconds`.
@@ -472,7 +469,7 @@ class DirectoryWalkTest : public QObject
         beginVolume();
         StopToken stop;
         DirectoryWalk walk(catalogue, nullptr, stop, root.size());
-        walk.indexHidden = indexHidden;
+        walk.settings.indexHidden = indexHidden;
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walkVolume(walk, QString(), true);
@@ -489,7 +486,7 @@ class DirectoryWalkTest : public QObject
         const QString start = QFile::decodeName(oddRoot);
         DirectoryWalk walk(catalogue, nullptr, stop, start.size());
         walk.workerThreads = workers;
-        walk.indexHidden = setup.hidden;
+        walk.settings.indexHidden = setup.hidden;
         walk.log = [&](const QString &line) { trace.logged << line; };
         int calls = 0;
         const auto tick = [&](const QString &from) {
@@ -695,7 +692,7 @@ private slots:
 
         StopToken stop;
         DirectoryWalk walk(catalogue, nullptr, stop, root.size());
-        walk.indexHidden = hidden;
+        walk.settings.indexHidden = hidden;
         walk.pathCutLength = relative ? start.size() : 0;
         QStringList asked;
         walk.directoryFilter = [&](const QString &path) {
@@ -926,7 +923,7 @@ private slots:
         // "No to all" on the disk before.
         reader.context.extractAllAnswered = true;
         reader.context.extractAllAnswer = true;
-        extractDuringWalk(walk, reader.context, ExtractionMode(mode));
+        extractDuringWalk(walk, reader.context, ExtractionMode(mode), reader.settings);
         walkVolume(walk, QString(), true);
         QCOMPARE(reader.context.mode, ExtractionMode(mode));
         QVERIFY(!reader.context.extractAllAnswered);
@@ -1002,21 +999,6 @@ private slots:
         QCOMPARE(readByReader.value(QStringLiteral("bottom.zip")), QByteArray("deep"));
         QFile byPath(tree.path() + catalogue.subdirPathOf(depth) + QStringLiteral("/bottom.zip"));
         QVERIFY(!byPath.open(QIODevice::ReadOnly));
-    }
-
-    // The options in force when the walk is made reach it without being passed on.
-    void walkTakesTheOptionsInForce()
-    {
-        ScriptedHost host;
-        beginVolume();
-        Index_hidden = true;
-        Skip_NTFS_mounted = false;
-        StopToken stop;
-        DirectoryWalk walk(catalogue, nullptr, stop, root.size());
-        setCoreOptionDefaults();
-        QVERIFY(!walk.skipMounted);
-        walkVolume(walk, QString(), true);
-        QVERIFY(recordedDirs().contains(QStringLiteral("/.cache/deep")));
     }
 
     void stopLeavesConsistentCatalogue_data()
@@ -1184,7 +1166,7 @@ private slots:
         beginVolume();
         StopToken stop;
         DirectoryWalk walk(catalogue, nullptr, stop, tree.path().size());
-        walk.skipMounted = skipMounted;
+        walk.settings.skipMounted = skipMounted;
         QStringList logged;
         walk.log = [&](const QString &line) { logged << line; };
         walk.walk(tree.path() + QLatin1Char('/'), true);

@@ -8,7 +8,9 @@
 #include "fakeVolumes.h"
 #include "indexedDisk.h"
 #include "indexing/diskIndexer.h"
+#include "readers/readerTable.h"
 #include "scriptedHost.h"
+#include "twoComments.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +75,52 @@ private slots:
     {
         catalogBuilder::resetWithSmallCapacities();
         QVERIFY(initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial));
+    }
+
+    // The request's settings reach the walk and the readers; the answer "Stop
+    // asking" to two comments comes back in the outcome.
+    void requestSettings_data()
+    {
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<int>("answer"); // -1: new comments win from the start, nothing is asked
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<bool>("newCommentsWin");
+        QTest::newRow("defaults, first kept") << false << 0 << "fir" << false;
+        QTest::newRow("hidden, stop asking") << true << 3 << "sec" << true;
+        QTest::newRow("new comments win already") << false << -1 << "sec" << true;
+    }
+    void requestSettings()
+    {
+        QFETCH(bool, hidden);
+        QFETCH(int, answer);
+        QFETCH(QString, comment);
+        QFETCH(bool, newCommentsWin);
+        ScriptedHost host;
+        if (answer >= 0)
+            host.answers.enqueue(answer);
+        Disk disk(QStringLiteral("Settings"));
+        writeFile(disk.root() + QStringLiteral("/.hidden/h.txt"), 1);
+        writeFile(disk.root() + QStringLiteral("/notes.zip"), 4);
+        FileInfoReaders readers{};
+        readers[size_t(FileTypeId::Zip)] = twoComments;
+        setFileInfoReaders(&readers);
+        IndexRequest request = disk.request();
+        request.extraction = ExtractionMode::All;
+        request.walk.indexHidden = hidden;
+        request.readers.commentLength = 3;
+        request.readers.newCommentsWin = answer < 0;
+        Indexing indexing;
+        const IndexOutcome outcome = indexing.index(request);
+        setFileInfoReaders(nullptr);
+        QCOMPARE(host.messages.size(), answer < 0 ? 0 : 1);
+        QCOMPARE(outcome.newCommentsWin, newCommentsWin);
+        QCOMPARE(storedFiles().contains(QStringLiteral("/.hidden/h.txt")), hidden);
+        QString taken;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            if (catalogue.texts.name(catalogue.fileRecords[i]) == QLatin1String("notes.zip"))
+                taken = catalogue.texts.text(catalogue.fileRecords[i], RecordText::comment);
+        }
+        QCOMPARE(taken, comment);
     }
 
     void labels_data()

@@ -1,7 +1,6 @@
 // Index-time filters: what a disk indexed through the indexing window holds
 // under each list and switch, the filter window, and the stored lists.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/text/pluralForms.h"
 #include "catalog/store/programCatalogue.h"
 #include "indexingWindows/indexTimeFilter.h"
@@ -14,6 +13,7 @@
 #include "scriptedHost.h"
 #include "ui_indexTimeFilter.h"
 #include "ui_indexWindow.h"
+#include "widgets/guiOptions.h"
 
 #include <QPlainTextEdit>
 #include <QSignalSpy>

@@ -3,17 +3,20 @@
 #include "../readers/zipBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexingWindows/indexWindow.h"
+#include "indexingWindows/indexingOptions.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
+#include "readers/readerTable.h"
 #include "startedWindow.h"
 #include "scriptedHost.h"
+#include "twoComments.h"
 #include "startedWindow.h"
 #include "ui_indexWindow.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractAnimation>
 #include <QCloseEvent>
@@ -225,6 +228,69 @@ private slots:
         }
         QCOMPARE(shown.count(QStringLiteral("/first.zip")) + shown.count(QStringLiteral("/Docs/second.zip")), 2);
         QCOMPARE(shown, expected);
+    }
+
+    // At their defaults the options give the settings a request holds without
+    // them, as the benchmark, the fuzz targets and the reader tests take them.
+    void defaultOptionsGiveTheDefaultSettings()
+    {
+        const WalkSettings walk = walkSettingsInForce();
+        QCOMPARE(walk.indexHidden, WalkSettings().indexHidden);
+        QCOMPARE(walk.skipMounted, WalkSettings().skipMounted);
+        const ExtractionSettings readers = extractionSettingsInForce();
+        const ExtractionSettings fresh;
+        QCOMPARE(readers.memberPaths, fresh.memberPaths);
+        QCOMPARE(readers.memberCase, fresh.memberCase);
+        QCOMPARE(readers.fileIdDiz, fresh.fileIdDiz);
+        QCOMPARE(readers.newCommentsWin, fresh.newCommentsWin);
+        QCOMPARE(readers.askEachFile, fresh.askEachFile);
+        QCOMPARE(readers.commentLength, fresh.commentLength);
+        QCOMPARE(readers.extraInfoLength, fresh.extraInfoLength);
+        QCOMPARE(readers.typeFlags, fresh.typeFlags);
+    }
+
+    // The options in force when a disk starts reach its walk and its readers.
+    void optionsInForceReachTheDisk()
+    {
+        ScriptedHost host;
+        StandInDisk disk(QStringLiteral("Archives"));
+        fillDiskWithArchives(disk.folder.path());
+        writeFile(disk.folder.path() + QStringLiteral("/.hidden/h.txt"), 1);
+        Extract_opt = 2;
+        Index_hidden = true;
+        Case_option_indexing = 1;
+        IndexWindow window(catalogue, nullptr, placeholders);
+        window.slot_indexButtonClicked(0);
+        QVERIFY(storedFiles().contains(QStringLiteral("/.hidden/h.txt")));
+        QStringList members;
+        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
+            if (catalogue.fileRecords[i].isArchiveMember())
+                members << catalogue.texts.name(catalogue.fileRecords[i]);
+        }
+        QCOMPARE(sorted(members), QStringList({QStringLiteral("ALPHA.TXT"), QStringLiteral("BETA.BIN"), QStringLiteral("GAMMA.DOC")}));
+    }
+
+    // "Stop asking" to two comments holds for the disks after it: the window
+    // keeps it as the option.
+    void stopAskingAboutCommentsIsKept()
+    {
+        ScriptedHost host;
+        host.answers.enqueue(3);
+        StandInDisk disk(QStringLiteral("Archives"));
+        fillDiskWithArchives(disk.folder.path());
+        Extract_opt = 2;
+        FileInfoReaders readers{};
+        readers[size_t(FileTypeId::Zip)] = twoComments;
+        setFileInfoReaders(&readers);
+        const auto restore = qScopeGuard([] { setFileInfoReaders(nullptr); });
+        IndexWindow window(catalogue, nullptr, placeholders);
+        window.slot_indexButtonClicked(0);
+        // Asked about the first archive only.
+        int asked = 0;
+        for (const ShownMessage &message : host.messages)
+            asked += message.text.startsWith(QLatin1String("There are two possible comments")) ? 1 : 0;
+        QCOMPARE(asked, 1);
+        QVERIFY(Always_diz_contents);
     }
 
     // The extraction mode holds from the next file on, also when it changes in

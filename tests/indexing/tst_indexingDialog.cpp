@@ -1,7 +1,6 @@
 // The progress window of a disk: its drive pictures, Stop, forwarded keys and
 // eject failures in the log, on folders standing in for disks.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeUDisks.h"
 #include "fakeVolumes.h"
@@ -15,6 +14,7 @@
 #include "scriptedHost.h"
 #include "ui_indexingDialog.h"
 #include "ui_messageLogWindow.h"
+#include "widgets/guiOptions.h"
 #include "widgets/qSvgAspect.h"
 
 #include <QPlainTextEdit>

@@ -2,6 +2,7 @@
 // the texts carried to moved and renamed files, and a walk that was stopped.
 
 #include "app/guiHost.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"
@@ -11,6 +12,7 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "ui_indexWindow.h"
+#include "widgets/guiOptions.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -49,20 +51,18 @@ void giveTexts(quint32 volume, const QString &path, const QString &name)
                    name + QLatin1String(" extra"));
 }
 
-// Tells when the volume lists heard of a removal and the tables let go of the arrays.
-class WatchingHost : public ScriptedHost
+// Tells when the volume lists heard of a removal and the tables let go of the
+// arrays, as the catalogue's document says.
+struct WatchedDocument
 {
-public:
-    void diskListChanged() override
+    WatchedDocument()
     {
-        ScriptedHost::diskListChanged();
-        recordsAtListChange.append(catalogue.fileRecordCount);
+        QObject::connect(&document, &CatalogueDocument::volumesChanged, &document,
+                         [this] { recordsAtListChange.append(catalogue.fileRecordCount); });
+        QObject::connect(&document, &CatalogueDocument::aboutToReplaceRecords, &document,
+                         [this] { recordsAtDetach.append(catalogue.fileRecordCount); });
     }
-    void detachModels() override
-    {
-        ScriptedHost::detachModels();
-        recordsAtDetach.append(catalogue.fileRecordCount);
-    }
+    CatalogueDocument document{catalogue};
     QList<quint32> recordsAtListChange;
     QList<quint32> recordsAtDetach;
 };
@@ -140,7 +140,8 @@ private slots:
         QFETCH(bool, across);
         QFETCH(bool, ignoreExtension);
         QFETCH(QStringList, texts);
-        WatchingHost host;
+        ScriptedHost host;
+        WatchedDocument watched;
         ReindexedDisk disk;
         IndexWindow window(catalogue, nullptr, placeholders);
         disk.index(window, disk.other.path());
@@ -173,9 +174,9 @@ private slots:
         QCOMPARE(window.form()->subdirs_current->text(), QStringLiteral("3"));
         QCOMPARE(window.form()->files_db->text(), QStringLiteral("5"));
         // The tables let go and the lists heard of it before the records moved.
-        QCOMPARE(host.recordsAtListChange, QList<quint32>{recordsBefore + 1 + 4 + 3});
-        QVERIFY(!host.recordsAtDetach.isEmpty());
-        QCOMPARE(host.recordsAtDetach.last(), recordsBefore + 1 + 4 + 3);
+        QCOMPARE(watched.recordsAtListChange, QList<quint32>{recordsBefore + 1 + 4 + 3});
+        QVERIFY(!watched.recordsAtDetach.isEmpty());
+        QCOMPARE(watched.recordsAtDetach.last(), recordsBefore + 1 + 4 + 3);
         const QStringList paths{QStringLiteral("/a.txt"), QStringLiteral("/b.png"), QStringLiteral("/photos/2020/c.png"),
                                 QStringLiteral("/d.txt")};
         QStringList found;

@@ -20,6 +20,7 @@
 #include "startedWindow.h"
 #include "ui_settingsDialog.h"
 #include "ui_sortBenchDialog.h"
+#include "widgets/guiOptions.h"
 
 #include <QAction>
 #include <QApplication>

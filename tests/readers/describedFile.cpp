@@ -10,10 +10,12 @@
 
 namespace {
 
-Description describeWith(const std::function<ReaderRun(ExtractionContext &)> &run)
+Description describeWith(const std::function<ReaderRun(ExtractionContext &)> &run,
+                         const ExtractionSettings &settings = {})
 {
     Description description{};
     ExtractionContext context(catalogue);
+    context.settings = settings;
     context.log = [&description](const QString &line) { description.lines << line; };
     const ReaderRun done = run(context);
     description.result = done.result;
@@ -32,11 +34,12 @@ Description describe(FileTypeId type, const QByteArray &bytes, const QString &na
     });
 }
 
-Description describeDevice(FileTypeId type, QIODevice &device, const QString &name)
+Description describeDevice(FileTypeId type, QIODevice &device, const QString &name,
+                           const ExtractionSettings &settings)
 {
-    return describeWith([&](ExtractionContext &context) {
-        return runReaderOn(context, builtInReaders[size_t(type)], device, name);
-    });
+    return describeWith(
+        [&](ExtractionContext &context) { return runReaderOn(context, builtInReaders[size_t(type)], device, name); },
+        settings);
 }
 
 void checkDescribed(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &extraInfo)

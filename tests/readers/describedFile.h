@@ -23,7 +23,8 @@ struct Description
 
 // Runs the reader of `type` over `bytes` (or an open device) recorded as the file "/d/<name>".
 Description describe(FileTypeId type, const QByteArray &bytes, const QString &name);
-Description describeDevice(FileTypeId type, QIODevice &device, const QString &name);
+Description describeDevice(FileTypeId type, QIODevice &device, const QString &name,
+                           const ExtractionSettings &settings = {});
 // Test checks over `describe`: the file is described as `extraInfo` with nothing logged,
 // or it is corrupt, logs only `corruptLine` and is described as nothing.
 void checkDescribed(FileTypeId type, const QByteArray &bytes, const QString &name, const QString &extraInfo);

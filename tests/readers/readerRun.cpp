@@ -59,6 +59,7 @@ ExtractResult ArchiveListing::listArchive(FileTypeId type, const QByteArray &byt
                                           const std::function<std::unique_ptr<QIODevice>()> &reopen)
 {
     ExtractionContext context(catalogue);
+    context.settings = settings;
     context.log = [this](const QString &line) { lines << line; };
     context.stopToken = &stop;
     const ReaderRun run = runReader(context, builtInReaders[size_t(type)], bytes, name, flags, reopen);
@@ -75,6 +76,7 @@ void ArchiveListing::extractAll(const QByteArray &bytes, const QString &name)
     const int descriptor = open(QFile::encodeName(folder.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ExtractionContext context(catalogue);
     context.mode = ExtractionMode::All;
+    context.settings = settings;
     context.log = [this](const QString &line) { lines << line; };
     context.stopToken = &stop;
     archive = recordedFile(catalogue, name, quint64(bytes.size()));
@@ -86,6 +88,7 @@ void ArchiveListing::resetListing()
 {
     lines.clear();
     stop = StopToken();
+    settings = {};
 }
 
 QStringList ArchiveListing::members() const

@@ -32,6 +32,7 @@ struct ArchiveListing
 {
     QStringList lines;
     StopToken stop;
+    ExtractionSettings settings; // what the runs' readers follow
     quint32 archive = 0; // the archive's own record
 
     // Runs the reader of `type` over `bytes`, recorded as the file `name`.
@@ -41,7 +42,7 @@ struct ArchiveListing
     // dispatcher with the program's own readers, as the walk does when it looks
     // inside every file; lines show the folder as "/d/".
     void extractAll(const QByteArray &bytes, const QString &name);
-    // Forgets the last run's log and stop request.
+    // Forgets the last run's log, stop request and settings.
     void resetListing();
     // "name size" of each member after the archive.
     QStringList members() const;

@@ -121,7 +121,7 @@ private slots:
         QFETCH(int, flags);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Case_option_indexing = caseOption;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(bytes, flags), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(expected.size(), 3);
         QFile file(folder.filePath(QStringLiteral("x.arc")));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        Case_option_indexing = 2;
+        settings.memberCase = MemberNameCase(2);
         QCOMPARE(list(file.readAll()), ExtractResult::Done);
         QCOMPARE(lines, QStringList());
         QCOMPARE(members(), expected);

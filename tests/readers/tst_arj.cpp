@@ -90,7 +90,7 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, comments);
         QFETCH(QDateTime, stamp);
-        Case_option_indexing = caseOption;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(arjOf(entries, "Archive words"), QStringLiteral("a.arj"), flags), ExtractResult::Done);
         QCOMPARE(members(), expected);
         for (int i = 0; i < comments.size(); ++i)

@@ -93,8 +93,8 @@ private slots:
         QFETCH(bool, storeArcPath);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Store_arc_path = storeArcPath;
-        Case_option_indexing = caseOption;
+        settings.memberPaths = storeArcPath;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(cabinetOf(files)), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());
@@ -190,7 +190,7 @@ private slots:
 
         QFile cabinet(folder.filePath(QStringLiteral("x.cab")));
         QVERIFY(cabinet.open(QIODevice::ReadOnly));
-        Store_arc_path = true;
+        settings.memberPaths = true;
         QCOMPARE(list(cabinet.readAll()), ExtractResult::Done);
         QCOMPARE(members(), expected);
         for (int i = 0; i < stamps.size(); ++i) {

@@ -4,8 +4,6 @@
 #include "../catalog/catalogBuilder.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
-#include "catalog/fileTypes/extractionFlags.h"
-#include "catalog/options/optionValues.h"
 #include "platform/availableMemory.h"
 #include "readerRun.h"
 #include "readers/extractionDispatcher.h"
@@ -216,13 +214,11 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, options);
         QFETCH(int, passed);
-        const int saved = userExtractionFlags()[size_t(zipType)];
-        userExtractionFlags()[size_t(zipType)] = options;
         readers[size_t(zipType)] = fakeReader;
         ExtractionContext context(catalogue);
         context.mode = ExtractionMode(mode);
+        context.settings.typeFlags[size_t(zipType)] = options;
         const quint32 record = extract(context, QStringLiteral("Archive.Zip"), "PK\3\4");
-        userExtractionFlags()[size_t(zipType)] = saved;
         QCOMPARE(calls.size(), passed < 0 ? 0 : 1);
         if (passed >= 0) {
             QCOMPARE(calls[0].flags, passed);
@@ -292,8 +288,8 @@ private slots:
         QFETCH(bool, skip);
         QFETCH(bool, remembered);
         ScriptedHost host;
-        Query_extract = true;
         ExtractionContext context(catalogue);
+        context.settings.askEachFile = true;
         host.answers.enqueue(answer);
         QCOMPARE(askBeforeExtracting(context, QStringLiteral("a.zip")), skip);
         QCOMPARE(host.messages.size(), 1);
@@ -302,7 +298,7 @@ private slots:
         host.answers.enqueue(skip ? 0 : 1);
         QCOMPARE(askBeforeExtracting(context, QStringLiteral("b.zip")), remembered ? skip : !skip);
         QCOMPARE(host.messages.size(), remembered ? 1 : 2);
-        Query_extract = false;
+        context.settings.askEachFile = false;
         QVERIFY(!askBeforeExtracting(context, QStringLiteral("c.zip")) || remembered);
     }
 
@@ -328,13 +324,13 @@ private slots:
         ScriptedHost host;
         host.answers.enqueue(answer);
         host.answers.enqueue(answer);
-        Query_extract = true;
         readers[size_t(arcProbe)] = fakeReader;
         readers[size_t(zipProbe)] = fakeReader;
         results = {ExtractResult::NotThisFormat};
         QStringList logged;
         ExtractionContext context(catalogue);
         context.mode = ExtractionMode::All;
+        context.settings.askEachFile = true;
         context.log = [&logged](const QString &line) { logged << line; };
         const QString name = QStringLiteral("SETUP.EXE");
         if (present)
@@ -342,7 +338,6 @@ private slots:
         else
             QFile::remove(folder.shown() + name);
         extractFileInfo(context, folder.location(name), fileRecord(name));
-        Query_extract = false;
         QCOMPARE(host.messages.size(), 2);
         QCOMPARE(calls.size(), readerCalls);
         QCOMPARE(logged.size(), lines);
@@ -469,10 +464,10 @@ private slots:
         QFETCH(bool, keepPaths);
         QFETCH(int, caseOption);
         QFETCH(QString, name);
-        Store_arc_path = keepPaths;
-        Case_option_indexing = caseOption;
         const quint32 archive = fileRecord(QStringLiteral("a.zip"));
         ExtractionContext context(catalogue);
+        context.settings.memberPaths = keepPaths;
+        context.settings.memberCase = MemberNameCase(caseOption);
         QVERIFY(addMemberRecord(context, "zipadd", archive, stored, MemberNameForm(form), 7, QDate(2001, 2, 3), 5));
         const FileRecord &member = catalogue.fileRecords[archive + 1];
         QCOMPARE(catalogue.texts.name(member), name);

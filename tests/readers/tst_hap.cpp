@@ -82,7 +82,7 @@ private slots:
         QFETCH(QVector<HapMember>, files);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Case_option_indexing = caseOption;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(hapOf(files)), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());

@@ -85,8 +85,8 @@ private slots:
         QFETCH(bool, storeArcPath);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Store_arc_path = storeArcPath;
-        Case_option_indexing = caseOption;
+        settings.memberPaths = storeArcPath;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(hyperOf(files)), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());

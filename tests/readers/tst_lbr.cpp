@@ -117,7 +117,7 @@ private slots:
         QFETCH(int, directorySectors);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Case_option_indexing = caseOption;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(libraryOf(entries, quint16(directorySectors))), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());

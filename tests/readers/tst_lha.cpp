@@ -165,7 +165,7 @@ private slots:
         QFETCH(bool, storeArcPath);
         QFETCH(QStringList, expected);
         QFETCH(QDateTime, stamp);
-        Store_arc_path = storeArcPath;
+        settings.memberPaths = storeArcPath;
         QCOMPARE(list(lzhOf(sampleOf(level))), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());
@@ -236,7 +236,7 @@ private slots:
         LhaMember long2{QByteArray(200, 'd') + '\xFF' + QByteArray(100, 'n'), "abc", 2};
         const QByteArray bytes = lzhOf({long2, {"next", "x", 2}});
         QVERIFY(qFromLittleEndian<quint16>(bytes.constData()) > 255);
-        Store_arc_path = true;
+        settings.memberPaths = true;
         QCOMPARE(list(bytes), ExtractResult::Done);
         QCOMPARE(members(), (QStringList{QString(200, QLatin1Char('d')) + QLatin1Char('/') + QString(100, QLatin1Char('n')) + QStringLiteral(" 3"), QStringLiteral("next 1")}));
     }
@@ -328,7 +328,7 @@ private slots:
         QCOMPARE(expected.size(), 2);
         QFile file(folder.filePath(QStringLiteral("x.lzh")));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        Store_arc_path = true;
+        settings.memberPaths = true;
         QCOMPARE(list(file.readAll()), ExtractResult::Done);
         QCOMPARE(lines, QStringList());
         QCOMPARE(members(), expected);

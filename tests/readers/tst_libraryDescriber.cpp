@@ -52,7 +52,7 @@ Indexed indexFolder(const QString &folder, LibraryDescriber *describer, StopToke
     extraction.log = walk.log;
     extraction.processEvents = [] { QCoreApplication::processEvents(); };
     extraction.describer = describer;
-    extractDuringWalk(walk, extraction, ExtractionMode::All);
+    extractDuringWalk(walk, extraction, ExtractionMode::All, ExtractionSettings{});
     walk.walk(root, true);
     appender.endVolume();
     QTemporaryDir saveFolder;

@@ -168,7 +168,6 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, extraInfo);
-        Max_extra_length = 64;
         checkDescribed(FileTypeId::Mp3, bytes, QStringLiteral("s.mp3"), extraInfo);
     }
 
@@ -321,11 +320,12 @@ private slots:
                 texts << value;
         }
 
-        Max_extra_length = 99;
+        ExtractionSettings settings;
+        settings.extraInfoLength = 99;
         CountingBuffer device;
         device.setData(bytes);
         QVERIFY(device.open(QIODevice::ReadOnly));
-        const Description found = describeDevice(FileTypeId::Mp3, device, QStringLiteral("s.mp3"));
+        const Description found = describeDevice(FileTypeId::Mp3, device, QStringLiteral("s.mp3"), settings);
         QCOMPARE(found.lines, QStringList());
         QCOMPARE(found.result, ExtractResult::Done);
         QVERIFY2(device.bytesRead < 40 * 1024, qPrintable(QString::number(device.bytesRead)));

@@ -244,8 +244,8 @@ private slots:
         QFETCH(bool, storeArcPath);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Store_arc_path = storeArcPath;
-        Case_option_indexing = caseOption;
+        settings.memberPaths = storeArcPath;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(bytesOf(source, Format(format))), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());
@@ -300,7 +300,7 @@ private slots:
 
     void longCommentCut()
     {
-        Max_comment_length = 100000;
+        settings.commentLength = 100000;
         RarTestArchive source = archiveOf({rarStored("a", "b")});
         source.comment = QByteArray(20000, 'c');
         QCOMPARE(list(source.rar5()), ExtractResult::Done);
@@ -503,7 +503,7 @@ private slots:
                 expected << QString::fromUtf8(fields.mid(8).join(' ')).remove(QRegularExpression(QStringLiteral("/$")))
                         + QLatin1Char(' ') + QString::fromLatin1(fields[4]);
         }
-        Store_arc_path = true;
+        settings.memberPaths = true;
         QCOMPARE(list(bytes), ExtractResult::Done);
         QStringList found;
         for (const QString &member : members())

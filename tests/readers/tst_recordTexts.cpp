@@ -99,8 +99,8 @@ private slots:
 
     void commentCutOnCharacters()
     {
-        Max_comment_length = 3;
         ExtractionContext context(catalogue);
+        context.settings.commentLength = 3;
         FileRecord record = recordWithComment(QString());
         setRecordComment(context, QByteArray("ab\xC3\xA9z"), record);
         QCOMPARE(commentOf(record), QStringLiteral("ab"));
@@ -149,20 +149,21 @@ private slots:
         QCOMPARE(commentOf(record), comment);
         QCOMPARE(bool(record.flags & FileRecord::hasComment), !comment.isEmpty());
         QCOMPARE(stop.requested(), stopped);
-        QCOMPARE(Always_diz_contents, alwaysAfter);
+        QCOMPARE(context.settings.newCommentsWin, alwaysAfter);
     }
 
     void extraInfo()
     {
-        Max_extra_length = 10;
+        ExtractionContext context(catalogue);
+        context.settings.extraInfoLength = 10;
         FileRecord record;
-        setRecordExtraInfo(catalogue.texts, QByteArray("640 x 480\r\n, 256 colours"), record);
+        setRecordExtraInfo(context, QByteArray("640 x 480\r\n, 256 colours"), record);
         // The line break became a space, the cut fell after it and the space went.
         QCOMPARE(catalogue.texts.text(record, RecordText::extraInfo), QStringLiteral("640 x 480"));
         QVERIFY(record.flags & FileRecord::hasExtraInfo);
-        setRecordExtraInfo(catalogue.texts, QStringLiteral(" a\t\tb\nc "), record);
+        setRecordExtraInfo(context, QStringLiteral(" a\t\tb\nc "), record);
         QCOMPARE(catalogue.texts.text(record, RecordText::extraInfo), QStringLiteral("a b c"));
-        setRecordExtraInfo(catalogue.texts, QStringLiteral("  \n "), record);
+        setRecordExtraInfo(context, QStringLiteral("  \n "), record);
         QCOMPARE(catalogue.texts.text(record, RecordText::extraInfo), QStringLiteral("a b c"));
     }
 };

@@ -139,8 +139,8 @@ private slots:
         QFETCH(bool, storeArcPath);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Store_arc_path = storeArcPath;
-        Case_option_indexing = caseOption;
+        settings.memberPaths = storeArcPath;
+        settings.memberCase = MemberNameCase(caseOption);
         for (const char *compression : {"store", "lzma2"}) {
             QCOMPARE(list(sevenZipOf(entries, compression)), ExtractResult::Done);
             QCOMPARE(members(), expected);
@@ -289,7 +289,7 @@ private slots:
 
         QFile archiveFile(folder.filePath(QStringLiteral("x.7z")));
         QVERIFY(archiveFile.open(QIODevice::ReadOnly));
-        Store_arc_path = true;
+        settings.memberPaths = true;
         QCOMPARE(list(archiveFile.readAll()), ExtractResult::Done);
         QCOMPARE(members(), expected);
         for (int i = 0; i < stamps.size(); ++i) {

@@ -148,8 +148,8 @@ private slots:
         QFETCH(bool, storeArcPath);
         QFETCH(int, caseOption);
         QFETCH(QStringList, expected);
-        Store_arc_path = storeArcPath;
-        Case_option_indexing = caseOption;
+        settings.memberPaths = storeArcPath;
+        settings.memberCase = MemberNameCase(caseOption);
         QCOMPARE(list(zipOf(entries)), ExtractResult::Done);
         QCOMPARE(members(), expected);
         QCOMPARE(lines, QStringList());
@@ -157,7 +157,7 @@ private slots:
 
     void recordsDatesAndExtensions()
     {
-        Case_option_indexing = 2;
+        settings.memberCase = MemberNameCase(2);
         ZipMember member = storedMember("dir/READ.ME.TXT", "x");
         member.date = 0x5A21; // 2025-01-01
         member.time = 0x6A5E; // 13:18:60 is 13:19:00 in two-second steps
@@ -293,7 +293,7 @@ private slots:
 
     void comments()
     {
-        Max_comment_length = 99;
+        settings.commentLength = 99;
         ZipMember talkative = storedMember("a.txt", "x");
         talkative.comment = QByteArray(5000, 'm');
         ZipMember quiet = storedMember("b.txt", "y");
@@ -420,8 +420,8 @@ private slots:
         QFETCH(QByteArray, dizName);
         QFETCH(QString, archiveComment);
         QFETCH(QString, memberComment);
-        Extract_diz = extractDiz;
-        Store_arc_path = storeArcPath;
+        settings.fileIdDiz = DizTarget(extractDiz);
+        settings.memberPaths = storeArcPath;
         QCOMPARE(list(zipOf({storedMember(dizName, dizText)})), ExtractResult::Done);
         QCOMPARE(commentOf(archive), archiveComment);
         QCOMPARE(commentOf(archive + 1), memberComment);
@@ -518,8 +518,8 @@ private slots:
 
         QFile file(folder.filePath(archiveName));
         QVERIFY(file.open(QIODevice::ReadOnly));
-        Store_arc_path = true;
-        Extract_diz = 1;
+        settings.memberPaths = true;
+        settings.fileIdDiz = DizTarget::Member;
         QCOMPARE(list(file.readAll(), archiveName), ExtractResult::Done);
         QCOMPARE(members(), expected);
         for (int i = 0; i < stamps.size(); ++i) {

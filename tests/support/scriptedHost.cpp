@@ -33,30 +33,3 @@ void ScriptedHost::showFadingNote(QObject *, const QString &title, const QString
 {
     messages.append({Icon::Information, title, text, {}});
 }
-
-void ScriptedHost::modifiedChanged(bool modified)
-{
-    modifiedCalls.append(modified);
-}
-
-void ScriptedHost::requestRedisplay(bool fromFirstPage)
-{
-    redisplays.append(fromFirstPage);
-}
-
-void ScriptedHost::setBusy(bool) {}
-
-void ScriptedHost::detachModels()
-{
-    ++detachCount;
-}
-
-void ScriptedHost::columnsNeedBalancing()
-{
-    ++balancingRequests;
-}
-
-void ScriptedHost::diskListChanged()
-{
-    ++diskListChanges;
-}

@@ -26,19 +26,8 @@ public:
     std::optional<QString> askText(QObject *parent, const QString &title, const QString &label,
                                    const QString &initial) override;
     void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
-    void modifiedChanged(bool modified) override;
-    void requestRedisplay(bool fromFirstPage) override;
-    void setBusy(bool busy) override;
-    void detachModels() override;
-    void columnsNeedBalancing() override;
-    void diskListChanged() override;
 
     QList<ShownMessage> messages;
     QQueue<int> answers; // taken in order; an empty queue gives the default button
     QQueue<std::optional<QString>> textAnswers; // an empty queue cancels
-    QList<bool> modifiedCalls;
-    QList<bool> redisplays;
-    int detachCount = 0;
-    int balancingRequests = 0;
-    int diskListChanges = 0;
 };

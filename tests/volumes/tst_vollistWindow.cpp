@@ -17,6 +17,7 @@
 #include "startedWindow.h"
 #include "ui_vollistWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QAbstractItemModelTester>
@@ -35,16 +36,11 @@
 
 namespace {
 
-// Records what the file table shows while the arrays change under it.
+// Records what the file table shows while the arrays change under it: at
+// messages here, and as the document says the volumes changed.
 class WatchingHost : public ScriptedHost
 {
 public:
-    void diskListChanged() override
-    {
-        ScriptedHost::diskListChanged();
-        if (window)
-            fileRowsDuringChange.append(window->fileTable().model()->rowCount());
-    }
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
     {
         ScriptedHost::showMessage(parent, icon, title, text);
@@ -149,6 +145,8 @@ void tst_VollistWindow::init()
     host = std::make_unique<WatchingHost>();
     window = std::make_unique<StartedWindow>(catalogue);
     host->window = window.get();
+    connect(&window->document(), &CatalogueDocument::volumesChanged, this,
+            [this] { host->fileRowsDuringChange.append(window->fileTable().model()->rowCount()); });
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
     catalogue.volumeOrder.type = 1;

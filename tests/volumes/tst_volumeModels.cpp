@@ -4,6 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
 #include "widgets/diskBox.h"
+#include "widgets/guiOptions.h"
 #include "widgets/volComboModel.h"
 #include "volumes/volTableModel.h"
 #include "catalog/collation/collators.h"

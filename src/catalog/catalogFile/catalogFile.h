@@ -19,9 +19,11 @@ struct Catalogue;
 
 // Loads a catalogue file of any layout, replacing the catalogue in memory or
 // merging into it as the user chooses (a merge purges duplicate volumes, see
-// purgeDuplicateVolumes). Returns true on success. `progress`, when given, is
-// told the bytes read of the file's size between runs of entries; `parts`
-// says how finely runs of entries are shared out between threads.
+// purgeDuplicateVolumes). The catalogue's follower is told before its records
+// change, and not when the user cancels or the file cannot be opened. Returns
+// true on success. `progress`, when given, is told the bytes read of the
+// file's size between runs of entries; `parts` says how finely runs of
+// entries are shared out between threads.
 using LoadProgress = std::function<void(qint64 read, qint64 total)>;
 [[nodiscard]] bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
                                const LoadProgress &progress = {}, const LoadPartSizes &parts = {});

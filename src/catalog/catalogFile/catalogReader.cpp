@@ -521,7 +521,6 @@ bool askMerge(const Catalogue &catalogue, QObject *parent, bool &merging)
 bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName, const LoadProgress &progress,
                  const LoadPartSizes &parts)
 {
-    CatalogHost &host = catalogHost();
     // Refused before the merge question: a FIFO or device is no catalogue to merge.
     const QString notRegular = notRegularFileReason(fileName);
     if (!notRegular.isEmpty()) {
@@ -537,18 +536,15 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
         showError(parent, coreText("Can't open input file %1").arg(fileName));
         return false;
     }
-    host.detachModels();
-    if (!merging) {
+    noteRecordsChanging(catalogue, !merging);
+    if (!merging)
         clearDatabase(catalogue);
-        host.columnsNeedBalancing();
-    }
 
     std::unique_ptr<InputStream> in;
     try {
         in = std::make_unique<InputStream>(&file, firstBufferSize(file.size()));
     } catch (const std::bad_alloc &) {
         showError(parent, coreText("Out of memory in routine getkst"));
-        host.requestRedisplay(true);
         return false;
     }
 
@@ -568,7 +564,6 @@ bool readCatalog(Catalogue &catalogue, QObject *parent, const QString &fileName,
             catalogue.reclaimTextSpace();
         } else
             clearDatabase(catalogue);
-        host.requestRedisplay(true);
         return false;
     }
     if (merging)

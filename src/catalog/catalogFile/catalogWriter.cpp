@@ -208,7 +208,6 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     if (!writeContents(catalogue, out)) {
         file.abandon();
         showError(parent, coreText("Error writing file"));
-        host.requestRedisplay(false);
         return false;
     }
     if (!file.finish()) {
@@ -221,6 +220,5 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     clearEditBits(catalogue);
     host.showFadingNote(parent, coreText("Info"), coreText("Save of %1 completed").arg(nativePath));
     setModified(catalogue, false);
-    host.requestRedisplay(false);
     return true;
 }

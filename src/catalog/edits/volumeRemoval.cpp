@@ -62,7 +62,7 @@ RemovedEntries removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool>
 
     catalogue.volumeCount -= removals;
     for (quint32 k = 0; k < removals; ++k)
-        catalogHost().diskListChanged();
+        noteVolumesChanged(catalogue);
     catalogue.noteRecordsChanged();
     if (removedSubdirs > 0)
         catalogue.subdirPaths.keepOnly([&](quint32 j) { return j == 0 || !isRemoved(catalogue.subdirVolumes[j]); });

@@ -107,7 +107,7 @@ struct StoredForm
 
 // An option: its key, default and, for numbers, the range the options dialog
 // allows, declared in one line. It reads as its value, so `if (Makebak)` and
-// `Max_bunch = 2500` work as with a plain variable.
+// `Max_threads = 2` work as with a plain variable.
 template <class T>
 class Option final : public OptionRow
 {

@@ -1,6 +1,5 @@
 #include "catalog/queries/queryDriver.h"
 
-#include "catalog/catalogHost.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/threads/threadBudget.h"
@@ -76,9 +75,7 @@ void QueryThread::run()
 
 void runQuery(Catalogue &store, const QueryProgram &program)
 {
-    CatalogHost &host = catalogHost();
-    host.setBusy(true);
-    host.columnsNeedBalancing();
+    const BusyCatalogue busy(store);
     // Workers and their result arrays come first: without them the query runs
     // serially, and the selection is only emptied once the way is clear.
     const std::vector<std::unique_ptr<QueryThread>> workers =
@@ -96,5 +93,4 @@ void runQuery(Catalogue &store, const QueryProgram &program)
             store.selectionCount += worker->matchCount;
         }
     }
-    host.setBusy(false);
 }

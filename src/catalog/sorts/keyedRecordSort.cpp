@@ -551,6 +551,7 @@ void buildKeys(const FirstKeyPrefix &prefixes, const quint32 *records, KeyedReco
 bool sortRecords(QObject *parent, const Catalogue &store, const SortProgram &program, const QCollator &collator,
                  quint32 *records, quint32 count, int forcedThreads)
 {
+    const BusyCatalogue busy(store);
     const RecordComparator full(store, program, collator);
     SortWorkspace &space = store.sortWorkspace;
     KeyedRecord *const keyed = space.room<KeyedRecord>(SortWorkspace::Keys, count);

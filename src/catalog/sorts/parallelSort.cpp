@@ -24,15 +24,9 @@ void reportOutOfMemory(QObject *parent)
 
 void begin()
 {
-    catalogHost().setBusy(true);
     // The collator sets itself up at its first comparison; that must happen
     // here, not on several workers at once.
     collatorCompare(QStringLiteral("a"), QStringLiteral("b"));
-}
-
-void finish()
-{
-    catalogHost().setBusy(false);
 }
 
 } // namespace sortSteps

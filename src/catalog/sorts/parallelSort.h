@@ -114,10 +114,8 @@ bool allocate(std::vector<T> &array, size_t count)
 
 void reportOutOfMemory(QObject *parent);
 
-// Marks the host busy and sets the collator up on this thread, before any
-// worker shares it; finish() clears the busy mark.
+// Sets the collator up on this thread, before any worker shares it.
 void begin();
-void finish();
 
 template <typename Worker>
 void runAll(std::vector<Worker> &workers)
@@ -313,6 +311,5 @@ bool parallelSort(QObject *parent, Item *indices, quint32 count, const Compare &
             sorted = false;
         }
     }
-    sortSteps::finish();
     return sorted;
 }

@@ -99,6 +99,7 @@ int VolumeComparator::operator()(quint32 a, quint32 b) const
 
 void sortVolumes(Catalogue &store, QObject *parent, quint32 *order, quint32 count, VolumeOrder by)
 {
+    const BusyCatalogue busy(store);
     store.refreshVolumePlaceholderIndex();
     parallelSort(parent, order, count, VolumeComparator(store, by, sortCollator()));
 }

@@ -115,7 +115,33 @@ void emptyTexts(Catalogue &catalogue)
 void setModified(Catalogue &catalogue, bool modified)
 {
     catalogue.databaseModified = modified;
-    catalogHost().modifiedChanged(modified);
+    if (catalogue.events)
+        catalogue.events->noteModified(modified);
+}
+
+void noteVolumesChanged(Catalogue &catalogue)
+{
+    if (catalogue.events)
+        catalogue.events->noteVolumesChanged();
+}
+
+void noteRecordsChanging(Catalogue &catalogue, bool newCatalogue)
+{
+    if (catalogue.events)
+        catalogue.events->noteRecordsChanging(newCatalogue);
+}
+
+BusyCatalogue::BusyCatalogue(const Catalogue &catalogue)
+    : events(catalogue.events)
+{
+    if (events)
+        events->noteBusy(true);
+}
+
+BusyCatalogue::~BusyCatalogue()
+{
+    if (events)
+        events->noteBusy(false);
 }
 
 void clearDatabase(Catalogue &catalogue)

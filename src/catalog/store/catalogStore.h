@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/store/catalogueEvents.h"
 #include "catalog/store/defaultInitAllocator.h"
 #include "catalog/store/fileRecord.h"
 #include "catalog/store/packedTexts.h"
@@ -51,6 +52,8 @@ struct Catalogue
     quint64 subdirGrowth = 1;
 
     bool databaseModified = false; // written by setModified() only
+    // Who is told what happens to this catalogue; none when null.
+    CatalogueEvents *events = nullptr;
 
     // The order the volume list and the volume models show the volumes in;
     // a duplicate purge leaves its own.
@@ -113,9 +116,25 @@ struct Catalogue
 // host) take the catalogue as their first argument. Those that can fail
 // return false after telling the user; what failed changed nothing.
 void clearDatabase(Catalogue &catalogue);
-// Marks the catalogue modified or saved and tells the host; the only writer
-// of databaseModified.
+// Marks the catalogue modified or saved and tells its follower; the only
+// writer of databaseModified.
 void setModified(Catalogue &catalogue, bool modified);
+// Tell the catalogue's follower, when it has one.
+void noteVolumesChanged(Catalogue &catalogue);
+void noteRecordsChanging(Catalogue &catalogue, bool newCatalogue);
+
+// Tells the catalogue's follower that a long step runs for as long as it lives.
+class BusyCatalogue
+{
+public:
+    explicit BusyCatalogue(const Catalogue &catalogue);
+    ~BusyCatalogue();
+    BusyCatalogue(const BusyCatalogue &) = delete;
+    BusyCatalogue &operator=(const BusyCatalogue &) = delete;
+
+private:
+    CatalogueEvents *events;
+};
 [[nodiscard]] bool initDatabase(Catalogue &catalogue, QObject *parent, quint32 files, quint32 subdirs, quint32 disks);
 [[nodiscard]] bool setMaxVolumes(Catalogue &catalogue, QObject *parent, quint32 capacity);
 [[nodiscard]] bool setMaxFiles(Catalogue &catalogue, QObject *parent, quint32 capacity);

@@ -24,7 +24,7 @@ ExtractResult CatalogueAnswers::finish(LibraryJob job, LibraryEnd end)
     if (job != LibraryJob::sevenZipListing) {
         if (end != LibraryEnd::done)
             return ExtractResult::CannotOpen;
-        setRecordExtraInfo(context.catalogue.texts, describedAs, context.catalogue.fileRecords[file.record]);
+        setRecordExtraInfo(context, describedAs, context.catalogue.fileRecords[file.record]);
         return ExtractResult::Done;
     }
     return endListing(context, file, end == LibraryEnd::done ? Listing::done : Listing::corrupt,

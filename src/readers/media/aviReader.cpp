@@ -96,6 +96,6 @@ ExtractResult aviadd(ExtractionContext &context, const ReaderFile &file)
             dirNameArg(coreText("%1%2 is corrupted or not a recognized AVI movie file."), file.directory, file.name));
         return ExtractResult::Corrupt;
     }
-    setRecordExtraInfo(context.catalogue.texts, *text, context.catalogue.fileRecords[file.record]);
+    setRecordExtraInfo(context, *text, context.catalogue.fileRecords[file.record]);
     return ExtractResult::Done;
 }

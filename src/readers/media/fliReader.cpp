@@ -20,6 +20,6 @@ ExtractResult fliadd(ExtractionContext &context, const ReaderFile &file)
     }
     const QByteArray text = QByteArray::number(le16At(header + 6)) + " frames, " + QByteArray::number(le16At(header + 8))
         + 'x' + QByteArray::number(le16At(header + 10)) + 'x' + QByteArray::number(le16At(header + 12));
-    setRecordExtraInfo(context.catalogue.texts, text, context.catalogue.fileRecords[file.record]);
+    setRecordExtraInfo(context, text, context.catalogue.fileRecords[file.record]);
     return ExtractResult::Done;
 }

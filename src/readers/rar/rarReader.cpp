@@ -6,7 +6,6 @@
 
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/coreText.h"
-#include "catalog/options/optionValues.h"
 #include "readers/extractionText.h"
 #include "readers/memberRecords.h"
 #include "readers/readerContract.h"
@@ -47,7 +46,7 @@ public:
 
     bool member(const RarMember &member) override
     {
-        const QByteArray name = Store_arc_path ? member.name : memberBaseName(member.name);
+        const QByteArray name = context.settings.memberPaths ? member.name : memberBaseName(member.name);
         if (name.isEmpty())
             return true;
         outOfMemory = !addMemberRecord(context, "raradd", file.record, name, MemberNameForm::RarBytes, member.size,

@@ -3,7 +3,6 @@
 #include "readers/readerKit.h"
 #include "readers/sound/soundTexts.h"
 
-#include "catalog/options/optionValues.h"
 
 #include <algorithm>
 
@@ -61,7 +60,7 @@ ExtractResult auadd(ExtractionContext &context, const ReaderFile &file)
                                                         samples));
 
     if (dataOffset > headerSize) {
-        const qint64 length = std::min<qint64>({dataOffset - headerSize, Max_comment_length.value(), maxAnnotation});
+        const qint64 length = std::min<qint64>({dataOffset - headerSize, qint64(context.settings.commentLength), maxAnnotation});
         QByteArray annotation(int(std::max<qint64>(length, 0)), '\0');
         if (!file.in.readBytes(annotation.data(), annotation.size())) {
             sayCorrupt(context, file, corrupt);

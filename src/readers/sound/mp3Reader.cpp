@@ -186,6 +186,6 @@ ExtractResult mp3add(ExtractionContext &context, const ReaderFile &file)
         text = text.isEmpty() ? field : coreText("%1, %2").arg(text, field);
     }
     if (!text.isEmpty())
-        setRecordExtraInfo(context.catalogue.texts, text, context.catalogue.fileRecords[file.record]);
+        setRecordExtraInfo(context, text, context.catalogue.fileRecords[file.record]);
     return ExtractResult::Done;
 }

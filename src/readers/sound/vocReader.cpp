@@ -4,7 +4,6 @@
 #include "readers/readerKit.h"
 #include "readers/sound/soundTexts.h"
 
-#include "catalog/options/optionValues.h"
 
 #include <algorithm>
 
@@ -61,7 +60,7 @@ bool readBlocks(ExtractionContext &context, const ReaderFile &file, VocSound &so
             FileRecord &record = context.catalogue.fileRecords[file.record];
             if (!context.catalogue.texts.text(record, RecordText::comment).isEmpty())
                 break;
-            QByteArray text(int(std::min<qint64>({length, Max_comment_length.value(), maxText})), '\0');
+            QByteArray text(int(std::min<qint64>({length, qint64(context.settings.commentLength), maxText})), '\0');
             if (!file.in.readBytes(text.data(), text.size()))
                 return false;
             setRecordComment(context, text, record);

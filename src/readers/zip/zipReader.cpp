@@ -5,7 +5,6 @@
 #include "catalog/catalogHost.h"
 #include "catalog/coreText.h"
 #include "catalog/fileTypes/fileTypeTable.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "readers/extractionText.h"
 #include "readers/memberRecords.h"
@@ -267,7 +266,7 @@ Outcome ZipLister::readCentralHeader(const char *header)
 
     int commentRead = 0;
     if (run.file.flags & ExtractMembers) {
-        const QByteArray recorded = Store_arc_path ? name : memberBaseName(name);
+        const QByteArray recorded = run.context.settings.memberPaths ? name : memberBaseName(name);
         if (!recorded.isEmpty()) {
             const quint32 archive = run.file.record;
             if (!addMemberRecord(run.context, "zipadd", archive, name, MemberNameForm::PathBytes, sizes.uncompressed,
@@ -281,12 +280,12 @@ Outcome ZipLister::readCentralHeader(const char *header)
                     return Outcome::corrupt;
                 setRecordComment(run.context, comment, run.context.catalogue.fileRecords[member]);
             }
-            if (Extract_diz != 0 && recorded.toUpper() == "FILE_ID.DIZ") {
+            if (run.context.settings.fileIdDiz != DizTarget::Ignored && recorded.toUpper() == "FILE_ID.DIZ") {
                 diz.disk = le16At(header + 34);
                 diz.localHeader = archiveStart + qint64(std::min<quint64>(sizes.localHeader, quint64(1) << 62));
                 diz.compressedSize = sizes.compressed;
                 diz.uncompressedSize = sizes.uncompressed;
-                diz.target = Extract_diz == 1 ? member : archive;
+                diz.target = run.context.settings.fileIdDiz == DizTarget::Member ? member : archive;
             }
         }
     }

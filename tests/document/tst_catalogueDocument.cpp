@@ -1,0 +1,316 @@
+#include "catalog/document/catalogueDocument.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/store/programCatalogue.h"
+#include "../catalog/catalogBuilder.h"
+#include "documentRecorder.h"
+#include "fileSizeLimit.h"
+#include "scriptedHost.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Two volumes with a folder and files each; the second file's comment edited.
+void buildSample()
+{
+    catalogBuilder::start();
+    for (const char *volume : {"Photos", "Letters"}) {
+        catalogBuilder::beginVolume(QString::fromLatin1(volume));
+        const quint32 folder = catalogBuilder::addDirectory(QStringLiteral("/%1").arg(QLatin1String(volume)));
+        catalogBuilder::addFile(QStringLiteral("a.txt"), folder, 1200);
+        catalogBuilder::addFile(QStringLiteral("b.txt"), folder, 34);
+        catalogBuilder::endVolume();
+    }
+    catalogue.fileRecords[2].editFlags |= FileRecord::commentEdited;
+    catalogue.selectAllRecords();
+}
+
+// What was in the catalogue before it was opened.
+enum class Before { Nothing, Opened };
+enum class File { Catalogue, NotACatalogue, Missing };
+enum Answer { Merge, Discard, Cancel, NoQuestion = -1 };
+
+using Names = QStringList;
+
+Names words(std::initializer_list<const char *> list)
+{
+    Names out;
+    for (const char *word : list)
+        out << QString::fromLatin1(word);
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(File)
+
+class tst_CatalogueDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void open_data();
+    void open();
+    void editsAreSaid();
+    void save();
+    void emptyCatalogueIsNotSaved();
+    void failedSaveKeepsState_data();
+    void failedSaveKeepsState();
+    void close();
+    void queryIsBusy();
+
+private:
+    // A catalogue file of one volume named `volume`, written as a save writes it.
+    QString writtenFile(const QString &name, const QString &volume);
+
+    std::unique_ptr<QTemporaryDir> temp;
+    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<DocumentRecorder> seen;
+};
+
+void tst_CatalogueDocument::init()
+{
+    catalogBuilder::resetWithSmallCapacities();
+    temp = std::make_unique<QTemporaryDir>();
+    QVERIFY(temp->isValid());
+    host = std::make_unique<ScriptedHost>();
+    seen = std::make_unique<DocumentRecorder>(catalogue);
+}
+
+void tst_CatalogueDocument::cleanup()
+{
+    seen.reset();
+    host.reset();
+    clearDatabase(catalogue);
+}
+
+QString tst_CatalogueDocument::writtenFile(const QString &name, const QString &volume)
+{
+    catalogBuilder::start();
+    catalogBuilder::beginVolume(volume);
+    catalogBuilder::addFile(QStringLiteral("%1.txt").arg(volume));
+    catalogBuilder::endVolume();
+    QString path = temp->filePath(name);
+    if (!writeCatalog(catalogue, nullptr, path))
+        return QString();
+    clearDatabase(catalogue);
+    return path;
+}
+
+void tst_CatalogueDocument::open_data()
+{
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<File>("file");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QString>("name"); // "old", "new" or empty
+    QTest::addColumn<QStringList>("volumes");
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QList<bool>>("replacements");
+    QTest::addColumn<Names>("signalNames");
+
+    const Names replaced = words({"aboutToReplaceRecords", "modifiedChanged", "modifiedChanged", "nameChanged",
+                                  "recordsReplaced", "volumesChanged"});
+    QTest::newRow("into nothing") << Before::Nothing << File::Catalogue << int(NoQuestion) << true << "new"
+                                  << words({"New"}) << false << QList<bool>{true} << replaced;
+    QTest::newRow("discarding the one shown")
+        << Before::Opened << File::Catalogue << int(Discard) << true << QStringLiteral("new") << words({"New"}) << false
+        << QList<bool>{true} << replaced;
+    QTest::newRow("merged into the one shown")
+        << Before::Opened << File::Catalogue << int(Merge) << true << QStringLiteral("new") << words({"Old", "New"}) << true
+        << QList<bool>{false}
+        // The merge looks for duplicate volume names in the sorted volumes.
+        << words({"aboutToReplaceRecords", "busyChanged", "busyChanged", "modifiedChanged", "nameChanged",
+                  "recordsReplaced", "volumesChanged"});
+    QTest::newRow("merge cancelled") << Before::Opened << File::Catalogue << int(Cancel) << false << "old"
+                                     << words({"Old"}) << false << QList<bool>{} << Names{};
+    // Without merging the old catalogue is gone before the file turns out bad.
+    QTest::newRow("no catalogue, into nothing")
+        << Before::Nothing << File::NotACatalogue << int(NoQuestion) << false << QString() << QStringList{} << false
+        << QList<bool>{true} << words({"aboutToReplaceRecords", "modifiedChanged", "modifiedChanged", "recordsReplaced"});
+    QTest::newRow("no catalogue, discarding the one shown")
+        << Before::Opened << File::NotACatalogue << int(Discard) << false << QString() << QStringList{} << false
+        << QList<bool>{true}
+        << words({"aboutToReplaceRecords", "modifiedChanged", "modifiedChanged", "nameChanged", "recordsReplaced"});
+    QTest::newRow("no catalogue, merging") << Before::Opened << File::NotACatalogue << int(Merge) << false << "old"
+                                           << words({"Old"}) << false << QList<bool>{false}
+                                           << words({"aboutToReplaceRecords", "recordsReplaced"});
+    QTest::newRow("missing file") << Before::Opened << File::Missing << int(NoQuestion) << false << "old"
+                                  << words({"Old"}) << false << QList<bool>{} << Names{};
+}
+
+// Each outcome of an open drives the views once, in this order.
+void tst_CatalogueDocument::open()
+{
+    QFETCH(Before, before);
+    QFETCH(File, file);
+    QFETCH(int, answer);
+    QFETCH(bool, loaded);
+    QFETCH(QString, name);
+    QFETCH(QStringList, volumes);
+    QFETCH(bool, modified);
+    QFETCH(QList<bool>, replacements);
+    QFETCH(Names, signalNames);
+
+    const QString old = writtenFile(QStringLiteral("old.dir"), QStringLiteral("Old"));
+    QString opened = writtenFile(QStringLiteral("new.dir"), QStringLiteral("New"));
+    if (file == File::NotACatalogue) {
+        QFile bad(opened);
+        QVERIFY(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        bad.write("not a catalogue\n");
+    } else if (file == File::Missing) {
+        opened = temp->filePath(QStringLiteral("missing.dir"));
+    }
+    CatalogueDocument &document = seen->document;
+    if (before == Before::Opened)
+        QVERIFY(document.open(nullptr, old));
+    seen->clear();
+    if (answer != NoQuestion)
+        host->answers.enqueue(answer);
+
+    QCOMPARE(document.open(nullptr, opened), loaded);
+    QVERIFY2(seen->signalNames == signalNames, qPrintable(seen->signalNames.join(QLatin1Char(' '))));
+    QCOMPARE(seen->replacements, replacements);
+    QCOMPARE(document.name(), name == QLatin1String("old") ? old : name == QLatin1String("new") ? opened : QString());
+    QStringList names;
+    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
+        names << catalogue.volumeRecords[v].name;
+    QCOMPARE(names, volumes);
+    QCOMPARE(document.isModified(), modified);
+    if (!seen->modifiedCalls.isEmpty())
+        QCOMPARE(seen->modifiedCalls.last(), modified);
+    if (loaded)
+        QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+}
+
+void tst_CatalogueDocument::editsAreSaid()
+{
+    buildSample();
+    setModified(catalogue, false);
+    seen->clear();
+    setModified(catalogue, true);
+    QVERIFY(seen->document.isModified());
+    QCOMPARE(seen->signalNames, words({"modifiedChanged"}));
+    QCOMPARE(seen->modifiedCalls, QList<bool>{true});
+}
+
+// The document saves what the writer writes, takes the name with ".dir", and
+// redisplays once for the cleared edit marks.
+void tst_CatalogueDocument::save()
+{
+    buildSample();
+    QString written = temp->filePath(QStringLiteral("written.dir"));
+    QVERIFY(writeCatalog(catalogue, nullptr, written));
+    catalogue.fileRecords[2].editFlags |= FileRecord::commentEdited;
+    setModified(catalogue, true);
+    seen->clear();
+
+    CatalogueDocument &document = seen->document;
+    QVERIFY(document.save(nullptr, temp->filePath(QStringLiteral("saved"))));
+    QCOMPARE(document.name(), temp->filePath(QStringLiteral("saved.dir")));
+    QCOMPARE(readBytes(document.name()), readBytes(written));
+    QVERIFY(!document.isModified());
+    QCOMPARE(catalogue.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
+    QCOMPARE(seen->signalNames, (words({"modifiedChanged", "nameChanged", "editMarksCleared"})));
+    QCOMPARE(seen->modifiedCalls, QList<bool>{false});
+
+    // Saved again under its own name: the name stays and is not said again.
+    seen->clear();
+    QVERIFY(document.save(nullptr, document.name()));
+    QCOMPARE(seen->signalNames, (words({"modifiedChanged", "editMarksCleared"})));
+}
+
+void tst_CatalogueDocument::emptyCatalogueIsNotSaved()
+{
+    const QString path = temp->filePath(QStringLiteral("empty.dir"));
+    QVERIFY(!seen->document.save(nullptr, path));
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(seen->document.name().isEmpty());
+    QVERIFY(seen->signalNames.isEmpty());
+}
+
+void tst_CatalogueDocument::failedSaveKeepsState_data()
+{
+    QTest::addColumn<FillPoint>("point");
+    for (const auto &[point, words] : fillPoints)
+        QTest::newRow(words) << point;
+}
+
+// A save the disk cuts short leaves the file, the name, the edit marks and the
+// unsaved state as they were, and tells the views nothing.
+void tst_CatalogueDocument::failedSaveKeepsState()
+{
+    QFETCH(FillPoint, point);
+    buildSample();
+    CatalogueDocument &document = seen->document;
+    const QString path = temp->filePath(QStringLiteral("cat.dir"));
+    QVERIFY(document.save(nullptr, path));
+    const QByteArray before = readBytes(path);
+    catalogue.texts.setText(catalogue.fileRecords[3], RecordText::comment, QString(2000, QLatin1Char('c')));
+    catalogue.fileRecords[3].flags |= FileRecord::hasComment;
+    const QString other = temp->filePath(QStringLiteral("other.dir"));
+    QString measured = temp->filePath(QStringLiteral("measured.dir"));
+    QVERIFY(writeCatalog(catalogue, nullptr, measured));
+    const rlim_t total = rlim_t(readBytes(measured).size());
+    QVERIFY(QFile::remove(measured));
+    catalogue.fileRecords[3].editFlags |= FileRecord::commentEdited;
+    setModified(catalogue, true);
+    seen->clear();
+
+    for (const QString &target : {path, other}) {
+        {
+            const FileSizeLimit limit(fillLimit(point, total));
+            QVERIFY(!document.save(nullptr, target));
+        }
+        QCOMPARE(readBytes(path), before);
+        QVERIFY(!QFile::exists(other));
+        QCOMPARE(document.name(), path);
+        QVERIFY(document.isModified());
+        QVERIFY(catalogue.fileRecords[3].editFlags & FileRecord::commentEdited);
+        QVERIFY2(seen->signalNames.isEmpty(), qPrintable(seen->signalNames.join(QLatin1Char(' '))));
+    }
+}
+
+void tst_CatalogueDocument::close()
+{
+    const QString path = writtenFile(QStringLiteral("shown.dir"), QStringLiteral("Shown"));
+    CatalogueDocument &document = seen->document;
+    QVERIFY(document.open(nullptr, path));
+    setModified(catalogue, true);
+    seen->clear();
+
+    document.close();
+    QCOMPARE(catalogue.volumeCount, 0u);
+    QCOMPARE(catalogue.fileRecordCount, 0u);
+    QVERIFY(document.name().isEmpty());
+    QVERIFY(!document.isModified());
+    QCOMPARE(seen->signalNames, (words({"aboutToReplaceRecords", "nameChanged", "modifiedChanged", "recordsReplaced",
+                                       "volumesChanged"})));
+    QCOMPARE(seen->replacements, QList<bool>{true});
+}
+
+void tst_CatalogueDocument::queryIsBusy()
+{
+    buildSample();
+    seen->clear();
+    runQuery(catalogue, placeholdersOutOfSelection());
+    QCOMPARE(seen->signalNames, (words({"busyChanged", "busyChanged"})));
+    QCOMPARE(seen->busyCalls, (QList<bool>{true, false}));
+}
+
+QTEST_MAIN(tst_CatalogueDocument)
+#include "tst_catalogueDocument.moc"

@@ -1,0 +1,44 @@
+#include "documentRecorder.h"
+
+DocumentRecorder::DocumentRecorder(Catalogue &catalogue)
+    : document(catalogue)
+{
+    const CatalogueDocument *followed = &document;
+    QObject::connect(followed, &CatalogueDocument::modifiedChanged, followed, [this](bool modified) {
+        signalNames << QStringLiteral("modifiedChanged");
+        modifiedCalls << modified;
+    });
+    QObject::connect(followed, &CatalogueDocument::nameChanged, followed,
+                     [this] { signalNames << QStringLiteral("nameChanged"); });
+    QObject::connect(followed, &CatalogueDocument::aboutToReplaceRecords, followed, [this] {
+        signalNames << QStringLiteral("aboutToReplaceRecords");
+        ++detachCount;
+    });
+    QObject::connect(followed, &CatalogueDocument::recordsReplaced, followed, [this](bool newCatalogue) {
+        signalNames << QStringLiteral("recordsReplaced");
+        replacements << newCatalogue;
+    });
+    QObject::connect(followed, &CatalogueDocument::editMarksCleared, followed, [this] {
+        signalNames << QStringLiteral("editMarksCleared");
+        ++editMarksClearings;
+    });
+    QObject::connect(followed, &CatalogueDocument::volumesChanged, followed, [this] {
+        signalNames << QStringLiteral("volumesChanged");
+        ++volumeChanges;
+    });
+    QObject::connect(followed, &CatalogueDocument::busyChanged, followed, [this](bool busy) {
+        signalNames << QStringLiteral("busyChanged");
+        busyCalls << busy;
+    });
+}
+
+void DocumentRecorder::clear()
+{
+    signalNames.clear();
+    modifiedCalls.clear();
+    replacements.clear();
+    detachCount = 0;
+    editMarksClearings = 0;
+    volumeChanges = 0;
+    busyCalls.clear();
+}
