@@ -7,6 +7,7 @@
 // unless QT_QPA_PLATFORM says otherwise, with settings in a scratch folder.
 
 #include "app/appSettings.h"
+#include "app/catalogueTableView.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "benchArguments.h"
@@ -72,14 +73,14 @@ int main(int argc, char *argv[])
     Max_bunch = pageSize;
     buildCatalogue(records);
     catalogue.selectAllRecords();
-    window.slot_setTableHeaders(false);
+    window.fileTable().setHeaders(false);
 
     QTextStream out(stdout);
     out << "records " << catalogue.fileRecordCount << ", page " << Max_bunch << ", design rows " << settings.tableDesign.value().rows() << '\n';
     out << "first display: " << timed([&] { window.slot_updateDisplay(true); }) << " ms\n";
     out << "redisplay:     " << timed([&] { window.slot_updateDisplay(false); }) << " ms\n";
-    out << "next page:     " << timed([&] { window.navigation.next->trigger(); }) << " ms\n";
-    out << "last page:     " << timed([&] { window.navigation.last->trigger(); }) << " ms\n";
+    out << "next page:     " << timed([&] { window.fileTable().navigation().next->trigger(); }) << " ms\n";
+    out << "last page:     " << timed([&] { window.fileTable().navigation().last->trigger(); }) << " ms\n";
     out << "peak memory:   " << peakResidentBytes() / (1024 * 1024) << " MiB\n";
     return 0;
 }

@@ -39,11 +39,12 @@ int main(int argc, char *argv[])
     const QString path = application.arguments().last();
 
     {
-        // The window opens the file named last on the command line.
+        // Opened as the program opens the file named last on its command line.
         AppSettings settings;
         startUp(settings);
         MainWindow window(catalogue, settings);
         window.show();
+        openCatalogueArgument(window, application.arguments());
         QApplication::processEvents();
     }
     const qint64 shown = sinceStart.elapsed();

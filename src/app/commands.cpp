@@ -3,6 +3,7 @@
 #include "app/commands.h"
 
 #include "app/mainWindow.h"
+#include "app/versionCheck.h"
 
 #include <QApplication>
 
@@ -74,7 +75,7 @@ const CommandEntry &commandEntry(Command id)
                       "displayed.</p></body></html>"))
             .catalogueNeeded(),
         CommandEntry{C::SimpleQuery, TEXT("&Simple Query (^F or ^S)"),
-                     TEXT("Simple Query (^F or ^S)"), [](MainWindow &w) { w.slot_pushButtonQueryClicked(); }}
+                     TEXT("Simple Query (^F or ^S)"), [](MainWindow &w) { w.openSimpleQuery(); }}
             .queued(Queued::Always)
             .catalogueNeeded(),
         CommandEntry{C::HideVolSubdir, TEXT("&Hide vol/subdir records"),
@@ -106,7 +107,7 @@ const CommandEntry &commandEntry(Command id)
             .queued(Queued::Always)
             .catalogueNeeded(),
         CommandEntry{C::SpecialQueries, TEXT("S&pecial Queries"),
-                     TEXT("Special Queries"), [](MainWindow &w) { w.slot_pushButtonSpecialClicked(); }}
+                     TEXT("Special Queries"), [](MainWindow &w) { w.openSpecialQuery(); }}
             .queued(Queued::Always)
             .catalogueNeeded(),
         CommandEntry{C::AllQueries, TEXT("All &Queries"), TEXT("All Queries"), nullptr}
@@ -119,11 +120,11 @@ const CommandEntry &commandEntry(Command id)
             .status(TEXT("Dialog positions not saved"))
             .catalogueNeeded(),
         CommandEntry{C::SimpleSorts, TEXT("&Simple sorts"), TEXT("Simple Sorts"),
-                     [](MainWindow &w) { w.slot_pushButtonSortClicked(); }}
+                     [](MainWindow &w) { w.openSimpleSort(); }}
             .queued(Queued::Always)
             .catalogueNeeded(),
         CommandEntry{C::CustomSorts, TEXT("&Custom sorts"), TEXT("Custom Sorts"),
-                     [](MainWindow &w) { w.slot_pushButtonFullSortClicked(); }}
+                     [](MainWindow &w) { w.openFullSort(); }}
             .queued(Queued::Always)
             .catalogueNeeded(),
         CommandEntry{C::AllSorts, TEXT("&All Sort options"), TEXT("All Sort options"), nullptr}
@@ -136,10 +137,10 @@ const CommandEntry &commandEntry(Command id)
             .status(TEXT("Dialog positions not saved"))
             .catalogueNeeded(),
         CommandEntry{C::Index, TEXT("&Index"), TEXT("Index disks"),
-                     [](MainWindow &w) { w.slot_openIndex(); }}
+                     [](MainWindow &w) { w.openIndexWindow(); }}
             .withImage(":/Images/index.png"),
         CommandEntry{C::Volumes, TEXT("&Volumes"), TEXT("List volumes"),
-                     [](MainWindow &w) { w.slot_openVolumes(); }}
+                     [](MainWindow &w) { w.openVollistWindow(); }}
             .withImage(":/Images/icon_48x48_disks.png")
             .catalogueNeeded(),
         CommandEntry{C::About, TEXT("&About"), nullptr, [](MainWindow &w) { w.slot_about(); }},
@@ -147,7 +148,7 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Welcome, TEXT("&Welcome and tips"), nullptr,
                      [](MainWindow &w) { w.slot_welcome(); }},
         CommandEntry{C::VersionCheck, TEXT("&Check for new version"), nullptr,
-                     [](MainWindow &w) { w.slot_pushButtonVersioncheckClicked(); }}
+                     [](MainWindow &w) { w.versionCheck->start(); }}
             .queued(Queued::Always),
     };
     static_assert(std::size(table) == std::size_t(Command::Count), "one row per command");

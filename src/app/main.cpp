@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
         GuiHost host(window.get());
         setCatalogHost(&host);
         window->show();
+        openCatalogueArgument(*window, QCoreApplication::arguments());
         window->showWelcomeOnFirstStart();
         result = application.exec();
         setCatalogHost(&buildingHost);

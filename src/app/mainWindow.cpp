@@ -4,32 +4,27 @@
 
 #include "app/appSettings.h"
 #include "app/appStyle.h"
-#include "app/fileTableModel.h"
+#include "app/catalogueTableView.h"
 #include "app/settingsLoader.h"
 #include "app/versionCheck.h"
 #include "app/windowDuringLoad.h"
+#include "dialogs/searchHistory.h"
 #include "widgets/volComboModel.h"
 #include "volumes/volTableModel.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/options/optionValues.h"
-#include "catalog/queries/queryProgram.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
-#include "widgets/autoToolTipDelegate.h"
-#include "widgets/balanceColumns.h"
 #include "widgets/elidedLabel.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/windowGeometry.h"
 
 #include <QApplication>
-#include <QCompleter>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QStringListModel>
 #include <QDesktopServices>
 #include <QTimer>
 
@@ -37,20 +32,6 @@
 #include <iterator>
 
 namespace {
-
-const char appStyleSheet[] =
-    "QGroupBox{border: 1px solid %1;margin-top: 2ex; padding-top: 2ex;}"
-    "QGroupBox::title{margin: 0 5 0 5 px;subcontrol-origin: margin;subcontrol-position: top left;position: "
-    "relative;left: 5px;}"
-    "QTableView::item:focus{background-color: transparent; border: 1px solid #000000;}"
-    "QColorDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QMainWindow{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QInputDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QMessageBox{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QMenuBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QStatusBar::item{border: 0px;}"
-    "QStatusBar QLabel{background: white;margin-left: 2px; margin-right: 2px;font: %3px;}"
-    "QToolTip{font-size: %2px;}";
 
 const char toolBarSheet[] =
     "QToolBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);"
@@ -76,12 +57,17 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     // The About box's links of the internal scheme arrive here.
     QDesktopServices::setUrlHandler(QStringLiteral("slotcaller"), this, "slot_slotCaller");
     versionCheck = new VersionCheck(this);
-    appStyleSheetTemplate = QLatin1String(appStyleSheet);
     toolBarStyleSheet = QLatin1String(toolBarSheet);
-    redisplayPending = false;
+    table = new CatalogueTableView(catalogue, settings, ui->tableView, this);
+    connect(table, &CatalogueTableView::signal_pageShown, this, &MainWindow::showPageStatus);
+    connect(table, &CatalogueTableView::signal_emptied, this, &MainWindow::showNothingShown);
+    recent = new RecentMenus(this);
+    connect(recent, &RecentMenus::signal_openFile, this, &MainWindow::openDatabasePath);
+    connect(recent, &RecentMenus::signal_openFromDirectory, this, &MainWindow::openDatabaseDialog);
+    connect(recent, &RecentMenus::signal_saveToDirectory, this,
+            [this](const QString &directory) { saveDatabaseAs(directory); });
 
     applyAppearance();
-    loadRecentLists(recentFiles, recentDirs);
     restoreWindowGeometry(this, QStringLiteral("MainGeometry"));
 
     vistaStyle = createPlatformStyle(QStringLiteral("WindowsVista"));
@@ -92,51 +78,28 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     applyStyle();
 
     setModified(catalogue, false);
-    firstVisibleRow = 0;
     catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;
 
     createStatusLabels();
     showNoDatabaseStatus();
 
-    createNavigationActions();
     buildMenuBar();
     buildToolBar();
     followOptionsShown();
-    rebuildRecentMenus();
+    recent->rebuild();
     updateActionStates();
-    columnBalancer = std::make_unique<balanceColumns>(ui->tableView);
-    connect(ui->tableView->verticalScrollBar(), &QScrollBar::valueChanged, this, &MainWindow::slot_rowTracker);
-    headerSortDirection.fill(0);
 
     // Before the window is first shown, so that the window manager places it at the width it keeps.
     if (!hasStoredSize(QStringLiteral("MainGeometry")))
         widenForStatusTexts();
-    fileTableModel = new FileTableModel(catalogue, settings.tableDesign, ui->tableView, settings.dateFormat, this);
-    slot_setTableHeaders(false);
-    ui->tableView->setModel(fileTableModel);
-    connect(fileTableModel, &FileTableModel::signal_fileEditCompleted, this, &MainWindow::slot_cellEdited);
-    ui->tableView->setItemDelegate(new AutoToolTipDelegate(ui->tableView));
+    table->setHeaders(false);
     volComboModel = std::make_unique<VolComboModel>(catalogue, this);
     // Opening, merging, renaming and indexing all change the list the pickers sort.
     connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
     volTableModel = new VolTableModel(catalogue, settings.dateFormat, this);
     followDocument();
-    setUpTableView();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
-
-    searchHistoryModel = std::make_unique<QStringListModel>();
-    searchCompleter = std::make_unique<QCompleter>();
-    searchCompleter->setModel(searchHistoryModel.get());
-    searchCompleter->setCaseSensitivity(Qt::CaseInsensitive);
-    searchCompleter->setCompletionMode(QCompleter::PopupCompletion);
-    searchCompleter->setFilterMode(Qt::MatchContains);
-    searchCompleter->setMaxVisibleItems(25);
-
-    // Opened once the window is up, so that it is painted while the file loads.
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() > 1)
-        QMetaObject::invokeMethod(this, [this, path = arguments.last()] { openDatabasePath(path); }, Qt::QueuedConnection);
-
+    history = std::make_unique<SearchHistory>();
 }
 
 MainWindow::~MainWindow()
@@ -190,15 +153,6 @@ void MainWindow::widenForStatusTexts()
     resize(std::max(width(), std::min(needed, room)), height());
 }
 
-void MainWindow::setUpTableView()
-{
-    QHeaderView *vertical = ui->tableView->verticalHeader();
-    vertical->setFixedWidth(5);
-    vertical->setDefaultSectionSize(fontMetrics().lineSpacing() + 10);
-    ui->tableView->horizontalHeader()->setSectionsClickable(true);
-    connect(ui->tableView->horizontalHeader(), &QHeaderView::sectionClicked, this, &MainWindow::slot_tableClicked);
-}
-
 void MainWindow::showNoDatabaseStatus()
 {
     stateText->setText(tr("No database loaded"));
@@ -219,21 +173,13 @@ void MainWindow::showModifiedState(bool modified)
 void MainWindow::applyAppearance()
 {
     ui->tableView->setFont(fileListFont);
-    applyGridColor();
+    table->applyGridColor();
     ui->tableView->horizontalHeader()->setFont(fileListFont);
-}
-
-void MainWindow::applyGridColor()
-{
-    ui->tableView->setStyleSheet(tr("QTableView {gridline-color: rgb(%1,%2,%3);}")
-                                     .arg(FileGridColor->red())
-                                     .arg(FileGridColor->green())
-                                     .arg(FileGridColor->blue()));
 }
 
 void MainWindow::applyStyle()
 {
-    installAppStyle(appStyleSheetTemplate, {vistaStyle, windowsStyle});
+    installAppStyle({vistaStyle, windowsStyle});
 }
 
 void MainWindow::followDocument()
@@ -255,7 +201,7 @@ void MainWindow::followDocument()
 
 void MainWindow::detachModels()
 {
-    fileTableModel->setHasData(false);
+    table->detach();
     volTableModel->setHasData(false);
 }
 
@@ -265,7 +211,7 @@ void MainWindow::showReplacedRecords(bool newCatalogue)
     if (loadShown)
         loadShown->ended();
     if (newCatalogue)
-        columnBalancer->balanced = false;
+        table->columnsNeedBalancing();
     slot_updateDisplay(true);
 }
 
@@ -283,6 +229,5 @@ void MainWindow::resizeEvent(QResizeEvent *)
 void MainWindow::slot_resizeTimeout()
 {
     resizeTimer->stop();
-    columnBalancer->balanced = false;
-    balanceColumnsLater(columnBalancer.get());
+    table->rebalance();
 }

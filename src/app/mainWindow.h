@@ -1,9 +1,8 @@
 #pragma once
 
 #include "app/commandIds.h"
-#include "app/recentList.h"
+#include "app/recentMenus.h"
 #include "catalog/document/catalogueDocument.h"
-#include "catalog/sorts/recordComparison.h"
 #include "catalog/options/followedValue.h"
 #include "indexingWindows/indexWindowMemory.h"
 
@@ -15,10 +14,9 @@
 #include <utility>
 #include <vector>
 
-class AutoToolTipDelegate;
+class CatalogueTableView;
 struct CommandEntry;
 class ArchivesQueryDialog;
-class FileTableModel;
 class FiletypeQueryDialog;
 class FullSortDialog;
 class IndexWindow;
@@ -33,17 +31,13 @@ class TableDesignDialog;
 class sortBenchDialog;
 class VollistWindow;
 class QAction;
-class QCompleter;
-class PinMenuItem;
 class QLabel;
 class QMenu;
-class QSpinBox;
 class raise2;
+struct SearchHistory;
 class VolComboModel;
 class WindowDuringLoad;
 class VolTableModel;
-class balanceColumns;
-class QStringListModel;
 class QStyle;
 class QTimer;
 class helpMenuStyle;
@@ -75,7 +69,6 @@ public:
 
     // Gives the file table its font and grid colour from the appearance options.
     void applyAppearance();
-    void applyGridColor();
     // Installs the chosen style and the application style sheet.
     void applyStyle();
 
@@ -87,33 +80,6 @@ public:
     QLabel *databaseNameLabel() const { return databaseNameText; }
     QLabel *databaseCountsLabel() const { return databaseCountsText; }
     QLabel *selectionCountsLabel() const { return selectionCountsText; }
-
-    RecentList recentFiles{10};
-    RecentList recentDirs{10};
-    std::unique_ptr<QStringListModel> searchHistoryModel;
-    std::unique_ptr<QCompleter> searchCompleter;
-
-    QString appStyleSheetTemplate;
-    bool redisplayPending = false;
-    quint32 displayOffset = 0; // position in the selection of the first record shown
-    SortProgram sortProgram; // the last sort, shown by the header's indicator
-
-    FileTableModel *fileTableModel = nullptr;
-    VolTableModel *volTableModel = nullptr;
-    std::unique_ptr<VolComboModel> volComboModel;
-    std::unique_ptr<balanceColumns> columnBalancer;
-
-    // The tool bar's paging and fitting commands, enabled by each redisplay.
-    struct NavigationActions
-    {
-        QAction *first;
-        QAction *previous;
-        QAction *next;
-        QAction *last;
-        QAction *fitWidth;
-
-        std::array<QAction *, 5> all() const { return {first, previous, next, last, fitWidth}; }
-    } navigation{};
 
     // Menus kept for their enabled states.
     struct Menus
@@ -128,13 +94,15 @@ public:
         raise2 *coloursButton;
         raise2 *queryButton;
         raise2 *sortButton;
-        QSpinBox *rowHeight;
-    } menus{};
-
-    // The six recent submenus: files, open-from-directory and save-to-directory,
-    // each on the menu bar and in the tool bar's File menu.
-    enum RecentMenu { FilesMenu, FilesToolBar, OpenDirMenu, OpenDirToolBar, SaveDirMenu, SaveDirToolBar, RecentMenuCount };
-    QList<PinMenuItem *> recentEntries[RecentMenuCount];
+    };
+    const Menus &menus() const { return menuParts; }
+    CatalogueTableView &fileTable() const { return *table; }
+    RecentMenus &recentMenus() const { return *recent; }
+    SearchHistory &searchHistory() const { return *history; }
+    VolComboModel &volumePicker() const { return *volComboModel; }
+    VolTableModel &volumeList() const { return *volTableModel; }
+    // Shown options changed since the tables last showed a page.
+    bool isRedisplayPending() const { return redisplayPending; }
 
     bool openDatabase(const QString &path);
     void openDatabaseDialog(const QString &directory);
@@ -151,9 +119,6 @@ public:
     void buildMenuBar();
     void buildToolBar();
     void updateActionStates();
-    void rebuildRecentMenus();
-    // After any change of a recent list: the menus show it and the settings keep it.
-    void recentListsChanged();
     // The copies of a command, in the order they were built (menu bar first).
     QList<QAction *> actionsOf(Command id) const;
 
@@ -175,7 +140,6 @@ public:
     TableDesignDialog *openTableDesigner();
     // The options window: made once, kept, shown again with fresh values.
     settingsDialog *openSettings();
-    settingsDialog *settingsWindow = nullptr;
 
 signals:
     void signal_diskListChanged();
@@ -184,58 +148,22 @@ signals:
 
 public slots:
     void slot_saveSettings();
-    void slot_keyToTable(int key, int modifiers);
-    void slot_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
-                           Qt::Orientation orientation);
-    void slot_sortdatabase(const SortProgram &program);
-    // The selection is in `program`'s order already: only shown and kept for the next sort.
-    void slot_sortProgramUsed(const SortProgram &program);
-    void slot_sortforcedatabase(int threads);
     void slot_pushButtonInvertClicked();
     void slot_diskListChanged();
-    void slot_relayDisknameChange();
-    void slot_pushButtonQueryClicked();
-    void slot_pushButtonSpecialClicked();
-    void slot_openIndex();
-    void slot_openVolumes();
-    void slot_pushButtonSortClicked();
-    void slot_pushButtonFullSortClicked();
-    void slot_recentFileMenuOpened();
-    void slot_recentDirMenuOpened();
-    void slot_recentFileTBOpened();
-    void slot_recentDirTBOpened();
-    void slot_saveRecentDirMenuOpened();
-    void slot_saveRecentDirTBOpened();
-    void slot_setTableHeaders(bool redisplay);
     void slot_updateDisplay(bool goToStart);
 
 private slots:
     void slot_resizeTimeout();
-    void slot_pushButtonFirstClicked();
-    void slot_pushButtonPreviousClicked();
-    void slot_pushButtonNextClicked();
-    void slot_pushButtonLastClicked();
-    void slot_pushButtonFitWidthClicked();
-    void slot_rowHeightSpinboxChanged(int height);
-    void slot_rowTracker(int row);
-    void slot_cellEdited(const QModelIndex &index, const QString &text);
-    void slot_pinRecentFileClicked(int index);
-    void slot_pinRecentDirClicked(int index);
     void slot_openClicked();
-    void slot_openRecentFileClicked(int index);
-    void slot_openRecentDirClicked(int index);
     bool slot_saveClicked();
-    void slot_saveRecentDirClicked(int index);
     void slot_closeDbClicked();
     void slot_csvExportClicked();
     void slot_filenameClipboardClicked();
-    void slot_pushButtonVersioncheckClicked();
     void slot_about();
     void slot_welcome();
     // The internal links of the About box and the texts it opens.
     void slot_slotCaller(const QUrl &url);
     void slot_closeClicked();
-    void slot_tableClicked(int column);
     void slot_showallClicked();
     void slot_pushButtonKillIdClicked();
     void slot_closeQueries();
@@ -262,13 +190,10 @@ private:
     // The tables show nothing while the catalogue's arrays change under them.
     void detachModels();
     void showReplacedRecords(bool newCatalogue);
-    // The spans of the design's multi-cell fields on the rows in sight.
-    void showSpans();
     // The tables, the style and the menus follow the settings they show.
     void followOptionsShown();
-    void createNavigationActions();
-    void setUpTableView();
-    void showPageStatus(quint32 end);
+    void showPageStatus(quint32 first, quint32 end);
+    void showNothingShown();
     void showDatabaseName();
     QString countsStatusText(quint64 files, quint64 directories, quint64 disks) const;
     QString selectionStatusText(quint64 selected, quint64 first, quint64 last) const;
@@ -287,13 +212,10 @@ private:
     QMenu *addMenu(const QString &title, MenuItems items, bool indicator);
     raise2 *addSplitButton(const char *image, const QString &mainToolTip, const QString &dropDownToolTip, Command id,
                            bool queued, MenuItems items);
-    void prepareRecentMenu(RecentMenu which);
     void rememberOpened(const QString &file, const QString &directory);
     void storeLastDatabaseDir();
     // Save, Discard or Cancel for unsaved changes; true when closing may go on.
     bool unsavedChangesAllowClosing(const QString &question);
-    void copyDown();
-    void showSortIndicator();
     void warnIfTransparent(const QColor &colour);
     void pickColor(Option<QColor> &option, const QString &title);
 
@@ -303,10 +225,15 @@ private:
     // The greyed window while a catalogue loads; null otherwise.
     WindowDuringLoad *loadShown = nullptr;
     QString toolBarStyleSheet;
-    qint32 firstVisibleRow = 0;
-    std::array<qint32, 10> headerSortDirection{};
-    QMenu *recentMenus[RecentMenuCount] = {};
     std::unique_ptr<Ui::MainWindow> ui;
+    CatalogueTableView *table = nullptr;
+    RecentMenus *recent = nullptr;
+    std::unique_ptr<SearchHistory> history;
+    VolTableModel *volTableModel = nullptr;
+    std::unique_ptr<VolComboModel> volComboModel;
+    Menus menuParts{};
+    settingsDialog *settingsWindow = nullptr;
+    bool redisplayPending = false;
     std::vector<ChangeFollower> optionFollowers;
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;

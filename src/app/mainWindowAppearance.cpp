@@ -5,10 +5,10 @@
 #include "ui_mainWindow.h"
 
 #include "app/appSettings.h"
+#include "app/catalogueTableView.h"
 #include "catalog/catalogHost.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
-#include "widgets/balanceColumns.h"
 #include "widgets/guiOptions.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/settingsStore.h"
@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QHeaderView>
 #include <QMenuBar>
 #include <QTextCodec>
 
@@ -38,7 +37,7 @@ void MainWindow::followOptionsShown()
     // In the application style sheet; restyling repolishes every widget of the program.
     optionFollowers.push_back(followChanges({&ToolTipFontSize, &StatusBarFontSize}, [this] { applyStyle(); }));
     optionFollowers.push_back(
-        followChanges({&HelpMenuRight}, [this] { menus.helpSeparator->setVisible(HelpMenuRight); }));
+        followChanges({&HelpMenuRight}, [this] { menuParts.helpSeparator->setVisible(HelpMenuRight); }));
     // Both copies of the command show the switch, whichever box or command set it.
     optionFollowers.push_back(followChanges({&settings.hidePlaceholders}, [this] {
         for (QAction *hide : actionsOf(Command::HideVolSubdir))
@@ -46,8 +45,8 @@ void MainWindow::followOptionsShown()
     }));
     // A new design's columns are balanced afresh when the table is rebuilt.
     optionFollowers.push_back(followChanges({&settings.tableDesign}, [this] {
-        columnBalancer->balanced = false;
-        slot_setTableHeaders(true);
+        table->columnsNeedBalancing();
+        table->setHeaders(true);
     }));
 }
 
@@ -122,7 +121,7 @@ void MainWindow::pickColor(Option<QColor> &option, const QString &title)
 void MainWindow::slot_GridColorClicked()
 {
     pickColor(FileGridColor, tr("Grid color"));
-    applyGridColor();
+    table->applyGridColor();
     slot_updateDisplay(false);
 }
 
@@ -157,17 +156,5 @@ void MainWindow::slot_pickFont()
     if (dialog.exec() != QDialog::Accepted)
         return;
     fileListFont = dialog.selectedFont();
-    QTableView *view = ui->tableView;
-    view->setFont(fileListFont);
-    // A new header takes the font's height; the old one keeps its size.
-    auto *header = new QHeaderView(Qt::Horizontal, view);
-    header->setFont(fileListFont);
-    view->setHorizontalHeader(header);
-    header->setVisible(true);
-    header->setSectionsClickable(true);
-    connect(header, &QHeaderView::sectionClicked, this, &MainWindow::slot_tableClicked);
-    balanceColumnsLater(columnBalancer.get());
-    slot_setTableHeaders(false);
-    slot_updateDisplay(false);
-    showSortIndicator();
+    table->setListFont(fileListFont);
 }

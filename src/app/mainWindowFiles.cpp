@@ -48,9 +48,7 @@ void MainWindow::storeLastDatabaseDir()
 
 void MainWindow::rememberOpened(const QString &file, const QString &directory)
 {
-    recentFiles.add(QDir::fromNativeSeparators(QFileInfo(file).absoluteFilePath()));
-    recentDirs.add(QDir(directory).absolutePath());
-    recentListsChanged();
+    recent->remember(file, directory);
 }
 
 bool MainWindow::openDatabase(const QString &path)
@@ -87,18 +85,6 @@ void MainWindow::openDatabasePath(const QString &path)
 void MainWindow::slot_openClicked()
 {
     openDatabaseDialog(lastDatabaseDir());
-}
-
-void MainWindow::slot_openRecentDirClicked(int index)
-{
-    openDatabaseDialog(recentDirs.at(index));
-}
-
-void MainWindow::slot_openRecentFileClicked(int index)
-{
-    const QString path = recentFiles.at(index);
-    if (openDatabase(path))
-        rememberOpened(path, QFileInfo(path).absolutePath());
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -152,11 +138,6 @@ bool MainWindow::slot_saveClicked()
     return saveDatabaseAs(lastDatabaseDir());
 }
 
-void MainWindow::slot_saveRecentDirClicked(int index)
-{
-    saveDatabaseAs(recentDirs.at(index));
-}
-
 bool MainWindow::unsavedChangesAllowClosing(const QString &question)
 {
     if (!catalogueDocument.isModified())
@@ -182,7 +163,7 @@ void MainWindow::slot_closeClicked()
     // Stored now, so they stay stored even when the close is then cancelled.
     storeWindowGeometry(this, QStringLiteral("MainGeometry"));
     saveAppearanceSettings();
-    storeRecentLists(recentFiles, recentDirs);
+    recent->store();
     close();
 }
 

@@ -1,12 +1,14 @@
 #include "app/startUp.h"
 
 #include "app/appSettings.h"
+#include "app/mainWindow.h"
 #include "app/settingsLoader.h"
 #include "catalog/collation/collators.h"
 #include "catalog/text/pluralForms.h"
 
 #include <QGuiApplication>
 #include <QLocale>
+#include <QStringList>
 
 void chooseScaling(bool useSystemScale)
 {
@@ -29,4 +31,11 @@ void loadStartSettings(AppSettings &settings)
     loadSettings(settings);
     settings.dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     setUpCollators();
+}
+
+void openCatalogueArgument(MainWindow &window, const QStringList &arguments)
+{
+    if (arguments.size() > 1)
+        QMetaObject::invokeMethod(&window, [&window, path = arguments.last()] { window.openDatabasePath(path); },
+                                  Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class MainWindow;
+class QStringList;
 struct AppSettings;
 
 // Scales the program by the screen's resolution, fractions as they are, or
@@ -13,3 +15,7 @@ void startUp(AppSettings &settings);
 // Every setting to its default and then to its stored value (telling where a
 // stored value had to be set aside), the date format and the collators.
 void loadStartSettings(AppSettings &settings);
+
+// Opens the catalogue named last on the command line, once the event loop
+// runs, so that the window is up and painted while the file loads.
+void openCatalogueArgument(MainWindow &window, const QStringList &arguments);

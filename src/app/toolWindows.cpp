@@ -3,18 +3,18 @@
 
 #include "app/mainWindow.h"
 
-#include "app/fileTableModel.h"
-#include "volumes/vollistWindow.h"
-
 #include "ui_mainWindow.h"
 
 #include "app/appSettings.h"
+#include "app/catalogueTableView.h"
+#include "app/fileTableModel.h"
 #include "catalog/options/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
 #include "dialogs/fullSortDialog.h"
 #include "dialogs/namesQueryDialog.h"
 #include "dialogs/rangeQueryDialog.h"
+#include "dialogs/searchHistory.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "dialogs/simpleSortDialog.h"
 #include "dialogs/sortBenchDialog.h"
@@ -22,7 +22,7 @@
 #include "indexingWindows/indexWindow.h"
 #include "options/settingsDialog.h"
 #include "options/tableDesignDialog.h"
-#include "widgets/balanceColumns.h"
+#include "volumes/vollistWindow.h"
 #include "widgets/guiOptions.h"
 
 #include <QAction>
@@ -50,11 +50,11 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
     if (auto *frame = qobject_cast<DialogFrame *>(window)) {
         // A query's new selection is shown with its columns balanced afresh.
         if (group == ToolGroup::Queries)
-            connect(frame, &DialogFrame::signal_updateDisplay, this, [this] { columnBalancer->balanced = false; });
-        connect(frame, &DialogFrame::signal_keyToTable, this, &MainWindow::slot_keyToTable);
-        connect(frame, &DialogFrame::signal_wheelToTable, this, &MainWindow::slot_wheelToTable);
+            connect(frame, &DialogFrame::signal_updateDisplay, table, &CatalogueTableView::columnsNeedBalancing);
+        connect(frame, &DialogFrame::signal_keyToTable, table, &CatalogueTableView::keyToTable);
+        connect(frame, &DialogFrame::signal_wheelToTable, table, &CatalogueTableView::wheelToTable);
         connect(frame, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
-        connect(frame, &DialogFrame::signal_sortNeeded, this, &MainWindow::slot_sortdatabase);
+        connect(frame, &DialogFrame::signal_sortNeeded, table, &CatalogueTableView::sortBy);
     }
     window->show();
     // In front of the window it was opened from, whatever the window manager's habit.
@@ -64,8 +64,8 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
 
 SimpleQueryDialog *MainWindow::openSimpleQuery()
 {
-    auto *dialog = new SimpleQueryDialog(catalogue, this, settings.hidePlaceholders, searchHistoryModel.get(),
-                                         searchCompleter.get());
+    auto *dialog =
+        new SimpleQueryDialog(catalogue, this, settings.hidePlaceholders, &history->texts, &history->completer);
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
             if (other == query)
@@ -95,8 +95,8 @@ FiletypeQueryDialog *MainWindow::openFiletypeQuery()
 NamesQueryDialog *MainWindow::openNamesQuery()
 {
     auto *dialog =
-        new NamesQueryDialog(catalogue, this, settings.hidePlaceholders, searchHistoryModel.get(),
-                             searchCompleter.get(), volComboModel.get());
+        new NamesQueryDialog(catalogue, this, settings.hidePlaceholders, &history->texts, &history->completer,
+                             volComboModel.get());
     connect(this, &MainWindow::signal_diskListChanged, dialog, &NamesQueryDialog::slot_diskListChanged);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
@@ -115,7 +115,7 @@ SpecialQueryDialog *MainWindow::openSpecialQuery()
 {
     auto *dialog = new SpecialQueryDialog(catalogue, this, volComboModel.get());
     connect(this, &MainWindow::signal_diskListChanged, dialog, &SpecialQueryDialog::slot_diskListChanged);
-    connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, this, &MainWindow::slot_sortProgramUsed);
+    connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, table, &CatalogueTableView::showSortUsed);
     connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, &MainWindow::removeSeparatorEntries);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
@@ -124,7 +124,7 @@ SpecialQueryDialog *MainWindow::openSpecialQuery()
 SimpleSortDialog *MainWindow::openSimpleSort()
 {
     auto *dialog = new SimpleSortDialog(catalogue, this);
-    connect(dialog, &SimpleSortDialog::signal_customSortsRequested, this, &MainWindow::slot_pushButtonFullSortClicked);
+    connect(dialog, &SimpleSortDialog::signal_customSortsRequested, this, &MainWindow::openFullSort);
     openToolWindow(dialog, ToolGroup::Sorts);
     return dialog;
 }
@@ -144,7 +144,7 @@ IndexWindow *MainWindow::openIndexWindow()
             [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,
             [this](const IndexWindowMemory &memory) { indexWindowMemory = memory; });
-    connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::slot_diskListChanged);
+    connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::signal_diskListChanged);
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);
     return window;
@@ -155,14 +155,11 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
     if (!sortBenchDialog::hasEnoughRecords(catalogue, opener))
         return nullptr;
     auto *bench = new sortBenchDialog(catalogue, opener, idealThreadCount());
-    connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, &MainWindow::slot_sortforcedatabase,
+    connect(bench, &sortBenchDialog::signal_sortForceNeeded, table, &CatalogueTableView::sortAgain,
             Qt::DirectConnection);
-    connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,
-            [this](const SortProgram &program) { sortProgram = program; });
-    // The table would show records the test keeps reordering: it shows no
-    // rows, but keeps its columns, and with them their fitted widths.
-    connect(bench, &sortBenchDialog::signal_testStarted, this,
-            [this] { fileTableModel->resetFileTableModel(0, settings.tableDesign.value().columns(), 0); });
+    connect(bench, &sortBenchDialog::signal_sortProgramChosen, table, &CatalogueTableView::keepSortProgram);
+    // The table would show records the test keeps reordering.
+    connect(bench, &sortBenchDialog::signal_testStarted, table, &CatalogueTableView::showNoRows);
     openToolWindow(bench, ToolGroup::None);
     return bench;
 }
@@ -171,21 +168,17 @@ VollistWindow *MainWindow::openVollistWindow()
 {
     auto *window = new VollistWindow(catalogue, *volTableModel, toolBarStyleSheet, this);
     // The volume list's changes reach this window once control is back in the event loop.
-    connect(window, &VollistWindow::signal_diskNamesChanged, this, &MainWindow::slot_relayDisknameChange,
+    connect(window, &VollistWindow::signal_diskNamesChanged, this, &MainWindow::signal_diskListChanged,
             Qt::QueuedConnection);
     connect(
         window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
         Qt::QueuedConnection);
-    connect(window, &VollistWindow::signal_fileTablePaused, this,
-            [this](bool paused) { fileTableModel->setHasData(!paused); });
-    connect(window, &VollistWindow::signal_fileCellsChanged, fileTableModel, &FileTableModel::refreshAllCells);
+    FileTableModel *files = table->model();
+    connect(window, &VollistWindow::signal_fileTablePaused, files,
+            [files](bool paused) { files->setHasData(!paused); });
+    connect(window, &VollistWindow::signal_fileCellsChanged, files, &FileTableModel::refreshAllCells);
     openToolWindow(window, ToolGroup::None);
     return window;
-}
-
-void MainWindow::slot_openVolumes()
-{
-    openVollistWindow();
 }
 
 TableDesignDialog *MainWindow::openTableDesigner()
@@ -206,11 +199,7 @@ settingsDialog *MainWindow::openSettings()
         settingsWindow = new settingsDialog(this, redisplayPending);
         connect(settingsWindow, &settingsDialog::signal_saveSettings, this, &MainWindow::slot_saveSettings);
         connect(settingsWindow, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
-        connect(settingsWindow, &settingsDialog::signal_trimRecentLists, this, [this] {
-            recentFiles.setMaximum(NrecentFiles);
-            recentDirs.setMaximum(NrecentDirs);
-            recentListsChanged();
-        });
+        connect(settingsWindow, &settingsDialog::signal_trimRecentLists, recent, &RecentMenus::trimToOptions);
         connect(settingsWindow, &settingsDialog::signal_sortBenchRequested, this,
                 [this] { openSortBench(settingsWindow); });
     }

@@ -1,6 +1,13 @@
 #include "dialogs/searchHistory.h"
 
-#include <QStringListModel>
+SearchHistory::SearchHistory()
+{
+    completer.setModel(&texts);
+    completer.setCaseSensitivity(Qt::CaseInsensitive);
+    completer.setCompletionMode(QCompleter::PopupCompletion);
+    completer.setFilterMode(Qt::MatchContains);
+    completer.setMaxVisibleItems(25);
+}
 
 void addSearchHistory(QStringListModel &history, const QString &text)
 {

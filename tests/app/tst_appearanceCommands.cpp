@@ -2,6 +2,7 @@
 // table's colours, alternate rows and font, and what each leaves stored.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/appStyle.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "app/windowsModernStyle.h"
@@ -85,9 +86,9 @@ QStyle *installedStyle()
     return style;
 }
 
-QString expectedSheet(const MainWindow &window, const char *border)
+QString expectedSheet(const char *border)
 {
-    return window.appStyleSheetTemplate.arg(QLatin1String(border)).arg(ToolTipFontSize).arg(StatusBarFontSize);
+    return appStyleSheetTemplate().arg(QLatin1String(border)).arg(ToolTipFontSize).arg(StatusBarFontSize);
 }
 
 QVariant storedOption(const char *key)
@@ -224,7 +225,7 @@ private slots:
 
 private:
     QTableView *view() const { return window->form()->tableView; }
-    FileTableModel *model() const { return window->fileTableModel; }
+    FileTableModel *model() const { return window->fileTable().model(); }
     QAction *commandAction(Command id) const { return window->actionsOf(id).constFirst(); }
 
     QTemporaryDir directory;
@@ -250,7 +251,7 @@ void tst_AppearanceCommands::init()
     catalogBuilder::endVolume();
     setSelection({first, second});
     useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {SizeField, 0, 1}});
-    window->slot_setTableHeaders(true);
+    window->fileTable().setHeaders(true);
 }
 
 void tst_AppearanceCommands::cleanup()
@@ -285,7 +286,7 @@ void tst_AppearanceCommands::skinSwitchesBackAndForth()
 {
     QVERIFY(UseModernStyle);
     QVERIFY(qobject_cast<WindowsModernStyle *>(installedStyle()));
-    QCOMPARE(qApp->styleSheet(), expectedSheet(*window, "#999999"));
+    QCOMPARE(qApp->styleSheet(), expectedSheet("#999999"));
 
     // Both entries switch to the other skin; each pair shows where it is.
     const Command entries[] = {Command::DefaultSkin, Command::WindowsSkin, Command::WindowsSkin, Command::DefaultSkin};
@@ -299,7 +300,7 @@ void tst_AppearanceCommands::skinSwitchesBackAndForth()
         QCOMPARE(bool(qobject_cast<WindowsModernStyle *>(installedStyle())), !wasModern);
         if (wasModern)
             QCOMPARE(installedStyle()->objectName(), QStringLiteral("fusion"));
-        QCOMPARE(qApp->styleSheet(), expectedSheet(*window, UseModernStyle ? "#999999" : "#BBBBBB"));
+        QCOMPARE(qApp->styleSheet(), expectedSheet(UseModernStyle ? "#999999" : "#BBBBBB"));
         // The menu bar has the Help menu's proxy style only under the plain
         // style; under both the Help menu can stand at the right end.
         QMenuBar *menuBar = window->form()->menuBar;
@@ -395,7 +396,7 @@ void tst_AppearanceCommands::pickedSkinBecomesStyleSheet()
     QCOMPARE(again.seen.first().directory, folder);
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_skinToggled"));
-    QCOMPARE(qApp->styleSheet(), expectedSheet(*window, "#BBBBBB"));
+    QCOMPARE(qApp->styleSheet(), expectedSheet("#BBBBBB"));
 }
 
 void tst_AppearanceCommands::cancelledSkinChangesNothing()

@@ -275,7 +275,7 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(catalogue.realFileCount, 50000u);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(window.fileTableModel->rowCount() > 0);
+    QVERIFY(window.fileTable().model()->rowCount() > 0);
 }
 
 void tst_CatalogueCommands::openPath_data()
@@ -315,8 +315,8 @@ void tst_CatalogueCommands::openPath()
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
     QVERIFY(!catalogue.databaseModified);
     QCOMPARE(diskListChanges.count(), 1);
-    QCOMPARE(window.displayOffset, 0u);
-    QCOMPARE(window.fileTableModel->rowCount(), int(catalogue.fileRecordCount));
+    QCOMPARE(window.fileTable().displayOffset(), 0u);
+    QCOMPARE(window.fileTable().model()->rowCount(), int(catalogue.fileRecordCount));
 
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(given));
@@ -327,14 +327,14 @@ void tst_CatalogueCommands::openPath()
 
     // The recent lists hold absolute paths, whatever was given.
     const QString absolute = QFileInfo(file).absoluteFilePath();
-    QCOMPARE(entries(window.recentFiles), QStringList{absolute});
-    QCOMPARE(entries(window.recentDirs), QStringList{QFileInfo(file).absolutePath()});
-    for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar})
+    QCOMPARE(entries(window.recentMenus().files()), QStringList{absolute});
+    QCOMPARE(entries(window.recentMenus().directories()), QStringList{QFileInfo(file).absolutePath()});
+    for (auto which : {RecentMenus::FilesMenu, RecentMenus::FilesToolBar})
         QCOMPARE(shownRows(window, which), QStringList{absolute});
-    for (auto which : {MainWindow::OpenDirMenu, MainWindow::OpenDirToolBar, MainWindow::SaveDirMenu,
-                       MainWindow::SaveDirToolBar})
+    for (auto which : {RecentMenus::OpenDirMenu, RecentMenus::OpenDirToolBar, RecentMenus::SaveDirMenu,
+                       RecentMenus::SaveDirToolBar})
         QCOMPARE(shownRows(window, which), QStringList{QFileInfo(file).absolutePath()});
-    const auto *rowLabel = window.recentEntries[MainWindow::FilesMenu][0]->container()->findChild<QLabel *>();
+    const auto *rowLabel = window.recentMenus().rows(RecentMenus::FilesMenu)[0]->container()->findChild<QLabel *>();
     QVERIFY(rowLabel);
     QCOMPARE(rowLabel->text(), absolute);
     QCOMPARE(rowLabel->textFormat(), Qt::PlainText);
@@ -389,16 +389,16 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
         window.openDatabasePath(first);
         QCOMPARE(window.document().name(), first);
     }
-    const QStringList recentFilesBefore = entries(window.recentFiles);
-    const QStringList recentDirsBefore = entries(window.recentDirs);
+    const QStringList recentFilesBefore = entries(window.recentMenus().files());
+    const QStringList recentDirsBefore = entries(window.recentMenus().directories());
 
     if (mergeAnswer >= 0)
         host.answers.enqueue(mergeAnswer);
     window.openDatabasePath(target);
 
     QVERIFY(host.answers.isEmpty());
-    QCOMPARE(entries(window.recentFiles), recentFilesBefore);
-    QCOMPARE(entries(window.recentDirs), recentDirsBefore);
+    QCOMPARE(entries(window.recentMenus().files()), recentFilesBefore);
+    QCOMPARE(entries(window.recentMenus().directories()), recentDirsBefore);
     if (firstStays) {
         QCOMPARE(window.document().name(), first);
         QCOMPARE(catalogue.volumeCount, 1u);
@@ -449,13 +449,13 @@ void tst_CatalogueCommands::openDialog()
     if (!lastDir.isEmpty())
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), dir->path());
     StartedWindow window(catalogue);
-    window.recentDirs.add(otherDir);
+    window.recentMenus().directories().add(otherDir);
 
     DialogDriver driver(accept ? DialogDriver::choose(file) : DialogDriver::Answer(DialogDriver::reject));
     if (command == QLatin1String("open"))
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_openClicked"));
     else
-        QVERIFY(QMetaObject::invokeMethod(&window, "slot_openRecentDirClicked", Q_ARG(int, 0)));
+        clickRecentRow(window, RecentMenus::OpenDirMenu, 0);
 
     QCOMPARE(driver.stuck, 0);
     QCOMPARE(driver.seen.size(), 1);
@@ -478,15 +478,15 @@ void tst_CatalogueCommands::openDialog()
     if (!accept) {
         QVERIFY(window.document().name().isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
-        QCOMPARE(window.recentFiles.size(), 0);
+        QCOMPARE(window.recentMenus().files().size(), 0);
         return;
     }
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.document().name(), file);
     QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Picked"));
-    QCOMPARE(entries(window.recentFiles), QStringList{file});
+    QCOMPARE(entries(window.recentMenus().files()), QStringList{file});
     // The dialog's folder goes in front of the one it started in.
-    QCOMPARE(window.recentDirs.at(0), dir->path());
+    QCOMPARE(window.recentMenus().directories().at(0), dir->path());
     QCOMPARE(ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastDatabaseDir")).toString(),
              dir->path());
 }
@@ -504,37 +504,38 @@ void tst_CatalogueCommands::openFromRecentMenu()
         window.openDatabasePath(file);
     }
     const QString &a = files[0], &b = files[1], &c = files[2], &d = files[3];
-    QCOMPARE(entries(window.recentFiles), (QStringList{d, c, b, a}));
+    QCOMPARE(entries(window.recentMenus().files()), (QStringList{d, c, b, a}));
 
     // Pin c from its menu row: it moves up in both copies of the menu.
-    QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesMenu][1], "slot_pinClicked"));
+    QVERIFY(QMetaObject::invokeMethod(window.recentMenus().rows(RecentMenus::FilesMenu)[1], "slot_pinClicked"));
     const QStringList pinned{QLatin1Char('*') + c, d, b, a};
-    QCOMPARE(entries(window.recentFiles), pinned);
-    QCOMPARE(shownRows(window, MainWindow::FilesMenu), pinned);
-    QCOMPARE(shownRows(window, MainWindow::FilesToolBar), pinned);
+    QCOMPARE(entries(window.recentMenus().files()), pinned);
+    QCOMPARE(shownRows(window, RecentMenus::FilesMenu), pinned);
+    QCOMPARE(shownRows(window, RecentMenus::FilesToolBar), pinned);
 
     // Opening a goes to the front of the unpinned entries; c stays first.
     host.answers.enqueue(DiscardCurrent);
-    QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesMenu][3], "slot_textClicked"));
+    QVERIFY(QMetaObject::invokeMethod(window.recentMenus().rows(RecentMenus::FilesMenu)[3], "slot_textClicked"));
     QCOMPARE(window.document().name(), a);
     QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("a"));
     const QStringList reordered{QLatin1Char('*') + c, a, d, b};
-    QCOMPARE(entries(window.recentFiles), reordered);
-    QCOMPARE(shownRows(window, MainWindow::FilesMenu), reordered);
-    QCOMPARE(shownRows(window, MainWindow::FilesToolBar), reordered);
+    QCOMPARE(entries(window.recentMenus().files()), reordered);
+    QCOMPARE(shownRows(window, RecentMenus::FilesMenu), reordered);
+    QCOMPARE(shownRows(window, RecentMenus::FilesToolBar), reordered);
 
     // Every row now opens the file it shows, in either copy.
     for (int row = 0; row < 4; ++row) {
-        const QString shown = window.recentEntries[MainWindow::FilesToolBar][row]->text();
+        const QString shown = window.recentMenus().rows(RecentMenus::FilesToolBar)[row]->text();
         host.answers.enqueue(DiscardCurrent);
-        QVERIFY(QMetaObject::invokeMethod(window.recentEntries[MainWindow::FilesToolBar][row], "slot_textClicked"));
+        PinMenuItem *entry = window.recentMenus().rows(RecentMenus::FilesToolBar)[row];
+        QVERIFY(QMetaObject::invokeMethod(entry, "slot_textClicked"));
         QCOMPARE(window.document().name(), shown);
     }
     // Merge questions only, no errors.
     for (const ShownMessage &message : host.messages)
         QVERIFY2(message.icon == CatalogHost::Icon::Question, qPrintable(message.text));
-    QCOMPARE(window.recentFiles.at(0), c);
-    QVERIFY(window.recentFiles.isPinned(0));
+    QCOMPARE(window.recentMenus().files().at(0), c);
+    QVERIFY(window.recentMenus().files().isPinned(0));
 }
 
 void tst_CatalogueCommands::dragAndDrop_data()
@@ -583,12 +584,12 @@ void tst_CatalogueCommands::dragAndDrop()
     if (opened.isEmpty()) {
         QVERIFY(window.document().name().isEmpty());
         QCOMPARE(catalogue.volumeCount, 0u);
-        QCOMPARE(window.recentFiles.size(), 0);
+        QCOMPARE(window.recentMenus().files().size(), 0);
     } else {
         QCOMPARE(window.document().name(), path(opened));
         QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(entries(window.recentFiles), QStringList{path(opened)});
-        QCOMPARE(entries(window.recentDirs), QStringList{dir->path()});
+        QCOMPARE(entries(window.recentMenus().files()), QStringList{path(opened)});
+        QCOMPARE(entries(window.recentMenus().directories()), QStringList{dir->path()});
     }
 }
 
@@ -630,11 +631,11 @@ void tst_CatalogueCommands::nonRegularFileRefused()
     if (loaded)
         window.openDatabasePath(first);
     if (way == QLatin1String("recent file")) {
-        window.recentFiles.add(named);
-        window.rebuildRecentMenus();
+        window.recentMenus().files().add(named);
+        window.recentMenus().rebuild();
     }
-    const QStringList recentFilesBefore = entries(window.recentFiles);
-    const QStringList recentDirsBefore = entries(window.recentDirs);
+    const QStringList recentFilesBefore = entries(window.recentMenus().files());
+    const QStringList recentDirsBefore = entries(window.recentMenus().directories());
     host.messages.clear();
 
     if (way == QLatin1String("path")) {
@@ -645,7 +646,7 @@ void tst_CatalogueCommands::nonRegularFileRefused()
         bool enterAccepted = false;
         sendDragAndDrop(window, &data, &enterAccepted);
     } else if (way == QLatin1String("recent file")) {
-        QVERIFY(QMetaObject::invokeMethod(&window, "slot_openRecentFileClicked", Q_ARG(int, 0)));
+        clickRecentRow(window, RecentMenus::FilesMenu, 0);
     } else {
         DialogDriver driver(DialogDriver::choose(named));
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_openClicked"));
@@ -657,8 +658,8 @@ void tst_CatalogueCommands::nonRegularFileRefused()
     QCOMPARE(host.messages.first().icon, CatalogHost::Icon::Critical);
     QCOMPARE(host.messages.first().title, QStringLiteral("Error"));
     QCOMPARE(host.messages.first().text, QStringLiteral("Can't open input file %1: %2").arg(named, reason));
-    QCOMPARE(entries(window.recentFiles), recentFilesBefore);
-    QCOMPARE(entries(window.recentDirs), recentDirsBefore);
+    QCOMPARE(entries(window.recentMenus().files()), recentFilesBefore);
+    QCOMPARE(entries(window.recentMenus().directories()), recentDirsBefore);
     QCOMPARE(window.document().name(), loaded ? first : QString());
     QCOMPARE(catalogue.volumeCount, loaded ? 1u : 0u);
     QVERIFY(!catalogue.databaseModified);
@@ -677,11 +678,11 @@ void tst_CatalogueCommands::saveEmptyCatalogue()
 
     ScriptedHost host;
     StartedWindow window(catalogue);
-    window.recentDirs.add(dir->path());
+    window.recentMenus().directories().add(dir->path());
     DialogDriver driver;
     bool saved = true;
     if (toRecentDir) {
-        QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveRecentDirClicked", Q_ARG(int, 0)));
+        clickRecentRow(window, RecentMenus::SaveDirMenu, 0);
         saved = false;
     } else {
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveClicked", Q_RETURN_ARG(bool, saved)));
@@ -722,7 +723,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     host.messages.clear();
     StartedWindow window(catalogue);
     window.openDatabasePath(original);
-    window.recentDirs.add(saveDir);
+    window.recentMenus().directories().add(saveDir);
     if (start == QLatin1String("last folder elsewhere"))
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), saveDir);
     setModified(catalogue, true);
@@ -733,7 +734,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     DialogDriver driver(DialogDriver::choose(saveDir + QLatin1Char('/') + chosenName));
     bool saved = false;
     if (toRecentDir) {
-        QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveRecentDirClicked", Q_ARG(int, 0)));
+        clickRecentRow(window, RecentMenus::SaveDirMenu, 0);
         saved = true;
     } else {
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_saveClicked", Q_RETURN_ARG(bool, saved)));
@@ -766,12 +767,12 @@ void tst_CatalogueCommands::saveThroughDialog()
     QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(written));
     QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
     QVERIFY(!catalogue.databaseModified);
-    QCOMPARE(window.recentFiles.at(0), written);
-    QCOMPARE(window.recentFiles.at(1), original);
-    QCOMPARE(window.recentDirs.at(0), saveDir);
+    QCOMPARE(window.recentMenus().files().at(0), written);
+    QCOMPARE(window.recentMenus().files().at(1), original);
+    QCOMPARE(window.recentMenus().directories().at(0), saveDir);
     QCOMPARE(ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastDatabaseDir")).toString(),
              saveDir);
-    QCOMPARE(shownRows(window, MainWindow::FilesToolBar).first(), written);
+    QCOMPARE(shownRows(window, RecentMenus::FilesToolBar).first(), written);
     QCOMPARE(host.messages.last().text, QStringLiteral("Save of %1 completed").arg(written));
 }
 
@@ -827,16 +828,16 @@ void tst_CatalogueCommands::closeDatabase()
         QCOMPARE(catalogue.fileRecordCount, 0u);
         QVERIFY(!catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 1);
-        QCOMPARE(window.fileTableModel->rowCount(), 0);
+        QCOMPARE(window.fileTable().model()->rowCount(), 0);
         QCOMPARE(window.stateLabel()->text(), QStringLiteral("No database loaded"));
         QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("Database name"));
-        QVERIFY(!window.menus.query->menuAction()->isEnabled());
+        QVERIFY(!window.menus().query->menuAction()->isEnabled());
     } else {
         QCOMPARE(window.document().name(), file);
         QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 0);
-        QVERIFY(window.fileTableModel->rowCount() > 0);
+        QVERIFY(window.fileTable().model()->rowCount() > 0);
         QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
     }
 }
@@ -970,28 +971,28 @@ void tst_CatalogueCommands::enabledStates()
     window.updateActionStates();
     const bool loaded = state == QLatin1String("loaded");
 
-    QCOMPARE(window.menus.query->menuAction()->isEnabled(), loaded);
-    QCOMPARE(window.menus.sort->menuAction()->isEnabled(), loaded);
+    QCOMPARE(window.menus().query->menuAction()->isEnabled(), loaded);
+    QCOMPARE(window.menus().sort->menuAction()->isEnabled(), loaded);
     // The volume list needs a catalogue.
     QCOMPARE(window.actionsOf(Command::Volumes).at(0)->isEnabled(), loaded);
     QCOMPARE(window.actionsOf(Command::Volumes).at(1)->isEnabled(), loaded);
     // A split button's command works only with a catalogue.
-    for (raise2 *button : {window.menus.queryButton, window.menus.sortButton}) {
+    for (raise2 *button : {window.menus().queryButton, window.menus().sortButton}) {
         QCOMPARE(button->mainButton()->isEnabled(), loaded);
         QCOMPARE(button->dropDownButton()->isEnabled(), loaded);
     }
-    QVERIFY(window.menus.fileButton->mainButton()->isEnabled());
-    QVERIFY(window.menus.fileButton->dropDownButton()->isEnabled());
-    QVERIFY(window.menus.file->menuAction()->isEnabled());
+    QVERIFY(window.menus().fileButton->mainButton()->isEnabled());
+    QVERIFY(window.menus().fileButton->dropDownButton()->isEnabled());
+    QVERIFY(window.menus().file->menuAction()->isEnabled());
     for (const char *text : {"&Open", "    open a &recently used database", "    open &from recently used directory",
                              "&Close", "&Save", "    save &to recently used directory", "E&xit"}) {
-        QAction *action = actionNamed(window.menus.file, QLatin1String(text));
+        QAction *action = actionNamed(window.menus().file, QLatin1String(text));
         QVERIFY2(action && action->isEnabled(), text);
     }
     for (const char *text : {"Open database", "    open a recently used database",
                              "    open from recently used directory", "Close database", "Save database",
                              "    save to recently used directory", "Exit"}) {
-        QAction *action = actionNamed(window.menus.fileButton->menu(), QLatin1String(text));
+        QAction *action = actionNamed(window.menus().fileButton->menu(), QLatin1String(text));
         QVERIFY2(action && action->isEnabled(), text);
     }
     for (QAction *action : window.actionsOf(Command::HideVolSubdir)) {
@@ -1036,7 +1037,7 @@ void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
     QVERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
     QCoreApplication::processEvents();
     QCOMPARE(window.findChildren<SimpleSortDialog *>().size(), 1);
-    window.menus.sortButton->mainButton()->click();
+    window.menus().sortButton->mainButton()->click();
     QCOMPARE(window.findChildren<SimpleSortDialog *>().size(), 2);
     QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeSorts"));
     QTRY_VERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
@@ -1048,8 +1049,7 @@ void tst_CatalogueCommands::pagingActions()
     StartedWindow window(catalogue);
     const auto states = [&window] {
         QString on;
-        for (QAction *action : {window.navigation.first, window.navigation.previous, window.navigation.next,
-                                window.navigation.last, window.navigation.fitWidth})
+        for (QAction *action : window.fileTable().navigation().all())
             on += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return on;
     };
@@ -1061,17 +1061,17 @@ void tst_CatalogueCommands::pagingActions()
     window.slot_updateDisplay(true);
     QCOMPARE(catalogue.selectionCount, 7u);
     QCOMPARE(states(), QStringLiteral("00111"));
-    window.navigation.next->trigger();
-    QCOMPARE(window.displayOffset, 3u);
+    window.fileTable().navigation().next->trigger();
+    QCOMPARE(window.fileTable().displayOffset(), 3u);
     QCOMPARE(states(), QStringLiteral("11111"));
-    window.navigation.last->trigger();
-    QCOMPARE(window.displayOffset, 4u);
+    window.fileTable().navigation().last->trigger();
+    QCOMPARE(window.fileTable().displayOffset(), 4u);
     QCOMPARE(states(), QStringLiteral("11001"));
-    window.navigation.previous->trigger();
-    QCOMPARE(window.displayOffset, 1u);
+    window.fileTable().navigation().previous->trigger();
+    QCOMPARE(window.fileTable().displayOffset(), 1u);
     QCOMPARE(states(), QStringLiteral("11111"));
-    window.navigation.first->trigger();
-    QCOMPARE(window.displayOffset, 0u);
+    window.fileTable().navigation().first->trigger();
+    QCOMPARE(window.fileTable().displayOffset(), 0u);
     QCOMPARE(states(), QStringLiteral("00111"));
 
     // A selection that fits one page: no paging at all.
@@ -1111,7 +1111,7 @@ void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
     };
     const auto close = [&] {
         host.answers.enqueue(DiscardAnswer); // an indexed catalogue was never saved
-        actionNamed(window.menus.file, QStringLiteral("&Close"))->trigger();
+        actionNamed(window.menus().file, QStringLiteral("&Close"))->trigger();
         host.answers.clear();
     };
     const struct
@@ -1132,7 +1132,7 @@ void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
         }
         // On the first page of several: forward and fitting only.
         const bool paging[] = {false, false, step.loaded, step.loaded, step.loaded};
-        const std::array<QAction *, 5> navigation = window.navigation.all();
+        const std::array<QAction *, 5> navigation = window.fileTable().navigation().all();
         for (size_t i = 0; i < navigation.size(); ++i)
             QVERIFY2(reachable(navigation[i], window) == paging[i],
                      qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(step.name), navigation[i]->text())));
@@ -1184,9 +1184,9 @@ void tst_CatalogueCommands::connectionTypes()
     };
 
     if (where == QLatin1String("file button")) {
-        window.menus.fileButton->mainButton()->click();
+        window.menus().fileButton->mainButton()->click();
     } else {
-        QMenu *menu = where == QLatin1String("menu bar") ? window.menus.file : window.menus.fileButton->menu();
+        QMenu *menu = where == QLatin1String("menu bar") ? window.menus().file : window.menus().fileButton->menu();
         QAction *action = actionNamed(menu, text);
         QVERIFY(action);
         action->trigger();

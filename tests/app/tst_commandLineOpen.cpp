@@ -1,9 +1,10 @@
-// Opening a catalogue named on the command line. The arguments come from the
-// application object, so this test builds its own: the program, a first path
+// Opening a catalogue named on the command line, as main() does. The arguments
+// come from the application object, so this test builds its own: the program, a first path
 // that must be passed over, and a relative path to a real catalogue.
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
 #include "catalog/catalogFile/catalogFile.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
@@ -48,9 +49,10 @@ void tst_CommandLineOpen::opensTheLastArgument()
     ScriptedHost &host = static_cast<ScriptedHost &>(catalogHost());
     host.messages.clear();
     StartedWindow window(catalogue);
+    window.show();
+    openCatalogueArgument(window, QCoreApplication::arguments());
     // The file opens once the event loop runs, so that the window is up and painted while it loads.
     QCOMPARE(catalogue.volumeCount, 0u);
-    window.show();
     QTRY_COMPARE(catalogue.volumeCount, 1u);
 
     // The first path names no file: opening it would have given an error.
@@ -67,16 +69,16 @@ void tst_CommandLineOpen::opensTheLastArgument()
     QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  2 files, 0 directories, 1 disk  "));
     QCOMPARE(window.selectionCountsLabel()->text(),
              QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
-    QVERIFY(window.menus.query->menuAction()->isEnabled());
+    QVERIFY(window.menus().query->menuAction()->isEnabled());
 
     // The recent lists hold the absolute file and its folder.
-    QCOMPARE(window.recentFiles.size(), 1);
-    QCOMPARE(window.recentFiles.at(0), written);
-    QCOMPARE(window.recentDirs.size(), 1);
-    QCOMPARE(window.recentDirs.at(0), folder + QStringLiteral("/disks"));
-    QCOMPARE(window.recentEntries[MainWindow::FilesMenu][0]->text(), written);
-    QVERIFY(window.recentEntries[MainWindow::FilesMenu][0]->isVisible());
-    QVERIFY(!window.recentEntries[MainWindow::FilesMenu][1]->isVisible());
+    QCOMPARE(window.recentMenus().files().size(), 1);
+    QCOMPARE(window.recentMenus().files().at(0), written);
+    QCOMPARE(window.recentMenus().directories().size(), 1);
+    QCOMPARE(window.recentMenus().directories().at(0), folder + QStringLiteral("/disks"));
+    QCOMPARE(window.recentMenus().rows(RecentMenus::FilesMenu)[0]->text(), written);
+    QVERIFY(window.recentMenus().rows(RecentMenus::FilesMenu)[0]->isVisible());
+    QVERIFY(!window.recentMenus().rows(RecentMenus::FilesMenu)[1]->isVisible());
 }
 
 int main(int argc, char *argv[])

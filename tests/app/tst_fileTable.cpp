@@ -170,7 +170,7 @@ private slots:
 
 private:
     QTableView *view() const { return window->form()->tableView; }
-    FileTableModel *model() const { return window->fileTableModel; }
+    FileTableModel *model() const { return window->fileTable().model(); }
     // Shows the current selection from its first page in this design.
     void display(const QList<Placement> &design);
 
@@ -211,7 +211,7 @@ void tst_FileTable::cleanup()
 void tst_FileTable::display(const QList<Placement> &design)
 {
     useDesign(testSettings().tableDesign, design);
-    window->slot_setTableHeaders(true);
+    window->fileTable().setHeaders(true);
 }
 
 void tst_FileTable::paging_data()
@@ -248,19 +248,19 @@ void tst_FileTable::paging()
     std::reverse(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
     Max_bunch = 100;
     display(twoRowDesign());
-    QCOMPARE(window->displayOffset, 0u);
-    QVERIFY(!window->navigation.first->isEnabled());
-    QVERIFY(window->navigation.next->isEnabled());
+    QCOMPARE(window->fileTable().displayOffset(), 0u);
+    QVERIFY(!window->fileTable().navigation().first->isEnabled());
+    QVERIFY(window->fileTable().navigation().next->isEnabled());
 
-    const QHash<QString, QAction *> actions{{QStringLiteral("next"), window->navigation.next},
-                                            {QStringLiteral("previous"), window->navigation.previous},
-                                            {QStringLiteral("first"), window->navigation.first},
-                                            {QStringLiteral("last"), window->navigation.last}};
+    const QHash<QString, QAction *> actions{{QStringLiteral("next"), window->fileTable().navigation().next},
+                                            {QStringLiteral("previous"), window->fileTable().navigation().previous},
+                                            {QStringLiteral("first"), window->fileTable().navigation().first},
+                                            {QStringLiteral("last"), window->fileTable().navigation().last}};
     for (int i = 0; i < steps.size(); ++i) {
         QAction *action = actions.value(steps[i]);
         QVERIFY2(action->isEnabled(), qPrintable(steps[i]));
         action->trigger();
-        QCOMPARE(window->displayOffset, offsets[i]);
+        QCOMPARE(window->fileTable().displayOffset(), offsets[i]);
     }
 
     const quint32 offset = offsets.last();
@@ -272,11 +272,11 @@ void tst_FileTable::paging()
     QCOMPARE(model()->recordAt(model()->index(1, 0)), &catalogue.fileRecords[catalogue.selectionList[offset]]);
     QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &catalogue.fileRecords[catalogue.selectionList[end - 1]]);
     QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
-    QCOMPARE(window->navigation.first->isEnabled(), backEnabled);
-    QCOMPARE(window->navigation.previous->isEnabled(), backEnabled);
-    QCOMPARE(window->navigation.next->isEnabled(), forwardEnabled);
-    QCOMPARE(window->navigation.last->isEnabled(), forwardEnabled);
-    QVERIFY(window->navigation.fitWidth->isEnabled());
+    QCOMPARE(window->fileTable().navigation().first->isEnabled(), backEnabled);
+    QCOMPARE(window->fileTable().navigation().previous->isEnabled(), backEnabled);
+    QCOMPARE(window->fileTable().navigation().next->isEnabled(), forwardEnabled);
+    QCOMPARE(window->fileTable().navigation().last->isEnabled(), forwardEnabled);
+    QVERIFY(window->fileTable().navigation().fitWidth->isEnabled());
 }
 
 void tst_FileTable::offsetBeyondSelection_data()
@@ -301,13 +301,13 @@ void tst_FileTable::offsetBeyondSelection()
     buildFlatCatalogue(250);
     Max_bunch = 100;
     display(oneFieldPerColumn());
-    window->navigation.next->trigger();
-    window->navigation.next->trigger();
-    QCOMPARE(window->displayOffset, 200u);
+    window->fileTable().navigation().next->trigger();
+    window->fileTable().navigation().next->trigger();
+    QCOMPARE(window->fileTable().displayOffset(), 200u);
 
     catalogue.selectionCount = selected;
     window->slot_updateDisplay(false);
-    QCOMPARE(window->displayOffset, offset);
+    QCOMPARE(window->fileTable().displayOffset(), offset);
     QCOMPARE(model()->firstEntry(), offset);
     QCOMPARE(model()->rowCount(), int(qMin(offset + 100, selected) - offset));
     QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
@@ -358,7 +358,7 @@ void tst_FileTable::statusTexts()
     QCOMPARE(window->databaseCountsLabel()->text(), countsText);
     QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
     QCOMPARE(window->stateLabel()->text(), stateText);
-    QCOMPARE(window->navigation.fitWidth->isEnabled(), selected != 0);
+    QCOMPARE(window->fileTable().navigation().fitWidth->isEnabled(), selected != 0);
     QCOMPARE(model()->rowCount(), int(qMin(selected, 100u)));
 }
 
@@ -367,11 +367,11 @@ void tst_FileTable::emptyCatalogue()
     buildFlatCatalogue(250);
     Max_bunch = 100;
     display(oneFieldPerColumn());
-    window->navigation.next->trigger();
-    window->volTableModel->setPage(1, 9, 0);
+    const CatalogueTableView::NavigationActions &paging = window->fileTable().navigation();
+    paging.next->trigger();
+    window->volumeList().setPage(1, 9, 0);
     // Every paging action is live before the catalogue goes.
-    for (QAction *action : {window->navigation.first, window->navigation.previous, window->navigation.next,
-                            window->navigation.last})
+    for (QAction *action : {paging.first, paging.previous, paging.next, paging.last})
         QVERIFY(action->isEnabled());
     const QModelIndex stale = model()->index(0, 0);
 
@@ -381,12 +381,11 @@ void tst_FileTable::emptyCatalogue()
     QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("Database name"));
     QCOMPARE(window->databaseCountsLabel()->text(), QStringLiteral("Database item count"));
     QCOMPARE(window->selectionCountsLabel()->text(), QStringLiteral("Selected item count"));
-    for (QAction *action : {window->navigation.first, window->navigation.previous, window->navigation.next,
-                            window->navigation.last})
+    for (QAction *action : {paging.first, paging.previous, paging.next, paging.last})
         QVERIFY(!action->isEnabled());
     QCOMPARE(model()->rowCount(), 0);
     QCOMPARE(model()->columnCount(), 0);
-    QCOMPARE(window->volTableModel->rowCount(), 0);
+    QCOMPARE(window->volumeList().rowCount(), 0);
     QVERIFY(!model()->data(stale, Qt::DisplayRole).isValid());
     QVERIFY(!model()->data(stale, Qt::BackgroundRole).isValid());
 }
@@ -524,8 +523,7 @@ void tst_FileTable::rowColours()
         catalogue.selectionList[i] = 2 * i;
     FileUseAltColors = alternate;
     display(twoRows ? twoRowDesign() : oneFieldPerColumn());
-    window->displayOffset = offset;
-    window->slot_updateDisplay(false);
+    window->fileTable().showPageFrom(offset);
 
     const int perRecord = twoRows ? 2 : 1;
     QCOMPARE(model()->rowCount(), colours.size() * perRecord);
@@ -570,8 +568,8 @@ void tst_FileTable::editsAndRefresh()
     buildSampleCatalogue();
     display(oneFieldPerColumn());
     // Only the edit role is an edit; the model itself stores nothing (the
-    // window does, so it is cut off here).
-    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, window.get(), nullptr);
+    // table view does, so it is cut off here).
+    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, &window->fileTable(), nullptr);
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);
@@ -723,8 +721,8 @@ void tst_FileTable::modelContract()
     Max_bunch = 100;
     display(twoRowDesign());
     QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    window->navigation.next->trigger();
-    window->navigation.last->trigger();
+    window->fileTable().navigation().next->trigger();
+    window->fileTable().navigation().last->trigger();
     model()->refreshAllCells();
     display(oneFieldPerColumn());
     clearDatabase(catalogue);

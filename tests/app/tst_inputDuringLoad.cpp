@@ -260,7 +260,7 @@ void tst_InputDuringLoad::inputDroppedNotDeferred()
             queueClick(toolButtonOf(window, Command::Index));
             break;
         case Input::FileMenu:
-            queueClick(window.menuBar(), window.menuBar()->actionGeometry(window.menus.file->menuAction()).center());
+            queueClick(window.menuBar(), window.menuBar()->actionGeometry(window.menus().file->menuAction()).center());
             break;
         case Input::QueryKey:
             queueKey(&window, Qt::Key_F, Qt::ControlModifier);
@@ -394,11 +394,11 @@ void tst_InputDuringLoad::columnsWaitForTheLoadedRecords()
     QTimer::singleShot(0, &window, [&] { QVERIFY(QMetaObject::invokeMethod(&window, "slot_resizeTimeout")); });
     window.openDatabasePath(file);
     runQueued();
-    QVERIFY(window.columnBalancer->balanced);
+    QVERIFY(window.fileTable().columnBalancer().balanced);
     const QList<int> balanced = columnWidths(*window.form()->tableView);
 
-    window.columnBalancer->balanced = false;
-    balanceColumnsLater(window.columnBalancer.get());
+    window.fileTable().columnBalancer().balanced = false;
+    balanceColumnsLater(&window.fileTable().columnBalancer());
     runQueued();
     QCOMPARE(columnWidths(*window.form()->tableView), balanced);
 }

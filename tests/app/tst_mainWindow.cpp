@@ -374,7 +374,7 @@ void tst_MainWindow::welcomeNotStoredUntilShown()
     // window is shown): the flag stays as it was, and the command is there.
     ScopedSettings settings(SettingsScope::Application);
     QCOMPARE(settings.value(QStringLiteral("welcomeShown")), stored);
-    const QList<QAction *> helpActions = window.menus.help->actions();
+    const QList<QAction *> helpActions = window.menus().help->actions();
     const auto welcome = std::find_if(helpActions.begin(), helpActions.end(), [](const QAction *action) {
         return action->text() == QLatin1String("&Welcome and tips");
     });
@@ -406,9 +406,9 @@ void tst_MainWindow::startLoadsStoredSettings()
     StartedWindow window(catalogue);
 
     // The options are read before the recent lists, whose length they set.
-    QCOMPARE(window.recentFiles.maximum(), 2);
-    QCOMPARE(window.recentFiles.size(), 2);
-    QCOMPARE(window.recentDirs.maximum(), 4);
+    QCOMPARE(window.recentMenus().files().maximum(), 2);
+    QCOMPARE(window.recentMenus().files().size(), 2);
+    QCOMPARE(window.recentMenus().directories().maximum(), 4);
     QCOMPARE(Max_threads, 1);
     QCOMPARE(window.size(), QSize(500, 300));
     QCOMPARE(window.pos(), QPoint(40, 30));
@@ -541,7 +541,7 @@ void tst_MainWindow::documentKeepsItsWindowInStep()
         StartedWindow window(catalogue);
         catalogue.selectAllRecords();
         window.slot_updateDisplay(true);
-        QVERIFY(window.fileTableModel->rowCount() > 0);
+        QVERIFY(window.fileTable().model()->rowCount() > 0);
         QSignalSpy diskLists(&window, &MainWindow::signal_diskListChanged);
 
         setModified(catalogue, true);
@@ -549,9 +549,9 @@ void tst_MainWindow::documentKeepsItsWindowInStep()
         noteVolumesChanged(catalogue);
         QCOMPARE(diskLists.count(), 1);
         noteRecordsChanging(catalogue, false);
-        QCOMPARE(window.fileTableModel->rowCount(), 0);
+        QCOMPARE(window.fileTable().model()->rowCount(), 0);
         emit window.document().recordsReplaced(false);
-        QVERIFY(window.fileTableModel->rowCount() > 0);
+        QVERIFY(window.fileTable().model()->rowCount() > 0);
     }
     QVERIFY(!catalogue.follower.get());
     setModified(catalogue, false);

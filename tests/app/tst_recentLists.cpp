@@ -362,39 +362,39 @@ void tst_RecentLists::menuRowsFollowCounts()
     StartedWindow window(catalogue);
     const QStringList all{QStringLiteral("*/d/4.dir"), QStringLiteral("/d/0.dir"), QStringLiteral("/d/1.dir"),
                           QStringLiteral("/d/2.dir"), QStringLiteral("/d/3.dir"), QStringLiteral("/d/5.dir")};
-    for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar}) {
-        QCOMPARE(window.recentEntries[which].size(), 6);
+    for (auto which : {RecentMenus::FilesMenu, RecentMenus::FilesToolBar}) {
+        QCOMPARE(window.recentMenus().rows(which).size(), 6);
         QCOMPARE(shownRows(window, which), all);
     }
     // Directory menus have their own count and nothing to show yet.
-    for (auto which : {MainWindow::OpenDirMenu, MainWindow::OpenDirToolBar, MainWindow::SaveDirMenu,
-                       MainWindow::SaveDirToolBar}) {
-        QCOMPARE(window.recentEntries[which].size(), NrecentDirs);
+    for (auto which : {RecentMenus::OpenDirMenu, RecentMenus::OpenDirToolBar, RecentMenus::SaveDirMenu,
+                       RecentMenus::SaveDirToolBar}) {
+        QCOMPARE(window.recentMenus().rows(which).size(), NrecentDirs);
         QCOMPARE(shownRows(window, which), QStringList());
     }
 
     // Lowering the count drops entries and hides rows; raising it shows nothing more.
     NrecentFiles = 3;
-    window.recentFiles.setMaximum(3);
-    window.rebuildRecentMenus();
-    for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar})
+    window.recentMenus().files().setMaximum(3);
+    window.recentMenus().rebuild();
+    for (auto which : {RecentMenus::FilesMenu, RecentMenus::FilesToolBar})
         QCOMPARE(shownRows(window, which), all.mid(0, 3));
     NrecentFiles = 6;
-    window.recentFiles.setMaximum(6);
-    window.rebuildRecentMenus();
-    for (auto which : {MainWindow::FilesMenu, MainWindow::FilesToolBar}) {
-        QCOMPARE(window.recentEntries[which].size(), 6);
+    window.recentMenus().files().setMaximum(6);
+    window.recentMenus().rebuild();
+    for (auto which : {RecentMenus::FilesMenu, RecentMenus::FilesToolBar}) {
+        QCOMPARE(window.recentMenus().rows(which).size(), 6);
         QCOMPARE(shownRows(window, which), all.mid(0, 3));
     }
-    window.recentFiles.add(QStringLiteral("/d/new.dir"));
-    window.rebuildRecentMenus();
-    QCOMPARE(shownRows(window, MainWindow::FilesToolBar),
+    window.recentMenus().files().add(QStringLiteral("/d/new.dir"));
+    window.recentMenus().rebuild();
+    QCOMPARE(shownRows(window, RecentMenus::FilesToolBar),
              (QStringList{all[0], QStringLiteral("/d/new.dir"), all[1], all[2]}));
 
     // Paths are shown as they are, never as markup.
-    window.recentFiles.add(QStringLiteral("/tmp/<b>x</b>.dir"));
-    window.rebuildRecentMenus();
-    const QLabel *label = window.recentEntries[MainWindow::FilesMenu][1]->container()->findChild<QLabel *>();
+    window.recentMenus().files().add(QStringLiteral("/tmp/<b>x</b>.dir"));
+    window.recentMenus().rebuild();
+    const QLabel *label = window.recentMenus().rows(RecentMenus::FilesMenu)[1]->container()->findChild<QLabel *>();
     QVERIFY(label);
     QCOMPARE(label->text(), QStringLiteral("/tmp/<b>x</b>.dir"));
     QCOMPARE(label->textFormat(), Qt::PlainText);
@@ -430,16 +430,16 @@ void tst_RecentLists::menuRowKeys()
     const QString newer = writeCatalogueFile(dir.filePath(QStringLiteral("newer.dir")), QStringLiteral("Newer"));
     host.messages.clear();
     StartedWindow window(catalogue);
-    window.recentFiles.add(older);
-    window.recentFiles.add(newer);
-    window.rebuildRecentMenus();
+    window.recentMenus().files().add(older);
+    window.recentMenus().files().add(newer);
+    window.recentMenus().rebuild();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QMenu *menu = window.menus.file;
+    QMenu *menu = window.menus().file;
     menu->popup(window.mapToGlobal(QPoint(10, 10)));
     QTRY_VERIFY(menu->isVisible());
 
-    PinMenuItem *row = window.recentEntries[MainWindow::FilesMenu][1];
+    PinMenuItem *row = window.recentMenus().rows(RecentMenus::FilesMenu)[1];
     QCOMPARE(row->text(), older);
     const QLabel *pin = row->container()->findChildren<QLabel *>().value(1);
     QVERIFY(pin);
@@ -452,24 +452,25 @@ void tst_RecentLists::menuRowKeys()
     if (pins) {
         // The pinned entry moves up, in both copies of the menu.
         const QStringList moved{QLatin1Char('*') + older, newer};
-        QCOMPARE(entries(window.recentFiles), moved);
-        QCOMPARE(shownRows(window, MainWindow::FilesMenu), moved);
-        QCOMPARE(shownRows(window, MainWindow::FilesToolBar), moved);
-        const QLabel *topPin = window.recentEntries[MainWindow::FilesMenu][0]->container()->findChildren<QLabel *>().value(1);
+        QCOMPARE(entries(window.recentMenus().files()), moved);
+        QCOMPARE(shownRows(window, RecentMenus::FilesMenu), moved);
+        QCOMPARE(shownRows(window, RecentMenus::FilesToolBar), moved);
+        const QWidget *topRow = window.recentMenus().rows(RecentMenus::FilesMenu)[0]->container();
+        const QLabel *topPin = topRow->findChildren<QLabel *>().value(1);
         QCOMPARE(topPin->toolTip(), pinnedTip);
     } else if (opens) {
-        QCOMPARE(entries(window.recentFiles), (QStringList{older, newer}));
+        QCOMPARE(entries(window.recentMenus().files()), (QStringList{older, newer}));
         QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Older"));
     } else {
-        QCOMPARE(entries(window.recentFiles), (QStringList{newer, older}));
-        QCOMPARE(shownRows(window, MainWindow::FilesMenu), (QStringList{newer, older}));
+        QCOMPARE(entries(window.recentMenus().files()), (QStringList{newer, older}));
+        QCOMPARE(shownRows(window, RecentMenus::FilesMenu), (QStringList{newer, older}));
         QCOMPARE(pin->toolTip(), unpinnedTip);
     }
     // What the menu changed is stored at once, not only by Exit.
     RecentList storedFiles(10);
     RecentList storedDirs(10);
     loadRecentLists(storedFiles, storedDirs);
-    QCOMPARE(entries(storedFiles), pins || opens ? entries(window.recentFiles) : QStringList());
+    QCOMPARE(entries(storedFiles), pins || opens ? entries(window.recentMenus().files()) : QStringList());
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     menu->hide();
 }
@@ -479,15 +480,15 @@ void tst_RecentLists::trimmedListsAreStored()
     ScriptedHost host;
     StartedWindow window(catalogue);
     for (const char *file : {"/d/a.dir", "/d/b.dir", "/d/c.dir"})
-        window.recentFiles.add(QString::fromLatin1(file));
-    window.rebuildRecentMenus();
+        window.recentMenus().files().add(QString::fromLatin1(file));
+    window.recentMenus().rebuild();
     settingsDialog *settings = window.openSettings();
     NrecentFiles = 2;
     emit settings->signal_trimRecentLists();
 
     const QStringList kept{QStringLiteral("/d/c.dir"), QStringLiteral("/d/b.dir")};
-    QCOMPARE(entries(window.recentFiles), kept);
-    QCOMPARE(shownRows(window, MainWindow::FilesMenu), kept);
+    QCOMPARE(entries(window.recentMenus().files()), kept);
+    QCOMPARE(shownRows(window, RecentMenus::FilesMenu), kept);
     RecentList storedFiles(10);
     RecentList storedDirs(10);
     loadRecentLists(storedFiles, storedDirs);

@@ -79,7 +79,7 @@ private slots:
 
 private:
     QTableView *view() const { return window->form()->tableView; }
-    FileTableModel *model() const { return window->fileTableModel; }
+    FileTableModel *model() const { return window->fileTable().model(); }
     void display(const QList<Placement> &design, quint32 offset = 0);
     // Volume Alpha (placeholder + 4 files), volume Beta (placeholder + 2 files); all selected.
     void buildTwoVolumes();
@@ -116,9 +116,8 @@ void tst_RecordEditing::cleanup()
 void tst_RecordEditing::display(const QList<Placement> &design, quint32 offset)
 {
     useDesign(testSettings().tableDesign, design);
-    window->slot_setTableHeaders(true);
-    window->displayOffset = offset;
-    window->slot_updateDisplay(false);
+    window->fileTable().setHeaders(true);
+    window->fileTable().showPageFrom(offset);
 }
 
 void tst_RecordEditing::buildTwoVolumes()
@@ -511,10 +510,10 @@ void tst_RecordEditing::headerSort()
     for (int column : clicks)
         emit view()->horizontalHeader()->sectionClicked(column);
 
-    QCOMPARE(window->sortProgram.keyCount, keys.size());
+    QCOMPARE(window->fileTable().sortProgram().keyCount, keys.size());
     for (int i = 0; i < keys.size(); ++i) {
-        QCOMPARE(window->sortProgram.keys[size_t(i)], keys[i]);
-        QCOMPARE(window->sortProgram.signs[size_t(i)], sign);
+        QCOMPARE(window->fileTable().sortProgram().keys[size_t(i)], keys[i]);
+        QCOMPARE(window->fileTable().sortProgram().signs[size_t(i)], sign);
     }
     QCOMPARE(selectedNames(), order);
     QCOMPARE(model()->firstEntry(), 0u);

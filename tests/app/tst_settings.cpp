@@ -463,8 +463,8 @@ void tst_Settings::blackRowColourResetsBoth()
     // The reset colours are stored only when the user leaves through Exit.
     if (even.isValid())
         QCOMPARE(ScopedSettings(SettingsScope::Options).value(QStringLiteral("FileRowColor[0]")).value<QColor>(), even);
-    QCOMPARE(window.recentFiles.size(), 0);
-    QCOMPARE(window.recentDirs.size(), 0);
+    QCOMPARE(window.recentMenus().files().size(), 0);
+    QCOMPARE(window.recentMenus().directories().size(), 0);
 }
 
 void tst_Settings::spinBoxFollowsItsRow_data()

@@ -188,7 +188,7 @@ void tst_SimpleQuery::pattern()
                 .match(dialog->form()->label_debug_time->text())
                 .hasMatch());
     // The history holds the text as typed, not the starred form.
-    QCOMPARE(window->searchHistoryModel->stringList(), QStringList{text});
+    QCOMPARE(window->searchHistory().texts.stringList(), QStringList{text});
 }
 
 void tst_SimpleQuery::modes_data()
@@ -280,7 +280,7 @@ void tst_SimpleQuery::keys()
     QTest::keyClick(dialog, Qt::Key(key));
     QCOMPARE(selectedNames(), found);
     // Only a typed text goes into the history.
-    QCOMPARE(window->searchHistoryModel->rowCount(), text.isEmpty() ? 0 : 1);
+    QCOMPARE(window->searchHistory().texts.rowCount(), text.isEmpty() ? 0 : 1);
     QVERIFY(!form->label_debug_time->text().isEmpty());
 
     // Esc closes the dialog.
@@ -300,7 +300,7 @@ void tst_SimpleQuery::invalidPattern()
     QCOMPARE(host->messages.first().title, QStringLiteral("Invalid search string"));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
     QCOMPARE(selection(), (QList<quint32>{2, 3}));
-    QCOMPARE(window->searchHistoryModel->rowCount(), 0);
+    QCOMPARE(window->searchHistory().texts.rowCount(), 0);
 
     // A bracketed bracket is a valid pattern.
     host->messages.clear();
@@ -316,7 +316,7 @@ void tst_SimpleQuery::noCatalogue()
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     search(dialog, QStringLiteral("abc"), false);
     QCOMPARE(catalogue.selectionCount, 0u);
-    QVERIFY(window->searchHistoryModel->stringList().isEmpty());
+    QVERIFY(window->searchHistory().texts.stringList().isEmpty());
     QVERIFY(dialog->form()->label_debug_time->text().isEmpty());
     QVERIFY(host->messages.isEmpty());
 
@@ -339,12 +339,12 @@ void tst_SimpleQuery::sharedHistory()
     for (SimpleQueryDialog *dialog : {first, second}) {
         QCompleter *completer = dialog->form()->lineEdit_searchstring->completer();
         QVERIFY(completer);
-        QCOMPARE(completer->model(), window->searchHistoryModel.get());
+        QCOMPARE(completer->model(), &window->searchHistory().texts);
     }
     search(first, QStringLiteral("abc"), true);
     search(second, QStringLiteral("a?c"), true);
     search(first, QStringLiteral("abc"), true);
-    QCOMPARE(window->searchHistoryModel->stringList(), (names({"abc", "a?c"})));
+    QCOMPARE(window->searchHistory().texts.stringList(), (names({"abc", "a?c"})));
 }
 
 void tst_SimpleQuery::showAll_data()
@@ -371,7 +371,7 @@ void tst_SimpleQuery::showAll()
     QCOMPARE(catalogue.selectionCount, selected);
     QCOMPARE(testSettings().hidePlaceholders.isOn(), exclude);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(window->fileTableModel->rowCount(), int(selected));
+    QCOMPARE(window->fileTable().model()->rowCount(), int(selected));
 }
 
 void tst_SimpleQuery::boxTips()

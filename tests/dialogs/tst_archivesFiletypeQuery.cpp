@@ -1,6 +1,6 @@
-// The archives and file-type query dialogs over a small catalogue: each
-// choice's selection, the selection modes, Return and Esc, the Query button's
-// state, and how the main window opens and closes them.
+// The archives and file-type query dialogs, built alone over a small
+// catalogue: each choice's selection, the selection modes, Return and Esc, the
+// Query button's state; and how the main window opens and closes them.
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
@@ -152,7 +152,14 @@ private slots:
 private:
     void runArchives(ArchivesQueryDialog *dialog, const QString &choice, const QString &pattern);
     void runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds);
-
+    ArchivesQueryDialog *openArchives()
+    {
+        return showAlone<ArchivesQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders);
+    }
+    FiletypeQueryDialog *openFileTypes()
+    {
+        return showAlone<FiletypeQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders);
+    }
 };
 
 void tst_ArchivesFiletypeQuery::initTestCase()
@@ -162,7 +169,7 @@ void tst_ArchivesFiletypeQuery::initTestCase()
 
 void tst_ArchivesFiletypeQuery::init()
 {
-    openWindow();
+    startAlone();
 }
 
 void tst_ArchivesFiletypeQuery::cleanup()
@@ -231,8 +238,7 @@ void tst_ArchivesFiletypeQuery::archiveChoices()
     QFETCH(QStringList, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
-    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    ArchivesQueryDialog *dialog = openArchives();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     runArchives(dialog, choice, pattern);
 
@@ -263,8 +269,7 @@ void tst_ArchivesFiletypeQuery::archiveModes()
     QFETCH(QString, pattern);
 
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
-    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, choice, pattern);
     const QList<quint32> result = selection();
     QVERIFY(!result.isEmpty());
@@ -281,7 +286,7 @@ void tst_ArchivesFiletypeQuery::archiveModes()
 void tst_ArchivesFiletypeQuery::archiveNameCoupling()
 {
     buildCatalogue();
-    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    ArchivesQueryDialog *dialog = openArchives();
     Ui::ArchivesQueryDialog *form = dialog->form();
     QVERIFY(form->radioButton_arcfiles->isChecked());
     QVERIFY(form->radioButton_new_query->isChecked());
@@ -314,7 +319,7 @@ void tst_ArchivesFiletypeQuery::invalidArchiveName()
 {
     buildCatalogue();
     setSelection({2, 3});
-    ArchivesQueryDialog *dialog = window->openArchivesQuery();
+    ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, QStringLiteral("name"), QStringLiteral("[backup"));
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages.first().title, QStringLiteral("Invalid archive name"));
@@ -348,8 +353,7 @@ void tst_ArchivesFiletypeQuery::fileTypes()
     QFETCH(QStringList, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
-    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    FiletypeQueryDialog *dialog = openFileTypes();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     runFileTypes(dialog, kinds);
 
@@ -375,8 +379,7 @@ void tst_ArchivesFiletypeQuery::fileTypeModes()
     QFETCH(QStringList, kinds);
 
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
-    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    FiletypeQueryDialog *dialog = openFileTypes();
     runFileTypes(dialog, kinds);
     const QList<quint32> result = selection();
     QVERIFY(!result.isEmpty());
@@ -391,7 +394,7 @@ void tst_ArchivesFiletypeQuery::fileTypeModes()
 
 void tst_ArchivesFiletypeQuery::queryButtonFollowsBoxes()
 {
-    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    FiletypeQueryDialog *dialog = openFileTypes();
     Ui::FiletypeQueryDialog *form = dialog->form();
     const QString hint = QStringLiteral(
         "<html><head/><body><p>Check at least one file type to enable this query button.</p></body></html>");
@@ -447,10 +450,9 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
     QFETCH(QStringList, found);
 
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
     testSettings().hidePlaceholders.set(hide);
     setSelection({at[QStringLiteral("doc.txt")], at[QStringLiteral("backup")]});
-    FiletypeQueryDialog *dialog = window->openFiletypeQuery();
+    FiletypeQueryDialog *dialog = openFileTypes();
     chooseMode(dialog->form(), mode);
     QVERIFY(!dialog->form()->pushButton_query->isEnabled());
     QTest::keyClick(dialog, Qt::Key(key));
@@ -460,15 +462,14 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
 void tst_ArchivesFiletypeQuery::escapeCloses()
 {
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
     setSelection({at[QStringLiteral("doc.txt")]});
 
-    ArchivesQueryDialog *archives = window->openArchivesQuery();
+    ArchivesQueryDialog *archives = openArchives();
     QTest::keyClick(archives, Qt::Key_Return);
     QCOMPARE(selectedNames(), utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"}));
 
     setSelection({at[QStringLiteral("doc.txt")]});
-    FiletypeQueryDialog *fileTypes = window->openFiletypeQuery();
+    FiletypeQueryDialog *fileTypes = openFileTypes();
     fileTypes->form()->checkBox_movies->setChecked(true);
     for (QMainWindow *dialog : std::initializer_list<QMainWindow *>{archives, fileTypes}) {
         QPointer<QMainWindow> guard(dialog);
@@ -482,12 +483,11 @@ void tst_ArchivesFiletypeQuery::escapeCloses()
 
 void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 {
-    window->slot_updateDisplay(true);
-    ArchivesQueryDialog *archives = window->openArchivesQuery();
+    ArchivesQueryDialog *archives = openArchives();
     QSignalSpy archiveRedisplays(archives, &DialogFrame::signal_updateDisplay);
     runArchives(archives, QStringLiteral("name"), QStringLiteral("[x"));
     QTest::keyClick(archives, Qt::Key_Return);
-    FiletypeQueryDialog *fileTypes = window->openFiletypeQuery();
+    FiletypeQueryDialog *fileTypes = openFileTypes();
     QSignalSpy typeRedisplays(fileTypes, &DialogFrame::signal_updateDisplay);
     runFileTypes(fileTypes, names({"fonts"}));
     QTest::keyClick(fileTypes, Qt::Key_Enter);
@@ -502,6 +502,7 @@ void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 // Close-queries closes them.
 void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
 {
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
     for (Command command : {Command::ArchivesQueries, Command::FiletypeQueries}) {
@@ -541,8 +542,8 @@ void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
 
 void tst_ArchivesFiletypeQuery::closeButtonStoresGeometry()
 {
-    ArchivesQueryDialog *archives = window->openArchivesQuery();
-    FiletypeQueryDialog *fileTypes = window->openFiletypeQuery();
+    ArchivesQueryDialog *archives = openArchives();
+    FiletypeQueryDialog *fileTypes = openFileTypes();
     QCOMPARE(archives->windowTitle(), QStringLiteral("Kestrava Archive File Selection"));
     QCOMPARE(fileTypes->windowTitle(), QStringLiteral("Kestrava Filetype Selection"));
     archives->form()->pushButton_close->click();

@@ -1,5 +1,7 @@
-// The names query dialog over a small catalogue: each field's pattern, the
-// selection modes, the volume picker, keys, history and the hide option.
+// The names query dialog, built alone over a small catalogue: each field's
+// pattern, the selection modes, the volume picker, keys and history; and, in
+// the main window, the picker following the catalogue, the hide option and
+// how the window opens and closes it.
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
@@ -7,6 +9,7 @@
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "dialogs/namesQueryDialog.h"
+#include "dialogs/searchHistory.h"
 #include "dialogs/simpleQueryDialog.h"
 #include "privateSettings.h"
 #include "queryWindowTest.h"
@@ -17,6 +20,7 @@
 
 #include <QAction>
 #include <QCompleter>
+#include <QPointer>
 #include <QStringListModel>
 #include <QtTest>
 
@@ -109,9 +113,16 @@ private slots:
     void openedAndClosedByTheWindow();
 
 private:
-    NamesQueryDialog *openDialog() { return window->openNamesQuery(); }
+    NamesQueryDialog *openDialog()
+    {
+        return showAlone<NamesQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders, &searchTexts->texts,
+                                           &searchTexts->completer, volumes.get());
+    }
     void enter(NamesQueryDialog *dialog, int field, const QString &text);
 
+    // What the dialog takes from its opener when it is built alone.
+    std::unique_ptr<SearchHistory> searchTexts;
+    std::unique_ptr<VolComboModel> volumes;
 };
 
 void tst_NamesQuery::initTestCase()
@@ -121,12 +132,16 @@ void tst_NamesQuery::initTestCase()
 
 void tst_NamesQuery::init()
 {
-    openWindow();
+    startAlone();
+    searchTexts = std::make_unique<SearchHistory>();
+    volumes = std::make_unique<VolComboModel>(catalogue, nullptr);
 }
 
 void tst_NamesQuery::cleanup()
 {
     closeWindow();
+    volumes.reset();
+    searchTexts.reset();
 }
 
 // Types the text into the field, or picks it from the volume list, and turns the field on.
@@ -173,7 +188,6 @@ void tst_NamesQuery::enter(NamesQueryDialog *dialog, int field, const QString &t
 void tst_NamesQuery::construction()
 {
     buildCatalogue();
-    window->slot_updateDisplay(true);
     testSettings().hidePlaceholders.set(true);
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
@@ -193,9 +207,9 @@ void tst_NamesQuery::construction()
     QVERIFY(form->checkBox_ignore_diacritical->toolTip().contains(QLatin1String("Diacritical marks (accents)")));
     QVERIFY(form->comboBox_vols->isEditable());
     QCOMPARE(form->comboBox_vols->currentIndex(), -1);
-    QCOMPARE(form->comboBox_vols->model(), window->volComboModel.get());
-    QVERIFY(!window->volComboModel->isValid());
-    QCOMPARE(form->lineEdit_filename->completer(), window->searchCompleter.get());
+    QCOMPARE(form->comboBox_vols->model(), volumes.get());
+    QVERIFY(!volumes->isValid());
+    QCOMPARE(form->lineEdit_filename->completer(), &searchTexts->completer);
     QVERIFY(form->lineEdit_subdir->maximumHeight() <= 22);
 }
 
@@ -257,7 +271,6 @@ void tst_NamesQuery::fields()
     QFETCH(QStringList, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     dialog->form()->checkBox_no_dot_id->setChecked(true);
@@ -287,7 +300,6 @@ void tst_NamesQuery::placeholders()
     QFETCH(int, kept);
 
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(hide);
     enter(dialog, PickedDisk, QStringLiteral("Disk2"));
@@ -310,7 +322,6 @@ void tst_NamesQuery::modes()
     QFETCH(QString, mode);
 
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     enter(dialog, FileName, QStringLiteral("a*c"));
@@ -351,7 +362,6 @@ void tst_NamesQuery::keys()
     QFETCH(int, key);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     enter(dialog, Category, QStringLiteral("raw"));
@@ -371,7 +381,6 @@ void tst_NamesQuery::keys()
 void tst_NamesQuery::pagingToTable()
 {
     buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy keys(dialog, &DialogFrame::signal_keyToTable);
     QTest::keyClick(dialog, Qt::Key_PageDown);
@@ -386,24 +395,25 @@ void tst_NamesQuery::pagingToTable()
 void tst_NamesQuery::closeButtonRemembersPlace()
 {
     buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     dialog->move(60, 70);
     const QPoint place = dialog->pos();
     const QSize size = dialog->size();
+    QPointer<NamesQueryDialog> closed(dialog);
     dialog->form()->pushButton_close->click();
     {
         ScopedSettings geometry(SettingsScope::Geometry);
         QCOMPARE(geometry.value(QStringLiteral("NamesQueryPos")).toPoint(), place);
         QCOMPARE(geometry.value(QStringLiteral("NamesQuerySize")).toSize(), size);
     }
-    QTRY_COMPARE(window->findChildren<NamesQueryDialog *>().size(), 0);
+    QTRY_VERIFY(closed.isNull());
 
     dialog = openDialog();
     QCOMPARE(dialog->pos(), place);
     dialog->move(200, 90);
+    closed = dialog;
     QTest::keyClick(dialog, Qt::Key_Escape);
-    QTRY_COMPARE(window->findChildren<NamesQueryDialog *>().size(), 0);
+    QTRY_VERIFY(closed.isNull());
     QCOMPARE(openDialog()->pos(), place);
 }
 
@@ -424,7 +434,6 @@ void tst_NamesQuery::invalidPattern()
     QFETCH(QString, text);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     setSelection({2, 3});
     NamesQueryDialog *dialog = openDialog();
     enter(dialog, field, text);
@@ -439,7 +448,6 @@ void tst_NamesQuery::invalidPattern()
 
 void tst_NamesQuery::noCatalogue()
 {
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     enter(dialog, FileName, QStringLiteral("abc"));
@@ -447,14 +455,13 @@ void tst_NamesQuery::noCatalogue()
     QTest::keyClick(dialog, Qt::Key_Return);
     QCOMPARE(catalogue.selectionCount, 0u);
     QCOMPARE(redisplays.count(), 0);
-    QVERIFY(window->searchHistoryModel->stringList().isEmpty());
+    QVERIFY(searchTexts->texts.stringList().isEmpty());
     QVERIFY(host->messages.isEmpty());
 }
 
 void tst_NamesQuery::fieldCoupling()
 {
     buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     const std::pair<QRadioButton *, QLineEdit *> fields[] = {{form->radioButton_subdir, form->lineEdit_subdir},
@@ -487,9 +494,9 @@ void tst_NamesQuery::fieldCoupling()
 void tst_NamesQuery::history()
 {
     buildCatalogue();
-    window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = openDialog();
-    SimpleQueryDialog *simple = window->openSimpleQuery();
+    auto *simple = showAlone<SimpleQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders,
+                                                &searchTexts->texts, &searchTexts->completer);
     QCOMPARE(dialog->form()->lineEdit_filename->completer(), simple->form()->lineEdit_searchstring->completer());
 
     enter(dialog, FileName, QStringLiteral("abc"));
@@ -501,20 +508,21 @@ void tst_NamesQuery::history()
     QCOMPARE(selectedNames(), names({"raw.nef"}));
     simple->form()->lineEdit_searchstring->setText(QStringLiteral("abc"));
     simple->form()->pushButton_search->click();
-    QCOMPARE(window->searchHistoryModel->stringList(), names({"abc", "zz"}));
+    QCOMPARE(searchTexts->texts.stringList(), names({"abc", "zz"}));
 
     // An empty name field adds nothing.
     dialog->form()->lineEdit_filename->clear();
     enter(dialog, Category, QStringLiteral("raw"));
     dialog->form()->pushButton_query->click();
-    QCOMPARE(window->searchHistoryModel->stringList(), names({"abc", "zz"}));
+    QCOMPARE(searchTexts->texts.stringList(), names({"abc", "zz"}));
 }
 
 void tst_NamesQuery::volumeListFollowsCatalogue()
 {
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
-    NamesQueryDialog *dialog = openDialog();
+    NamesQueryDialog *dialog = window->openNamesQuery();
     Ui::NamesQueryDialog *form = dialog->form();
     DiskBox *box = form->comboBox_vols;
     box->showPopup();
@@ -533,7 +541,7 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_diskListChanged"));
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(form->radioButton_disk->isChecked());
-    QVERIFY(!window->volComboModel->isValid());
+    QVERIFY(!window->volumePicker().isValid());
     box->showPopup();
     box->hidePopup();
     QCOMPARE(box->itemText(0), QStringLiteral("Archive"));
@@ -547,10 +555,11 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
 
 void tst_NamesQuery::hideBoxes()
 {
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
-    NamesQueryDialog *first = openDialog();
-    NamesQueryDialog *second = openDialog();
+    NamesQueryDialog *first = window->openNamesQuery();
+    NamesQueryDialog *second = window->openNamesQuery();
     first->form()->checkBox_no_dot_id->setChecked(true);
     QVERIFY(testSettings().hidePlaceholders.isOn());
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
@@ -566,13 +575,14 @@ void tst_NamesQuery::hideBoxes()
 
 void tst_NamesQuery::openedAndClosedByTheWindow()
 {
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
     SimpleQueryDialog *simple = window->openSimpleQuery();
     QVERIFY(simple->form()->pushButton_names->isEnabled());
     simple->form()->pushButton_names->click();
     QTRY_COMPARE(window->findChildren<NamesQueryDialog *>().size(), 1);
-    openDialog();
+    window->openNamesQuery();
     QCOMPARE(window->findChildren<NamesQueryDialog *>().size(), 2);
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeQueries"));

@@ -1,5 +1,6 @@
-// The range query dialog over a small catalogue: volume numbers, dates and
-// sizes on their edges, the selection modes, its warnings, keys and wiring.
+// The range query dialog, built alone over a small catalogue: volume numbers,
+// dates and sizes on their edges, the selection modes, its warnings and keys;
+// and its wiring in the main window.
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
@@ -137,7 +138,10 @@ private slots:
     void wiring();
 
 private:
-    RangeQueryDialog *openDialog() { return window->openRangeQuery(); }
+    RangeQueryDialog *openDialog()
+    {
+        return showAlone<RangeQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders);
+    }
 
 };
 
@@ -148,7 +152,7 @@ void tst_RangeQuery::initTestCase()
 
 void tst_RangeQuery::init()
 {
-    openWindow();
+    startAlone();
 }
 
 void tst_RangeQuery::cleanup()
@@ -228,7 +232,6 @@ void tst_RangeQuery::ranges()
     QFETCH(QString, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     setBounds(dialog->form(), bounds);
@@ -258,7 +261,6 @@ void tst_RangeQuery::modes()
     QFETCH(QString, mode);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     RangeQueryDialog *dialog = openDialog();
     Ui::RangeQueryDialog *form = dialog->form();
     setBounds(form, QStringLiteral("from=3|to=3"));
@@ -324,7 +326,6 @@ void tst_RangeQuery::impossibleRanges()
     QFETCH(QString, warning);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     setSelection({7, 3});
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
@@ -386,7 +387,6 @@ void tst_RangeQuery::keys()
     QFETCH(QString, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     setSelection({2});
     testSettings().hidePlaceholders.set(hide);
     RangeQueryDialog *dialog = openDialog();
@@ -406,7 +406,6 @@ void tst_RangeQuery::keys()
 
 void tst_RangeQuery::noCatalogue()
 {
-    window->slot_updateDisplay(true);
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     setBounds(dialog->form(), QStringLiteral("from=5|to=2"));
@@ -458,6 +457,7 @@ void tst_RangeQuery::initialForm()
 void tst_RangeQuery::wiring()
 {
     // The Query commands are there for a catalogue shown.
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::RangeQueries);

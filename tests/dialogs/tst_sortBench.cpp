@@ -111,12 +111,12 @@ sortBenchDialog *tst_SortBench::openBench(int threads)
     auto *bench = new sortBenchDialog(catalogue, window.get(), threads);
     bench->setAttribute(Qt::WA_DeleteOnClose);
     connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,
-            [this](const SortProgram &program) { window->sortProgram = program; });
+            [this](const SortProgram &program) { window->fileTable().keepSortProgram(program); });
     connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, [this](int t) {
         sorts << t;
         if (beforeSort)
             beforeSort(sorts.size());
-        window->slot_sortforcedatabase(t);
+        window->fileTable().sortAgain(t);
     });
     bench->show();
     return bench;
@@ -161,16 +161,16 @@ void tst_SortBench::openedFromTheOptionsWindow()
     QCOMPARE(bench->windowModality(), Qt::WindowModal);
     QCOMPARE(bench->parentWidget(), &options);
     QCOMPARE(bench->testedThreads(), QThread::idealThreadCount());
-    QVERIFY(window->fileTableModel->rowCount() > 0);
+    QVERIFY(window->fileTable().model()->rowCount() > 0);
 
     int rowsDuringTest = -1;
     connect(bench, &sortBenchDialog::signal_sortForceNeeded, this,
-            [&] { rowsDuringTest = window->fileTableModel->rowCount(); });
+            [&] { rowsDuringTest = window->fileTable().model()->rowCount(); });
     bench->form()->toolButton_start->click();
     QCOMPARE(rowsDuringTest, 0);
-    QCOMPARE(window->sortProgram.keyCount, 1);
-    QCOMPARE(window->sortProgram.keys[0], int(BaseNameKey));
-    QCOMPARE(window->sortProgram.signs[0], 1);
+    QCOMPARE(window->fileTable().sortProgram().keyCount, 1);
+    QCOMPARE(window->fileTable().sortProgram().keys[0], int(BaseNameKey));
+    QCOMPARE(window->fileTable().sortProgram().signs[0], 1);
     const QStringList names = selectedNames();
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
     QCOMPARE(names.mid(1, 2), QStringList({QStringLiteral("file9000.txt"), QStringLiteral("file9001.txt")}));
@@ -178,7 +178,7 @@ void tst_SortBench::openedFromTheOptionsWindow()
 
     bench->form()->toolButton_close->click();
     QVERIFY(!bench->isVisible());
-    QVERIFY(window->fileTableModel->rowCount() > 0);
+    QVERIFY(window->fileTable().model()->rowCount() > 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!bench);
 }

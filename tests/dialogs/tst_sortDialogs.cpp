@@ -1,8 +1,12 @@
-// The simple and custom sort windows: the sort programs they write, the key
-// lists of the custom window, their keys and how they close.
+// The simple and custom sort windows, built alone: the sort programs they
+// write, the key lists of the custom window, their keys and how they close;
+// and how the main window opens and closes them.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/mainWindow.h"
+#include "catalog/collation/collators.h"
+#include "catalog/sorts/keyedRecordSort.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "dialogs/fullSortDialog.h"
@@ -60,10 +64,11 @@ QList<int> programSigns(const SortProgram &program)
 }
 
 // A program no dialog writes, to see whether one was written.
-void setSentinelProgram(SortProgram &program)
+SortProgram sentinelProgram()
 {
-    program = SortProgram();
+    SortProgram program;
     program.append(ChosenVolumeFirstKey, -1);
+    return program;
 }
 
 QStringList availableNames(FullSortDialog *dialog)
@@ -168,9 +173,15 @@ private slots:
 private:
     SimpleSortDialog *openSimple();
     FullSortDialog *openCustom();
+    template <class Dialog>
+    Dialog *showAlone(Dialog *dialog);
+    void openWindow();
 
     std::unique_ptr<ScriptedHost> host;
+    // Only for the cases about the main window's wiring.
     std::unique_ptr<MainWindow> window;
+    AloneWindows dialogs;
+    SortProgram lastSort; // of the sorts the windows asked for
 };
 
 void tst_SortDialogs::initTestCase()
@@ -183,31 +194,46 @@ void tst_SortDialogs::initTestCase()
 void tst_SortDialogs::init()
 {
     removeSettingsFile();
+    loadStartSettings(testSettings());
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
     buildSample();
+    lastSort = sentinelProgram();
 }
 
 void tst_SortDialogs::cleanup()
 {
+    dialogs.closeAll();
     window.reset();
     host.reset();
     clearDatabase(catalogue);
 }
 
+void tst_SortDialogs::openWindow()
+{
+    window = std::make_unique<StartedWindow>(catalogue);
+}
+
+// The sorts it asks for are run on the selection as the file table runs them.
+template <class Dialog>
+Dialog *tst_SortDialogs::showAlone(Dialog *dialog)
+{
+    connect(dialog, &DialogFrame::signal_sortNeeded, this, [this](const SortProgram &program) {
+        lastSort = program;
+        QVERIFY(sortRecords(nullptr, catalogue, program, sortCollator(), catalogue.selectionList.data(),
+                            catalogue.selectionCount));
+    });
+    return dialogs.show(dialog);
+}
+
 SimpleSortDialog *tst_SortDialogs::openSimple()
 {
-    window->slot_pushButtonSortClicked();
-    const auto dialogs = window->findChildren<SimpleSortDialog *>();
-    return dialogs.isEmpty() ? nullptr : dialogs.last();
+    return showAlone(new SimpleSortDialog(catalogue, nullptr));
 }
 
 FullSortDialog *tst_SortDialogs::openCustom()
 {
-    window->slot_pushButtonFullSortClicked();
-    const auto dialogs = window->findChildren<FullSortDialog *>();
-    return dialogs.isEmpty() ? nullptr : dialogs.last();
+    return showAlone(new FullSortDialog(catalogue, nullptr, QApplication::palette().color(QPalette::Highlight)));
 }
 
 void tst_SortDialogs::simpleSorts_data()
@@ -253,8 +279,8 @@ void tst_SortDialogs::simpleSorts()
     dialog->form()->checkBox_reverse_sort->setChecked(reverse);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(programKeys(window->sortProgram), keys);
-    QCOMPARE(programSigns(window->sortProgram), signs);
+    QCOMPARE(programKeys(lastSort), keys);
+    QCOMPARE(programSigns(lastSort), signs);
     QCOMPARE(selectedNames(), order);
 }
 
@@ -271,18 +297,18 @@ void tst_SortDialogs::simpleSortsNeedASelection()
     QFETCH(QString, button);
 
     catalogue.selectionCount = 0;
-    setSentinelProgram(window->sortProgram);
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
     QSignalSpy sorts(dialog, &SimpleSortDialog::signal_sortNeeded);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 0);
-    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(lastSort), QList<int>{ChosenVolumeFirstKey});
 }
 
 void tst_SortDialogs::moreOptionsOpensCustomDialog()
 {
-    SimpleSortDialog *dialog = openSimple();
+    openWindow();
+    SimpleSortDialog *dialog = window->openSimpleSort();
     QVERIFY(dialog);
     QVERIFY(window->findChildren<FullSortDialog *>().isEmpty());
     dialog->form()->pushButton_sort_advanced->click();
@@ -389,7 +415,7 @@ void tst_SortDialogs::removeThenAddIsAscending()
     QVERIFY(addKey(dialog, "Size"));
     QCOMPARE(usedKeys(dialog), strings({"Size Ascending 5"}));
     dialog->form()->pushButton_sort->click();
-    QCOMPARE(programSigns(window->sortProgram), QList<int>{1});
+    QCOMPARE(programSigns(lastSort), QList<int>{1});
 }
 
 void tst_SortDialogs::toggleTwiceRestores()
@@ -495,8 +521,8 @@ void tst_SortDialogs::customSort()
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 1);
-    QCOMPARE(programKeys(window->sortProgram), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
-    QCOMPARE(programSigns(window->sortProgram), (QList<int>{-1, 1, 1}));
+    QCOMPARE(programKeys(lastSort), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
+    QCOMPARE(programSigns(lastSort), (QList<int>{-1, 1, 1}));
     QCOMPARE(selectedNames(), (strings({"c.doc", "a.txt", "a.doc", "b.txt"})));
     const QString label = dialog->form()->label_sort_time->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^Sort time: [0-9.e+-]+ seconds$")).match(label).hasMatch(),
@@ -523,10 +549,9 @@ void tst_SortDialogs::customSortIgnored()
         QVERIFY(addKey(dialog, "Size"));
     if (emptySelection)
         catalogue.selectionCount = 0;
-    setSentinelProgram(window->sortProgram);
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 0);
-    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(lastSort), QList<int>{ChosenVolumeFirstKey});
     QVERIFY(dialog->form()->label_sort_time->text().isEmpty());
 }
 
@@ -554,9 +579,8 @@ void tst_SortDialogs::keys()
     QVERIFY(dialog);
     if (kind == Custom)
         QVERIFY(addKey(static_cast<FullSortDialog *>(dialog.data()), "Size"));
-    setSentinelProgram(window->sortProgram);
     QTest::keyClick(dialog.data(), Qt::Key(key));
-    QCOMPARE(programKeys(window->sortProgram), QList<int>{ChosenVolumeFirstKey});
+    QCOMPARE(programKeys(lastSort), QList<int>{ChosenVolumeFirstKey});
     if (closes) {
         QTRY_VERIFY(dialog.isNull());
     } else {
@@ -606,10 +630,11 @@ void tst_SortDialogs::closeButtonStoresGeometry()
 
 void tst_SortDialogs::closeSortsSignal()
 {
-    QPointer<SimpleSortDialog> first = openSimple();
-    QPointer<SimpleSortDialog> second = openSimple();
-    QPointer<FullSortDialog> custom = openCustom();
-    window->slot_pushButtonQueryClicked();
+    openWindow();
+    QPointer<SimpleSortDialog> first = window->openSimpleSort();
+    QPointer<SimpleSortDialog> second = window->openSimpleSort();
+    QPointer<FullSortDialog> custom = window->openFullSort();
+    window->openSimpleQuery();
     QPointer<SimpleQueryDialog> query = window->findChild<SimpleQueryDialog *>();
     QVERIFY(first && second && first != second && custom && query);
     emit window->signal_close_sorts();

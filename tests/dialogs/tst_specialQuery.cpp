@@ -1,7 +1,10 @@
-// The special query dialog: duplicates, unique files and files not backed up
-// over a small catalogue, its volume picker, keys and a sort out of memory.
+// The special query dialog, built alone: duplicates, unique files and files
+// not backed up over a small catalogue, its volume picker, keys and a sort out
+// of memory; and, in the main window, the picker following the disk list and
+// the menu command that opens it.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/mainWindow.h"
 #include "widgets/volComboModel.h"
 #include "catalog/collation/collators.h"
@@ -9,6 +12,7 @@
 #include "catalog/store/programCatalogue.h"
 #include "catalog/queries/specialQueries.h"
 #include "dialogs/namesQueryDialog.h"
+#include "dialogs/searchHistory.h"
 #include "dialogs/specialQueryDialog.h"
 #include "platform/availableMemory.h"
 #include "privateSettings.h"
@@ -19,6 +23,7 @@
 
 #include <QAction>
 #include <QCollator>
+#include <QPointer>
 #include <QtTest>
 
 #include <memory>
@@ -158,8 +163,15 @@ private:
     void chooseVolume(SpecialQueryDialog *dialog, const QString &name);
     void run(SpecialQueryDialog *dialog, Query query);
 
+    VolComboModel &picker() { return window ? window->volumePicker() : *volumes; }
+
     std::unique_ptr<ScriptedHost> host;
+    // Only for the cases about the main window's wiring.
     std::unique_ptr<MainWindow> window;
+    // What a dialog built alone takes from its opener, and the order it reports.
+    std::unique_ptr<VolComboModel> volumes;
+    AloneWindows dialogs;
+    SortProgram usedSort;
 };
 
 void tst_SpecialQuery::initTestCase()
@@ -171,12 +183,16 @@ void tst_SpecialQuery::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
+    loadStartSettings(testSettings());
     catalogBuilder::resetWithSmallCapacities();
+    volumes = std::make_unique<VolComboModel>(catalogue, nullptr);
+    usedSort = SortProgram();
 }
 
 void tst_SpecialQuery::cleanup()
 {
+    dialogs.closeAll();
+    volumes.reset();
     window.reset();
     host.reset();
     setAvailableMemoryOverride(std::nullopt);
@@ -185,14 +201,22 @@ void tst_SpecialQuery::cleanup()
     setUpCollators();
 }
 
+// Opened by the main window where a case has one; otherwise alone, shown as
+// its opener shows it, with the separators it asks to drop dropped.
 SpecialQueryDialog *tst_SpecialQuery::openDialog()
 {
-    return window->openSpecialQuery();
+    if (window)
+        return window->openSpecialQuery();
+    auto *dialog = new SpecialQueryDialog(catalogue, nullptr, volumes.get());
+    connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, this,
+            [this](const SortProgram &program) { usedSort = program; });
+    connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, [] { dropRemovedEntries(catalogue); });
+    return dialogs.show(dialog);
 }
 
 void tst_SpecialQuery::chooseVolume(SpecialQueryDialog *dialog, const QString &name)
 {
-    window->volComboModel->rebuildList();
+    picker().rebuildList();
     dialog->form()->comboBox_vols->setCurrentIndex(dialog->form()->comboBox_vols->findText(name));
 }
 
@@ -277,7 +301,6 @@ void tst_SpecialQuery::queries()
     Ignore_case_sort = !caseSensitiveSort;
     setUpCollators();
     buildCatalogue();
-    window->slot_updateDisplay(true);
     SpecialQueryDialog *dialog = openDialog();
     Ui::SpecialQueryDialog *form = dialog->form();
     for (QCheckBox *box : {form->checkBox_dup_size, form->checkBox_dup_time, form->checkBox_uniq_size,
@@ -291,11 +314,11 @@ void tst_SpecialQuery::queries()
     run(dialog, query);
     QCOMPARE(selectedFiles(), sorted(found));
     QVERIFY(host->messages.isEmpty());
-    // The main window shows, and sorts by next, the order the query left.
+    // The dialog reports the order the query left, for the table to show and sort by next.
     const SortProgram used = query == Query::NotBackedUp ? notBackedUpSortProgram(0) : duplicateSortProgram(size, time);
-    QCOMPARE(window->sortProgram.keys, used.keys);
-    QCOMPARE(window->sortProgram.signs, used.signs);
-    QCOMPARE(window->sortProgram.keyCount, used.keyCount);
+    QCOMPARE(usedSort.keys, used.keys);
+    QCOMPARE(usedSort.signs, used.signs);
+    QCOMPARE(usedSort.keyCount, used.keyCount);
 }
 
 void tst_SpecialQuery::onlyDisplayed_data()
@@ -425,7 +448,6 @@ void tst_SpecialQuery::sortOutOfMemory()
     buildCatalogue();
     const QList<quint32> shown = {20, 3, 7, 4, 0};
     setSelection(shown);
-    window->slot_updateDisplay(true);
     SpecialQueryDialog *dialog = openDialog();
     chooseVolume(dialog, QStringLiteral("Disk1"));
     setAvailableMemoryOverride(0);
@@ -461,16 +483,18 @@ void tst_SpecialQuery::keys()
 
 void tst_SpecialQuery::volumePickerAfterDiskListChange()
 {
+    window = std::make_unique<StartedWindow>(catalogue);
+    catalogBuilder::resetWithSmallCapacities();
     buildCatalogue();
     SpecialQueryDialog *dialog = openDialog();
     QComboBox *box = dialog->form()->comboBox_vols;
     QCOMPARE(box->currentIndex(), -1);
-    QVERIFY(!window->volComboModel->isValid());
+    QVERIFY(!window->volumePicker().isValid());
     chooseVolume(dialog, QStringLiteral("Backup [2020]"));
     QCOMPARE(box->currentText(), QStringLiteral("Backup [2020]"));
     emit window->signal_diskListChanged();
     QCOMPARE(box->currentIndex(), -1);
-    QVERIFY(!window->volComboModel->isValid());
+    QVERIFY(!window->volumePicker().isValid());
     // No volume chosen: the query leaves the selection alone.
     setSelection({3, 4});
     run(dialog, Query::NotBackedUp);
@@ -495,13 +519,15 @@ void tst_SpecialQuery::volumePickerKeepsItsVolume()
 {
     QFETCH(bool, otherListOpened);
     buildCatalogue();
-    window->slot_updateDisplay(true);
     SpecialQueryDialog *dialog = openDialog();
     chooseVolume(dialog, QStringLiteral("Disk1"));
-    NamesQueryDialog *names = window->openNamesQuery();
+    SearchHistory history;
+    NamesQueryDialog names(catalogue, nullptr, testSettings().hidePlaceholders, &history.texts, &history.completer,
+                           volumes.get());
+    names.show();
     if (otherListOpened) {
-        names->form()->comboBox_vols->showPopup();
-        names->form()->comboBox_vols->hidePopup();
+        names.form()->comboBox_vols->showPopup();
+        names.form()->comboBox_vols->hidePopup();
     }
     QCOMPARE(dialog->form()->comboBox_vols->currentText(), QStringLiteral("Disk1"));
     run(dialog, Query::NotBackedUp);
@@ -520,6 +546,8 @@ void tst_SpecialQuery::noCatalogue()
 void tst_SpecialQuery::openedFromTheMenu()
 {
     // The Query commands are there for a catalogue shown.
+    window = std::make_unique<StartedWindow>(catalogue);
+    catalogBuilder::resetWithSmallCapacities();
     buildCatalogue();
     window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::SpecialQueries);

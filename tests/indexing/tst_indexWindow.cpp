@@ -197,7 +197,7 @@ private slots:
         QVERIFY(!window);
 
         // Each archive's row, then the member rows after it as name and subdirectory.
-        const FileTableModel *table = main.fileTableModel;
+        const FileTableModel *table = main.fileTable().model();
         int nameColumn = -1;
         int subdirColumn = -1;
         for (int column = 0; column < table->columnCount(); ++column) {

@@ -3,6 +3,7 @@
 // settings loader, and the extraction tabs built from the file-type table.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/appStyle.h"
 #include "app/mainWindow.h"
 #include "app/settingsLoader.h"
 #include "options/extractionSettings.h"
@@ -301,7 +302,7 @@ void tst_SettingsDialog::fittedColumnWidthsStay()
 void tst_SettingsDialog::settingsCommandKeepsOneWindow()
 {
     settingsDialog *dialog = openDialog();
-    QCOMPARE(window->settingsWindow, dialog);
+    QCOMPARE(window->openSettings(), dialog);
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Kestrava File Information Extraction Options"));
     QCOMPARE(dialog->form()->settingsDialogWidget->currentWidget(), dialog->form()->tab_general);
@@ -651,7 +652,7 @@ void tst_SettingsDialog::helpMenuSideFollows()
         dialog->form()->checkBox_helpmenu_right->setChecked(right);
         dialog->form()->pushButton_apply->click();
         QCOMPARE(bool(HelpMenuRight), right);
-        QCOMPARE(window->menus.helpSeparator->isVisible(), right);
+        QCOMPARE(window->menus().helpSeparator->isVisible(), right);
     }
 }
 
@@ -666,7 +667,7 @@ void tst_SettingsDialog::redisplayOnlyForShownOptions()
         dialog->form()->pushButton_apply->click();
         const bool redisplayed = shownInTables.contains(name);
         QVERIFY2(redisplays.count() == (redisplayed ? 1 : 0), name);
-        QVERIFY(!window->redisplayPending);
+        QVERIFY(!window->isRedisplayPending());
         // Cancel after a redisplay has nothing left to redisplay.
         openDialog();
         dialog->form()->pushButton_cancel->click();
@@ -680,21 +681,21 @@ void tst_SettingsDialog::fontSizesReachTheStyleSheet()
     dialog->form()->spinBox_toolTipFontSize->setValue(41);
     dialog->form()->spinBox_statusBarFontSize->setValue(37);
     dialog->form()->pushButton_apply->click();
-    QCOMPARE(qApp->styleSheet(), window->appStyleSheetTemplate.arg(QStringLiteral("#999999")).arg(41).arg(37));
+    QCOMPARE(qApp->styleSheet(), appStyleSheetTemplate().arg(QStringLiteral("#999999")).arg(41).arg(37));
 }
 
 void tst_SettingsDialog::recentListsTrimmedOnlyBySave()
 {
     for (int i = 0; i < 4; ++i)
-        window->recentFiles.add(QStringLiteral("/d/%1.dir").arg(i));
+        window->recentMenus().files().add(QStringLiteral("/d/%1.dir").arg(i));
     settingsDialog *dialog = openDialog();
     dialog->form()->spinBox_max_recent_files->setValue(0);
     dialog->form()->pushButton_apply->click();
     QCOMPARE(NrecentFiles.value(), 0);
-    QCOMPARE(window->recentFiles.size(), 4);
+    QCOMPARE(window->recentMenus().files().size(), 4);
     openDialog();
     dialog->form()->pushButton_save->click();
-    QCOMPARE(window->recentFiles.size(), 0);
+    QCOMPARE(window->recentMenus().files().size(), 0);
 }
 
 void tst_SettingsDialog::extractionTabsFollowTheTable()

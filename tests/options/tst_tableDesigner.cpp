@@ -423,7 +423,7 @@ void tst_TableDesigner::unsoundDesignsAreRefused()
     QCOMPARE(host->messages.size(), 1);
     QVERIFY(hasMessage(host->messages, QStringLiteral("Error"), problemText));
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
-    QCOMPARE(window->fileTableModel->columnCount(), 5);
+    QCOMPARE(window->fileTable().model()->columnCount(), 5);
 }
 
 void tst_TableDesigner::acceptRebuildsTheFileTable()
@@ -433,7 +433,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QPointer<TablePreview> preview(designer->preview());
     designer->form()->pushButton_complete_2r->click();
     designer->form()->comboBox_just_00->setCurrentIndex(2);
-    window->columnBalancer->balanced = true;
+    window->fileTable().columnBalancer().balanced = true;
     designer->form()->pushButton_accept->click();
 
     QCOMPARE(describeShown(designInForce().fields()),
@@ -450,7 +450,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QVERIFY(designInForce().extraInfoCell().matches(1, 0));
 
     // The file table follows: two rows per record, the new headers, its columns balanced anew.
-    FileTableModel *model = window->fileTableModel;
+    FileTableModel *model = window->fileTable().model();
     QCOMPARE(model->columnCount(), 5);
     QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Filename\nExtra info"));
@@ -458,7 +458,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));
     QCOMPARE(model->data(model->index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("Disk"));
     QCOMPARE(model->data(model->index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-    QVERIFY(!window->columnBalancer->balanced);
+    QVERIFY(!window->fileTable().columnBalancer().balanced);
 
     QVERIFY(hasGeometry("TableDesign"));
     QVERIFY(hasGeometry("PreviewGeometry"));
@@ -475,15 +475,15 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
 void tst_TableDesigner::fileTableFollowsTheDesignInForce()
 {
     // Set from outside the designer: the table hears of it all the same.
-    window->columnBalancer->balanced = true;
+    window->fileTable().columnBalancer().balanced = true;
     useDesign(testSettings().tableDesign, {{SizeField, 0, 0}, {FilenameField, 1, 0, 1, 2}, {CommentField, 0, 1}});
-    FileTableModel *model = window->fileTableModel;
+    FileTableModel *model = window->fileTable().model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Size\nFilename"));
     QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
     QCOMPARE(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));
-    QVERIFY(!window->columnBalancer->balanced);
+    QVERIFY(!window->fileTable().columnBalancer().balanced);
 }
 
 void tst_TableDesigner::cancelKeepsTheActiveDesign()
@@ -503,7 +503,7 @@ void tst_TableDesigner::cancelKeepsTheActiveDesign()
     QVERIFY(hasGeometry("PreviewGeometry"));
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
     QCOMPARE(designInForce().rows(), 1);
-    QCOMPARE(window->fileTableModel->columnCount(), 5);
+    QCOMPARE(window->fileTable().model()->columnCount(), 5);
 }
 
 void tst_TableDesigner::saveWritesTheForm()
@@ -524,7 +524,7 @@ void tst_TableDesigner::saveWritesTheForm()
     // The design is stored, not made active; the designer stays open.
     QVERIFY(designer->isVisible());
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
-    QCOMPARE(window->fileTableModel->columnCount(), 5);
+    QCOMPARE(window->fileTable().model()->columnCount(), 5);
 
     // What was saved is what the next start loads.
     const DesignFields saved = designer->formDesign();
@@ -582,7 +582,7 @@ void tst_TableDesigner::restoreFillsTheForm()
                           "-|-|Filename|Filename|-|-|-|-"}));
     // Only Accept would make it active.
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
-    QCOMPARE(window->fileTableModel->columnCount(), 5);
+    QCOMPARE(window->fileTable().model()->columnCount(), 5);
 }
 
 void tst_TableDesigner::restoreWithoutStoredDesign()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/store/programCatalogue.h"
@@ -12,23 +14,43 @@
 #include <QObject>
 
 #include <memory>
+#include <utility>
 
 // The base of the query windows' tests: each case gets fresh settings, a
-// scripted host and a new main window over a small empty catalogue, with
-// placeholder records shown, and leaves nothing behind.
+// scripted host and a small empty catalogue, with placeholder records shown,
+// then either a new main window or the tool windows it tests alone, and
+// leaves nothing behind.
 class QueryWindowTest : public QObject
 {
 protected:
     void openWindow()
     {
         removeSettingsFile();
+        host.reset(); // a host going uninstalls whichever host is in place
         host = std::make_unique<ScriptedHost>();
         window = std::make_unique<StartedWindow>(catalogue);
         catalogBuilder::resetWithSmallCapacities();
         testSettings().hidePlaceholders.set(false);
     }
+    // The same start without a main window: the settings loaded as it loads them.
+    void startAlone()
+    {
+        removeSettingsFile();
+        host.reset();
+        host = std::make_unique<ScriptedHost>();
+        loadStartSettings(testSettings());
+        catalogBuilder::resetWithSmallCapacities();
+        testSettings().hidePlaceholders.set(false);
+    }
+    // A tool window without its opener, gone at the end of the case at the latest.
+    template <class Window, class... Arguments>
+    Window *showAlone(Arguments &&...arguments)
+    {
+        return aloneWindows.show(new Window(std::forward<Arguments>(arguments)...));
+    }
     void closeWindow()
     {
+        aloneWindows.closeAll();
         window.reset();
         host.reset();
         clearDatabase(catalogue);
@@ -37,4 +59,7 @@ protected:
 
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
+
+private:
+    AloneWindows aloneWindows;
 };

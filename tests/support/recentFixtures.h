@@ -15,11 +15,18 @@ inline QStringList entries(const RecentList &list)
     return paths;
 }
 
+// A click on the text of a recent submenu's row, with the menus showing the lists as they are.
+inline void clickRecentRow(const MainWindow &window, RecentMenus::Which which, int row)
+{
+    window.recentMenus().rebuild();
+    QMetaObject::invokeMethod(window.recentMenus().rows(which).at(row), "slot_textClicked");
+}
+
 // The texts of the visible rows of one recent submenu, pinned ones marked likewise.
-inline QStringList shownRows(const MainWindow &window, MainWindow::RecentMenu which)
+inline QStringList shownRows(const MainWindow &window, RecentMenus::Which which)
 {
     QStringList rows;
-    for (const PinMenuItem *entry : window.recentEntries[which])
+    for (const PinMenuItem *entry : window.recentMenus().rows(which))
         if (entry->isVisible())
             rows.append(entry->isPinned() ? QLatin1Char('*') + entry->text() : entry->text());
     return rows;

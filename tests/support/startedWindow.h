@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/appSettings.h"
+#include "app/catalogueTableView.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "widgets/balanceColumns.h"
@@ -42,5 +43,5 @@ private:
 inline bool columnsSettled(const MainWindow &window)
 {
     const auto *debounce = window.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    return !debounce->isActive() && window.columnBalancer->balanced;
+    return !debounce->isActive() && window.fileTable().columnBalancer().balanced;
 }

@@ -45,7 +45,7 @@ public:
     {
         ScriptedHost::showMessage(parent, icon, title, text);
         if (window)
-            fileRowsDuringChange.append(window->fileTableModel->rowCount());
+            fileRowsDuringChange.append(window->fileTable().model()->rowCount());
     }
     MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
@@ -120,7 +120,7 @@ private slots:
 
 private:
     VollistWindow *open();
-    VolTableModel *model() const { return window->volTableModel; }
+    VolTableModel *model() const { return &window->volumeList(); }
     QTableView *view() const { return list->form()->tableView; }
     // Opens the context menu over view row `row` (-1: below the rows); whether Delete was enabled.
     bool contextMenuAt(int row);
@@ -146,7 +146,7 @@ void tst_VollistWindow::init()
     window = std::make_unique<StartedWindow>(catalogue);
     host->window = window.get();
     connect(&window->document(), &CatalogueDocument::volumesChanged, this,
-            [this] { host->fileRowsDuringChange.append(window->fileTableModel->rowCount()); });
+            [this] { host->fileRowsDuringChange.append(window->fileTable().model()->rowCount()); });
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
     catalogue.volumeOrder.type = 1;
@@ -300,11 +300,11 @@ void tst_VollistWindow::editTexts()
     QVERIFY(host->messages.isEmpty());
 
     // The window asks the main window for a full redisplay once it is gone.
-    window->displayOffset = 1;
+    window->fileTable().showPageFrom(1);
     closeList();
-    QCOMPARE(window->displayOffset, 1u);
+    QCOMPARE(window->fileTable().displayOffset(), 1u);
     QCoreApplication::processEvents();
-    QCOMPARE(window->displayOffset, 0u);
+    QCOMPARE(window->fileTable().displayOffset(), 0u);
 }
 
 void tst_VollistWindow::rename_data()
@@ -476,7 +476,7 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     if (answer == 0) {
         // The file table showed nothing while the arrays changed, and shows the records again after.
         QCOMPARE(host->fileRowsDuringChange, QList<int>{0});
-        QVERIFY(window->fileTableModel->rowCount() > 0);
+        QVERIFY(window->fileTable().model()->rowCount() > 0);
         QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
         QVERIFY(list->displayOffset() < catalogue.volumeCount);
     }
@@ -522,7 +522,7 @@ void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
     for (int rows : host->fileRowsDuringChange)
         QCOMPARE(rows, 0);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(window->fileTableModel->rowCount() > 0);
+    QVERIFY(window->fileTable().model()->rowCount() > 0);
 
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));

@@ -537,10 +537,10 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
     StartedWindow window(catalogue);
     buildNumberedVolumes(2);
     DiskBox box;
-    box.setModel(window.volComboModel.get());
-    QVERIFY(!window.volComboModel->isValid());
+    box.setModel(&window.volumePicker());
+    QVERIFY(!window.volumePicker().isValid());
     box.showPopup();
-    QVERIFY(window.volComboModel->isValid());
+    QVERIFY(window.volumePicker().isValid());
     QCOMPARE(box.count(), 2);
     QVERIFY(!box.itemText(0).isEmpty());
     box.hidePopup();
@@ -548,7 +548,7 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
     // A disk that comes later (indexed, merged, renamed) reaches the picker.
     buildNumberedVolumes(3);
     emit window.signal_diskListChanged();
-    QVERIFY(!window.volComboModel->isValid());
+    QVERIFY(!window.volumePicker().isValid());
     box.showPopup();
     QCOMPARE(box.count(), 3);
     box.hidePopup();

@@ -1,0 +1,241 @@
+// The paged display of the selection in the main window's file table.
+
+#include "app/catalogueTableView.h"
+
+#include "app/appSettings.h"
+#include "app/fileTableModel.h"
+#include "catalog/store/catalogStore.h"
+#include "widgets/appearanceOptions.h"
+#include "widgets/autoToolTipDelegate.h"
+#include "widgets/balanceColumns.h"
+#include "widgets/eventForwarding.h"
+#include "widgets/guiOptions.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableView>
+
+#include <algorithm>
+
+CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSettings, QTableView *tableView,
+                                       QWidget *holder)
+    : QObject(holder)
+    , catalogue(shown)
+    , settings(appSettings)
+    , view(tableView)
+    , window(holder)
+    , balancer(std::make_unique<balanceColumns>(tableView))
+{
+    createNavigationActions();
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) {
+        firstVisibleRow = row;
+        showSpans();
+    });
+    fileModel = new FileTableModel(catalogue, settings.tableDesign, view, settings.dateFormat, this);
+    view->setModel(fileModel);
+    connect(fileModel, &FileTableModel::signal_fileEditCompleted, this, &CatalogueTableView::cellEdited);
+    view->setItemDelegate(new AutoToolTipDelegate(view));
+    QHeaderView *vertical = view->verticalHeader();
+    vertical->setFixedWidth(5);
+    vertical->setDefaultSectionSize(window->fontMetrics().lineSpacing() + 10);
+    connectHeader();
+}
+
+CatalogueTableView::~CatalogueTableView() = default;
+
+void CatalogueTableView::createNavigationActions()
+{
+    const auto make = [this](const QString &text, auto move) {
+        QAction *action = new QAction(text, window);
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, move);
+        return action;
+    };
+    actions.first = make(tr("Go to first record"), [this] { showPageFrom(0); });
+    actions.previous = make(tr("Go to previous group of records"),
+                            [this] { showPageFrom(offset > Max_bunch ? offset - Max_bunch : 0); });
+    actions.next = make(tr("Go to next group of records"), [this] {
+        if (catalogue.selectionCount > 0)
+            offset = quint32(std::min<quint64>(quint64(offset) + Max_bunch, catalogue.selectionCount - 1));
+        showPage(false);
+    });
+    actions.last = make(tr("Go to last group of records"), [this] {
+        showPageFrom(catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0);
+    });
+    actions.fitWidth = make(tr("Auto-fit column widths"), [this] { balanceColumnsLater(balancer.get()); });
+}
+
+void CatalogueTableView::connectHeader()
+{
+    QHeaderView *header = view->horizontalHeader();
+    header->setSectionsClickable(true);
+    connect(header, &QHeaderView::sectionClicked, this, &CatalogueTableView::headerClicked);
+}
+
+QSpinBox *CatalogueTableView::createRowHeightBox(QWidget *parent)
+{
+    auto *box = new QSpinBox(parent);
+    box->setRange(5, 99);
+    box->setValue(File_row_height);
+    box->setPrefix(tr("Row height: "));
+    box->setToolTip(tr("<html><head/><body><p>Row height (you can also drag at the left margin to "
+                       "adjust height of individual rows)</p></body></html>"));
+    connect(box, QOverload<int>::of(&QSpinBox::valueChanged), this, &CatalogueTableView::rowHeightChanged);
+    return box;
+}
+
+void CatalogueTableView::setHeaders(bool redisplay)
+{
+    const TableDesign &design = settings.tableDesign.value();
+    std::array<QString, designGridColumns> headers;
+    for (int row = 0; row < design.rows(); ++row) {
+        for (const TableDesignField &field : design.fields()) {
+            if (!field.enabled || field.row != row || field.column < 0 || field.column >= designGridColumns)
+                continue;
+            QString &header = headers[field.column];
+            if (!header.isEmpty())
+                header += QLatin1Char('\n');
+            header += field.name;
+        }
+    }
+    fileModel->buildCellGrid();
+    window->show();
+    for (int column = 0; column < design.columns(); ++column)
+        fileModel->setHeaderData(column, Qt::Horizontal, headers[column], Qt::DisplayRole);
+    view->horizontalHeader()->setStretchLastSection(true);
+    view->verticalHeader()->setStretchLastSection(false);
+    if (redisplay)
+        showPage(true);
+}
+
+void CatalogueTableView::showPage(bool goToStart)
+{
+    if (catalogue.fileRecordCount == 0) {
+        fileModel->resetFileTableModel(0, 0, 0);
+        fileModel->setHasData(false);
+        view->clearSpans();
+        // Nothing to page through or fit, as with every command that needs a catalogue.
+        for (QAction *action : actions.all())
+            action->setEnabled(false);
+        emit signal_emptied();
+        return;
+    }
+    if (goToStart) {
+        offset = 0;
+        view->horizontalHeader()->setSortIndicatorShown(false);
+    }
+    // An offset beyond the selection (it shrank since) shows the last page.
+    if (offset >= catalogue.selectionCount)
+        offset = catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0;
+    view->verticalHeader()->setDefaultSectionSize(File_row_height);
+    const quint32 end = quint32(std::min<quint64>(quint64(offset) + Max_bunch, catalogue.selectionCount));
+    const TableDesign &design = settings.tableDesign.value();
+    fileModel->resetFileTableModel(int(end - offset) * design.rows(), design.columns(), offset);
+    if (!balancer->balanced)
+        balanceColumnsLater(balancer.get());
+    actions.first->setEnabled(offset != 0);
+    actions.previous->setEnabled(offset != 0);
+    actions.next->setEnabled(end < catalogue.selectionCount);
+    actions.last->setEnabled(end < catalogue.selectionCount);
+    actions.fitWidth->setEnabled(catalogue.selectionCount != 0);
+    view->clearSpans();
+    view->scrollToTop();
+    view->setFocus();
+    emit signal_pageShown(offset, end);
+    // Once the view has taken the new rows in.
+    QMetaObject::invokeMethod(this, &CatalogueTableView::showSpans, Qt::QueuedConnection);
+}
+
+void CatalogueTableView::showSpans()
+{
+    const int rowsPerRecord = settings.tableDesign.value().rows();
+    const int rows = fileModel->rowCount();
+    const int top = std::max(view->rowAt(0), 0);
+    // Rows as far down as the screen reaches: the view may not be laid out yet.
+    const int reach = std::max(view->viewport()->height(), window->screen()->availableGeometry().height());
+    int bottom = top;
+    for (int y = 0; bottom < rows - 1 && y < reach; ++bottom)
+        y += view->rowHeight(bottom);
+    // A field of the first record in sight may span down from a row above it.
+    for (const CellSpan &span : fileModel->spansOnRows(top - top % rowsPerRecord, bottom)) {
+        // Setting a span the view has already would repaint it for nothing.
+        if (view->rowSpan(span.row, span.column) != span.rows
+            || view->columnSpan(span.row, span.column) != span.columns)
+            view->setSpan(span.row, span.column, span.rows, span.columns);
+    }
+}
+
+void CatalogueTableView::showPageFrom(quint32 first)
+{
+    offset = first;
+    showPage(false);
+}
+
+void CatalogueTableView::detach()
+{
+    fileModel->setHasData(false);
+}
+
+void CatalogueTableView::showNoRows()
+{
+    fileModel->resetFileTableModel(0, settings.tableDesign.value().columns(), 0);
+}
+
+void CatalogueTableView::columnsNeedBalancing()
+{
+    balancer->balanced = false;
+}
+
+void CatalogueTableView::rebalance()
+{
+    balancer->balanced = false;
+    balanceColumnsLater(balancer.get());
+}
+
+void CatalogueTableView::applyGridColor()
+{
+    view->setStyleSheet(tr("QTableView {gridline-color: rgb(%1,%2,%3);}")
+                            .arg(FileGridColor->red())
+                            .arg(FileGridColor->green())
+                            .arg(FileGridColor->blue()));
+}
+
+void CatalogueTableView::setListFont(const QFont &font)
+{
+    view->setFont(font);
+    // A new header takes the font's height; the old one keeps its size.
+    auto *header = new QHeaderView(Qt::Horizontal, view);
+    header->setFont(font);
+    view->setHorizontalHeader(header);
+    header->setVisible(true);
+    connectHeader();
+    balanceColumnsLater(balancer.get());
+    setHeaders(false);
+    showPage(false);
+    showSortIndicator();
+}
+
+void CatalogueTableView::rowHeightChanged(int height)
+{
+    File_row_height = height;
+    view->verticalHeader()->setDefaultSectionSize(height);
+    view->scrollTo(fileModel->index(firstVisibleRow, 0), QAbstractItemView::PositionAtTop);
+    // Changing the width makes the header lay its sections out again.
+    view->verticalHeader()->setFixedWidth(4);
+    view->verticalHeader()->setFixedWidth(5);
+    view->setFocus();
+}
+
+void CatalogueTableView::keyToTable(int key, int modifiers)
+{
+    sendKey(view, key, modifiers);
+}
+
+void CatalogueTableView::wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons,
+                                      Qt::KeyboardModifiers modifiers, Qt::Orientation orientation)
+{
+    sendWheel(view->viewport(), position, delta, buttons, modifiers, orientation);
+}
