@@ -10,6 +10,7 @@
 #include "widgets/balanceColumns.h"
 #include "widgets/eventForwarding.h"
 #include "widgets/guiOptions.h"
+#include "widgets/tablePaging.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -56,15 +57,13 @@ void CatalogueTableView::createNavigationActions()
     };
     actions.first = make(tr("Go to first record"), [this] { showPageFrom(0); });
     actions.previous = make(tr("Go to previous group of records"),
-                            [this] { showPageFrom(offset > Max_bunch ? offset - Max_bunch : 0); });
+                            [this] { showPageFrom(pageStartBefore(offset)); });
     actions.next = make(tr("Go to next group of records"), [this] {
-        if (catalogue.selectionCount > 0)
-            offset = quint32(std::min<quint64>(quint64(offset) + Max_bunch, catalogue.selectionCount - 1));
+        offset = nextPageStart(offset, catalogue.selectionCount);
         showPage(false);
     });
-    actions.last = make(tr("Go to last group of records"), [this] {
-        showPageFrom(catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0);
-    });
+    actions.last = make(tr("Go to last group of records"),
+                        [this] { showPageFrom(pageStartBefore(catalogue.selectionCount)); });
     actions.fitWidth = make(tr("Auto-fit column widths"), [this] { balanceColumnsLater(balancer.get()); });
 }
 
@@ -129,9 +128,9 @@ void CatalogueTableView::showPage(bool goToStart)
     }
     // An offset beyond the selection (it shrank since) shows the last page.
     if (offset >= catalogue.selectionCount)
-        offset = catalogue.selectionCount > Max_bunch ? catalogue.selectionCount - Max_bunch : 0;
+        offset = pageStartBefore(catalogue.selectionCount);
     view->verticalHeader()->setDefaultSectionSize(File_row_height);
-    const quint32 end = quint32(std::min<quint64>(quint64(offset) + Max_bunch, catalogue.selectionCount));
+    const quint32 end = pageEnd(offset, catalogue.selectionCount);
     const TableDesign &design = settings.tableDesign.value();
     fileModel->resetFileTableModel(int(end - offset) * design.rows(), design.columns(), offset);
     if (!balancer->balanced)

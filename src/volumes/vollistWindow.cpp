@@ -10,6 +10,7 @@
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/guiOptions.h"
+#include "widgets/tablePaging.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
 
@@ -299,9 +300,9 @@ void VollistWindow::slot_updateVolDisplay(bool reset)
     }
     // A delete or purge may leave the offset past the last volume.
     if (volDisplayOffset >= catalogue.volumeCount)
-        volDisplayOffset = catalogue.volumeCount > Max_bunch ? catalogue.volumeCount - Max_bunch : 0;
+        volDisplayOffset = pageStartBefore(catalogue.volumeCount);
     view->verticalHeader()->setDefaultSectionSize(Vol_row_height);
-    const quint32 end = quint32(std::min<quint64>(quint64(volDisplayOffset) + Max_bunch, catalogue.volumeCount));
+    const quint32 end = pageEnd(volDisplayOffset, catalogue.volumeCount);
     model->setPage(int(end - volDisplayOffset), 9, volDisplayOffset);
     if (!volBalancer->balanced)
         balanceColumnsLater(volBalancer);
@@ -343,20 +344,19 @@ void VollistWindow::slot_pushButtonFirstClicked()
 
 void VollistWindow::slot_pushButtonLastClicked()
 {
-    volDisplayOffset = catalogue.volumeCount > Max_bunch ? catalogue.volumeCount - Max_bunch : 0;
+    volDisplayOffset = pageStartBefore(catalogue.volumeCount);
     slot_updateVolDisplay(false);
 }
 
 void VollistWindow::slot_pushButtonNextClicked()
 {
-    if (catalogue.volumeCount > 0)
-        volDisplayOffset = quint32(std::min<quint64>(quint64(volDisplayOffset) + Max_bunch, catalogue.volumeCount - 1));
+    volDisplayOffset = nextPageStart(volDisplayOffset, catalogue.volumeCount);
     slot_updateVolDisplay(false);
 }
 
 void VollistWindow::slot_pushButtonPreviousClicked()
 {
-    volDisplayOffset = volDisplayOffset > Max_bunch ? volDisplayOffset - Max_bunch : 0;
+    volDisplayOffset = pageStartBefore(volDisplayOffset);
     slot_updateVolDisplay(false);
 }
 

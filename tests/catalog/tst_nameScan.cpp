@@ -1,6 +1,7 @@
 // The name scan of name queries: its kernels agree, and a query that scans
 // the packed names keeps exactly the records that testing every record keeps.
 
+#include "catalog/catalogFile/catalogFile.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/queries/asciiRunScan.h"
 #include "catalog/queries/nameScan.h"
@@ -115,6 +116,7 @@ private slots:
     void scanKeepsWhatTestingKeeps_data();
     void scanKeepsWhatTestingKeeps();
     void blocksOutOfOrderAreTestedOneByOne();
+    void loadedBlocksAreKnownInOrder();
 
 private:
     std::unique_ptr<ScriptedHost> host;
@@ -245,6 +247,36 @@ void TestNameScan::blocksOutOfOrderAreTestedOneByOne()
         runQuery(catalogue, program);
         QCOMPARE(selected(), expected);
     }
+}
+
+// A load into an empty catalogue writes the blocks in record order and says
+// so, whether its entries are shared out in many parts or read in one; what
+// it says holds when looked at afresh. A merge says nothing: the first scan looks.
+void TestNameScan::loadedBlocksAreKnownInOrder()
+{
+    const QTemporaryDir folder;
+    buildRandomCatalogue(5);
+    // A comment changed after the names were written: its block lies behind.
+    setRecordTexts(catalogue.fileRecords[10], QStringLiteral("abc"));
+    QVERIFY(!catalogue.blocksKnownInRecordOrder());
+    const QString path = catalogBuilder::saveAndClear(folder.filePath(QStringLiteral("scan.dir")));
+    QVERIFY(!path.isEmpty());
+    const QueryProgram program = nameProgram(QStringLiteral("*abc*"), FileNameCode, 0, false);
+    for (const quint32 partBytes : {1u << 19, 256u, ~0u}) {
+        clearDatabase(catalogue);
+        QVERIFY(readCatalog(catalogue, nullptr, path, {}, LoadPartSizes{partBytes, partBytes}));
+        QVERIFY(catalogue.blocksKnownInRecordOrder());
+        const std::vector<quint32> expected = testedOneByOne(program);
+        Max_threads = 8;
+        runQuery(catalogue, program);
+        QCOMPARE(selected(), expected);
+        catalogue.noteRecordsChanged();
+        QVERIFY(!catalogue.blocksKnownInRecordOrder());
+        QVERIFY(blocksInRecordOrder(catalogue));
+    }
+    host->answers.enqueue(0); // merge
+    QVERIFY(readCatalog(catalogue, nullptr, path));
+    QVERIFY(!catalogue.blocksKnownInRecordOrder());
 }
 
 QTEST_GUILESS_MAIN(TestNameScan)

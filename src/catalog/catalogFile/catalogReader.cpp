@@ -3,6 +3,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/catalogFile/catalogEntries.h"
 #include "catalog/catalogFile/catalogPrimitives.h"
+#include "catalog/store/blockOrder.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/coreText.h"
 #include "catalog/catalogFile/entryBatch.h"
@@ -67,6 +68,7 @@ struct SettledRange
     quint32 stop = 0;
     quint32 end = 0;
     quint32 realFiles = 0;
+    BlockOrder blocks; // of the records settled, first to stop
     std::vector<std::pair<quint32, quint32>> volumeStarts; // record, volume
 };
 
@@ -147,6 +149,11 @@ private:
     quint32 Vr = 0, Sr = 0, Fr = 0;
     quint32 V = 0, S = 0, F = 0;
     quint32 realFiles = 0;
+    // Whether the blocks of the records read lie in record order, as the
+    // queries' name scan needs: a load into an empty catalogue writes them so,
+    // and this finds it out while the records are settled. Behind a
+    // catalogue merged into, they are looked at when first needed.
+    BlockOrder blockOrder;
     qint64 nv = -1, ns = -1, nf = -1;
 
     quint32 currentVolume = 0;
@@ -180,6 +187,8 @@ Outcome CatalogLoader::load()
     catalogue.subdirCount = S;
     catalogue.fileRecordCount = F;
     catalogue.realFileCount = realFilesBefore + realFiles;
+    if (!merging && blockOrder.ordered)
+        catalogue.noteBlocksInRecordOrder();
     return Outcome::Loaded;
 }
 
@@ -427,6 +436,7 @@ void CatalogLoader::settleRecord(quint32 index)
     previousVolume = record.volume;
     if (!record.isPlaceholder())
         ++realFiles;
+    blockOrder.add(TextStore::placeOf(record.texts));
 }
 
 // Settles a copy of the record as settleRecord() would when that shows no
@@ -454,6 +464,7 @@ void CatalogLoader::settleRange(quint32 first, quint32 end, SettledRange &range)
     range.first = first;
     range.end = end;
     range.realFiles = 0;
+    range.blocks = BlockOrder();
     range.volumeStarts.clear();
     quint32 i = first;
     for (FileRecord record; i < end && settledAlone(i, record); ++i) {
@@ -468,6 +479,7 @@ void CatalogLoader::settleRange(quint32 first, quint32 end, SettledRange &range)
         catalogue.fileRecords[i] = record;
         if (!record.isPlaceholder())
             ++range.realFiles;
+        range.blocks.add(TextStore::placeOf(record.texts));
     }
     range.stop = i;
 }
@@ -481,6 +493,7 @@ void CatalogLoader::joinRange(const SettledRange &range)
         currentVolume = volume;
     }
     realFiles += range.realFiles;
+    blockOrder.append(range.blocks);
     for (quint32 i = range.stop; i < range.end; ++i)
         settleRecord(i);
     if (range.end > range.first)

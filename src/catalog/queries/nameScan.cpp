@@ -2,6 +2,7 @@
 
 #include "catalog/queries/queryProgram.h"
 #include "catalog/queries/wildcardPattern.h"
+#include "catalog/store/blockOrder.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/threads/threadBudget.h"
 
@@ -98,13 +99,6 @@ quint32 ownerOf(const FileRecord *records, quint32 from, quint32 end, quint64 pl
     return low;
 }
 
-// What one slice of records says about their blocks' order.
-struct SliceOrder
-{
-    bool ordered = true;
-    quint64 first = 0; // places of its first and last blocks; 0 when it has none
-    quint64 last = 0;
-};
 
 } // namespace
 
@@ -157,12 +151,11 @@ quint32 NameScan::keptInRange(RecordRange range, QueryMatcher &matcher, quint32 
 
 bool blocksInRecordOrder(Catalogue &store)
 {
-    const quint64 layout = store.texts.layoutStamp();
-    if (store.blocksOrderedGeneration == store.recordsGeneration && store.blocksOrderedLayout == layout)
+    if (store.blocksKnownInRecordOrder())
         return true;
     const quint32 count = store.fileRecordCount;
     constexpr size_t recordsPerSlice = 1u << 16;
-    std::vector<SliceOrder> slices;
+    std::vector<BlockOrder> slices;
     try {
         slices.resize(sliceCount(count, recordsPerSlice));
     } catch (const std::bad_alloc &) {
@@ -170,25 +163,14 @@ bool blocksInRecordOrder(Catalogue &store)
     }
     const FileRecord *records = store.fileRecords.data();
     runInSlices(count, recordsPerSlice, [&](size_t slice, size_t begin, size_t end) {
-        SliceOrder &order = slices[slice];
-        for (size_t i = begin; i < end && order.ordered; ++i) {
-            const quint64 place = TextStore::placeOf(records[i].texts);
-            if (place == 0)
-                continue;
-            order.ordered = place > order.last;
-            if (order.first == 0)
-                order.first = place;
-            order.last = place;
-        }
+        BlockOrder &order = slices[slice];
+        for (size_t i = begin; i < end && order.ordered; ++i)
+            order.add(TextStore::placeOf(records[i].texts));
     });
-    quint64 previous = 0;
-    for (const SliceOrder &slice : slices) {
-        if (!slice.ordered || (slice.first != 0 && slice.first <= previous))
-            return false;
-        if (slice.last != 0)
-            previous = slice.last;
-    }
-    store.blocksOrderedGeneration = store.recordsGeneration;
-    store.blocksOrderedLayout = layout;
-    return true;
+    BlockOrder whole;
+    for (const BlockOrder &slice : slices)
+        whole.append(slice);
+    if (whole.ordered)
+        store.noteBlocksInRecordOrder();
+    return whole.ordered;
 }

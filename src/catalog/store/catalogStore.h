@@ -71,10 +71,19 @@ struct Catalogue
     quint64 recordsGeneration = 0;
     void noteRecordsChanged() { ++recordsGeneration; }
 
-    // The records generation and text layout at which every record's block
-    // was last found to lie after the blocks of the records before it.
-    quint64 blocksOrderedGeneration = ~quint64(0);
-    quint64 blocksOrderedLayout = ~quint64(0);
+    // Whether every record's block is known to lie after the blocks of the
+    // records before it: so it was found since the records and the texts
+    // last changed.
+    bool blocksKnownInRecordOrder() const
+    {
+        return blocksOrderedGeneration == recordsGeneration && blocksOrderedLayout == texts.layoutStamp();
+    }
+    // Says that the blocks lie in record order now, until the records or the texts change.
+    void noteBlocksInRecordOrder()
+    {
+        blocksOrderedGeneration = recordsGeneration;
+        blocksOrderedLayout = texts.layoutStamp();
+    }
 
     // Per volume, the record number of its volume placeholder (the last
     // placeholder of the volume's root), or noPlaceholder; see
@@ -115,6 +124,12 @@ struct Catalogue
     // Gives back the room of texts no record uses any more, when that is
     // much; after records were taken away or texts replaced.
     void reclaimTextSpace() { texts.compactIfWasteful(fileRecords.data(), fileRecordCount); }
+
+private:
+    // The records generation and text layout at which the blocks were last
+    // known to lie in record order.
+    quint64 blocksOrderedGeneration = ~quint64(0);
+    quint64 blocksOrderedLayout = ~quint64(0);
 };
 
 // The routines that may have to tell the user something (through the catalog
