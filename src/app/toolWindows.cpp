@@ -144,7 +144,6 @@ IndexWindow *MainWindow::openIndexWindow()
             [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,
             [this](const IndexWindowMemory &memory) { indexWindowMemory = memory; });
-    connect(window, &IndexWindow::signal_diskListChanged, this, &MainWindow::signal_diskListChanged);
     connect(window, &IndexWindow::signal_settingsClicked, this, [this] { runCommand(Command::Settings, false); });
     openToolWindow(window, ToolGroup::None);
     return window;
@@ -167,9 +166,6 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 VollistWindow *MainWindow::openVollistWindow()
 {
     auto *window = new VollistWindow(catalogue, *volTableModel, toolBarStyleSheet, this);
-    // The volume list's changes reach this window once control is back in the event loop.
-    connect(window, &VollistWindow::signal_diskNamesChanged, this, &MainWindow::signal_diskListChanged,
-            Qt::QueuedConnection);
     connect(
         window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
         Qt::QueuedConnection);

@@ -234,7 +234,6 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
     }
     appender.endVolume();
     outcome.volumeAdded = true;
-    if (volumeAdded)
-        volumeAdded();
+    noteVolumesChanged(catalogue);
     replaceVolume(labelAnswer, outcome);
 }

@@ -104,7 +104,6 @@ public:
     std::function<void()> processEvents; // called often during the walk, throttled here
     std::function<void(const QString &drive)> diskStarts;
     std::function<void(const VolumeRecord &volume, IndexedDriveKind kind)> walkStarts;
-    std::function<void()> volumeAdded;
 
 private:
     bool filtersConfirmed(const IndexRequest &request);

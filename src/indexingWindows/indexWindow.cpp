@@ -324,7 +324,6 @@ void IndexWindow::slot_indexButtonClicked(int button)
         slot_updateDbTotals();
         showIndexingDialog(volume, kind);
     };
-    indexer.volumeAdded = [this] { emit signal_diskListChanged(); };
     const IndexOutcome outcome = indexer.index(request);
     if (outcome.serialNumberUsed)
         ui->spinBox_serNum->stepUp();

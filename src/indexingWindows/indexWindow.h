@@ -57,7 +57,6 @@ public:
 signals:
     void signal_logMessage(const QString &message);
     void signal_closeLog();
-    void signal_diskListChanged();
     void signal_settingsClicked();
     void signal_indexIsDone();
     // The filter window's lists were accepted; they hold from the next disk on.

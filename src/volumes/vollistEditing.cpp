@@ -60,11 +60,6 @@ FileRecord *VollistWindow::editablePlaceholder(quint32 volume)
     return nullptr;
 }
 
-void VollistWindow::relayDiskNames()
-{
-    emit signal_diskNamesChanged();
-}
-
 void VollistWindow::slot_vollistCellEdited(const QModelIndex &index, const QString &text)
 {
     const qint64 found = model->volumeAtPosition(quint64(index.row()) + volDisplayOffset);
@@ -126,7 +121,9 @@ void VollistWindow::renameVolume(quint32 volume, QString text)
     setModified(catalogue, true);
     slot_updateVolDisplay(false);
     catalogue.selectAllRecords();
-    relayDiskNames();
+    // Told once the edit has finished, not from inside the model's setData().
+    QMetaObject::invokeMethod(
+        this, [this] { noteVolumesChanged(catalogue); }, Qt::QueuedConnection);
 }
 
 void VollistWindow::keyPressEvent(QKeyEvent *event)
@@ -217,7 +214,6 @@ void VollistWindow::slot_deleteVolumeFromContextMenu()
                                       tr("Unable to remove volume, something is seriously awry"));
         endArrayChange();
         slot_updateVolDisplay(false);
-        relayDiskNames();
         volumesChanged = true;
     }
     connectEdits();

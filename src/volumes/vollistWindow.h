@@ -40,8 +40,6 @@ public:
     QSpinBox *rowHeightBox() const { return rowHeightSpinBox; }
 
 signals:
-    // Volumes were renamed or removed: the pickers of disks need their names again.
-    void signal_diskNamesChanged();
     // Sent as the window goes when volumes changed while it was open.
     void signal_volumesChanged();
     // The file table shows nothing while the catalogue's arrays change under it.
@@ -90,7 +88,6 @@ private:
     void disconnectEdits();
     void renameVolume(quint32 volume, QString text);
     void warnNoVolumeEntry();
-    void relayDiskNames();
     // The volume's placeholder, where its texts live; warns when it has none.
     struct FileRecord *editablePlaceholder(quint32 volume);
     void copyDown(int row, int column);

@@ -5,6 +5,7 @@
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/threads/stopToken.h"
+#include "documentRecorder.h"
 #include "fakeVolumes.h"
 #include "indexedDisk.h"
 #include "indexing/diskIndexer.h"
@@ -156,12 +157,15 @@ private slots:
         request.serialFormat = QStringLiteral("Disk %1");
         request.serialNumber = 7;
         Indexing indexing;
+        DocumentRecorder views(catalogue);
         const IndexOutcome outcome = indexing.index(request);
         QCOMPARE(titles(host.messages), asked);
         QVERIFY(outcome.diskReached);
         QCOMPARE(outcome.ejectRoot, disk.root()); // a cancelled label still read the drive
         QCOMPARE(outcome.serialNumberUsed, LabelPolicy(policy) == LabelPolicy::Generate);
         QCOMPARE(outcome.volumeAdded, !name.isEmpty());
+        // The views hear of a volume added, and of none when the label was cancelled.
+        QCOMPARE(views.volumeChanges, name.isEmpty() ? 0 : 1);
         QCOMPARE(catalogue.volumeCount, name.isEmpty() ? 0u : 1u);
         if (!name.isEmpty()) {
             QCOMPARE(catalogue.volumeRecords[0].name, name);

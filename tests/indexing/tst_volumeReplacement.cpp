@@ -173,8 +173,10 @@ private slots:
         QCOMPARE(window.form()->files_current->text(), QStringLiteral("4"));
         QCOMPARE(window.form()->subdirs_current->text(), QStringLiteral("3"));
         QCOMPARE(window.form()->files_db->text(), QStringLiteral("5"));
-        // The tables let go and the lists heard of it before the records moved.
-        QCOMPARE(watched.recordsAtListChange, QList<quint32>{recordsBefore + 1 + 4 + 3});
+        // The tables let go before the records moved; the disk lists heard of
+        // the new volume, then of the old one gone once its records had gone.
+        QCOMPARE(watched.recordsAtListChange.mid(2),
+                 (QList<quint32>{recordsBefore + 1 + 4 + 3, catalogue.fileRecordCount}));
         QVERIFY(!watched.recordsAtDetach.isEmpty());
         QCOMPARE(watched.recordsAtDetach.last(), recordsBefore + 1 + 4 + 3);
         const QStringList paths{QStringLiteral("/a.txt"), QStringLiteral("/b.png"), QStringLiteral("/photos/2020/c.png"),

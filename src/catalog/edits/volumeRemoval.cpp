@@ -61,8 +61,6 @@ RemovedEntries removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool>
     const quint32 removedSubdirs = subdirDrop[subdirs];
 
     catalogue.volumeCount -= removals;
-    for (quint32 k = 0; k < removals; ++k)
-        noteVolumesChanged(catalogue);
     catalogue.noteRecordsChanged();
     if (removedSubdirs > 0)
         catalogue.subdirPaths.keepOnly([&](quint32 j) { return j == 0 || !isRemoved(catalogue.subdirVolumes[j]); });
@@ -109,6 +107,9 @@ RemovedEntries removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool>
             catalogue.volumeRecords[kept] = std::move(catalogue.volumeRecords[v]);
         catalogue.volumeRecords[kept++].firstFile -= recordsBefore;
     }
+    // Told once the arrays agree again, so that the disk lists read the volumes that stay.
+    for (quint32 k = 0; k < removals; ++k)
+        noteVolumesChanged(catalogue);
     setModified(catalogue, true);
     return {removed - removedPlaceholders, removedSubdirs};
 }
