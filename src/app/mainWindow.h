@@ -149,7 +149,6 @@ signals:
 public slots:
     void slot_saveSettings();
     void slot_pushButtonInvertClicked();
-    void slot_diskListChanged();
     void slot_updateDisplay(bool goToStart);
 
 private slots:

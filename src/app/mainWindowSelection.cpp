@@ -59,8 +59,3 @@ void MainWindow::slot_closeSorts()
     emit signal_close_sorts();
 }
 
-void MainWindow::slot_diskListChanged()
-{
-    emit signal_diskListChanged();
-}
-

@@ -538,7 +538,7 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     catalogBuilder::beginVolume(QStringLiteral("Archive"));
     catalogBuilder::addFile(QStringLiteral("new.txt"));
     catalogBuilder::endVolume();
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_diskListChanged"));
+    noteVolumesChanged(catalogue);
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(form->radioButton_disk->isChecked());
     QVERIFY(!window->volumePicker().isValid());
