@@ -1,11 +1,13 @@
-// The options window: what Apply, Save & Apply and Cancel do to the options
-// in memory and in the settings file, the ranges its controls share with the
-// settings loader, and the extraction tabs built from the file-type table.
+// The options window, built alone: what Apply, Save & Apply and Cancel do to
+// the options in memory and in the settings file, the ranges its controls
+// share with the settings loader, and the extraction tabs built from the
+// file-type table; and how the main window keeps it and follows its changes.
 
 #include "../catalog/catalogBuilder.h"
 #include "app/appStyle.h"
 #include "app/mainWindow.h"
 #include "app/settingsLoader.h"
+#include "app/startUp.h"
 #include "options/extractionSettings.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/collation/collators.h"
@@ -163,9 +165,15 @@ private slots:
 
 private:
     settingsDialog *openDialog();
+    settingsDialog *showAlone();
+    void openWindow();
 
     std::unique_ptr<ScriptedHost> host;
+    // Only for the cases about the main window's response.
     std::unique_ptr<MainWindow> window;
+    // Kept between showings, as the main window keeps it.
+    std::unique_ptr<settingsDialog> aloneDialog;
+    bool redisplayPending = false;
 };
 
 void tst_SettingsDialog::initTestCase()
@@ -180,11 +188,12 @@ void tst_SettingsDialog::init()
     removeSettingsFile();
     userExtractionFlags() = defaultExtractionFlags();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
+    loadStartSettings(testSettings());
 }
 
 void tst_SettingsDialog::cleanup()
 {
+    aloneDialog.reset();
     window.reset();
     host.reset();
     clearDatabase(catalogue);
@@ -194,12 +203,32 @@ void tst_SettingsDialog::cleanup()
     userExtractionFlags() = defaultExtractionFlags();
 }
 
+void tst_SettingsDialog::openWindow()
+{
+    window = std::make_unique<StartedWindow>(catalogue);
+}
+
+// Opened by the main window where a case has one; otherwise alone.
 settingsDialog *tst_SettingsDialog::openDialog()
 {
-    settingsDialog *dialog = window->openSettings();
+    settingsDialog *dialog = window ? window->openSettings() : showAlone();
     if (!QTest::qWaitForWindowExposed(dialog))
         qWarning("options window not exposed");
     return dialog;
+}
+
+// Built once and shown again as the main window shows it; on Save the options
+// are stored as the main window stores them.
+settingsDialog *tst_SettingsDialog::showAlone()
+{
+    if (!aloneDialog) {
+        aloneDialog = std::make_unique<settingsDialog>(nullptr, redisplayPending);
+        connect(aloneDialog.get(), &settingsDialog::signal_saveSettings, this, [] { saveOptionValues(); });
+    }
+    aloneDialog->show();
+    aloneDialog->raise();
+    aloneDialog->activateWindow();
+    return aloneDialog.get();
 }
 
 // Every control of the three option tabs with its option's key.
@@ -266,6 +295,7 @@ void tst_SettingsDialog::fittedColumnWidthsStay()
 {
     QFETCH(bool, restyled);
     QFETCH(bool, benchmarked);
+    openWindow();
     catalogBuilder::start(1100, 4, 2);
     catalogBuilder::beginVolume(QStringLiteral("Disk"));
     for (int file = 0; file < 1000; ++file)
@@ -301,6 +331,7 @@ void tst_SettingsDialog::fittedColumnWidthsStay()
 
 void tst_SettingsDialog::settingsCommandKeepsOneWindow()
 {
+    openWindow();
     settingsDialog *dialog = openDialog();
     QCOMPARE(window->openSettings(), dialog);
     QCOMPARE(dialog->windowModality(), Qt::WindowModal);
@@ -647,6 +678,7 @@ void tst_SettingsDialog::caseAndNaturalSortReachTheCollator()
 
 void tst_SettingsDialog::helpMenuSideFollows()
 {
+    openWindow();
     for (const bool right : {true, false}) {
         settingsDialog *dialog = openDialog();
         dialog->form()->checkBox_helpmenu_right->setChecked(right);
@@ -658,6 +690,7 @@ void tst_SettingsDialog::helpMenuSideFollows()
 
 void tst_SettingsDialog::redisplayOnlyForShownOptions()
 {
+    openWindow();
     const QList<const char *> shownInTables{"checkBox_dateonly", "spinBox_arc_indent", "comboBox_FilesizeUnits",
                                             "comboBox_DisksizeUnits", "spinBox_max_files_at_once"};
     for (const auto &[name, key] : controlKeys) {
@@ -677,6 +710,7 @@ void tst_SettingsDialog::redisplayOnlyForShownOptions()
 
 void tst_SettingsDialog::fontSizesReachTheStyleSheet()
 {
+    openWindow();
     settingsDialog *dialog = openDialog();
     dialog->form()->spinBox_toolTipFontSize->setValue(41);
     dialog->form()->spinBox_statusBarFontSize->setValue(37);
@@ -686,6 +720,7 @@ void tst_SettingsDialog::fontSizesReachTheStyleSheet()
 
 void tst_SettingsDialog::recentListsTrimmedOnlyBySave()
 {
+    openWindow();
     for (int i = 0; i < 4; ++i)
         window->recentMenus().files().add(QStringLiteral("/d/%1.dir").arg(i));
     settingsDialog *dialog = openDialog();
@@ -696,6 +731,8 @@ void tst_SettingsDialog::recentListsTrimmedOnlyBySave()
     openDialog();
     dialog->form()->pushButton_save->click();
     QCOMPARE(window->recentMenus().files().size(), 0);
+    // The main window stores the options the Save asks it to.
+    QCOMPARE(ScopedSettings(SettingsScope::Options).value(QStringLiteral("NrecentFiles")).toInt(), 0);
 }
 
 void tst_SettingsDialog::extractionTabsFollowTheTable()

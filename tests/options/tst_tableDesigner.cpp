@@ -1,10 +1,14 @@
-// The table designer and its preview: the form filled from the active design,
-// the presets, spans kept inside the grid, cells claimed twice in red, Accept
-// rebuilding the file table, Save and Restore of the stored design, keys and closing.
+// The table designer and its preview, built alone: the form filled from the
+// active design, the presets, spans kept inside the grid, cells claimed twice
+// in red, Save and Restore of the stored design, keys and closing; and on the
+// main window, its command and the file table rebuilt on Accept.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "app/startUp.h"
+#include "catalog/options/followedValue.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
 #include "options/tableDesignDialog.h"
@@ -167,6 +171,21 @@ private:
     std::function<void()> onShow;
 };
 
+// Counts the changes of the design in force, which the file table follows.
+class DesignChanges
+{
+public:
+    DesignChanges()
+        : follower(followChanges({&testSettings().tableDesign}, [this] { ++changes; }))
+    {
+    }
+    int count() const { return changes; }
+
+private:
+    int changes = 0;
+    ChangeFollower follower;
+};
+
 const QString problemText = QStringLiteral(
     "Table design has problems.  Any red cells indicate more than one value is assigned to the cell.");
 
@@ -206,9 +225,13 @@ private slots:
 
 private:
     TableDesignDialog *openDesigner();
+    TableDesignDialog *showAlone();
+    void openWindow();
 
     std::unique_ptr<ScriptedHost> host;
+    // Only for the cases about the main window's response.
     std::unique_ptr<MainWindow> window;
+    AloneWindows dialogs;
 };
 
 void tst_TableDesigner::initTestCase()
@@ -223,6 +246,20 @@ void tst_TableDesigner::init()
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
+    loadStartSettings(testSettings());
+}
+
+void tst_TableDesigner::cleanup()
+{
+    dialogs.closeAll();
+    window.reset();
+    host.reset();
+    clearDatabase(catalogue);
+}
+
+// With three files shown in its table.
+void tst_TableDesigner::openWindow()
+{
     window = std::make_unique<StartedWindow>(catalogue);
     using namespace catalogBuilder;
     start(32, 4, 2);
@@ -234,16 +271,19 @@ void tst_TableDesigner::init()
     window->slot_updateDisplay(true);
 }
 
-void tst_TableDesigner::cleanup()
+// Without an opener to parent it, the preview is a window of its own, kept
+// and closed with the designer.
+TableDesignDialog *tst_TableDesigner::showAlone()
 {
-    window.reset();
-    host.reset();
-    clearDatabase(catalogue);
+    auto *designer = dialogs.show(new TableDesignDialog(nullptr, testSettings().tableDesign));
+    dialogs.show(designer->preview());
+    return designer;
 }
 
+// Opened by the main window where a case has one; otherwise alone.
 TableDesignDialog *tst_TableDesigner::openDesigner()
 {
-    TableDesignDialog *designer = window->openTableDesigner();
+    TableDesignDialog *designer = window ? window->openTableDesigner() : showAlone();
     // The preview's table model is checked through every drawing of a case.
     new QAbstractItemModelTester(designer->preview()->form()->tableWidget_preview->model(),
                                  QAbstractItemModelTester::FailureReportingMode::QtTest, designer->preview());
@@ -257,8 +297,6 @@ void tst_TableDesigner::opensWithTheActiveDesign()
     TableDesignDialog *designer = openDesigner();
     QVERIFY(designer->isVisible());
     QVERIFY(designer->preview()->isVisible());
-    QCOMPARE(designer->parentWidget(), window.get());
-    QCOMPARE(designer->preview()->parentWidget(), window.get());
     QCOMPARE(designer->windowTitle(), QStringLiteral("Kestrava Table Designer"));
     QCOMPARE(designer->preview()->windowTitle(), QStringLiteral("Kestrava Table Design Preview"));
     QCOMPARE(describeShown(designer->formDesign()),
@@ -273,6 +311,7 @@ void tst_TableDesigner::opensWithTheActiveDesign()
 
 void tst_TableDesigner::commandOpensTheDesigner()
 {
+    openWindow();
     const QList<QAction *> actions = window->actionsOf(Command::TableDesigner);
     QCOMPARE(actions.size(), 2);
     for (QAction *action : actions)
@@ -285,8 +324,12 @@ void tst_TableDesigner::commandOpensTheDesigner()
     });
     actions.last()->trigger();
     QCOMPARE(enabledWhileBuilt, (QList<bool>{false, false}));
-    QCOMPARE(window->findChildren<TableDesignDialog *>().size(), 1);
+    const auto designers = window->findChildren<TableDesignDialog *>();
+    QCOMPARE(designers.size(), 1);
     QCOMPARE(window->findChildren<TablePreview *>().size(), 1);
+    // Both belong to the main window.
+    QCOMPARE(designers.first()->parentWidget(), window.get());
+    QCOMPARE(designers.first()->preview()->parentWidget(), window.get());
     for (QAction *action : actions)
         QVERIFY(action->isEnabled());
 }
@@ -408,6 +451,7 @@ void tst_TableDesigner::unsoundDesignsAreRefused()
     QFETCH(bool, overlap);
 
     const DesignFields active = designInForce().fields();
+    const DesignChanges changes;
     TableDesignDialog *designer = openDesigner();
     QPointer<TableDesignDialog> guard(designer);
     if (overlap) {
@@ -423,11 +467,12 @@ void tst_TableDesigner::unsoundDesignsAreRefused()
     QCOMPARE(host->messages.size(), 1);
     QVERIFY(hasMessage(host->messages, QStringLiteral("Error"), problemText));
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
-    QCOMPARE(window->fileTable().model()->columnCount(), 5);
+    QCOMPARE(changes.count(), 0);
 }
 
 void tst_TableDesigner::acceptRebuildsTheFileTable()
 {
+    openWindow();
     TableDesignDialog *designer = openDesigner();
     QPointer<TableDesignDialog> guard(designer);
     QPointer<TablePreview> preview(designer->preview());
@@ -474,6 +519,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
 
 void tst_TableDesigner::fileTableFollowsTheDesignInForce()
 {
+    openWindow();
     // Set from outside the designer: the table hears of it all the same.
     window->fileTable().columnBalancer().balanced = true;
     useDesign(testSettings().tableDesign, {{SizeField, 0, 0}, {FilenameField, 1, 0, 1, 2}, {CommentField, 0, 1}});
@@ -490,6 +536,7 @@ void tst_TableDesigner::cancelKeepsTheActiveDesign()
 {
     storeDesign({{1, 2, 2, 1, 1, 0}});
     const DesignFields active = designInForce().fields();
+    const DesignChanges changes;
     TableDesignDialog *designer = openDesigner();
     QPointer<TableDesignDialog> guard(designer);
     QPointer<TablePreview> preview(designer->preview());
@@ -503,13 +550,14 @@ void tst_TableDesigner::cancelKeepsTheActiveDesign()
     QVERIFY(hasGeometry("PreviewGeometry"));
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
     QCOMPARE(designInForce().rows(), 1);
-    QCOMPARE(window->fileTable().model()->columnCount(), 5);
+    QCOMPARE(changes.count(), 0);
 }
 
 void tst_TableDesigner::saveWritesTheForm()
 {
     TableDesignDialog *designer = openDesigner();
     const DesignFields active = designInForce().fields();
+    const DesignChanges changes;
     designer->form()->pushButton_complete_2r->click();
     designer->form()->spinBox_width_08->setValue(3);
     designer->form()->pushButton_save->click();
@@ -524,7 +572,7 @@ void tst_TableDesigner::saveWritesTheForm()
     // The design is stored, not made active; the designer stays open.
     QVERIFY(designer->isVisible());
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
-    QCOMPARE(window->fileTable().model()->columnCount(), 5);
+    QCOMPARE(changes.count(), 0);
 
     // What was saved is what the next start loads.
     const DesignFields saved = designer->formDesign();
@@ -570,6 +618,7 @@ void tst_TableDesigner::restoreFillsTheForm()
         settings.setValue(QStringLiteral("TableFormat/10/column"), 8);
     }
     const DesignFields active = designInForce().fields();
+    const DesignChanges changes;
     TableDesignDialog *designer = openDesigner();
     designer->form()->pushButton_restore->click();
     QVERIFY(host->messages.isEmpty());
@@ -582,7 +631,7 @@ void tst_TableDesigner::restoreFillsTheForm()
                           "-|-|Filename|Filename|-|-|-|-"}));
     // Only Accept would make it active.
     QCOMPARE(describeShown(designInForce().fields()), describeShown(active));
-    QCOMPARE(window->fileTable().model()->columnCount(), 5);
+    QCOMPARE(changes.count(), 0);
 }
 
 void tst_TableDesigner::restoreWithoutStoredDesign()
