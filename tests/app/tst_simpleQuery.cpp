@@ -1,5 +1,7 @@
-// The simple query dialog over a loaded catalogue, its Show all and hide
-// controls, and the search history shared by all query dialogs.
+// The simple query dialog built alone over a loaded catalogue: patterns,
+// modes, keys, its Show all and hide controls; and in the main window, the
+// file table it redisplays, the hide switch every open dialog follows and the
+// search history all its query dialogs share.
 
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
@@ -85,9 +87,11 @@ private slots:
     void searchesTheWindowsCatalogue();
 
 private:
+    // Alone over the case's history; opened by the main window when it stands.
     SimpleQueryDialog *openDialog();
     void search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly);
 
+    std::unique_ptr<SearchHistory> searches;
 };
 
 void tst_SimpleQuery::initTestCase()
@@ -98,17 +102,22 @@ void tst_SimpleQuery::initTestCase()
 
 void tst_SimpleQuery::init()
 {
-    openWindow();
+    startAlone();
+    searches = std::make_unique<SearchHistory>();
 }
 
 void tst_SimpleQuery::cleanup()
 {
     closeWindow();
+    searches.reset();
 }
 
 SimpleQueryDialog *tst_SimpleQuery::openDialog()
 {
-    return window->openSimpleQuery();
+    if (window)
+        return window->openSimpleQuery();
+    return showAlone<SimpleQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders, &searches->texts,
+                                        &searches->completer);
 }
 
 void tst_SimpleQuery::search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly)
@@ -175,7 +184,6 @@ void tst_SimpleQuery::pattern()
     QFETCH(QStringList, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     SimpleQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
     search(dialog, text, namesOnly);
@@ -188,7 +196,7 @@ void tst_SimpleQuery::pattern()
                 .match(dialog->form()->label_debug_time->text())
                 .hasMatch());
     // The history holds the text as typed, not the starred form.
-    QCOMPARE(window->searchHistory().texts.stringList(), QStringList{text});
+    QCOMPARE(searches->texts.stringList(), QStringList{text});
 }
 
 void tst_SimpleQuery::modes_data()
@@ -209,7 +217,6 @@ void tst_SimpleQuery::modes()
     QFETCH(bool, namesOnly);
 
     const QHash<QString, quint32> at = buildCatalogue();
-    window->slot_updateDisplay(true);
     SimpleQueryDialog *dialog = openDialog();
     Ui::SimpleQueryDialog *form = dialog->form();
     search(dialog, QStringLiteral("abc"), namesOnly);
@@ -265,7 +272,6 @@ void tst_SimpleQuery::keys()
     QFETCH(QStringList, found);
 
     buildCatalogue();
-    window->slot_updateDisplay(true);
     setSelection({2});
     SimpleQueryDialog *dialog = openDialog();
     Ui::SimpleQueryDialog *form = dialog->form();
@@ -280,19 +286,20 @@ void tst_SimpleQuery::keys()
     QTest::keyClick(dialog, Qt::Key(key));
     QCOMPARE(selectedNames(), found);
     // Only a typed text goes into the history.
-    QCOMPARE(window->searchHistory().texts.rowCount(), text.isEmpty() ? 0 : 1);
+    QCOMPARE(searches->texts.rowCount(), text.isEmpty() ? 0 : 1);
     QVERIFY(!form->label_debug_time->text().isEmpty());
 
-    // Esc closes the dialog.
+    // Esc closes the dialog, and hands the focus back to the file table.
+    QSignalSpy focusWanted(dialog, &SimpleQueryDialog::signal_tableFocusWanted);
     QPointer<SimpleQueryDialog> guard(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
     QTRY_VERIFY(guard.isNull());
+    QCOMPARE(focusWanted.count(), 1);
 }
 
 void tst_SimpleQuery::invalidPattern()
 {
     buildCatalogue();
-    window->slot_updateDisplay(true);
     setSelection({2, 3});
     SimpleQueryDialog *dialog = openDialog();
     search(dialog, QStringLiteral("[abc"), false);
@@ -300,7 +307,7 @@ void tst_SimpleQuery::invalidPattern()
     QCOMPARE(host->messages.first().title, QStringLiteral("Invalid search string"));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
     QCOMPARE(selection(), (QList<quint32>{2, 3}));
-    QCOMPARE(window->searchHistory().texts.rowCount(), 0);
+    QCOMPARE(searches->texts.rowCount(), 0);
 
     // A bracketed bracket is a valid pattern.
     host->messages.clear();
@@ -311,12 +318,11 @@ void tst_SimpleQuery::invalidPattern()
 
 void tst_SimpleQuery::noCatalogue()
 {
-    window->slot_updateDisplay(true);
     SimpleQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     search(dialog, QStringLiteral("abc"), false);
     QCOMPARE(catalogue.selectionCount, 0u);
-    QVERIFY(window->searchHistory().texts.stringList().isEmpty());
+    QVERIFY(searches->texts.stringList().isEmpty());
     QVERIFY(dialog->form()->label_debug_time->text().isEmpty());
     QVERIFY(host->messages.isEmpty());
 
@@ -330,8 +336,10 @@ void tst_SimpleQuery::noCatalogue()
     QCOMPARE(catalogue.selectionCount, 0u);
 }
 
+// Every dialog the main window opens completes from, and adds to, the window's history.
 void tst_SimpleQuery::sharedHistory()
 {
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
     SimpleQueryDialog *first = openDialog();
@@ -361,6 +369,7 @@ void tst_SimpleQuery::showAll()
     QFETCH(bool, exclude);
     QFETCH(quint32, selected);
 
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
     setSelection({3});
@@ -383,6 +392,7 @@ void tst_SimpleQuery::boxTips()
 
 void tst_SimpleQuery::hideBoxes()
 {
+    openWindow();
     buildCatalogue();
     window->slot_updateDisplay(true);
     SimpleQueryDialog *first = openDialog();

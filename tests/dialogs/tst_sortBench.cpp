@@ -1,12 +1,16 @@
-// The sort benchmark window: who may open it, its table and chart after a
-// run, stopping and resuming, and what a second Begin or a close does while
-// a run serves events between its sorts.
+// The sort benchmark window: who may open it and how the main window serves
+// it; built alone, its table and chart after a run, stopping and resuming,
+// and what a second Begin or a close does while a run serves events between
+// its sorts.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/sorts/keyedRecordSort.h"
+#include "catalog/sorts/recordComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
 #include "dialogs/sortBenchDialog.h"
@@ -69,11 +73,16 @@ private slots:
     void closeDuringRunStops();
 
 private:
-    // A benchmark of `threads` columns whose sorts are recorded, then done by the main window.
+    // A benchmark of `threads` columns built alone, whose sorts are recorded,
+    // then done with the program it chose, as the file table does them.
     sortBenchDialog *openBench(int threads);
+    // The main window, for the cases of its opener.
+    void startMainWindow();
 
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
+    AloneWindows aloneWindows;
+    SortProgram chosenProgram;
     // Thread counts of the sorts asked for, in order.
     QList<int> sorts;
     // Runs before each sort, with the number of sorts asked for so far.
@@ -93,33 +102,39 @@ void tst_SortBench::init()
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
+    loadStartSettings(testSettings());
+    chosenProgram = SortProgram();
     sorts.clear();
     beforeSort = nullptr;
 }
 
 void tst_SortBench::cleanup()
 {
+    aloneWindows.closeAll();
     window.reset();
     host.reset();
     clearDatabase(catalogue);
     setUpCollators();
 }
 
+void tst_SortBench::startMainWindow()
+{
+    window = std::make_unique<StartedWindow>(catalogue);
+}
+
 sortBenchDialog *tst_SortBench::openBench(int threads)
 {
-    auto *bench = new sortBenchDialog(catalogue, window.get(), threads);
-    bench->setAttribute(Qt::WA_DeleteOnClose);
+    auto *bench = new sortBenchDialog(catalogue, nullptr, threads);
     connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,
-            [this](const SortProgram &program) { window->fileTable().keepSortProgram(program); });
-    connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, [this](int t) {
+            [this](const SortProgram &program) { chosenProgram = program; });
+    connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, [this, bench](int t) {
         sorts << t;
         if (beforeSort)
             beforeSort(sorts.size());
-        window->fileTable().sortAgain(t);
+        sortRecords(bench, catalogue, chosenProgram, sortCollator(), catalogue.selectionList.data(),
+                    catalogue.selectionCount, t);
     });
-    bench->show();
-    return bench;
+    return aloneWindows.show(bench);
 }
 
 void tst_SortBench::opensOnlyWithEnoughRecords_data()
@@ -134,6 +149,7 @@ void tst_SortBench::opensOnlyWithEnoughRecords()
 {
     QFETCH(quint32, records);
     QFETCH(bool, opens);
+    startMainWindow();
     buildCatalogue(records);
     QCOMPARE(catalogue.fileRecordCount, records);
     QWidget options(window.get(), Qt::Window);
@@ -151,6 +167,7 @@ void tst_SortBench::opensOnlyWithEnoughRecords()
 // during the test, the catalogue sorted by name, and shown again on closing.
 void tst_SortBench::openedFromTheOptionsWindow()
 {
+    startMainWindow();
     buildCatalogue(1000);
     window->slot_updateDisplay(true);
     QWidget options(window.get(), Qt::Window);

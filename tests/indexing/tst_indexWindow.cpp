@@ -586,8 +586,9 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        StartedWindow main(catalogue);
-        IndexWindow window(catalogue, &main, placeholders);
+        // An owner centres the window and shows it before the log is placed.
+        QWidget opener;
+        IndexWindow window(catalogue, &opener, placeholders);
         QVERIFY(window.isVisible());
         QRect buttons;
         for (QWidget *button : {window.form()->pushButton_index1, window.form()->pushButton_index2,
@@ -611,11 +612,11 @@ private slots:
     void logOpensAfterItsIndexWindow()
     {
         ScriptedHost host;
-        StartedWindow main(catalogue);
-        main.show();
+        QWidget opener;
+        opener.show();
         ShowOrder shown;
         qApp->installEventFilter(&shown);
-        IndexWindow window(catalogue, &main, placeholders);
+        IndexWindow window(catalogue, &opener, placeholders);
         qApp->removeEventFilter(&shown);
         const QList<QObject *> order = shown.windows;
         QVERIFY(order.contains(&window));

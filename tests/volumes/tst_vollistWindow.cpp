@@ -1,7 +1,9 @@
-// The volume list window: paging, header sorts, edits, copy-down, deletion,
-// the duplicate purge and the appearance it stores itself.
+// The volume list window, built alone: paging, header sorts, edits,
+// copy-down, deletion, the duplicate purge and the appearance it stores
+// itself; and in the main window, what its file table shows meanwhile.
 
 #include "../catalog/catalogBuilder.h"
+#include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "volumes/volTableModel.h"
@@ -98,6 +100,7 @@ private slots:
     void sortByEveryColumn();
     void editTexts_data();
     void editTexts();
+    void closeAfterEditRedisplays();
     void rename_data();
     void rename();
     void editOtherColumns();
@@ -119,8 +122,13 @@ private slots:
     void trimsTrailingWhitespace();
 
 private:
+    // Small capacities and the volume order by name, as each case starts.
+    void startCatalogue();
+    // A main window first, for the cases that watch its file table.
+    void startMainWindow();
+    // The window alone over its own model; the main window's when it stands.
     VollistWindow *open();
-    VolTableModel *model() const { return &window->volumeList(); }
+    VolTableModel *model() const { return volumes; }
     QTableView *view() const { return list->form()->tableView; }
     // Opens the context menu over view row `row` (-1: below the rows); whether Delete was enabled.
     bool contextMenuAt(int row);
@@ -128,6 +136,9 @@ private:
 
     std::unique_ptr<WatchingHost> host;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<VolTableModel> aloneModel;
+    VolTableModel *volumes = nullptr;
+    AloneWindows aloneWindows;
     QPointer<VollistWindow> list;
 };
 
@@ -143,10 +154,12 @@ void tst_VollistWindow::init()
 {
     removeSettingsFile();
     host = std::make_unique<WatchingHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
-    host->window = window.get();
-    connect(&window->document(), &CatalogueDocument::volumesChanged, this,
-            [this] { host->fileRowsDuringChange.append(window->fileTable().model()->rowCount()); });
+    loadStartSettings(testSettings());
+    startCatalogue();
+}
+
+void tst_VollistWindow::startCatalogue()
+{
     catalogBuilder::resetWithSmallCapacities();
     setUpCollators();
     catalogue.volumeOrder.type = 1;
@@ -157,16 +170,36 @@ void tst_VollistWindow::init()
 void tst_VollistWindow::cleanup()
 {
     closeList();
+    aloneWindows.closeAll();
     window.reset();
+    aloneModel.reset();
+    volumes = nullptr;
     host.reset();
     clearDatabase(catalogue);
+}
+
+void tst_VollistWindow::startMainWindow()
+{
+    window = std::make_unique<StartedWindow>(catalogue);
+    host->window = window.get();
+    connect(&window->document(), &CatalogueDocument::volumesChanged, this,
+            [this] { host->fileRowsDuringChange.append(window->fileTable().model()->rowCount()); });
+    // The window set up the catalogue as it starts: the case's own set-up again.
+    startCatalogue();
 }
 
 VollistWindow *tst_VollistWindow::open()
 {
     catalogue.selectAllRecords();
-    window->slot_updateDisplay(true);
-    list = window->openVollistWindow();
+    if (window) {
+        window->slot_updateDisplay(true);
+        volumes = &window->volumeList();
+        list = window->openVollistWindow();
+        return list;
+    }
+    aloneModel = std::make_unique<VolTableModel>(catalogue, testSettings().dateFormat, nullptr);
+    volumes = aloneModel.get();
+    list = aloneWindows.show(new VollistWindow(catalogue, *volumes, QString(), nullptr));
     return list;
 }
 
@@ -283,6 +316,7 @@ void tst_VollistWindow::editTexts()
     before.flags |= FileRecord::hasComment;
     catalogue.texts.setText(before, RecordText::comment, QStringLiteral("old"));
     open();
+    QSignalSpy volumesChanged(list.data(), &VollistWindow::signal_volumesChanged);
     setModified(catalogue, false);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked")); // volumes 4 and 5
     QVERIFY(model()->setData(model()->index(1, column), typed, Qt::EditRole));
@@ -299,7 +333,20 @@ void tst_VollistWindow::editTexts()
     QVERIFY(catalogue.databaseModified);
     QVERIFY(host->messages.isEmpty());
 
-    // The window asks the main window for a full redisplay once it is gone.
+    // The window asks for a full redisplay once it is gone.
+    QCOMPARE(volumesChanged.count(), 0);
+    closeList();
+    QCOMPARE(volumesChanged.count(), 1);
+}
+
+// The main window redisplays its file table after the window that edited is gone.
+void tst_VollistWindow::closeAfterEditRedisplays()
+{
+    startMainWindow();
+    buildVolumes(numberedNames(6));
+    open();
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
+    QVERIFY(model()->setData(model()->index(1, 7), QStringLiteral("kept"), Qt::EditRole));
     window->fileTable().showPageFrom(1);
     closeList();
     QCOMPARE(window->fileTable().displayOffset(), 1u);
@@ -326,6 +373,7 @@ void tst_VollistWindow::rename()
     QFETCH(QList<int>, answers);
     QFETCH(QString, name);
     QFETCH(QString, message);
+    startMainWindow();
     Ignore_case_sort = true;
     setUpCollators();
     buildVolumes(numberedNames(4));
@@ -454,6 +502,7 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     QFETCH(int, page);
     QFETCH(int, row);
     QFETCH(int, answer);
+    startMainWindow();
     const QStringList names = numberedNames(9);
     buildVolumes(names);
     open();
@@ -500,6 +549,7 @@ void tst_VollistWindow::deleteWithoutRowIsDisabled()
 // offset must still show a page of volumes.
 void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
 {
+    startMainWindow();
     QStringList names = numberedNames(14);
     for (int i = 0; i < 8; ++i)
         names.insert(3 + 2 * i, names[i * 3 % 14]);
