@@ -229,7 +229,8 @@ void TestNameScan::scanKeepsWhatTestingKeeps()
 }
 
 // A name or a comment changed after the records were written leaves its
-// record's block behind the others: no scan then, and the same records kept.
+// record's block behind the others: no scan then, and the same records kept;
+// the order is looked at once, not again by every later query.
 void TestNameScan::blocksOutOfOrderAreTestedOneByOne()
 {
     buildRandomCatalogue(4);
@@ -242,6 +243,7 @@ void TestNameScan::blocksOutOfOrderAreTestedOneByOne()
         else
             catalogue.texts.setName(record, QStringLiteral("xABCx"));
         QVERIFY(!NameScan::forQuery(catalogue, program).has_value());
+        QVERIFY(catalogue.knownBlockOrder() == false);
         const std::vector<quint32> expected = testedOneByOne(program);
         Max_threads = 8;
         runQuery(catalogue, program);
@@ -258,25 +260,25 @@ void TestNameScan::loadedBlocksAreKnownInOrder()
     buildRandomCatalogue(5);
     // A comment changed after the names were written: its block lies behind.
     setRecordTexts(catalogue.fileRecords[10], QStringLiteral("abc"));
-    QVERIFY(!catalogue.blocksKnownInRecordOrder());
+    QVERIFY(!catalogue.knownBlockOrder());
     const QString path = catalogBuilder::saveAndClear(folder.filePath(QStringLiteral("scan.dir")));
     QVERIFY(!path.isEmpty());
     const QueryProgram program = nameProgram(QStringLiteral("*abc*"), FileNameCode, 0, false);
     for (const quint32 partBytes : {1u << 19, 256u, ~0u}) {
         clearDatabase(catalogue);
         QVERIFY(readCatalog(catalogue, nullptr, path, {}, LoadPartSizes{partBytes, partBytes}));
-        QVERIFY(catalogue.blocksKnownInRecordOrder());
+        QVERIFY(catalogue.knownBlockOrder() == true);
         const std::vector<quint32> expected = testedOneByOne(program);
         Max_threads = 8;
         runQuery(catalogue, program);
         QCOMPARE(selected(), expected);
         catalogue.noteRecordsChanged();
-        QVERIFY(!catalogue.blocksKnownInRecordOrder());
+        QVERIFY(!catalogue.knownBlockOrder());
         QVERIFY(blocksInRecordOrder(catalogue));
     }
     host->answers.enqueue(0); // merge
     QVERIFY(readCatalog(catalogue, nullptr, path));
-    QVERIFY(!catalogue.blocksKnownInRecordOrder());
+    QVERIFY(!catalogue.knownBlockOrder());
 }
 
 QTEST_GUILESS_MAIN(TestNameScan)

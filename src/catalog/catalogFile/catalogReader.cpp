@@ -187,8 +187,8 @@ Outcome CatalogLoader::load()
     catalogue.subdirCount = S;
     catalogue.fileRecordCount = F;
     catalogue.realFileCount = realFilesBefore + realFiles;
-    if (!merging && blockOrder.ordered)
-        catalogue.noteBlocksInRecordOrder();
+    if (!merging)
+        catalogue.noteBlockOrder(blockOrder.ordered);
     return Outcome::Loaded;
 }
 

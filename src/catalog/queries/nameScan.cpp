@@ -151,8 +151,8 @@ quint32 NameScan::keptInRange(RecordRange range, QueryMatcher &matcher, quint32 
 
 bool blocksInRecordOrder(Catalogue &store)
 {
-    if (store.blocksKnownInRecordOrder())
-        return true;
+    if (const std::optional<bool> known = store.knownBlockOrder())
+        return *known;
     const quint32 count = store.fileRecordCount;
     constexpr size_t recordsPerSlice = 1u << 16;
     std::vector<BlockOrder> slices;
@@ -170,7 +170,6 @@ bool blocksInRecordOrder(Catalogue &store)
     BlockOrder whole;
     for (const BlockOrder &slice : slices)
         whole.append(slice);
-    if (whole.ordered)
-        store.noteBlocksInRecordOrder();
+    store.noteBlockOrder(whole.ordered);
     return whole.ordered;
 }

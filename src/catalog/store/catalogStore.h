@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -71,18 +72,21 @@ struct Catalogue
     quint64 recordsGeneration = 0;
     void noteRecordsChanged() { ++recordsGeneration; }
 
-    // Whether every record's block is known to lie after the blocks of the
-    // records before it: so it was found since the records and the texts
-    // last changed.
-    bool blocksKnownInRecordOrder() const
+    // Whether every record's block lies after the blocks of the records
+    // before it, as last found since the records and the texts changed;
+    // nothing when nobody has looked since.
+    std::optional<bool> knownBlockOrder() const
     {
-        return blocksOrderedGeneration == recordsGeneration && blocksOrderedLayout == texts.layoutStamp();
+        if (blockOrderGeneration != recordsGeneration || blockOrderLayout != texts.layoutStamp())
+            return std::nullopt;
+        return blocksOrdered;
     }
-    // Says that the blocks lie in record order now, until the records or the texts change.
-    void noteBlocksInRecordOrder()
+    // What was found, kept until the records or the texts change.
+    void noteBlockOrder(bool inRecordOrder)
     {
-        blocksOrderedGeneration = recordsGeneration;
-        blocksOrderedLayout = texts.layoutStamp();
+        blocksOrdered = inRecordOrder;
+        blockOrderGeneration = recordsGeneration;
+        blockOrderLayout = texts.layoutStamp();
     }
 
     // Per volume, the record number of its volume placeholder (the last
@@ -126,10 +130,11 @@ struct Catalogue
     void reclaimTextSpace() { texts.compactIfWasteful(fileRecords.data(), fileRecordCount); }
 
 private:
-    // The records generation and text layout at which the blocks were last
-    // known to lie in record order.
-    quint64 blocksOrderedGeneration = ~quint64(0);
-    quint64 blocksOrderedLayout = ~quint64(0);
+    // The records generation and text layout at which the blocks' order was
+    // last found, and what it was.
+    quint64 blockOrderGeneration = ~quint64(0);
+    quint64 blockOrderLayout = ~quint64(0);
+    bool blocksOrdered = false;
 };
 
 // The routines that may have to tell the user something (through the catalog
