@@ -40,6 +40,8 @@ CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSetting
     connect(fileModel, &FileTableModel::signal_fileEditCompleted, this, &CatalogueTableView::cellEdited);
     view->setItemDelegate(new AutoToolTipDelegate(view));
     QHeaderView *vertical = view->verticalHeader();
+    // Rows made shorter by hand bring more of them into sight.
+    connect(vertical, &QHeaderView::sectionResized, this, &CatalogueTableView::showSpans);
     vertical->setFixedWidth(5);
     vertical->setDefaultSectionSize(window->fontMetrics().lineSpacing() + 10);
     connectHeader();
@@ -225,6 +227,8 @@ void CatalogueTableView::rowHeightChanged(int height)
     // Changing the width makes the header lay its sections out again.
     view->verticalHeader()->setFixedWidth(4);
     view->verticalHeader()->setFixedWidth(5);
+    // Shorter rows bring more of them into sight, with no scrolling to tell.
+    showSpans();
     view->setFocus();
 }
 

@@ -20,6 +20,8 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QSpinBox>
 #include <QTableView>
 #include <QtTest>
 
@@ -163,6 +165,7 @@ private slots:
     void twoRowDesignCells();
     void spanDrawnOnce();
     void spansFollowScrolling();
+    void spansFollowShorterRows();
     void idleAfterRedisplay();
 
     void modelContract();
@@ -689,6 +692,31 @@ void tst_FileTable::spansFollowScrolling()
     view()->scrollToBottom();
     QTRY_COMPARE(view()->rowSpan(lastRecordRow, 1), 2);
     QCOMPARE(view()->rowSpan(lastRecordRow, 0), 1);
+}
+
+// Rows made shorter bring records into sight without any scrolling: they get
+// their spans then, whether a drag at the margin or the row height box did it.
+void tst_FileTable::spansFollowShorterRows()
+{
+    buildFlatCatalogue(250);
+    Max_bunch = 1000;
+    File_row_height = 80;
+    display(twoRowDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(view()->rowSpan(0, 1), 2);
+    // Spans reach a screen's height of rows.
+    QVERIFY(window->screen()->availableGeometry().height() < 10 * 80);
+    QCOMPARE(view()->rowSpan(10, 1), 1);
+
+    for (int row = 0; row < 10; ++row)
+        view()->verticalHeader()->resizeSection(row, 30);
+    QCOMPARE(view()->rowSpan(10, 1), 2);
+    QVERIFY(window->screen()->availableGeometry().height() < 10 * 30 + 6 * 80);
+    QCOMPARE(view()->rowSpan(16, 1), 1);
+
+    window->findChild<QSpinBox *>()->setValue(30);
+    QVERIFY(window->screen()->availableGeometry().height() > 17 * 30);
+    QCOMPARE(view()->rowSpan(16, 1), 2);
 }
 
 // Setting a span the view already has would repaint, ask for the text and set it again, forever.
