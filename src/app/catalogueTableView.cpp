@@ -9,7 +9,6 @@
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/eventForwarding.h"
-#include "widgets/guiOptions.h"
 #include "widgets/tablePaging.h"
 
 #include <QAction>

@@ -94,7 +94,6 @@ signals:
 private:
     void createNavigationActions();
     void connectHeader();
-    void showPageAfterMove();
     // The spans of the design's multi-cell fields on the rows in sight.
     void showSpans();
     void headerClicked(int column);

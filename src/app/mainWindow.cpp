@@ -12,7 +12,6 @@
 #include "widgets/volComboModel.h"
 #include "volumes/volTableModel.h"
 #include "catalog/store/catalogStore.h"
-#include "catalog/options/optionValues.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/elidedLabel.h"

@@ -6,7 +6,6 @@
 #include "widgets/volComboModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
-#include "catalog/options/optionValues.h"
 #include "indexingWindows/indexWindow.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/settingsStore.h"

@@ -6,7 +6,7 @@ SearchHistory::SearchHistory()
     completer.setCaseSensitivity(Qt::CaseInsensitive);
     completer.setCompletionMode(QCompleter::PopupCompletion);
     completer.setFilterMode(Qt::MatchContains);
-    completer.setMaxVisibleItems(25);
+    completer.setMaxVisibleItems(searchHistoryLength);
 }
 
 void addSearchHistory(QStringListModel &history, const QString &text)

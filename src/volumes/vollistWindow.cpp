@@ -5,7 +5,6 @@
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
-#include "catalog/options/optionValues.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"

@@ -423,8 +423,12 @@ private slots:
         catalogBuilder::start();
         for (const QString &description : volumes)
             addDescribedVolume(description);
+        const quint32 before = catalogue.volumeCount;
+        const DocumentRecorder seen(catalogue);
 
         purgeDuplicateVolumes(catalogue, nullptr, silent);
+        // The disk lists hear of the purge once, however many volumes went.
+        QCOMPARE(seen.volumeChanges, catalogue.volumeCount < before ? 1 : 0);
         QStringList remaining;
         for (quint32 v = 0; v < catalogue.volumeCount; ++v)
             remaining << volumeDescription(v);

@@ -107,9 +107,8 @@ RemovedEntries removeMarkedVolumes(Catalogue &catalogue, const std::vector<bool>
             catalogue.volumeRecords[kept] = std::move(catalogue.volumeRecords[v]);
         catalogue.volumeRecords[kept++].firstFile -= recordsBefore;
     }
-    // Told once the arrays agree again, so that the disk lists read the volumes that stay.
-    for (quint32 k = 0; k < removals; ++k)
-        noteVolumesChanged(catalogue);
+    // Told once, when the arrays agree again, so that the disk lists read the volumes that stay.
+    noteVolumesChanged(catalogue);
     setModified(catalogue, true);
     return {removed - removedPlaceholders, removedSubdirs};
 }
