@@ -53,11 +53,9 @@ private:
     {
         return splitName(catalogue.texts.nameUtf8(catalogue.fileRecords[record])).base;
     }
-    // Of the bytes from `start` on.
-    static quint64 hashOf(const std::vector<quint8> &bytes, size_t start)
+    static quint64 hashOf(const std::vector<quint8> &bytes)
     {
-        return std::hash<std::string_view>()(
-            std::string_view(reinterpret_cast<const char *>(bytes.data()) + start, bytes.size() - start));
+        return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
     }
 
     OldRecords oldRecordsOf(quint32 oldVolume);

@@ -29,7 +29,7 @@ CommentCopier::FormFindings CommentCopier::matchByForm(const OldRecords &olds, c
             const quint32 recordClass = searched[g].directory;
             form.clear();
             if (plain.isUsable() && !classes.has(recordClass, hasRichOld) && plain.append(baseOf(record), form)) {
-                const auto [first, last] = oldsByForm.find(recordClass, hashOf(form, 0) | 1);
+                const auto [first, last] = oldsByForm.find(recordClass, hashOf(form) | 1);
                 if (first == last)
                     continue;
                 if (plain.isExact()) {

@@ -45,7 +45,7 @@ OldEntries CommentCopier::oldsByPlainForm(const OldRecords &olds)
             for (size_t k = begin; k < end; ++k) {
                 form.clear();
                 if (plain.append(baseOf(olds.records[k]), form))
-                    formHashes[k] = hashOf(form, 0) | 1;
+                    formHashes[k] = hashOf(form) | 1;
             }
         });
     }

@@ -281,7 +281,7 @@ void TextStore::compactIfWasteful(FileRecord *records, quint32 count)
                 continue;
             std::memcpy(compacted.allocate(size, moved[i]), blockStart(reference), size);
             // The same block at a new place: only the offset and the chunk change.
-            moved[i] |= reference & ~((chunkMask << chunkShift) | 0xFFFFFFFFu);
+            moved[i] |= reference & ~placeBits;
         }
     } catch (const std::bad_alloc &) {
         return;
