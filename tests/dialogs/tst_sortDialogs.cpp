@@ -1,6 +1,6 @@
 // The simple and custom sort windows, built alone: the sort programs they
 // write, the key lists of the custom window, their keys and how they close;
-// and how the main window opens and closes them.
+// and how the main window opens them, runs their sorts and closes them.
 
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
@@ -146,6 +146,7 @@ private slots:
     void simpleSortsNeedASelection_data();
     void simpleSortsNeedASelection();
     void moreOptionsOpensCustomDialog();
+    void sortsReachTheFileTable();
 
     void startsWithAllFields();
     void addFromRow_data();
@@ -316,6 +317,27 @@ void tst_SortDialogs::moreOptionsOpensCustomDialog()
     QCOMPARE(custom.size(), 1);
     QVERIFY(custom.first()->isVisible());
     QVERIFY(dialog->isVisible());
+    // Its sorts reach the file table too.
+    QVERIFY(addKey(custom.first(), "File name"));
+    QVERIFY(addKey(custom.first(), "Extension"));
+    toggle(custom.first(), 0);
+    custom.first()->form()->pushButton_sort->click();
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), (QList<int>{BaseNameKey, ExtensionKey}));
+    QCOMPARE(programSigns(window->fileTable().sortProgram()), (QList<int>{-1, 1}));
+    QCOMPARE(selectedNames(), strings({"c.doc", "b.txt", "a.doc", "a.txt"}));
+}
+
+// The main window's file table runs the sort and keeps its program for the next.
+void tst_SortDialogs::sortsReachTheFileTable()
+{
+    openWindow();
+    SimpleSortDialog *dialog = window->openSimpleSort();
+    QVERIFY(dialog);
+    dialog->form()->checkBox_reverse_sort->setChecked(true);
+    dialog->form()->pushButton_sort_timestamp_fn_ext->click();
+    QCOMPARE(programKeys(window->fileTable().sortProgram()), (QList<int>{TimestampKey, BaseNameKey, ExtensionKey}));
+    QCOMPARE(programSigns(window->fileTable().sortProgram()), (QList<int>{-1, 1, 1}));
+    QCOMPARE(selectedNames(), strings({"a.txt", "c.doc", "a.doc", "b.txt"}));
 }
 
 void tst_SortDialogs::startsWithAllFields()

@@ -1,10 +1,11 @@
 // The special query dialog, built alone: duplicates, unique files and files
 // not backed up over a small catalogue, its volume picker, keys and a sort out
 // of memory; and, in the main window, the picker following the disk list and
-// the menu command that opens it.
+// the menu command that opens it, whose queries reach the file table.
 
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
+#include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "widgets/volComboModel.h"
 #include "catalog/collation/collators.h"
@@ -559,6 +560,17 @@ void tst_SpecialQuery::openedFromTheMenu()
     auto *dialog = window->findChild<SpecialQueryDialog *>();
     QVERIFY(dialog);
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Kestrava Special Queries"));
+    // The table keeps the query's order for the next sort and shows the found files without separators.
+    dialog->form()->checkBox_dup_time->setChecked(true);
+    run(dialog, Query::Duplicates);
+    QVERIFY(!selection().contains(catalogue.fileRecordCount));
+    QCOMPARE(selectedFiles(),
+             sorted(disk1({"A.TXT", "note.md", "report.pdf"}) + backup({"a.txt", "note.md"}) + disk10({"report.pdf"})));
+    const SortProgram used = duplicateSortProgram(false, true);
+    QCOMPARE(window->fileTable().sortProgram().keys, used.keys);
+    QCOMPARE(window->fileTable().sortProgram().signs, used.signs);
+    QCOMPARE(window->fileTable().sortProgram().keyCount, used.keyCount);
+    QCOMPARE(window->fileTable().model()->rowCount(), int(catalogue.selectionCount));
     emit window->signal_close_queries();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window->findChild<SpecialQueryDialog *>());
