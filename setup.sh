@@ -13,6 +13,7 @@ packages=(build-essential cmake pkg-config qtbase5-dev libqt5svg5-dev libqcustom
           libmediainfo-dev libzen-dev libarchive-dev zlib1g-dev)
 packages+=(qttools5-dev qttools5-dev-tools) # lrelease and its CMake package: the English plural forms
 packages+=(qtbase5-private-dev) # Qt's platform interface: a window's frame read to the pixel, and input queued as the window system does in tests
+packages+=(libxcb1-dev) # the window manager asked for a window's frame before the window shows
 # eject ejects removable media after indexing where UDisks2 is not on the
 # system bus; ca-certificates trusts the version check's server.
 run_packages=(eject ca-certificates)

@@ -148,7 +148,8 @@ void MainWindow::widenForStatusTexts()
         needed += labels[i]->sizeHint().width() + spacing;
         labels[i]->setText(shown);
     }
-    const int room = screen()->availableGeometry().width() - (frameGeometry().width() - width());
+    const QMargins frame = expectedFrameMargins(this);
+    const int room = screen()->availableGeometry().width() - frame.left() - frame.right();
     resize(std::max(width(), std::min(needed, room)), height());
 }
 

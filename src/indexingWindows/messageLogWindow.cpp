@@ -56,11 +56,13 @@ void MessageLogWindow::placeBeside(const QWidget *window, const QRect &keepVisib
     const int roomRight = screen.right() - beside.right();
     const int roomLeft = beside.left() - screen.left();
     const int room = std::max(roomRight, roomLeft);
-    const int frameExtra = frameGeometry().width() - width();
+    // Not yet shown, it is measured by the frame it will have.
+    const QMargins frame = expectedFrameMargins(this);
+    const int frameExtra = frame.left() + frame.right();
     const int narrowest = std::max(minimumSizeHint().width(), 360) + frameExtra;
-    if (frameGeometry().width() > room && room >= narrowest)
+    if (width() + frameExtra > room && room >= narrowest)
         resize(room - frameExtra, height());
-    const QSize size = frameGeometry().size();
+    const QSize size = this->size().grownBy(frame);
     const auto onScreen = [&](int x, int y) {
         x = std::max(screen.left(), std::min(x, screen.right() + 1 - size.width()));
         y = std::max(screen.top(), std::min(y, screen.bottom() + 1 - size.height()));

@@ -1,5 +1,6 @@
 #include "widgets/windowGeometry.h"
 
+#include "platform/frameExtents.h"
 #include "widgets/settingsStore.h"
 
 #include <QGuiApplication>
@@ -9,9 +10,11 @@
 #include <QWindow>
 #include <private/qhighdpiscaling_p.h>
 #include <private/qwindow_p.h>
+#include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -29,12 +32,6 @@ int centeredCoordinate(int screenStart, int screenLength, int frameLength, int o
     if (position < screenStart)
         position = screenStart;
     return position;
-}
-
-// Where a frame goes so that its title bar can be reached: never above the screen.
-QPoint titleBarOnScreen(QPoint frameTopLeft, const QRect &screen)
-{
-    return QPoint(frameTopLeft.x(), std::max(frameTopLeft.y(), screen.top()));
 }
 
 // Where the window is, read the way it was put there. Put by its frame (as a
@@ -55,6 +52,127 @@ QPoint framePosition(const QWidget *window)
     const QHighDpiScaling::ScaleAndOrigin scaling = QHighDpiScaling::scaleAndOrigin(handle, &nativeFrame);
     return framePositionFromNative(platform->geometry(), frame, scaling.factor, scaling.origin);
 }
+
+// The screen a window is centred on: that of its owner's table, where the user looks.
+QRect centringScreen(const QWidget *owner)
+{
+    const auto *mainWindow = qobject_cast<const QMainWindow *>(owner);
+    const QWidget *central = mainWindow ? mainWindow->centralWidget() : nullptr;
+    return screenOf(central ? central : owner);
+}
+
+// The frame a window that can be maximised has while it is not: a maximised
+// window is framed otherwise (no borders), and the place stored for it is
+// that of its frame when it comes back from maximised. Taken when the window
+// is placed, and once it is first shown; Qt's reading of the frame is not to
+// be trusted while the window manager moves it.
+class NormalFrame : public QObject
+{
+    Q_OBJECT
+
+public:
+    NormalFrame(QWidget *window, const QMargins &expected)
+        : QObject(window)
+        , normal(expected)
+    {
+    }
+
+    QMargins margins() const { return normal; }
+    void shownWith(const QMargins &margins) { normal = margins; }
+
+private:
+    QMargins normal;
+};
+
+// The shift that brings a frame wholly inside an area, both in the platform's pixels.
+QPoint shiftInside(const QRect &frame, const QRect &area)
+{
+    QPoint shift;
+    if (frame.right() > area.right())
+        shift.setX(area.right() - frame.right());
+    if (frame.left() + shift.x() < area.left())
+        shift.setX(area.left() - frame.left());
+    if (frame.bottom() > area.bottom())
+        shift.setY(area.bottom() - frame.bottom());
+    if (frame.top() + shift.y() < area.top())
+        shift.setY(area.top() - frame.top());
+    return shift;
+}
+
+// Once the window manager has framed the window, places it again by the frame
+// it really has, where that is not the frame it was placed by. A frame meant
+// to lie wholly on the screen is then moved back by the pixel or two that
+// rounding to a fractional scale may have put it over the edge.
+class FrameCorrection : public QObject
+{
+public:
+    using Placing = std::function<void(const QMargins &)>;
+
+    FrameCorrection(QWidget *window, const QMargins &assumedFrame, bool wholeOnScreen, Placing placing)
+        : QObject(window)
+        , assumed(assumedFrame)
+        , inside(wholeOnScreen)
+        , place(std::move(placing))
+    {
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+        else
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Not made before it shows: its platform window exists from then on.
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            static_cast<QWidget *>(watched)->windowHandle()->installEventFilter(this);
+        } else if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            framed(static_cast<QWindow *>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void framed(QWindow *handle)
+    {
+        if (handle->windowStates() != Qt::WindowNoState)
+            return;
+        const QMargins frame = handle->frameMargins();
+        if (auto *normalFrame = parent()->findChild<NormalFrame *>(QString(), Qt::FindDirectChildrenOnly))
+            normalFrame->shownWith(frame);
+        if (frame != assumed)
+            place(frame);
+        // Made as it was shown and sized by its layout since, it was handed
+        // to the window manager placed by its client area: from now on,
+        // whoever moves it moves its frame.
+        else if (qt_window_private(handle)->positionPolicy != QWindowPrivate::WindowFrameInclusive)
+            handle->setFramePosition(handle->framePosition());
+        if (inside)
+            keepInside(handle);
+    }
+
+    static void keepInside(QWindow *handle)
+    {
+        const QPlatformWindow *platform = handle->handle();
+        const QRect nativeClient = platform->geometry();
+        const QMargins nativeFrame = platform->frameMargins();
+        const QPoint shift =
+            shiftInside(nativeClient.marginsAdded(nativeFrame), handle->screen()->handle()->availableGeometry());
+        if (shift.isNull())
+            return;
+        QPoint nativeCorner = nativeClient.topLeft() + shift;
+        const QHighDpiScaling::ScaleAndOrigin scaling = QHighDpiScaling::scaleAndOrigin(handle, &nativeCorner);
+        handle->setFramePosition(
+            framePositionFromNative(nativeClient.translated(shift), nativeFrame, scaling.factor, scaling.origin));
+    }
+
+    QMargins assumed;
+    bool inside;
+    Placing place;
+};
 
 // From now on the window's positions, its own and those other programs ask
 // the window manager for, are its frame's, while the window manager still
@@ -95,9 +213,7 @@ QPoint centeredPos(const QRect &screen, const QRect &frame, int dx, int dy)
 
 QPoint centeredDialogPos(const QWidget *owner, const QRect &frame, int dx, int dy)
 {
-    const auto *mainWindow = qobject_cast<const QMainWindow *>(owner);
-    const QWidget *central = mainWindow ? mainWindow->centralWidget() : nullptr;
-    return centeredPos(screenOf(central ? central : owner), frame, dx, dy);
+    return centeredPos(centringScreen(owner), frame, dx, dy);
 }
 
 bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens)
@@ -136,14 +252,46 @@ void keepOnScreen(QWidget *window)
         window->windowHandle()->setFramePosition(place);
 }
 
-QRect fittedToScreen(const QRect &window, const QRect &screen)
+QRect placedFrame(const FramePlacement &placement, const QMargins &margins, const QRect &screen,
+                  const QRect &available)
 {
-    QRect fitted(window.topLeft(), window.size().boundedTo(screen.size()));
-    if (window.width() > screen.width())
-        fitted.moveLeft(screen.left());
-    if (window.height() > screen.height())
-        fitted.moveTop(screen.top());
-    return fitted;
+    const QSize whole = placement.clientSize.grownBy(margins);
+    const QSize size = whole.boundedTo(available.size());
+    if (placement.storedCorner) {
+        QRect frame(*placement.storedCorner, size);
+        if (whole.width() > available.width())
+            frame.moveLeft(available.left());
+        if (whole.height() > available.height())
+            frame.moveTop(available.top());
+        // A title bar above the screen could not be grabbed to move the window back.
+        frame.moveTop(std::max(frame.top(), available.top()));
+        return frame;
+    }
+    if (placement.centringOffset) {
+        QRect frame(centeredPos(screen, QRect(QPoint(), size), placement.centringOffset->x(),
+                                placement.centringOffset->y()),
+                    size);
+        frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - size.width()));
+        frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - size.height()));
+        return frame;
+    }
+    return QRect(QPoint(), size);
+}
+
+QMargins expectedFrameMargins(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->isExposed())
+        return handle->frameMargins();
+    if (handle && window->testAttribute(Qt::WA_WState_Created)) {
+        if (const std::optional<QMargins> asked = frameExtentsBeforeShow(handle))
+            return *asked;
+    }
+    for (const QWindow *shown : QGuiApplication::topLevelWindows()) {
+        if (shown != handle && shown->isExposed() && !shown->frameMargins().isNull())
+            return shown->frameMargins();
+    }
+    return QMargins();
 }
 
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset)
@@ -156,38 +304,72 @@ void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<Q
     const bool hasPos = settings.contains(posKey);
     const QWidget *owner = outermostOwner(window);
     const bool centred = !hasPos && defaultOffset && owner;
-    if (centred) {
-        // Made now, the window knows its frame where the platform tells that
-        // early, and its layout gives it the size it will show with.
+    // Made now, a window can be told its frame before it shows: a centred one
+    // is centred by it, and its layout gives it the size it will show with;
+    // the program's own window fits the screen by it. Other windows go by the
+    // frame of the window they were opened from.
+    if (centred || !owner) {
         window->winId();
         if (QLayout *layout = window->layout())
             layout->activate();
     }
     // The position is the frame's, title bar included; the size the client area's.
-    QRect stored(hasPos ? settings.value(posKey).toPoint() : window->pos(),
-                 hasSize ? settings.value(sizeKey).toSize() : window->size());
-    if (centred)
-        stored.moveTopLeft(centeredDialogPos(owner, window->frameGeometry(), defaultOffset->x(), defaultOffset->y()));
-    // Stored on a larger screen, or grown too wide before: it must fit the screen it comes back on.
-    const QScreen *screen = QGuiApplication::screenAt(stored.topLeft());
+    FramePlacement placement{hasSize ? settings.value(sizeKey).toSize() : window->size(), std::nullopt, std::nullopt};
+    if (hasPos)
+        placement.storedCorner = settings.value(posKey).toPoint();
+    else if (centred)
+        placement.centringOffset = defaultOffset;
+    // Stored on a larger screen, or grown too large before: it must fit the screen it comes back on.
+    const QScreen *screen = hasPos ? QGuiApplication::screenAt(*placement.storedCorner) : nullptr;
     const QRect available = (screen ? screen : window->screen())->availableGeometry();
-    const QRect fitted = fittedToScreen(stored, available);
-    if (hasSize || fitted.size() != stored.size())
-        window->resize(fitted.size());
-    if (hasPos || centred) {
-        moveFrame(window, titleBarOnScreen(fitted.topLeft(), available));
-        keepOnScreen(window);
+    const QRect centredOn = centred ? centringScreen(owner) : available;
+    const auto place = [window, placement, available, centredOn, hasSize](const QMargins &margins) {
+        FramePlacement now = placement;
+        // Without a stored size, the size it has by then: what its layout or its owner gave it.
+        if (!hasSize)
+            now.clientSize = window->size();
+        const QRect frame = placedFrame(now, margins, centredOn, available);
+        const QSize client = frame.size().shrunkBy(margins);
+        if (hasSize || client != window->size())
+            window->resize(client);
+        if (placement.storedCorner || placement.centringOffset)
+            moveFrame(window, frame.topLeft());
+    };
+    const QMargins margins = expectedFrameMargins(window);
+    place(margins);
+    if (window->windowFlags() & Qt::WindowMaximizeButtonHint) {
+        delete window->findChild<NormalFrame *>(QString(), Qt::FindDirectChildrenOnly);
+        new NormalFrame(window, margins);
+        if (settings.value(stem + QStringLiteral("Maximized")).toBool())
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
+    if (hasPos || centred)
+        keepOnScreen(window);
+    new FrameCorrection(window, margins, centred, place);
 }
 
 void storeWindowGeometry(const QWidget *window, const QString &stem)
 {
     ScopedSettings settings(SettingsScope::Geometry);
-    settings.setValue(stem + QStringLiteral("Pos"), framePosition(window));
-    settings.setValue(stem + QStringLiteral("Size"), window->size());
+    const bool maximized = window->isMaximized();
+    if (maximized) {
+        // The place and size it goes back to when no longer maximised.
+        const QRect normal = window->normalGeometry();
+        const auto *normalFrame = window->findChild<const NormalFrame *>(QString(), Qt::FindDirectChildrenOnly);
+        const QMargins frame = normalFrame ? normalFrame->margins() : QMargins();
+        settings.setValue(stem + QStringLiteral("Pos"), normal.topLeft() - QPoint(frame.left(), frame.top()));
+        settings.setValue(stem + QStringLiteral("Size"), normal.size());
+    } else {
+        settings.setValue(stem + QStringLiteral("Pos"), framePosition(window));
+        settings.setValue(stem + QStringLiteral("Size"), window->size());
+    }
+    if (window->windowFlags() & Qt::WindowMaximizeButtonHint)
+        settings.setValue(stem + QStringLiteral("Maximized"), maximized);
 }
 
 bool hasStoredSize(const QString &stem)
 {
     return ScopedSettings(SettingsScope::Geometry).contains(stem + QStringLiteral("Size"));
 }
+
+#include "windowGeometry.moc"

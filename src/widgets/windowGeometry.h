@@ -4,6 +4,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -30,14 +31,35 @@ void moveFrame(QWidget *window, QPoint topLeft);
 void keepOnScreen(QWidget *window);
 bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens);
 
-// A window larger than the screen is cut to it and moved onto it on that
-// side; one that fits keeps its place.
-QRect fittedToScreen(const QRect &window, const QRect &screen);
+// What decides where a window's frame goes: the size of its client area, and
+// either the frame's stored corner, or an offset to centre it by, or neither
+// (the window manager places it).
+struct FramePlacement
+{
+    QSize clientSize;
+    std::optional<QPoint> storedCorner;
+    std::optional<QPoint> centringOffset;
+};
 
-// Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group.
-// Without a stored position a window with a default offset is centred on its
-// outermost owner (the main window for every tool window, however deeply
-// parented); others stay where the platform puts them.
+// The frame's rectangle, the frame being `margins` around the client area: no
+// larger than the available area; a centred frame wholly inside it; a stored
+// one moved onto it only on a side it is too large for, with its title bar
+// never above it. Without a corner or an offset only the size counts.
+QRect placedFrame(const FramePlacement &placement, const QMargins &margins, const QRect &screen,
+                  const QRect &available);
+
+// The frame the window manager puts around a window: its own once shown; else
+// asked of the window manager ahead; else that of another window already
+// shown, as one window manager frames them alike; else none.
+QMargins expectedFrameMargins(QWidget *window);
+
+// Every window keeps "<stem>Size" and "<stem>Pos" in the Geometry group, a
+// window that can be maximised "<stem>Maximized" too, with the size and place
+// it goes back to beneath. Without a stored position a window with a default
+// offset is centred on its outermost owner (the main window for every tool
+// window, however deeply parented); others stay where the platform puts them.
+// Placed by a frame that turns out otherwise once shown, the window is placed
+// again by the frame it has.
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
 void storeWindowGeometry(const QWidget *window, const QString &stem);
 bool hasStoredSize(const QString &stem);

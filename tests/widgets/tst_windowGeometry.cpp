@@ -37,8 +37,8 @@ private slots:
     void reachableOnScreens();
     void keepOnScreen_data();
     void keepOnScreen();
-    void fittedToScreen_data();
-    void fittedToScreen();
+    void placedFrame_data();
+    void placedFrame();
     void framePositionFromNative_data();
     void framePositionFromNative();
     void placedFrameComesBack_data();
@@ -53,6 +53,8 @@ private slots:
     void roundTripKeepsThePlace();
     void positionsAreTheFrames_data();
     void positionsAreTheFrames();
+    void frameKnownLatePlacesAgain();
+    void maximisedComesBackMaximised();
 
     void centerComboBox_data();
     void centerComboBox();
@@ -173,30 +175,73 @@ void tst_WindowGeometry::keepOnScreen()
     QCOMPARE(window.pos(), expected);
 }
 
-void tst_WindowGeometry::fittedToScreen_data()
+void tst_WindowGeometry::placedFrame_data()
 {
-    QTest::addColumn<QRect>("window");
-    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QVariant>("corner");
+    QTest::addColumn<QVariant>("offset");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("available");
     QTest::addColumn<QRect>("expected");
 
+    const QMargins decorated(1, 19, 1, 5);
     const QRect screen(0, 0, 800, 600);
-    QTest::newRow("fits") << QRect(20, 30, 745, 500) << screen << QRect(20, 30, 745, 500);
-    QTest::newRow("fits, partly off") << QRect(300, 200, 745, 500) << screen << QRect(300, 200, 745, 500);
-    QTest::newRow("as wide as the screen") << QRect(20, 30, 800, 500) << screen << QRect(20, 30, 800, 500);
-    QTest::newRow("wider") << QRect(20, 30, 1803, 500) << screen << QRect(0, 30, 800, 500);
-    QTest::newRow("taller") << QRect(20, 30, 745, 900) << screen << QRect(20, 0, 745, 600);
-    QTest::newRow("both") << QRect(-50, 30, 1803, 900) << screen << QRect(0, 0, 800, 600);
-    QTest::newRow("screen with origin") << QRect(2000, 150, 1803, 500) << QRect(1920, 100, 1280, 1024)
-                                        << QRect(1920, 150, 1280, 500);
+    const QVariant none;
+    QTest::newRow("stored, fits") << QSize(745, 500) << QVariant(QPoint(20, 30)) << none << decorated << screen
+                                  << QRect(20, 30, 747, 524);
+    // The user put it there: partly off the screen it stays.
+    QTest::newRow("stored, partly off") << QSize(745, 500) << QVariant(QPoint(300, 200)) << none << decorated
+                                        << screen << QRect(300, 200, 747, 524);
+    QTest::newRow("stored, wider than the screen") << QSize(1803, 500) << QVariant(QPoint(20, 30)) << none
+                                                   << decorated << screen << QRect(0, 30, 800, 524);
+    // As wide as the screen, but for its frame: the frame is cut to the screen, not the client area.
+    QTest::newRow("stored, as wide as the screen without its frame")
+        << QSize(800, 500) << QVariant(QPoint(20, 30)) << none << decorated << screen << QRect(0, 30, 800, 524);
+    QTest::newRow("stored, taller") << QSize(745, 900) << QVariant(QPoint(20, 30)) << none << decorated << screen
+                                    << QRect(20, 0, 747, 600);
+    // A title bar above the screen could not be grabbed to move the window back.
+    QTest::newRow("stored, title bar above the screen")
+        << QSize(300, 200) << QVariant(QPoint(60, -4)) << none << decorated << screen << QRect(60, 0, 302, 224);
+    QTest::newRow("stored, screen with origin") << QSize(1803, 500) << QVariant(QPoint(2000, 150)) << none
+                                                << decorated << QRect(1920, 100, 1280, 1024)
+                                                << QRect(1920, 150, 1280, 524);
+    QTest::newRow("centred, fits") << QSize(200, 100) << none << QVariant(QPoint(0, 200)) << decorated << screen
+                                   << QRect(299, 438, 202, 124);
+    // Centred by its client area it would end 24 pixels below the screen.
+    QTest::newRow("centred, its frame kept on the screen")
+        << QSize(445, 476) << none << QVariant(QPoint(-400, 150)) << decorated << QRect(0, 0, 1228, 768)
+        << QRect(0, 268, 447, 500);
+    QTest::newRow("centred, taller than the screen")
+        << QSize(300, 900) << none << QVariant(QPoint(0, 0)) << decorated << screen << QRect(249, 0, 302, 600);
+    QTest::newRow("centred, wider than the screen")
+        << QSize(900, 300) << none << QVariant(QPoint(400, 0)) << decorated << screen << QRect(0, 138, 800, 324);
+    // Where the window manager does not tell the frame ahead it is placed without, then again with it.
+    QTest::newRow("centred, frame not known yet") << QSize(445, 476) << none << QVariant(QPoint(-400, 150))
+                                                  << QMargins() << QRect(0, 0, 1228, 768) << QRect(0, 292, 445, 476);
+    QTest::newRow("placed by the window manager, too large")
+        << QSize(1803, 900) << none << none << decorated << screen << QRect(0, 0, 800, 600);
+    QTest::newRow("placed by the window manager, fits")
+        << QSize(300, 200) << none << none << decorated << screen << QRect(0, 0, 302, 224);
 }
 
-void tst_WindowGeometry::fittedToScreen()
+void tst_WindowGeometry::placedFrame()
 {
-    QFETCH(QRect, window);
-    QFETCH(QRect, screen);
+    QFETCH(QSize, client);
+    QFETCH(QVariant, corner);
+    QFETCH(QVariant, offset);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, available);
     QFETCH(QRect, expected);
 
-    QCOMPARE(::fittedToScreen(window, screen), expected);
+    FramePlacement placement{client, std::nullopt, std::nullopt};
+    if (corner.isValid())
+        placement.storedCorner = corner.toPoint();
+    if (offset.isValid())
+        placement.centringOffset = offset.toPoint();
+    const QRect placed = ::placedFrame(placement, frame, available, available);
+    QCOMPARE(placed, expected);
+    if (offset.isValid())
+        QVERIFY(available.contains(placed));
 }
 
 void tst_WindowGeometry::framePositionFromNative_data()
@@ -430,6 +475,59 @@ void tst_WindowGeometry::positionsAreTheFrames()
     const QWindowPrivate *platformSide = qt_window_private(window.windowHandle());
     QCOMPARE(platformSide->positionPolicy, QWindowPrivate::WindowFrameInclusive);
     QCOMPARE(platformSide->positionAutomatic, placedByPlatform);
+}
+
+// Nothing tells the offscreen platform's frame before the window shows: placed
+// first as if it had none, the window is placed again by the frame it shows with.
+void tst_WindowGeometry::frameKnownLatePlacesAgain()
+{
+    QWidget owner;
+    QWidget window(&owner, Qt::Dialog);
+    const QRect available = window.screen()->availableGeometry();
+    window.resize(300, available.height() - 1);
+    restoreWindowGeometry(&window, QStringLiteral("SimpleQuery"), QPoint(0, 200));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QMargins frame = window.windowHandle()->frameMargins();
+    QVERIFY(!frame.isNull());
+    QTRY_VERIFY(available.contains(window.frameGeometry()));
+    const QRect expected = ::placedFrame({QSize(300, available.height() - 1), std::nullopt, QPoint(0, 200)}, frame,
+                                         window.screen()->geometry(), available);
+    QTRY_COMPARE(window.frameGeometry(), expected);
+    QCOMPARE(window.size(), expected.size().shrunkBy(frame));
+}
+
+void tst_WindowGeometry::maximisedComesBackMaximised()
+{
+    const QString stem = QStringLiteral("MainGeometry");
+    const QRect normal(QPoint(40, 50), QSize(321, 234));
+    {
+        QWidget window;
+        restoreWindowGeometry(&window, stem);
+        window.resize(normal.size());
+        window.move(normal.topLeft());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        storeWindowGeometry(&window, stem);
+        QCOMPARE(ScopedSettings(SettingsScope::Geometry).value(stem + QStringLiteral("Maximized")), QVariant(false));
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        QTRY_VERIFY(window.size() != normal.size());
+        storeWindowGeometry(&window, stem);
+    }
+    {
+        // The size and place beneath it, not the maximised ones.
+        ScopedSettings settings(SettingsScope::Geometry);
+        QCOMPARE(settings.value(stem + QStringLiteral("Maximized")), QVariant(true));
+        QCOMPARE(settings.value(stem + QStringLiteral("Size")).toSize(), normal.size());
+        QCOMPARE(settings.value(stem + QStringLiteral("Pos")).toPoint(), normal.topLeft());
+    }
+    QWidget reopened;
+    restoreWindowGeometry(&reopened, stem);
+    reopened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reopened));
+    QVERIFY(reopened.isMaximized());
+    // What it goes back to, once the window manager is told to un-maximise it.
+    QCOMPARE(reopened.normalGeometry().size(), normal.size());
 }
 
 void tst_WindowGeometry::centerComboBox_data()
