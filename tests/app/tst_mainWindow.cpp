@@ -305,6 +305,8 @@ void tst_MainWindow::firstStartShowsStatusTextsWhole()
         whole = whole && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
     QVERIFY2(whole || window.frameGeometry().width() >= room,
              qPrintable(QStringLiteral("width %1 of %2").arg(window.frameGeometry().width()).arg(room)));
+    // As wide as the screen at most, frame and all.
+    QTRY_VERIFY(window.frameGeometry().width() <= room);
     if (fontSize < 10)
         QVERIFY(whole);
     clearDatabase(catalogue);
