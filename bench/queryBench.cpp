@@ -5,7 +5,7 @@
 // database of the same names made beforehand with plocate-build -p (the text
 // as it is, or --regex with the expression).
 //
-//   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print] [--csv OUT.csv]
+//   bench_query <catalogue.dir> <code> [pattern] [threads, e.g. 1,2,4,8] [--print] [--csv OUT.csv] [--edit N]
 //
 // Codes: 1 name, 18 any text, 19..21 archives, 29..33 file types (no pattern);
 // ranges: 8 and 9 volume number, 13 and 14 date, 15 and 16 size ("2 MB (bin)").
@@ -18,9 +18,16 @@
 // size,time,hour,displayed; "-" for none), noback with the volume's name.
 // --csv writes the resulting selection as the main window's CSV export does,
 // with the default table design's columns.
+// --edit N first changes the comment of N records spread evenly over the
+// catalogue, as editing a table cell does, and the name of every tenth of
+// them; the first query after them finds which records' texts then lie out
+// of record order, and that step is timed on its own.
 
+#include "benchArguments.h"
 #include "catalog/collation/collators.h"
+#include "catalog/edits/recordEdits.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/queries/nameScan.h"
 #include "catalog/queries/namesQuery.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
@@ -233,6 +240,34 @@ bool exportSelection(const QString &path, QTextStream &out)
     return true;
 }
 
+// Changes the comment of `edits` records spread evenly over the catalogue
+// and the name of every tenth of them, one at a time as the table's cell
+// editor does.
+void editRecords(quint32 edits, QTextStream &out)
+{
+    const quint32 count = catalogue.fileRecordCount;
+    edits = std::min(edits, count);
+    StepFigures figures;
+    for (quint32 k = 0; k < edits; ++k) {
+        FileRecord &record = catalogue.fileRecords[quint32(quint64(k) * count / edits)];
+        storeText(catalogue, record, commentText, QStringLiteral("edited comment %1").arg(k));
+        if (k % 10 == 0)
+            catalogue.texts.setName(record, catalogue.texts.name(record) + QStringLiteral(".old"));
+    }
+    figures.stop();
+    out << edits << " comments and " << (edits + 9) / 10 << " names changed: " << figures.wallMs() << " ms\n";
+    StepFigures order;
+    const OutOfOrderRecords &apart = outOfOrderRecords(catalogue);
+    order.stop();
+    quint64 records = 0;
+    for (const RecordRun &run : apart.runs())
+        records += run.end - run.first;
+    out << "records out of order found: " << order.wallMs() << " ms, "
+        << (apart.isTracked() ? QString::number(records) + QStringLiteral(" of them")
+                              : QStringLiteral("too many (queries test every record)"))
+        << "; " << order.summary() << '\n';
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -246,18 +281,36 @@ int main(int argc, char *argv[])
         csv = arguments.takeAt(csvAt + 1);
         arguments.removeAt(csvAt);
     }
+    // The number of records to edit first, or -1.
+    qint64 edits = -1;
+    const int editAt = arguments.indexOf(QStringLiteral("--edit"));
+    if (editAt > 0 && editAt + 1 < arguments.size()) {
+        bool number = false;
+        edits = arguments.takeAt(editAt + 1).toUInt(&number);
+        arguments.removeAt(editAt);
+        if (!number)
+            edits = -1;
+    }
     QTextStream out(stdout);
-    if (arguments.size() < 3 || arguments.contains(QStringLiteral("--csv"))) {
+    if (arguments.size() < 3 || arguments.contains(QStringLiteral("--csv")) || arguments.contains(QStringLiteral("--edit"))
+        || (editAt > 0 && edits < 0)) {
         out << "usage: bench_query <catalogue.dir> <code|names:field[:folded]> [pattern] [threads] [--print] "
-               "[--csv OUT.csv]\n";
+               "[--csv OUT.csv] [--edit N]\n";
         return 2;
     }
     setCoreOptionDefaults();
+    const quint64 residentBefore = residentBytes();
     QElapsedTimer timer;
     timer.start();
     if (!loadCatalogue(arguments[1]))
         return 1;
     out << "loaded " << catalogue.fileRecordCount << " records in " << timer.elapsed() << " ms\n";
+    if (edits >= 0) {
+        editRecords(quint32(edits), out);
+        out << "resident after the edits: "
+            << double(residentBytes() - residentBefore) / std::max<quint32>(catalogue.fileRecordCount, 1)
+            << " bytes per record\n";
+    }
 
     const QStringList codes = arguments[2].split(QLatin1Char(','));
     // grep stands in for a query of one name code only.

@@ -1,13 +1,19 @@
 // The name scan of name queries: its kernels agree, and a query that scans
-// the packed names keeps exactly the records that testing every record keeps.
+// the packed names keeps exactly the records that testing every record keeps,
+// also after edits, merges, re-indexing and volume removals have put some
+// records' texts out of record order.
 
 #include "catalog/catalogFile/catalogFile.h"
+#include "catalog/commentCopy/commentCopy.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/edits/volumeRemoval.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/queries/asciiRunScan.h"
 #include "catalog/queries/nameScan.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/store/programCatalogue.h"
+#include "catalog/threads/threadBudget.h"
 #include "catalogBuilder.h"
 #include "scriptedHost.h"
 
@@ -41,13 +47,13 @@ QString randomName(std::mt19937 &random)
 // holds a run the patterns look for; now and then the texts move on to a new
 // chunk, so that names lie at the start and the end of chunks. One name is
 // long enough to carry its length before it.
-void buildRandomCatalogue(quint32 seed)
+void buildRandomCatalogue(quint32 seed, const QString &volumeName = QStringLiteral("V%1"))
 {
     using namespace catalogBuilder;
     std::mt19937 random(seed);
     start(8000, 40, 8);
     for (int volume = 0; volume < 4; ++volume) {
-        beginVolume(QStringLiteral("V%1").arg(volume));
+        beginVolume(volumeName.arg(volume));
         const quint32 directory = addDirectory(QStringLiteral("d%1").arg(volume));
         for (int i = 0; i < 1500; ++i) {
             if (i % 700 == 699)
@@ -88,6 +94,90 @@ void selectEveryThird()
     catalogue.markSelection();
 }
 
+// The records whose block lies after the block of a later record, walked
+// one by one from the last.
+std::vector<quint32> outOfOrderOneByOne()
+{
+    std::vector<quint32> apart;
+    quint64 lowest = ~quint64(0);
+    for (quint32 i = catalogue.fileRecordCount; i-- > 0;) {
+        const quint64 place = TextStore::placeOf(catalogue.fileRecords[i].texts);
+        if (place != 0 && place >= lowest)
+            apart.insert(apart.begin(), i);
+        else if (place != 0)
+            lowest = place;
+    }
+    return apart;
+}
+
+std::vector<quint32> recordsOf(const OutOfOrderRecords &apart)
+{
+    std::vector<quint32> records;
+    for (const RecordRun &run : apart.runs()) {
+        for (quint32 i = run.first; i < run.end; ++i) {
+            records.push_back(i);
+            if (!apart.contains(i))
+                return {};
+        }
+    }
+    return records;
+}
+
+// Edits random records as a user would: mostly a comment, some holding the
+// run the patterns look for, now and then the name.
+void editRandomRecords(std::mt19937 &random, int edits)
+{
+    for (int i = 0; i < edits; ++i) {
+        FileRecord &record = catalogue.fileRecords[random() % catalogue.fileRecordCount];
+        if (random() % 4 == 0)
+            catalogue.texts.setName(record, randomName(random));
+        else
+            storeText(catalogue, record, commentText,
+                      (random() % 2 ? QStringLiteral("abc ") : QString()) + randomName(random));
+    }
+}
+
+// Indexes volume `old` again as a new volume of the same name, its files in
+// one directory of the same name, copies its texts over and removes it, as
+// replacing a volume with its comments copied does.
+void reindexWithCommentsCopied(quint32 old)
+{
+    using namespace catalogBuilder;
+    const quint32 newFirst = catalogue.fileRecordCount;
+    const VolumeRecord volume = catalogue.volumeRecords[old];
+    std::vector<std::pair<QString, quint32>> files;
+    QString directory;
+    for (quint32 i = volume.firstFile; i < newFirst && catalogue.fileRecords[i].volume == old; ++i) {
+        const FileRecord &record = catalogue.fileRecords[i];
+        if (!record.isPlaceholder() && !record.isArchiveMember())
+            files.emplace_back(catalogue.texts.name(record), record.subdir);
+        if (record.subdir != 0 && !record.isArchiveMember())
+            directory = catalogue.subdirPathOf(record.subdir);
+    }
+    beginVolume(volume.name);
+    const quint32 subdir = addDirectory(directory);
+    for (const auto &[name, oldSubdir] : files)
+        addFile(name, oldSubdir == 0 ? 0 : subdir);
+    endVolume();
+    QVERIFY(copyComments(catalogue, old, newFirst));
+    removeVolumeAt(catalogue, old);
+}
+
+// Random records edited, then another catalogue merged, with volumes of
+// their own or of the same names (which the merge then purges).
+void mergeAfterEdits(ScriptedHost &host, std::mt19937 &random, const QString &volumeName)
+{
+    const QTemporaryDir folder;
+    buildRandomCatalogue(random(), volumeName);
+    const QString path = catalogBuilder::saveAndClear(folder.filePath(QStringLiteral("merged.dir")));
+    QVERIFY(!path.isEmpty());
+    buildRandomCatalogue(random());
+    editRandomRecords(random, 100);
+    host.answers.enqueue(0); // merge
+    QVERIFY(readCatalog(catalogue, nullptr, path));
+    editRandomRecords(random, 50);
+}
+
 // A program of one name code, after a minimum size when `sizeFirst`, in a selection mode.
 QueryProgram nameProgram(const QString &pattern, int code, int mode, bool sizeFirst)
 {
@@ -115,7 +205,10 @@ private slots:
     void kernelsAgree();
     void scanKeepsWhatTestingKeeps_data();
     void scanKeepsWhatTestingKeeps();
-    void blocksOutOfOrderAreTestedOneByOne();
+    void scanKeepsWhatTestingKeepsAfterChanges_data();
+    void scanKeepsWhatTestingKeepsAfterChanges();
+    void editedRecordsAreTestedOneByOne();
+    void outOfOrderRecordsAcrossSlices();
     void loadedBlocksAreKnownInOrder();
 
 private:
@@ -228,27 +321,140 @@ void TestNameScan::scanKeepsWhatTestingKeeps()
     }
 }
 
+void TestNameScan::scanKeepsWhatTestingKeepsAfterChanges_data()
+{
+    QTest::addColumn<QString>("changes");
+    for (const char *changes : {"edits", "merge", "merge with purge", "re-index", "removal", "all"})
+        QTest::newRow(changes) << QString::fromLatin1(changes);
+}
+
+// After each kind of change, and after all of them in turn: the records out
+// of order are those whose block lies after a later one, the scan still runs,
+// and on one thread and several, with every kernel, it keeps what testing
+// every record keeps.
+void TestNameScan::scanKeepsWhatTestingKeepsAfterChanges()
+{
+    QFETCH(QString, changes);
+    const bool all = changes == QLatin1String("all");
+    for (const quint32 seed : {21u, 22u}) {
+        std::mt19937 random(seed);
+        if (changes.startsWith(QLatin1String("merge")) || all)
+            mergeAfterEdits(*host, random, changes == QLatin1String("merge") ? QStringLiteral("W%1") : QStringLiteral("V%1"));
+        else
+            buildRandomCatalogue(random());
+        if (changes == QLatin1String("edits") || all)
+            editRandomRecords(random, 300);
+        if (changes == QLatin1String("re-index") || all) {
+            editRandomRecords(random, 40);
+            reindexWithCommentsCopied(1);
+        }
+        if (changes == QLatin1String("removal") || all) {
+            editRandomRecords(random, 200);
+            // Volume 2 holds most of the texts: taking it away compacts them in record order.
+            removeVolumeAt(catalogue, all ? 2 : 1);
+            if (all)
+                editRandomRecords(random, 30);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!catalogue.knownBlockOrder());
+        const OutOfOrderRecords &apart = outOfOrderRecords(catalogue);
+        QVERIFY(apart.isTracked());
+        QVERIFY(!apart.runs().empty());
+        QCOMPARE(recordsOf(apart), outOfOrderOneByOne());
+        for (const char *pattern : {"*abc*", "*x?b*", "*k*", "abc*"}) {
+            for (const int code : {int(FileNameCode), int(FoldedFileNameCode)}) {
+                const QueryProgram program = nameProgram(QString::fromLatin1(pattern), code, 0, false);
+                const std::vector<quint32> expected = testedOneByOne(program);
+                for (const int threads : {1, 3, 8}) {
+                    Max_threads = threads;
+                    runQuery(catalogue, program);
+                    QCOMPARE(selected(), expected);
+                }
+                for (const AsciiRunScan::Kernel kernel : AsciiRunScan::kernels()) {
+                    const std::optional<NameScan> scan = NameScan::forQuery(catalogue, program, kernel);
+                    QVERIFY(scan);
+                    std::vector<quint32> joined;
+                    for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 7)) {
+                        QueryMatcher matcher(catalogue, program);
+                        std::vector<quint32> kept(range.end - range.first);
+                        kept.resize(scan->keptInRange(range, matcher, kept.data()));
+                        joined.insert(joined.end(), kept.begin(), kept.end());
+                    }
+                    QCOMPARE(joined, expected);
+                }
+            }
+        }
+    }
+}
+
 // A name or a comment changed after the records were written leaves its
-// record's block behind the others: no scan then, and the same records kept;
-// the order is looked at once, not again by every later query.
-void TestNameScan::blocksOutOfOrderAreTestedOneByOne()
+// record's block behind the others: the scan tests that record in full and
+// keeps the same records; what is out of order is looked at once, not again
+// by every later query. Past an eighth of the records, no scan.
+void TestNameScan::editedRecordsAreTestedOneByOne()
 {
     buildRandomCatalogue(4);
     const QueryProgram program = nameProgram(QStringLiteral("*abc*"), FileNameCode, 0, false);
     QVERIFY(NameScan::forQuery(catalogue, program).has_value());
+    QVERIFY(recordsOf(*catalogue.knownBlockOrder()).empty());
     for (const bool comment : {true, false}) {
         FileRecord &record = catalogue.fileRecords[10];
         if (comment)
-            setRecordTexts(record, QStringLiteral("abc"));
+            storeText(catalogue, record, commentText, QStringLiteral("abc"));
         else
             catalogue.texts.setName(record, QStringLiteral("xABCx"));
-        QVERIFY(!NameScan::forQuery(catalogue, program).has_value());
-        QVERIFY(catalogue.knownBlockOrder() == false);
+        QVERIFY(NameScan::forQuery(catalogue, program).has_value());
+        QCOMPARE(recordsOf(*catalogue.knownBlockOrder()), std::vector<quint32>{10});
         const std::vector<quint32> expected = testedOneByOne(program);
+        QVERIFY(comment || std::count(expected.begin(), expected.end(), 10u) == 1);
         Max_threads = 8;
         runQuery(catalogue, program);
         QCOMPARE(selected(), expected);
     }
+    for (quint32 i = 0; i < catalogue.fileRecordCount / 8 + 10; ++i)
+        catalogue.texts.setName(catalogue.fileRecords[i * 7 % catalogue.fileRecordCount], QStringLiteral("abc"));
+    QVERIFY(!NameScan::forQuery(catalogue, program).has_value());
+    QVERIFY(!catalogue.knownBlockOrder()->isTracked());
+    runQuery(catalogue, program);
+    QCOMPARE(selected(), testedOneByOne(program));
+}
+
+// Found in slices on several threads, the records out of order are those
+// found one by one, wherever the edits fall: the first and last records,
+// either side of where the slices meet, runs of neighbours.
+void TestNameScan::outOfOrderRecordsAcrossSlices()
+{
+    using namespace catalogBuilder;
+    constexpr quint32 files = 300000;
+    start(files + 100, 10, 2);
+    beginVolume(QStringLiteral("V"));
+    for (quint32 i = 0; i < files; ++i)
+        addFile(QStringLiteral("n%1").arg(i % 1000));
+    endVolume();
+    const quint32 count = catalogue.fileRecordCount;
+    std::vector<quint32> edited{0, 1, count - 2, count - 1};
+    for (const int threads : {3, 8}) {
+        // Slices of at least 65,536 records, as the scan cuts them.
+        const quint32 length = quint32(sliceLength(count, 1u << 16, threads));
+        for (quint32 end = length; end < count; end += length)
+            edited.insert(edited.end(), {end - 1, end});
+    }
+    for (quint32 i = 100000; i < 100040; ++i)
+        edited.push_back(i);
+    std::mt19937 random(7);
+    for (int i = 0; i < 300; ++i)
+        edited.push_back(random() % count);
+    for (const quint32 record : edited)
+        storeText(catalogue, catalogue.fileRecords[record], commentText, QStringLiteral("abc"));
+    for (const int threads : {1, 3, 8}) {
+        Max_threads = threads;
+        catalogue.noteRecordsChanged();
+        QCOMPARE(recordsOf(outOfOrderRecords(catalogue)), outOfOrderOneByOne());
+    }
+    const QueryProgram program = nameProgram(QStringLiteral("*n99*"), FileNameCode, 0, false);
+    runQuery(catalogue, program);
+    QCOMPARE(selected(), testedOneByOne(program));
 }
 
 // A load into an empty catalogue writes the blocks in record order and says
@@ -267,14 +473,15 @@ void TestNameScan::loadedBlocksAreKnownInOrder()
     for (const quint32 partBytes : {1u << 19, 256u, ~0u}) {
         clearDatabase(catalogue);
         QVERIFY(readCatalog(catalogue, nullptr, path, {}, LoadPartSizes{partBytes, partBytes}));
-        QVERIFY(catalogue.knownBlockOrder() == true);
+        QVERIFY(catalogue.knownBlockOrder());
+        QVERIFY(catalogue.knownBlockOrder()->runs().empty());
         const std::vector<quint32> expected = testedOneByOne(program);
         Max_threads = 8;
         runQuery(catalogue, program);
         QCOMPARE(selected(), expected);
         catalogue.noteRecordsChanged();
         QVERIFY(!catalogue.knownBlockOrder());
-        QVERIFY(blocksInRecordOrder(catalogue));
+        QVERIFY(outOfOrderRecords(catalogue).runs().empty());
     }
     host->answers.enqueue(0); // merge
     QVERIFY(readCatalog(catalogue, nullptr, path));

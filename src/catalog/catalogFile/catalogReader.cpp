@@ -151,8 +151,8 @@ private:
     quint32 realFiles = 0;
     // Whether the blocks of the records read lie in record order, as the
     // queries' name scan needs: a load into an empty catalogue writes them so,
-    // and this finds it out while the records are settled. Behind a
-    // catalogue merged into, they are looked at when first needed.
+    // and this finds it out while the records are settled. Otherwise, and
+    // behind a catalogue merged into, they are looked at when first needed.
     BlockOrder blockOrder;
     qint64 nv = -1, ns = -1, nf = -1;
 
@@ -187,8 +187,8 @@ Outcome CatalogLoader::load()
     catalogue.subdirCount = S;
     catalogue.fileRecordCount = F;
     catalogue.realFileCount = realFilesBefore + realFiles;
-    if (!merging)
-        catalogue.noteBlockOrder(blockOrder.ordered);
+    if (!merging && blockOrder.ordered)
+        catalogue.noteBlockOrder(OutOfOrderRecords());
     return Outcome::Loaded;
 }
 

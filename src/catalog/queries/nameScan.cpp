@@ -1,85 +1,53 @@
 #include "catalog/queries/nameScan.h"
 
+#include "catalog/queries/namePrefilter.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/queries/wildcardPattern.h"
 #include "catalog/store/blockOrder.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/threads/threadBudget.h"
 
-#include <QChar>
-
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <new>
 
 namespace {
 
-// The longest stretch of ASCII in a run of folded UTF-8; empty when none.
-QByteArray longestAsciiPiece(const QByteArray &run)
+// The last record at or before `i` whose block the scan maps places to: one
+// with a block in record order. The caller knows there is one.
+quint32 scannedAtOrBefore(const FileRecord *records, const OutOfOrderRecords &apart, quint32 i)
 {
-    QByteArray longest;
-    int start = 0;
-    for (int i = 0; i <= run.size(); ++i) {
-        if (i < run.size() && uchar(run[i]) < 0x80)
-            continue;
-        if (i - start > longest.size())
-            longest = run.mid(start, i - start);
-        start = i + 1;
-    }
-    return longest;
-}
-
-uchar leadByte(char32_t code)
-{
-    if (code < 0x800)
-        return uchar(0xC0 | (code >> 6));
-    if (code < 0x10000)
-        return uchar(0xE0 | (code >> 12));
-    return uchar(0xF0 | (code >> 18));
-}
-
-// Per ASCII byte, the first UTF-8 bytes of the characters beyond ASCII whose
-// case folding is that byte (the Kelvin sign's is k).
-const std::array<std::bitset<256>, 128> &foldingLeads()
-{
-    static const std::array<std::bitset<256>, 128> leads = [] {
-        std::array<std::bitset<256>, 128> found{};
-        for (char32_t code = 0x80; code <= QChar::LastValidCodePoint; ++code) {
-            if (QChar::isSurrogate(code))
-                continue;
-            const char32_t folded = QChar::toCaseFolded(code);
-            if (folded < 0x80)
-                found[folded].set(leadByte(code));
-        }
-        return found;
-    }();
-    return leads;
-}
-
-// The bytes beyond ASCII at which a name may start to hold the run once
-// folded: the first bytes of characters folding to one of its bytes or, when
-// diacritics are folded too, every such byte (decomposing gives ASCII letters).
-std::bitset<256> stopBytes(const QByteArray &run, bool foldsDiacritics)
-{
-    std::bitset<256> stops;
-    if (foldsDiacritics) {
-        for (int byte = 0x80; byte < 0x100; ++byte)
-            stops.set(size_t(byte));
-        return stops;
-    }
-    for (const char byte : run)
-        stops |= foldingLeads()[uchar(byte)];
-    return stops;
-}
-
-// The last record in [from, end) whose block starts at or before `place`;
-// `from`'s block does. Records without a block go with the one before them.
-// Places grow with record numbers, so a gallop then a halving finds it.
-quint32 ownerOf(const FileRecord *records, quint32 from, quint32 end, quint64 place)
-{
-    const auto startsBy = [records, place](quint32 i) {
-        while (records[i].texts == 0)
+    for (;;) {
+        if (apart.contains(i))
+            i = apart.runOf(i).first - 1;
+        else if (records[i].texts == 0)
             --i;
-        return TextStore::placeOf(records[i].texts) <= place;
+        else
+            return i;
+    }
+}
+
+// The first such record in [i, end), or `end`.
+quint32 scannedAtOrAfter(const FileRecord *records, const OutOfOrderRecords &apart, quint32 i, quint32 end)
+{
+    while (i < end) {
+        if (apart.contains(i))
+            i = apart.runOf(i).end;
+        else if (records[i].texts == 0)
+            ++i;
+        else
+            return i;
+    }
+    return end;
+}
+
+// The last scanned record in [from, end) whose block starts at or before
+// `place`; `from`'s block does. Their places grow with record numbers, so a
+// gallop then a halving finds it.
+quint32 ownerOf(const FileRecord *records, const OutOfOrderRecords &apart, quint32 from, quint32 end, quint64 place)
+{
+    const auto startsBy = [&](quint32 i) {
+        return TextStore::placeOf(records[scannedAtOrBefore(records, apart, i)].texts) <= place;
     };
     quint32 low = from;
     quint32 high = end;
@@ -94,11 +62,90 @@ quint32 ownerOf(const FileRecord *records, quint32 from, quint32 end, quint64 pl
         const quint32 middle = low + (high - low) / 2;
         (startsBy(middle) ? low : high) = middle;
     }
-    while (records[low].texts == 0)
-        --low;
-    return low;
+    return scannedAtOrBefore(records, apart, low);
 }
 
+// Hands out the records of a range that lie out of order, in record order.
+class ApartInRange
+{
+public:
+    ApartInRange(const OutOfOrderRecords &apart, RecordRange range)
+        : run(apart.firstEndingAfter(range.first))
+        , runsEnd(apart.runs().end())
+        , end(range.end)
+        , next(run == runsEnd ? end : std::max(run->first, range.first))
+    {
+    }
+    // Tests each of them before `limit` with the matcher, writing those kept to `kept`.
+    void keepBefore(quint32 limit, QueryMatcher &matcher, quint32 *kept, quint32 &count)
+    {
+        for (limit = std::min(limit, end); next < limit;) {
+            if (matcher.matches(next))
+                kept[count++] = next;
+            if (++next == run->end) {
+                ++run;
+                next = run == runsEnd ? end : run->first;
+            }
+        }
+    }
+
+private:
+    std::vector<RecordRun>::const_iterator run;
+    const std::vector<RecordRun>::const_iterator runsEnd;
+    const quint32 end;
+    quint32 next;
+};
+
+// What one slice of the records holds: the lowest place of its blocks, and
+// the records whose block lies after a later block of the slice, last first.
+struct SliceOrder
+{
+    quint64 lowest = ~quint64(0);
+    std::vector<quint32> apart;
+    bool tooMany = false;
+};
+
+// Adds `record` to the slice's records out of order, unless the records
+// found so far, on every thread, reach `most`.
+void addApart(SliceOrder &slice, quint32 record, std::atomic<quint64> &found, quint64 most)
+{
+    if (slice.tooMany || found.fetch_add(1, std::memory_order_relaxed) >= most) {
+        slice.tooMany = true;
+        return;
+    }
+    try {
+        slice.apart.push_back(record);
+    } catch (const std::bad_alloc &) {
+        slice.tooMany = true;
+    }
+}
+
+// The runs of the records out of order, or none when they are too many.
+std::optional<std::vector<RecordRun>> runsOf(std::vector<SliceOrder> &slices)
+{
+    std::vector<RecordRun> runs;
+    try {
+        size_t records = 0;
+        for (const SliceOrder &slice : slices)
+            records += slice.apart.size();
+        runs.reserve(records);
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+    for (SliceOrder &slice : slices) {
+        if (slice.tooMany)
+            return std::nullopt;
+        std::sort(slice.apart.begin(), slice.apart.end());
+        for (const quint32 record : slice.apart) {
+            if (!runs.empty() && runs.back().end == record)
+                ++runs.back().end;
+            else
+                runs.push_back({record, record + 1});
+        }
+        std::vector<quint32>().swap(slice.apart);
+    }
+    return runs;
+}
 
 } // namespace
 
@@ -107,69 +154,109 @@ std::optional<NameScan> NameScan::forQuery(Catalogue &store, const QueryProgram 
     const int code = requiredNameCode(program);
     if (code == 0)
         return std::nullopt;
-    const WildcardPattern pattern(program.fileNamePattern);
-    const QByteArray run = longestAsciiPiece(pattern.requiredRun());
-    if (!pattern.isValid() || run.isEmpty() || !blocksInRecordOrder(store))
+    const std::optional<AsciiRunScan> prefilter =
+        namePrefilter(WildcardPattern(program.fileNamePattern), code == FoldedFileNameCode, kernel);
+    if (!prefilter)
         return std::nullopt;
-    return NameScan(store, AsciiRunScan(run, stopBytes(run, code == FoldedFileNameCode), kernel));
+    const OutOfOrderRecords &apart = outOfOrderRecords(store);
+    if (!apart.isTracked())
+        return std::nullopt;
+    return NameScan(store, apart, *prefilter);
 }
 
 quint32 NameScan::keptInRange(RecordRange range, QueryMatcher &matcher, quint32 *kept) const
 {
     const FileRecord *records = store.fileRecords.data();
-    quint32 first = range.first;
-    while (first < range.end && records[first].texts == 0)
-        ++first;
-    if (first == range.end)
-        return 0;
-    quint32 last = range.end - 1;
-    while (records[last].texts == 0)
-        --last;
     quint32 count = 0;
-    quint32 owner = first;
-    const quint64 runLength = quint64(finder.runLength());
-    store.texts.forEachStretch(records[first].texts, records[last].texts,
-                               [&](const char *begin, const char *end, quint64 place) {
-        for (const char *at = finder.next(begin, end); at != end;) {
-            const quint64 hit = place + quint64(at - begin);
-            owner = ownerOf(records, owner, last + 1, hit);
-            const TextStore::Places name = store.texts.namePlaces(records[owner].texts);
-            // A stop byte stands for itself; the run must lie whole in the name,
-            // not in the texts after it nor across two blocks.
-            const quint64 hitEnd = hit + (uchar(*at) >= 0x80 ? 1 : runLength);
-            if (hit < name.start || hitEnd > name.end) {
-                at = finder.next(at + 1, end);
-                continue;
+    ApartInRange apartRecords(apart, range);
+    const quint32 first = scannedAtOrAfter(records, apart, range.first, range.end);
+    if (first < range.end) {
+        const quint32 last = scannedAtOrBefore(records, apart, range.end - 1);
+        quint32 owner = first;
+        const quint64 runLength = quint64(finder.runLength());
+        store.texts.forEachStretch(records[first].texts, records[last].texts,
+                                   [&](const char *begin, const char *end, quint64 place) {
+            for (const char *at = finder.next(begin, end); at != end;) {
+                const quint64 hit = place + quint64(at - begin);
+                owner = ownerOf(records, apart, owner, last + 1, hit);
+                const TextStore::Places name = store.texts.namePlaces(records[owner].texts);
+                // A stop byte stands for itself; the run must lie whole in the
+                // name, not in the texts after it, across two blocks, nor in a
+                // block no scanned record has (replaced, or out of order).
+                const quint64 hitEnd = hit + (uchar(*at) >= 0x80 ? 1 : runLength);
+                if (hit < name.start || hitEnd > name.end) {
+                    at = finder.next(at + 1, end);
+                    continue;
+                }
+                apartRecords.keepBefore(owner, matcher, kept, count);
+                if (matcher.matches(owner))
+                    kept[count++] = owner;
+                at = finder.next(begin + (name.end - place), end);
             }
-            if (matcher.matches(owner))
-                kept[count++] = owner;
-            at = finder.next(begin + (name.end - place), end);
-        }
-    });
+        });
+    }
+    apartRecords.keepBefore(range.end, matcher, kept, count);
     return count;
 }
 
-bool blocksInRecordOrder(Catalogue &store)
+const OutOfOrderRecords &outOfOrderRecords(Catalogue &store)
 {
-    if (const std::optional<bool> known = store.knownBlockOrder())
+    if (const OutOfOrderRecords *known = store.knownBlockOrder())
         return *known;
     const quint32 count = store.fileRecordCount;
+    const quint64 most = count / 8;
     constexpr size_t recordsPerSlice = 1u << 16;
-    std::vector<BlockOrder> slices;
+    std::vector<SliceOrder> slices;
     try {
         slices.resize(sliceCount(count, recordsPerSlice));
     } catch (const std::bad_alloc &) {
-        return false;
+        store.noteBlockOrder(OutOfOrderRecords::untracked());
+        return *store.knownBlockOrder();
     }
     const FileRecord *records = store.fileRecords.data();
+    std::atomic<quint64> found{0};
+    // Within each slice, from its end: a block lies in order when it lies
+    // before every later block of the slice.
     runInSlices(count, recordsPerSlice, [&](size_t slice, size_t begin, size_t end) {
-        BlockOrder &order = slices[slice];
-        for (size_t i = begin; i < end && order.ordered; ++i)
-            order.add(TextStore::placeOf(records[i].texts));
+        SliceOrder &order = slices[slice];
+        for (size_t i = end; i-- > begin && !order.tooMany;) {
+            const quint64 place = TextStore::placeOf(records[i].texts);
+            if (place == 0)
+                continue;
+            if (place < order.lowest)
+                order.lowest = place;
+            else
+                addApart(order, quint32(i), found, most);
+        }
     });
-    BlockOrder whole;
-    for (const BlockOrder &slice : slices)
-        whole.append(slice);
-    store.noteBlockOrder(whole.ordered);
-    return whole.ordered;
+    // The blocks of the later slices then put out of order the last of the
+    // slice's ordered blocks, those that do not lie before all of them.
+    std::vector<quint64> lowestAfter(slices.size(), ~quint64(0));
+    for (size_t slice = slices.size(); slice-- > 1;)
+        lowestAfter[slice - 1] = std::min(lowestAfter[slice], slices[slice].lowest);
+    const bool tooMany = std::any_of(slices.begin(), slices.end(), [](const SliceOrder &order) { return order.tooMany; });
+    runInSlices(tooMany ? 0 : count, recordsPerSlice, [&](size_t slice, size_t begin, size_t end) {
+        SliceOrder &order = slices[slice];
+        const size_t alreadyApart = order.apart.size(); // last first, as found
+        size_t nextApart = 0;
+        for (size_t i = end; i-- > begin && !order.tooMany;) {
+            const quint64 place = TextStore::placeOf(records[i].texts);
+            if (place == 0)
+                continue;
+            if (nextApart < alreadyApart && order.apart[nextApart] == i) {
+                ++nextApart;
+                continue;
+            }
+            if (place < lowestAfter[slice])
+                break;
+            addApart(order, quint32(i), found, most);
+        }
+    });
+    std::optional<std::vector<RecordRun>> runs = runsOf(slices);
+    try {
+        store.noteBlockOrder(runs ? OutOfOrderRecords(std::move(*runs), count) : OutOfOrderRecords::untracked());
+    } catch (const std::bad_alloc &) {
+        store.noteBlockOrder(OutOfOrderRecords::untracked());
+    }
+    return *store.knownBlockOrder();
 }

@@ -2,11 +2,11 @@
 
 #include "catalog/fileTypes/fileTypeTable.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/queries/namePrefilter.h"
 #include "catalog/text/numericLabel.h"
 #include "catalog/store/catalogStore.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -136,10 +136,12 @@ bool QueryMatcher::testPasses(int code, quint32 recordNumber)
     switch (code) {
     case FileNameCode: {
         const std::string_view name = store.texts.nameUtf8(record);
-        return nameMayMatch(name) && matchText(patterns.name, name, false);
+        return nameMayMatch(nameFilter, name) && matchText(patterns.name, name, false);
     }
-    case FoldedFileNameCode:
-        return matchText(patterns.name, store.texts.nameUtf8(record), true);
+    case FoldedFileNameCode: {
+        const std::string_view name = store.texts.nameUtf8(record);
+        return nameMayMatch(foldedNameFilter, name) && matchText(patterns.name, name, true);
+    }
     case SubdirCode:
     case FoldedSubdirCode:
         return matchText(patterns.subdir, store.subdirPathUtf8(store.archiveOrSelf(record).subdir), folded);
@@ -271,20 +273,10 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
         for (quint32 volume = 0; volume < store.volumeCount; ++volume)
             volumeLabels.push_back(quint32(numericLabel(store.volumeNameOf(volume))));
     }
-    nameRun = patterns.name.requiredRun();
-    nameRunKey = patterns.name.requiredRunKey();
-    if (!nameRun.isEmpty()) {
-        const uchar key = uchar(nameRun[nameRunKey]);
-        nameScanStops[key] = true;
-        const bool letter = key >= 'a' && key <= 'z';
-        if (letter)
-            nameScanStops[key - 'a' + 'A'] = true;
-        // Setting the case bit of every byte makes both cases of a letter equal to its small one.
-        nameKeyCaseBits = letter ? 0x2020202020202020u : 0;
-        nameKeyWord = 0x0101010101010101u * key;
-        for (int byte = 0x80; byte < 0x100; ++byte)
-            nameScanStops[size_t(byte)] = true;
-    }
+    if (program.used[FileNameCode])
+        nameFilter = namePrefilter(patterns.name, false);
+    if (program.used[FoldedFileNameCode])
+        foldedNameFilter = namePrefilter(patterns.name, true);
 }
 
 quint32 QueryMatcher::volumeLabel(quint32 volume) const
@@ -293,41 +285,10 @@ quint32 QueryMatcher::volumeLabel(quint32 volume) const
     return volume < volumeLabels.size() ? volumeLabels[volume] : 0;
 }
 
-bool QueryMatcher::nameMayMatch(std::string_view name) const
+bool QueryMatcher::nameMayMatch(const std::optional<AsciiRunScan> &prefilter, std::string_view name)
 {
-    if (nameRun.isEmpty())
-        return true;
-    const int runLength = nameRun.size();
-    const auto *bytes = reinterpret_cast<const uchar *>(name.data());
-    const int length = int(name.size());
-    const auto stopsAt = [&](int i) {
-        if (bytes[i] >= 0x80)
-            return true;
-        // A run of ASCII in the folded name is the same run in the name, in any case.
-        const int start = i - nameRunKey;
-        return start >= 0 && start + runLength <= length
-            && qstrnicmp(name.data() + start, nameRun.constData(), uint(runLength)) == 0;
-    };
-    // Eight bytes at a time: a byte beyond ASCII, or the key in either case.
-    constexpr quint64 ones = 0x0101010101010101u;
-    constexpr quint64 highBits = 0x8080808080808080u;
-    int i = 0;
-    for (; i + 8 <= length; i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        const quint64 differences = (word | nameKeyCaseBits) ^ nameKeyWord;
-        if (!((word | ((differences - ones) & ~differences)) & highBits))
-            continue;
-        for (int j = i; j < i + 8; ++j) {
-            if (nameScanStops[bytes[j]] && stopsAt(j))
-                return true;
-        }
-    }
-    for (; i < length; ++i) {
-        if (nameScanStops[bytes[i]] && stopsAt(i))
-            return true;
-    }
-    return false;
+    const char *end = name.data() + name.size();
+    return !prefilter || prefilter->next(name.data(), end) != end;
 }
 
 bool QueryMatcher::matches(quint32 recordNumber)

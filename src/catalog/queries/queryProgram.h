@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/queries/asciiRunScan.h"
 #include "catalog/queries/wildcardPattern.h"
 #include "catalog/store/fileRecord.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -120,7 +122,7 @@ private:
     bool testPasses(int code, quint32 record);
     // False only when a name in UTF-8, not yet folded, cannot match the name
     // pattern: most names are turned away here, before any folding.
-    bool nameMayMatch(std::string_view name) const;
+    static bool nameMayMatch(const std::optional<AsciiRunScan> &prefilter, std::string_view name);
     bool matchText(const WildcardPattern &pattern, std::string_view text, bool folded);
     // Empty pattern: passes exactly the records whose field is empty.
     // Otherwise an empty field fails and a set one passes when the pattern
@@ -135,16 +137,10 @@ private:
     const QueryProgram &program;
     // The text being matched, case-folded; kept to spare an allocation per record.
     std::vector<char> foldedText;
-    // The name pattern's required run as ASCII, and the bytes that stop the
-    // scan for it: either case of its rarest byte, and every byte of a
-    // character beyond ASCII (whose folding could give any byte).
-    QByteArray nameRun;
-    int nameRunKey = 0;
-    std::array<bool, 256> nameScanStops{};
-    // The key in every byte of a word, and the case bits that fold a word's
-    // letters onto it (none when the key is no letter).
-    quint64 nameKeyWord = 0;
-    quint64 nameKeyCaseBits = 0;
+    // The first tests of names, before any folding, for the name codes the
+    // program uses; none for a pattern without an ASCII run.
+    std::optional<AsciiRunScan> nameFilter;
+    std::optional<AsciiRunScan> foldedNameFilter;
     // Categories per extension (UTF-8) already tested: catalogues hold few
     // distinct extensions, and a cache hit costs far less than 49 pattern
     // searches.

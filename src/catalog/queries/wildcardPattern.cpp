@@ -69,22 +69,6 @@ bool tokenMatches(const WildcardPattern::Token &token, char32_t folded)
 
 using Ranges = std::vector<std::pair<char32_t, char32_t>>;
 
-// Every character whose case folding is another character, with that
-// folding, in code-point order.
-const Ranges &caseVariants()
-{
-    static const Ranges variants = [] {
-        Ranges out;
-        for (char32_t code = 0; code <= QChar::LastValidCodePoint; ++code) {
-            const char32_t folded = QChar::toCaseFolded(code);
-            if (folded != code)
-                out.emplace_back(code, folded);
-        }
-        return out;
-    }();
-    return variants;
-}
-
 // A range takes a character when the character, or another case of it (one
 // with the same folding), lies between the ends in code-point order. Folded
 // text shows each character by its folding, so the set takes the range itself
@@ -570,4 +554,18 @@ bool WildcardPattern::matchText(const Text &text) const
         text.next(start);
     }
     return false;
+}
+
+const std::vector<std::pair<char32_t, char32_t>> &caseVariants()
+{
+    static const std::vector<std::pair<char32_t, char32_t>> variants = [] {
+        std::vector<std::pair<char32_t, char32_t>> out;
+        for (char32_t code = 0; code <= QChar::LastValidCodePoint; ++code) {
+            const char32_t folded = QChar::toCaseFolded(code);
+            if (folded != code)
+                out.emplace_back(code, folded);
+        }
+        return out;
+    }();
+    return variants;
 }

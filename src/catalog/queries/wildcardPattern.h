@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <bitset>
+#include <utility>
 #include <vector>
 
 // A wildcard pattern matched against a whole text, ignoring case: "*" any run
@@ -102,6 +103,10 @@ char32_t foldedCodePoint(const QChar *text, int length, int &position);
 // The first place in [from, end) where `run` starts and ends by `end`, found
 // through its byte at `key`; null when there is none.
 const char *findFoldedRun(const char *from, const char *end, const QByteArray &run, int key);
+
+// Every character whose case folding is another character, with that
+// folding, in code-point order.
+const std::vector<std::pair<char32_t, char32_t>> &caseVariants();
 
 // The text case-folded character by character and encoded as UTF-8.
 void appendFoldedUtf8(const QString &text, std::vector<char> &out);

@@ -2,6 +2,9 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
+#include <vector>
+
 // Whether the text blocks of a run of records lie in record order, each
 // after the blocks of the records before it, told from their places
 // (TextStore::placeOf); records without a block do not count.
@@ -29,4 +32,62 @@ struct BlockOrder
         if (next.last != 0)
             last = next.last;
     }
+};
+
+// Records that follow one another, end exclusive.
+struct RecordRun
+{
+    quint32 first;
+    quint32 end;
+};
+
+// The records whose block lies after the block of some later record. The
+// blocks of all the others lie in record order. A changed text gets a new
+// block after all the others, so after a few edits these are the edited
+// records; records appended, moved down or compacted keep their order.
+class OutOfOrderRecords
+{
+public:
+    // None: every block lies in record order.
+    OutOfOrderRecords() = default;
+    // Too many to keep: queries then go through the records one by one.
+    static OutOfOrderRecords untracked()
+    {
+        OutOfOrderRecords many;
+        many.tracked = false;
+        return many;
+    }
+    // These runs, sorted and apart, out of `records` records; throws
+    // std::bad_alloc when the memory is not there.
+    OutOfOrderRecords(std::vector<RecordRun> sortedRuns, quint32 records)
+        : runList(std::move(sortedRuns))
+    {
+        if (runList.empty())
+            return;
+        marks.assign((size_t(records) + 63) / 64, 0);
+        for (const RecordRun &run : runList) {
+            for (quint32 i = run.first; i < run.end; ++i)
+                marks[i / 64] |= quint64(1) << (i % 64);
+        }
+    }
+
+    bool isTracked() const { return tracked; }
+    const std::vector<RecordRun> &runs() const { return runList; }
+    bool contains(quint32 record) const
+    {
+        return !marks.empty() && (marks[record / 64] >> (record % 64)) & 1;
+    }
+    // The run that holds `record`, one of them.
+    const RecordRun &runOf(quint32 record) const { return *firstEndingAfter(record); }
+    // The first run that ends after `record`, or the end of runs().
+    std::vector<RecordRun>::const_iterator firstEndingAfter(quint32 record) const
+    {
+        return std::partition_point(runList.begin(), runList.end(),
+                                    [record](const RecordRun &run) { return run.end <= record; });
+    }
+
+private:
+    std::vector<RecordRun> runList;
+    std::vector<quint64> marks; // a bit per record, set for those in the runs; empty when none
+    bool tracked = true;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/store/blockOrder.h"
 #include "catalog/store/catalogueEvents.h"
 #include "catalog/store/defaultInitAllocator.h"
 #include "catalog/store/fileRecord.h"
@@ -12,7 +13,6 @@
 
 #include <QString>
 
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -72,19 +72,18 @@ struct Catalogue
     quint64 recordsGeneration = 0;
     void noteRecordsChanged() { ++recordsGeneration; }
 
-    // Whether every record's block lies after the blocks of the records
-    // before it, as last found since the records and the texts changed;
-    // nothing when nobody has looked since.
-    std::optional<bool> knownBlockOrder() const
+    // The records whose blocks lie out of record order, as last found since
+    // the records and the texts changed; null when nobody has looked since.
+    const OutOfOrderRecords *knownBlockOrder() const
     {
         if (blockOrderGeneration != recordsGeneration || blockOrderLayout != texts.layoutStamp())
-            return std::nullopt;
-        return blocksOrdered;
+            return nullptr;
+        return &outOfOrder;
     }
     // What was found, kept until the records or the texts change.
-    void noteBlockOrder(bool inRecordOrder)
+    void noteBlockOrder(OutOfOrderRecords found)
     {
-        blocksOrdered = inRecordOrder;
+        outOfOrder = std::move(found);
         blockOrderGeneration = recordsGeneration;
         blockOrderLayout = texts.layoutStamp();
     }
@@ -134,7 +133,7 @@ private:
     // last found, and what it was.
     quint64 blockOrderGeneration = ~quint64(0);
     quint64 blockOrderLayout = ~quint64(0);
-    bool blocksOrdered = false;
+    OutOfOrderRecords outOfOrder;
 };
 
 // The routines that may have to tell the user something (through the catalog
