@@ -227,7 +227,21 @@ void TestNameScan::cleanup()
     host.reset();
 }
 
-// Over random bytes, from every start, each kernel finds what the plain one finds.
+// The first place in [from, end) where the run lies, its letters in either
+// case, or a stop byte lies; byte by byte.
+qint64 firstPlace(const QByteArray &bytes, qint64 from, const QByteArray &run, const std::bitset<256> &stops)
+{
+    for (qint64 at = from; at < bytes.size(); ++at) {
+        if (stops[uchar(bytes[int(at)])])
+            return at;
+        if (bytes.mid(int(at), run.size()).toLower() == run && uchar(bytes[int(at)]) < 0x80)
+            return at;
+    }
+    return bytes.size();
+}
+
+// Over random bytes, from every start, each kernel finds what a search byte
+// by byte finds.
 void TestNameScan::kernelsAgree()
 {
     std::mt19937 random(5);
@@ -237,17 +251,19 @@ void TestNameScan::kernelsAgree()
         stops.set(0xE2);
         for (const bool withStops : {false, true}) {
             const std::bitset<256> used = withStops ? stops : std::bitset<256>();
-            const AsciiRunScan plain(run, used, AsciiRunScan::Kernel::Plain);
             for (int round = 0; round < 200; ++round) {
                 QByteArray bytes;
                 const int length = int(random() % 150);
                 for (int i = 0; i < length; ++i)
                     bytes += alphabet[random() % (sizeof alphabet - 1)];
                 const char *end = bytes.constData() + bytes.size();
+                std::vector<qint64> expected;
+                for (qint64 from = 0; from <= bytes.size(); ++from)
+                    expected.push_back(firstPlace(bytes, from, run, used));
                 for (const AsciiRunScan::Kernel kernel : AsciiRunScan::kernels()) {
                     const AsciiRunScan scan(run, used, kernel);
-                    for (const char *from = bytes.constData(); from <= end; ++from)
-                        QCOMPARE(scan.next(from, end) - bytes.constData(), plain.next(from, end) - bytes.constData());
+                    for (qint64 from = 0; from <= bytes.size(); ++from)
+                        QCOMPARE(scan.next(bytes.constData() + from, end) - bytes.constData(), expected[size_t(from)]);
                 }
             }
         }
