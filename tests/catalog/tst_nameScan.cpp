@@ -192,6 +192,36 @@ QueryProgram nameProgram(const QString &pattern, int code, int mode, bool sizeFi
     return program;
 }
 
+// With every third record selected and marked: the program run on one
+// thread and several, and its scan (when `scans`, else none) with every kernel
+// over ranges cut anywhere, as the workers get them, keep what testing every
+// record keeps.
+void compareWithTesting(const QueryProgram &program, bool scans)
+{
+    selectEveryThird();
+    const std::vector<quint32> expected = testedOneByOne(program);
+    for (const int threads : {1, 3, 8}) {
+        Max_threads = threads;
+        selectEveryThird();
+        runQuery(catalogue, program);
+        QCOMPARE(selected(), expected);
+    }
+    for (const AsciiRunScan::Kernel kernel : AsciiRunScan::kernels()) {
+        const std::optional<NameScan> scan = NameScan::forQuery(catalogue, program, kernel);
+        QCOMPARE(scan.has_value(), scans);
+        if (!scan)
+            continue;
+        std::vector<quint32> joined;
+        for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 7)) {
+            QueryMatcher matcher(catalogue, program);
+            std::vector<quint32> kept(range.end - range.first);
+            kept.resize(scan->keptInRange(range, matcher, kept.data()));
+            joined.insert(joined.end(), kept.begin(), kept.end());
+        }
+        QCOMPARE(joined, expected);
+    }
+}
+
 } // namespace
 
 class TestNameScan : public QObject
@@ -311,29 +341,7 @@ void TestNameScan::scanKeepsWhatTestingKeeps()
     const QueryProgram program = nameProgram(pattern, code, mode, sizeFirst);
     for (const quint32 seed : {1u, 2u, 3u}) {
         buildRandomCatalogue(seed);
-        selectEveryThird();
-        const std::vector<quint32> expected = testedOneByOne(program);
-        for (const int threads : {1, 3, 8}) {
-            Max_threads = threads;
-            selectEveryThird();
-            runQuery(catalogue, program);
-            QCOMPARE(selected(), expected);
-        }
-        for (const AsciiRunScan::Kernel kernel : AsciiRunScan::kernels()) {
-            const std::optional<NameScan> scan = NameScan::forQuery(catalogue, program, kernel);
-            QCOMPARE(scan.has_value(), scans);
-            if (!scan)
-                continue;
-            // Ranges cut anywhere, as the workers get them.
-            std::vector<quint32> joined;
-            for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 7)) {
-                QueryMatcher matcher(catalogue, program);
-                std::vector<quint32> kept(range.end - range.first);
-                kept.resize(scan->keptInRange(range, matcher, kept.data()));
-                joined.insert(joined.end(), kept.begin(), kept.end());
-            }
-            QCOMPARE(joined, expected);
-        }
+        compareWithTesting(program, scans);
     }
 }
 
@@ -380,25 +388,9 @@ void TestNameScan::scanKeepsWhatTestingKeepsAfterChanges()
         QCOMPARE(recordsOf(apart), outOfOrderOneByOne());
         for (const char *pattern : {"*abc*", "*x?b*", "*k*", "abc*"}) {
             for (const int code : {int(FileNameCode), int(FoldedFileNameCode)}) {
-                const QueryProgram program = nameProgram(QString::fromLatin1(pattern), code, 0, false);
-                const std::vector<quint32> expected = testedOneByOne(program);
-                for (const int threads : {1, 3, 8}) {
-                    Max_threads = threads;
-                    runQuery(catalogue, program);
-                    QCOMPARE(selected(), expected);
-                }
-                for (const AsciiRunScan::Kernel kernel : AsciiRunScan::kernels()) {
-                    const std::optional<NameScan> scan = NameScan::forQuery(catalogue, program, kernel);
-                    QVERIFY(scan);
-                    std::vector<quint32> joined;
-                    for (const RecordRange &range : queryRanges(catalogue.fileRecordCount, 7)) {
-                        QueryMatcher matcher(catalogue, program);
-                        std::vector<quint32> kept(range.end - range.first);
-                        kept.resize(scan->keptInRange(range, matcher, kept.data()));
-                        joined.insert(joined.end(), kept.begin(), kept.end());
-                    }
-                    QCOMPARE(joined, expected);
-                }
+                compareWithTesting(nameProgram(QString::fromLatin1(pattern), code, 0, false), true);
+                if (QTest::currentTestFailed())
+                    return;
             }
         }
     }
