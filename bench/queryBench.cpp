@@ -259,11 +259,8 @@ void editRecords(quint32 edits, QTextStream &out)
     StepFigures order;
     const OutOfOrderRecords &apart = outOfOrderRecords(catalogue);
     order.stop();
-    quint64 records = 0;
-    for (const RecordRun &run : apart.runs())
-        records += run.end - run.first;
     out << "records out of order found: " << order.wallMs() << " ms, "
-        << (apart.isTracked() ? QString::number(records) + QStringLiteral(" of them")
+        << (apart.isTracked() ? QString::number(apart.size()) + QStringLiteral(" of them")
                               : QStringLiteral("too many (queries test every record)"))
         << "; " << order.summary() << '\n';
 }

@@ -19,6 +19,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -124,12 +125,12 @@ std::vector<quint32> recordsOf(const OutOfOrderRecords &apart)
 }
 
 // Edits random records as a user would: mostly a comment, some holding the
-// run the patterns look for, now and then the name.
-void editRandomRecords(std::mt19937 &random, int edits)
+// run the patterns look for, now and then (with `names`) the name.
+void editRandomRecords(std::mt19937 &random, int edits, bool names = true)
 {
     for (int i = 0; i < edits; ++i) {
         FileRecord &record = catalogue.fileRecords[random() % catalogue.fileRecordCount];
-        if (random() % 4 == 0)
+        if (names && random() % 4 == 0)
             catalogue.texts.setName(record, randomName(random));
         else
             storeText(catalogue, record, commentText,
@@ -239,6 +240,7 @@ private slots:
     void scanKeepsWhatTestingKeepsAfterChanges();
     void editedRecordsAreTestedOneByOne();
     void outOfOrderRecordsAcrossSlices();
+    void recordsTakenInJoinRuns();
     void loadedBlocksAreKnownInOrder();
 
 private:
@@ -366,8 +368,15 @@ void TestNameScan::scanKeepsWhatTestingKeepsAfterChanges()
             mergeAfterEdits(*host, random, changes == QLatin1String("merge") ? QStringLiteral("W%1") : QStringLiteral("V%1"));
         else
             buildRandomCatalogue(random());
-        if (changes == QLatin1String("edits") || all)
+        // Comments edited once the order is known keep it known.
+        const bool keptKnown = changes == QLatin1String("edits");
+        if (keptKnown) {
+            editRandomRecords(random, 100);
+            outOfOrderRecords(catalogue);
+            editRandomRecords(random, 300, false);
+        } else if (all) {
             editRandomRecords(random, 300);
+        }
         if (changes == QLatin1String("re-index") || all) {
             editRandomRecords(random, 40);
             reindexWithCommentsCopied(1);
@@ -381,11 +390,17 @@ void TestNameScan::scanKeepsWhatTestingKeepsAfterChanges()
         }
         if (QTest::currentTestFailed())
             return;
-        QVERIFY(!catalogue.knownBlockOrder());
+        QCOMPARE(catalogue.knownBlockOrder() != nullptr, keptKnown);
         const OutOfOrderRecords &apart = outOfOrderRecords(catalogue);
         QVERIFY(apart.isTracked());
         QVERIFY(!apart.runs().empty());
-        QCOMPARE(recordsOf(apart), outOfOrderOneByOne());
+        // An edited record whose block has no later one beside it is taken in too.
+        const std::vector<quint32> records = recordsOf(apart);
+        const std::vector<quint32> byDefinition = outOfOrderOneByOne();
+        if (keptKnown)
+            QVERIFY(std::includes(records.begin(), records.end(), byDefinition.begin(), byDefinition.end()));
+        else
+            QCOMPARE(records, byDefinition);
         for (const char *pattern : {"*abc*", "*x?b*", "*k*", "abc*"}) {
             for (const int code : {int(FileNameCode), int(FoldedFileNameCode)}) {
                 compareWithTesting(nameProgram(QString::fromLatin1(pattern), code, 0, false), true);
@@ -408,10 +423,13 @@ void TestNameScan::editedRecordsAreTestedOneByOne()
     QVERIFY(recordsOf(*catalogue.knownBlockOrder()).empty());
     for (const bool comment : {true, false}) {
         FileRecord &record = catalogue.fileRecords[10];
-        if (comment)
+        if (comment) {
             storeText(catalogue, record, commentText, QStringLiteral("abc"));
-        else
+            QVERIFY(catalogue.knownBlockOrder());
+        } else {
             catalogue.texts.setName(record, QStringLiteral("xABCx"));
+            QVERIFY(!catalogue.knownBlockOrder());
+        }
         QVERIFY(NameScan::forQuery(catalogue, program).has_value());
         QCOMPARE(recordsOf(*catalogue.knownBlockOrder()), std::vector<quint32>{10});
         const std::vector<quint32> expected = testedOneByOne(program);
@@ -420,12 +438,41 @@ void TestNameScan::editedRecordsAreTestedOneByOne()
         runQuery(catalogue, program);
         QCOMPARE(selected(), expected);
     }
-    for (quint32 i = 0; i < catalogue.fileRecordCount / 8 + 10; ++i)
-        catalogue.texts.setName(catalogue.fileRecords[i * 7 % catalogue.fileRecordCount], QStringLiteral("abc"));
-    QVERIFY(!NameScan::forQuery(catalogue, program).has_value());
-    QVERIFY(!catalogue.knownBlockOrder()->isTracked());
-    runQuery(catalogue, program);
-    QCOMPARE(selected(), testedOneByOne(program));
+    for (const bool comments : {true, false}) {
+        buildRandomCatalogue(4);
+        outOfOrderRecords(catalogue);
+        for (quint32 i = 0; i < catalogue.fileRecordCount / 8 + 10; ++i) {
+            FileRecord &record = catalogue.fileRecords[i * 7 % catalogue.fileRecordCount];
+            if (comments)
+                storeText(catalogue, record, commentText, QStringLiteral("abc"));
+            else
+                catalogue.texts.setName(record, QStringLiteral("abc"));
+        }
+        QVERIFY(!NameScan::forQuery(catalogue, program).has_value());
+        QVERIFY(!catalogue.knownBlockOrder()->isTracked());
+        runQuery(catalogue, program);
+        QCOMPARE(selected(), testedOneByOne(program));
+    }
+}
+
+// Records taken in one by one join the runs beside them, whatever their order.
+void TestNameScan::recordsTakenInJoinRuns()
+{
+    OutOfOrderRecords apart;
+    for (const quint32 record : {50u, 52u, 10u, 51u, 9u, 11u, 53u, 52u, 30u, 0u, 99u})
+        QVERIFY(apart.add(record, 100));
+    QCOMPARE(recordsOf(apart), (std::vector<quint32>{0, 9, 10, 11, 30, 50, 51, 52, 53, 99}));
+    QCOMPARE(apart.runs().size(), size_t(5));
+    QCOMPARE(apart.size(), quint64(10));
+    QVERIFY(!apart.contains(8) && !apart.contains(12) && !apart.contains(98));
+    QCOMPARE(apart.runOf(51).first, 50u);
+    QVERIFY(apart.add(1, 100));
+    QVERIFY(apart.add(2, 100));
+    QVERIFY(apart.isTracked());
+    // An eighth of the records at most.
+    QVERIFY(apart.add(3, 100));
+    QVERIFY(!apart.isTracked());
+    QVERIFY(apart.runs().empty());
 }
 
 // Found in slices on several threads, the records out of order are those

@@ -12,7 +12,7 @@ bool storeText(Catalogue &store, FileRecord &record, const EditableText &field, 
 {
     if (store.texts.text(record, field.text) == text)
         return false;
-    store.texts.setText(record, field.text, text);
+    store.editText(record, field.text, text);
     record.editFlags |= field.editFlag;
     if (text.isEmpty())
         record.flags &= quint16(~field.hasFlag);
@@ -43,7 +43,7 @@ bool copyTextDown(Catalogue &store, const EditableText &field, qint64 position, 
         const quint32 number = store.selectionList[quint32(earlier)];
         if (number >= store.fileRecordCount || !(store.fileRecords[number].flags & field.hasFlag))
             continue;
-        store.texts.setText(target, field.text, store.texts.text(store.fileRecords[number], field.text));
+        store.editText(target, field.text, store.texts.text(store.fileRecords[number], field.text));
         target.flags |= field.hasFlag;
         target.editFlags |= field.editFlag;
         return true;

@@ -204,7 +204,7 @@ const OutOfOrderRecords &outOfOrderRecords(Catalogue &store)
     if (const OutOfOrderRecords *known = store.knownBlockOrder())
         return *known;
     const quint32 count = store.fileRecordCount;
-    const quint64 most = count / 8;
+    const quint64 most = OutOfOrderRecords::most(count);
     constexpr size_t recordsPerSlice = 1u << 16;
     std::vector<SliceOrder> slices;
     try {

@@ -3,6 +3,8 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <iterator>
+#include <new>
 #include <vector>
 
 // Whether the text blocks of a run of records lie in record order, each
@@ -64,30 +66,74 @@ public:
     {
         if (runList.empty())
             return;
-        marks.assign((size_t(records) + 63) / 64, 0);
+        marks.assign(words(records), 0);
         for (const RecordRun &run : runList) {
             for (quint32 i = run.first; i < run.end; ++i)
                 marks[i / 64] |= quint64(1) << (i % 64);
+            count += run.end - run.first;
         }
     }
 
+    // The most records out of order kept track of, of `records`: past them,
+    // testing every record costs little more than the scan would.
+    static quint64 most(quint32 records) { return records / 8; }
+
     bool isTracked() const { return tracked; }
+    quint64 size() const { return count; }
     const std::vector<RecordRun> &runs() const { return runList; }
     bool contains(quint32 record) const
     {
         return !marks.empty() && (marks[record / 64] >> (record % 64)) & 1;
     }
-    // The run that holds `record`, one of them.
-    const RecordRun &runOf(quint32 record) const { return *firstEndingAfter(record); }
     // The first run that ends after `record`, or the end of runs().
     std::vector<RecordRun>::const_iterator firstEndingAfter(quint32 record) const
     {
         return std::partition_point(runList.begin(), runList.end(),
                                     [record](const RecordRun &run) { return run.end <= record; });
     }
+    // The run that holds `record`, one of them.
+    const RecordRun &runOf(quint32 record) const { return *firstEndingAfter(record); }
+
+    // Takes in `record`, one of `records`, whose block was just written after
+    // all the others; past most() they are no longer tracked. False, and
+    // nothing changed, when the memory is not there.
+    bool add(quint32 record, quint32 records)
+    {
+        if (!tracked || contains(record))
+            return true;
+        if (count + 1 > most(records)) {
+            *this = untracked();
+            return true;
+        }
+        try {
+            if (marks.empty())
+                marks.assign(words(records), 0);
+            const auto at = runList.begin() + (firstEndingAfter(record) - runList.begin());
+            const bool joinsBefore = at != runList.begin() && std::prev(at)->end == record;
+            const bool joinsAfter = at != runList.end() && at->first == record + 1;
+            if (joinsBefore && joinsAfter) {
+                std::prev(at)->end = at->end;
+                runList.erase(at);
+            } else if (joinsBefore) {
+                ++std::prev(at)->end;
+            } else if (joinsAfter) {
+                --at->first;
+            } else {
+                runList.insert(at, {record, record + 1});
+            }
+        } catch (const std::bad_alloc &) {
+            return false;
+        }
+        marks[record / 64] |= quint64(1) << (record % 64);
+        ++count;
+        return true;
+    }
 
 private:
+    static size_t words(quint32 records) { return (size_t(records) + 63) / 64; }
+
     std::vector<RecordRun> runList;
     std::vector<quint64> marks; // a bit per record, set for those in the runs; empty when none
+    quint64 count = 0;          // records in the runs
     bool tracked = true;
 };

@@ -293,6 +293,14 @@ bool setRecordName(Catalogue &catalogue, QObject *parent, FileRecord &record, co
     return true;
 }
 
+void Catalogue::editText(FileRecord &record, RecordText kind, const QString &text)
+{
+    const bool orderKnown = knownBlockOrder() != nullptr;
+    texts.setText(record, kind, text);
+    if (orderKnown && outOfOrder.add(quint32(&record - fileRecords.data()), fileRecordCount))
+        stampBlockOrder();
+}
+
 void Catalogue::refreshVolumePlaceholderIndex()
 {
     if (placeholderIndexGeneration == recordsGeneration && volumePlaceholderIndex.size() == volumeCount)

@@ -84,9 +84,12 @@ struct Catalogue
     void noteBlockOrder(OutOfOrderRecords found)
     {
         outOfOrder = std::move(found);
-        blockOrderGeneration = recordsGeneration;
-        blockOrderLayout = texts.layoutStamp();
+        stampBlockOrder();
     }
+    // Writes a text of one of the records as an edit does, in a block after
+    // all the others. What was found of the blocks' order stays known, the
+    // record joining those out of order, so the next query need not look again.
+    void editText(FileRecord &record, RecordText kind, const QString &text);
 
     // Per volume, the record number of its volume placeholder (the last
     // placeholder of the volume's root), or noPlaceholder; see
@@ -134,6 +137,11 @@ private:
     quint64 blockOrderGeneration = ~quint64(0);
     quint64 blockOrderLayout = ~quint64(0);
     OutOfOrderRecords outOfOrder;
+    void stampBlockOrder()
+    {
+        blockOrderGeneration = recordsGeneration;
+        blockOrderLayout = texts.layoutStamp();
+    }
 };
 
 // The routines that may have to tell the user something (through the catalog
