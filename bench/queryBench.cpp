@@ -242,20 +242,24 @@ bool exportSelection(const QString &path, QTextStream &out)
 
 // Changes the comment of `edits` records spread evenly over the catalogue
 // and the name of every tenth of them, one at a time as the table's cell
-// editor does.
+// editor does (it edits no names: those go to the text store directly).
 void editRecords(quint32 edits, QTextStream &out)
 {
     const quint32 count = catalogue.fileRecordCount;
     edits = std::min(edits, count);
+    quint32 renamed = 0;
     StepFigures figures;
     for (quint32 k = 0; k < edits; ++k) {
         FileRecord &record = catalogue.fileRecords[quint32(quint64(k) * count / edits)];
         storeText(catalogue, record, commentText, QStringLiteral("edited comment %1").arg(k));
-        if (k % 10 == 0)
+        // A placeholder's name stays empty.
+        if (k % 10 == 0 && !record.isPlaceholder()) {
             catalogue.texts.setName(record, catalogue.texts.name(record) + QStringLiteral(".old"));
+            ++renamed;
+        }
     }
     figures.stop();
-    out << edits << " comments and " << (edits + 9) / 10 << " names changed: " << figures.wallMs() << " ms\n";
+    out << edits << " comments and " << renamed << " names changed: " << figures.wallMs() << " ms\n";
     StepFigures order;
     const OutOfOrderRecords &apart = outOfOrderRecords(catalogue);
     order.stop();
