@@ -1284,16 +1284,16 @@ private slots:
     void specialFilesAreNeverReplaced_data()
     {
         QTest::addColumn<QString>("node");
-        QTest::addColumn<bool>("fifo"); // else a device node such as /dev/null
+        QTest::addColumn<SpecialFile>("kind");
         QTest::addColumn<bool>("backups");
         QTest::addColumn<QString>("message"); // %1: the node, %2: why it is refused
         const QString unopened = QStringLiteral("Unable to open file %1 for output: %2");
         const QString unerased = QStringLiteral("Unable to erase old .BAK file, new file not saved (%1: %2)");
-        for (const bool fifo : {true, false}) {
-            const char *kind = fifo ? "FIFO" : "device";
-            QTest::addRow("catalogue is a %s, backups on", kind) << "cat.dir" << fifo << true << unopened;
-            QTest::addRow("catalogue is a %s, backups off", kind) << "cat.dir" << fifo << false << unopened;
-            QTest::addRow("backup is a %s", kind) << "cat.bak" << fifo << true << unerased;
+        for (const SpecialFile kind : {SpecialFile::fifo, SpecialFile::nullDevice}) {
+            const char *name = kind == SpecialFile::fifo ? "FIFO" : "device";
+            QTest::addRow("catalogue is a %s, backups on", name) << "cat.dir" << kind << true << unopened;
+            QTest::addRow("catalogue is a %s, backups off", name) << "cat.dir" << kind << false << unopened;
+            QTest::addRow("backup is a %s", name) << "cat.bak" << kind << true << unerased;
         }
     }
     // A catalogue saved onto a pipe or a device would move it to the backup,
@@ -1303,7 +1303,7 @@ private slots:
     void specialFilesAreNeverReplaced()
     {
         QFETCH(QString, node);
-        QFETCH(bool, fifo);
+        QFETCH(SpecialFile, kind);
         QFETCH(bool, backups);
         QFETCH(QString, message);
         LabelHost host;
@@ -1311,13 +1311,9 @@ private slots:
         buildSample();
         setModified(catalogue, true);
         const QString nodePath = tempPath(node);
-        if (fifo) {
-            QVERIFY(makeFifo(nodePath));
-        } else {
-            const QByteArray unusable = makeCharacterDevice(nodePath, 1, 3);
-            if (!unusable.isEmpty())
-                QSKIP(unusable.constData());
-        }
+        const QByteArray unusable = makeSpecialFile(nodePath, kind);
+        if (!unusable.isEmpty())
+            QSKIP(unusable.constData());
         QStringList files{node};
         if (node != QLatin1String("cat.dir")) {
             QVERIFY(writeBytes(tempPath(QStringLiteral("cat.dir")), "old catalogue"));
@@ -1327,14 +1323,14 @@ private slots:
 
         QString path = tempPath(QStringLiteral("cat"));
         QVERIFY(!writeCatalog(catalogue, nullptr, path));
-        const QString reason = fifo ? QStringLiteral("it is a named pipe (FIFO), not a regular file")
-                                    : QStringLiteral("it is a device, not a regular file");
+        const QString reason = kind == SpecialFile::fifo ? QStringLiteral("it is a named pipe (FIFO), not a regular file")
+                                                         : QStringLiteral("it is a device, not a regular file");
         QVERIFY2(hasMessage(host.messages, errorTitle, message.arg(QDir::toNativeSeparators(nodePath), reason)),
                  qPrintable(messageList(host.messages)));
         QVERIFY(!hasMessageStarting(host.messages, QStringLiteral("Verify overwrite"), QString()));
-        QVERIFY(isNode(nodePath, fifo ? S_IFIFO : S_IFCHR, fifo ? 0 : makedev(1, 3)));
+        QVERIFY(isSpecialFile(nodePath, kind));
         QCOMPARE(entries(temp->path()), files);
-        if (files.contains(QStringLiteral("cat.dir")) && node != QLatin1String("cat.dir"))
+        if (node != QLatin1String("cat.dir"))
             QCOMPARE(readBytes(tempPath(QStringLiteral("cat.dir"))), QByteArray("old catalogue"));
         QVERIFY(catalogue.databaseModified);
     }

@@ -250,35 +250,31 @@ private slots:
     void exportToSpecialFiles_data()
     {
         QTest::addColumn<bool>("append");
-        QTest::addColumn<bool>("fifo"); // else a device node
-        QTest::newRow("overwriting a FIFO") << false << true;
-        QTest::newRow("appending to a FIFO") << true << true;
-        QTest::newRow("overwriting a null device") << false << false;
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::newRow("overwriting a FIFO") << false << SpecialFile::fifo;
+        QTest::newRow("appending to a FIFO") << true << SpecialFile::fifo;
+        QTest::newRow("overwriting a null device") << false << SpecialFile::nullDevice;
     }
     // The export goes to the pipe or the device, which stays what it was.
     void exportToSpecialFiles()
     {
         QFETCH(bool, append);
-        QFETCH(bool, fifo);
+        QFETCH(SpecialFile, kind);
         const Fixture records = buildFixture();
         setSelection({records.plainFile, records.noDot});
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("out.csv"));
-        if (!fifo) {
-            const QByteArray unusable = makeCharacterDevice(path, 1, 3);
-            if (!unusable.isEmpty())
-                QSKIP(unusable.constData());
-        } else {
-            QVERIFY(makeFifo(path));
-        }
+        const QByteArray unusable = makeSpecialFile(path, kind);
+        if (!unusable.isEmpty())
+            QSKIP(unusable.constData());
         std::optional<FifoReader> reader;
-        if (fifo)
+        if (kind == SpecialFile::fifo)
             reader.emplace(path);
         const CsvFileResult result = exportCsvFile(path, append, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));
         QCOMPARE(int(result.outcome), int(CsvFileResult::Written));
         if (reader)
             QCOMPARE(reader->bytes(), exported(allColumns, !append));
-        QVERIFY(fifo ? isNode(path, S_IFIFO) : isNode(path, S_IFCHR, makedev(1, 3)));
+        QVERIFY(isSpecialFile(path, kind));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("out.csv")});
     }

@@ -1,6 +1,7 @@
 // The indexing message log: messages, saving, line wrap and forwarded keys.
 
 #include "catalog/options/optionValues.h"
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "ordinaryUser.h"
@@ -128,30 +129,28 @@ private slots:
 
     void savingToSpecialFiles_data()
     {
-        QTest::addColumn<QString>("kind");
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::addColumn<bool>("withReader");
         QTest::addColumn<QString>("failure"); // empty: written
-        QTest::newRow("FIFO with a reader") << "reader" << "";
-        QTest::newRow("FIFO without a reader") << "pipe" << "nobody reads the named pipe (FIFO)";
-        QTest::newRow("null device") << "device" << "";
+        QTest::newRow("FIFO with a reader") << SpecialFile::fifo << true << "";
+        QTest::newRow("FIFO without a reader") << SpecialFile::fifo << false << "nobody reads the named pipe (FIFO)";
+        QTest::newRow("null device") << SpecialFile::nullDevice << false << "";
     }
     // The log goes to a pipe or a device, which stays what it was; a pipe
     // nobody reads is refused at once.
     void savingToSpecialFiles()
     {
-        QFETCH(QString, kind);
+        QFETCH(SpecialFile, kind);
+        QFETCH(bool, withReader);
         QFETCH(QString, failure);
         ScriptedHost host;
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("target"));
-        if (kind == QLatin1String("device")) {
-            const QByteArray unusable = makeCharacterDevice(path, 1, 3);
-            if (!unusable.isEmpty())
-                QSKIP(unusable.constData());
-        } else {
-            QVERIFY(makeFifo(path));
-        }
+        const QByteArray unusable = makeSpecialFile(path, kind);
+        if (!unusable.isEmpty())
+            QSKIP(unusable.constData());
         std::optional<FifoReader> reader;
-        if (kind == QLatin1String("reader"))
+        if (withReader)
             reader.emplace(path);
         MessageLogWindow log(nullptr);
         log.slot_logMessage(QStringLiteral("one"));
@@ -169,7 +168,7 @@ private slots:
         }
         if (reader)
             QCOMPARE(reader->bytes(), QByteArray("one\r\ntwo"));
-        QVERIFY(kind == QLatin1String("device") ? isNode(path, S_IFCHR, makedev(1, 3)) : isNode(path, S_IFIFO));
+        QVERIFY(isSpecialFile(path, kind));
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("target")});
     }
@@ -188,9 +187,7 @@ private slots:
         ScriptedHost host;
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("log.txt"));
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("old log") == 7);
-        old.close();
+        QVERIFY(writeFileBytes(path, "old log"));
         MessageLogWindow log(nullptr);
         log.slot_logMessage(QStringLiteral("first line of the log"));
         bool written = false;
@@ -205,8 +202,7 @@ private slots:
             written = log.writeLogFile(path);
         }
         QCOMPARE(written, !diskFull);
-        QVERIFY(old.open(QIODevice::ReadOnly));
-        QCOMPARE(old.readAll(), diskFull ? QByteArray("first") : QByteArray("first line of the log"));
+        QCOMPARE(readFileBytes(path), diskFull ? QByteArray("first") : QByteArray("first line of the log"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
         if (!diskFull) {
             QVERIFY(host.messages.isEmpty());

@@ -2,6 +2,7 @@
 // written itself and stays what it was; a file in a folder where nothing can
 // be made is written in place, checked to the last byte.
 
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
 #include "ordinaryUser.h"
 #include "platform/checkedFileWrite.h"
@@ -20,18 +21,6 @@
 namespace {
 
 using Mode = CheckedFileWrite::Mode;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // More than a pipe holds, so that the writer waits for its reader.
 QByteArray largeText()
@@ -244,7 +233,7 @@ private slots:
         const QString path = at("saved.txt");
         const QByteArray old("old text\r\n");
         const QByteArray bytes = largeText();
-        QVERIFY(writeBytes(path, old));
+        QVERIFY(writeFileBytes(path, old));
         const ino_t oldInode = inodeOf(path);
         CheckedFileWrite file(path);
         file.setDirectWriteFallback(fallback);
@@ -266,7 +255,7 @@ private slots:
         QCOMPARE(file.errorString(), failure);
         QCOMPARE(file.targetMayBeCut(), cut);
         QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("saved.txt")});
-        const QByteArray now = readAll(path);
+        const QByteArray now = readFileBytes(path);
         if (written)
             QCOMPARE(now, bytes);
         else if (cut)

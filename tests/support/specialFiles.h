@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QMetaType>
 #include <QString>
 
 #include <cerrno>
@@ -40,6 +41,24 @@ inline bool isNode(const QString &path, mode_t kind, dev_t device = 0)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && (status.st_mode & S_IFMT) == kind
         && (kind != S_IFCHR || status.st_rdev == device);
 }
+
+// The two targets a save must leave as they are: a FIFO, and a device node
+// standing for the system's /dev/null.
+enum class SpecialFile { fifo, nullDevice };
+
+// Empty when made and usable, else why not, for QSKIP.
+inline QByteArray makeSpecialFile(const QString &path, SpecialFile kind)
+{
+    if (kind == SpecialFile::nullDevice)
+        return makeCharacterDevice(path, 1, 3);
+    return makeFifo(path) ? QByteArray() : QByteArray("no FIFO can be made here");
+}
+
+inline bool isSpecialFile(const QString &path, SpecialFile kind)
+{
+    return kind == SpecialFile::fifo ? isNode(path, S_IFIFO) : isNode(path, S_IFCHR, makedev(1, 3));
+}
+Q_DECLARE_METATYPE(SpecialFile)
 
 // The reading end of a FIFO, there before the writer comes. What was written
 // is read by a thread of its own, so that a writer of more than a pipe holds
