@@ -182,9 +182,11 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
                            IndexedDriveKind kind, IndexOutcome &outcome)
 {
     CatalogueAppender appender(catalogue, parent);
-    setModified(catalogue, true);
     if (!appender.beginVolume(outcome.volume))
         return;
+    // Raised once the volume has its first record: the status bar reads a
+    // catalogue without records as none at all.
+    setModified(catalogue, true);
     stop.reset();
     const QString &drive = request.root;
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();

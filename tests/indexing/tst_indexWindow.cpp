@@ -7,6 +7,7 @@
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexingWindows/indexWindow.h"
+#include "indexingWindows/indexingDialog.h"
 #include "indexingWindows/indexingOptions.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
@@ -21,6 +22,7 @@
 #include <QAbstractAnimation>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -291,6 +293,40 @@ private slots:
             asked += message.text.startsWith(QLatin1String("There are two possible comments")) ? 1 : 0;
         QCOMPARE(asked, 1);
         QVERIFY(Always_diz_contents);
+    }
+
+    // While a question waits in the first disk of an empty catalogue, the
+    // main window already says the catalogue has unsaved changes, and the
+    // progress window shows its texts whole.
+    void firstDiskWhileAQuestionWaits()
+    {
+        ScriptedHost host;
+        StartedWindow main(catalogue);
+        StandInDisk disk(QStringLiteral("Disk Café of a new user"));
+        fillDiskWithArchives(disk.folder.path());
+        Extract_opt = 2;
+        FileInfoReaders readers{};
+        readers[size_t(FileTypeId::Zip)] = twoComments;
+        setFileInfoReaders(&readers);
+        const auto restore = qScopeGuard([] { setFileInfoReaders(nullptr); });
+        QPointer<IndexWindow> window = main.openIndexWindow();
+        QStringList states;
+        QStringList progressTexts;
+        QStringList cutTexts;
+        host.whileAsking = [&] {
+            states << main.stateLabel()->text();
+            for (const QLabel *label : window->progressWindow()->findChildren<QLabel *>()) {
+                progressTexts << label->text();
+                if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                    cutTexts << label->text();
+            }
+        };
+        QCOMPARE(main.stateLabel()->text(), QStringLiteral("No database loaded"));
+        window->slot_indexButtonClicked(0);
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(states.first(), QStringLiteral("Unsaved changes"));
+        QVERIFY(progressTexts.contains(QStringLiteral("Label = Disk Café of a new user")));
+        QCOMPARE(cutTexts, QStringList());
     }
 
     // The extraction mode holds from the next file on, also when it changes in
