@@ -297,7 +297,8 @@ private slots:
 
     // While a question waits in the first disk of an empty catalogue, the
     // main window already says the catalogue has unsaved changes, and the
-    // progress window shows its texts whole.
+    // progress window shows its texts whole: the question belongs to it, so
+    // that it stays in front of the indexing window.
     void firstDiskWhileAQuestionWaits()
     {
         ScriptedHost host;
@@ -313,8 +314,10 @@ private slots:
         QStringList states;
         QStringList progressTexts;
         QStringList cutTexts;
+        QList<bool> belongToProgress;
         host.whileAsking = [&] {
             states << main.stateLabel()->text();
+            belongToProgress << (window->windowForQuestions() == window->progressWindow());
             for (const QLabel *label : window->progressWindow()->findChildren<QLabel *>()) {
                 progressTexts << label->text();
                 if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
@@ -327,6 +330,8 @@ private slots:
         QCOMPARE(states.first(), QStringLiteral("Unsaved changes"));
         QVERIFY(progressTexts.contains(QStringLiteral("Label = Disk Café of a new user")));
         QCOMPARE(cutTexts, QStringList());
+        QVERIFY(belongToProgress.first());
+        QCOMPARE(window->windowForQuestions(), static_cast<QWidget *>(window.data()));
     }
 
     // The extraction mode holds from the next file on, also when it changes in
