@@ -318,18 +318,30 @@ private slots:
         QCOMPARE(indexing.walkedKinds, QList<IndexedDriveKind>{IndexedDriveKind(kind)});
     }
 
+    // A drive letter takes a colon after it; a mount point is written as it is.
+    void missingStartDirectory_data()
+    {
+        QTest::addColumn<QString>("drive"); // empty: the disk's folder
+        QTest::newRow("mount point") << "";
+        QTest::newRow("root") << "/";
+        QTest::newRow("drive letter") << "C:";
+    }
     void missingStartDirectory()
     {
+        QFETCH(QString, drive);
         ScriptedHost host;
         Disk disk(QStringLiteral("Disk"));
         IndexRequest request = disk.request();
+        if (!drive.isEmpty())
+            request.root = drive;
         request.startDirectory = QStringLiteral("nowhere");
         Indexing indexing;
         const IndexOutcome outcome = indexing.index(request);
         QVERIFY(!outcome.diskReached);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.size(), 1);
-        QVERIFY(host.messages[0].text.startsWith(QLatin1String("Index starting directory doesn't exist on")));
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Index starting directory doesn't exist on %1").arg(drive.isEmpty() ? disk.root() : drive));
     }
 
     // The catalogue is marked modified once the new volume holds its first
