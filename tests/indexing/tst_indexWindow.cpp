@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -92,6 +91,23 @@ struct StandInDisk
         Indexing_drive[0] = QDir::cleanPath(folder.path());
     }
     void chooseInBothLists() { Indexing_drive[1] = Indexing_drive[0]; }
+};
+
+// A disk of archives, everything extracted, and a reader that finds two
+// comments in every archive: the first archive raises the question.
+struct TwoCommentsDisk
+{
+    StandInDisk disk;
+    FileInfoReaders readers{};
+    explicit TwoCommentsDisk(const QString &label)
+        : disk(label)
+    {
+        fillDiskWithArchives(disk.folder.path());
+        Extract_opt = 2;
+        readers[size_t(FileTypeId::Zip)] = twoComments;
+        setFileInfoReaders(&readers);
+    }
+    ~TwoCommentsDisk() { setFileInfoReaders(nullptr); }
 };
 
 } // namespace
@@ -278,13 +294,7 @@ private slots:
     {
         ScriptedHost host;
         host.answers.enqueue(3);
-        StandInDisk disk(QStringLiteral("Archives"));
-        fillDiskWithArchives(disk.folder.path());
-        Extract_opt = 2;
-        FileInfoReaders readers{};
-        readers[size_t(FileTypeId::Zip)] = twoComments;
-        setFileInfoReaders(&readers);
-        const auto restore = qScopeGuard([] { setFileInfoReaders(nullptr); });
+        TwoCommentsDisk disk(QStringLiteral("Archives"));
         IndexWindow window(catalogue, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         // Asked about the first archive only.
@@ -303,13 +313,8 @@ private slots:
     {
         ScriptedHost host;
         StartedWindow main(catalogue);
-        StandInDisk disk(QStringLiteral("Disk Café of a new user"));
-        fillDiskWithArchives(disk.folder.path());
-        Extract_opt = 2;
-        FileInfoReaders readers{};
-        readers[size_t(FileTypeId::Zip)] = twoComments;
-        setFileInfoReaders(&readers);
-        const auto restore = qScopeGuard([] { setFileInfoReaders(nullptr); });
+        // After the main window, whose start-up installs the default options.
+        TwoCommentsDisk disk(QStringLiteral("Disk Café of a new user"));
         QPointer<IndexWindow> window = main.openIndexWindow();
         QStringList states;
         QStringList progressTexts;
