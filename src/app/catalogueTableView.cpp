@@ -12,13 +12,11 @@
 #include "widgets/tablePaging.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHeaderView>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
-
-#include <algorithm>
 
 CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSettings, QTableView *tableView,
                                        QWidget *holder)
@@ -30,17 +28,14 @@ CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSetting
     , balancer(std::make_unique<balanceColumns>(tableView))
 {
     createNavigationActions();
-    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) {
-        firstVisibleRow = row;
-        showSpans();
-    });
+    connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) { firstVisibleRow = row; });
+    // Spans are set as the rows are drawn, when the view shows what it settled on.
+    view->viewport()->installEventFilter(this);
     fileModel = new FileTableModel(catalogue, settings.tableDesign, view, settings.dateFormat, this);
     view->setModel(fileModel);
     connect(fileModel, &FileTableModel::signal_fileEditCompleted, this, &CatalogueTableView::cellEdited);
     view->setItemDelegate(new AutoToolTipDelegate(view));
     QHeaderView *vertical = view->verticalHeader();
-    // Rows made shorter by hand bring more of them into sight.
-    connect(vertical, &QHeaderView::sectionResized, this, &CatalogueTableView::showSpans);
     vertical->setFixedWidth(5);
     vertical->setDefaultSectionSize(window->fontMetrics().lineSpacing() + 10);
     connectHeader();
@@ -145,20 +140,24 @@ void CatalogueTableView::showPage(bool goToStart)
     view->scrollToTop();
     view->setFocus();
     emit signal_pageShown(offset, end);
-    // Once the view has taken the new rows in.
-    QMetaObject::invokeMethod(this, &CatalogueTableView::showSpans, Qt::QueuedConnection);
+}
+
+bool CatalogueTableView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint)
+        showSpans();
+    return QObject::eventFilter(watched, event);
 }
 
 void CatalogueTableView::showSpans()
 {
     const int rowsPerRecord = settings.tableDesign.value().rows();
-    const int rows = fileModel->rowCount();
-    const int top = std::max(view->rowAt(0), 0);
-    // Rows as far down as the screen reaches: the view may not be laid out yet.
-    const int reach = std::max(view->viewport()->height(), window->screen()->availableGeometry().height());
-    int bottom = top;
-    for (int y = 0; bottom < rows - 1 && y < reach; ++bottom)
-        y += view->rowHeight(bottom);
+    const int top = view->rowAt(0);
+    if (top < 0)
+        return;
+    int bottom = view->rowAt(view->viewport()->height() - 1);
+    if (bottom < 0)
+        bottom = fileModel->rowCount() - 1;
     // A field of the first record in sight may span down from a row above it.
     for (const CellSpan &span : fileModel->spansOnRows(top - top % rowsPerRecord, bottom)) {
         // Setting a span the view has already would repaint it for nothing.
@@ -226,8 +225,6 @@ void CatalogueTableView::rowHeightChanged(int height)
     // Changing the width makes the header lay its sections out again.
     view->verticalHeader()->setFixedWidth(4);
     view->verticalHeader()->setFixedWidth(5);
-    // Shorter rows bring more of them into sight, with no scrolling to tell.
-    showSpans();
     view->setFocus();
 }
 

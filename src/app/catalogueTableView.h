@@ -85,6 +85,9 @@ public:
     // anywhere before) of the nearest earlier record that has one.
     void copyDown();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // A page was shown: entries `first` to `end` (not included) of the selection.
     void signal_pageShown(quint32 first, quint32 end);
@@ -94,7 +97,7 @@ signals:
 private:
     void createNavigationActions();
     void connectHeader();
-    // The spans of the design's multi-cell fields on the rows in sight.
+    // The spans of the design's multi-cell fields on the rows the view shows.
     void showSpans();
     void headerClicked(int column);
     void showSortIndicator();

@@ -1,6 +1,7 @@
 #include "app/guiHost.h"
 
 #include "app/mainWindow.h"
+#include "widgets/askingWindow.h"
 #include "widgets/fadeAnimation.h"
 #include "widgets/guiOptions.h"
 
@@ -8,13 +9,13 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 
 namespace {
 
-// A box without an owner of its own belongs to the window in use: stacked
-// with it, it cannot push that window (the indexing progress, say) behind
-// the window that opened it.
-QWidget *parentWidget(QObject *parent, QWidget *mainWindow)
+// The window a box is asked over: the one given, or without one the window in
+// use, or the main window.
+QWidget *windowAskedOver(QObject *parent, QWidget *mainWindow)
 {
     if (auto *widget = qobject_cast<QWidget *>(parent))
         return widget;
@@ -22,6 +23,39 @@ QWidget *parentWidget(QObject *parent, QWidget *mainWindow)
         return active;
     return mainWindow;
 }
+
+// The window a box asked by `asker` stacks with.
+QWidget *windowForQuestionsOf(QWidget *asker)
+{
+    if (auto *asking = dynamic_cast<AskingWindow *>(asker))
+        return asking->windowForQuestions();
+    return asker;
+}
+
+// A box stacks with the window that asked, or with the window its questions
+// belong to (the indexing progress, say), which it cannot then push behind
+// the asking one; it opens over the asking window all the same.
+class AskedBox : public QMessageBox
+{
+public:
+    AskedBox(QMessageBox::Icon icon, const QString &title, const QString &text, QWidget *askedBy)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, windowForQuestionsOf(askedBy))
+        , asker(askedBy)
+    {
+        setTextFormat(messageFormat(text));
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous() && asker != parentWidget())
+            adjustPosition(asker);
+    }
+
+private:
+    QWidget *asker;
+};
 
 } // namespace
 
@@ -62,19 +96,18 @@ QMessageBox::Icon boxIcon(CatalogHost::Icon icon)
 
 void GuiHost::showMessage(QObject *parent, Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::Ok, parentWidget(parent, window));
-    box.setTextFormat(messageFormat(text));
+    AskedBox box(boxIcon(icon), boxTitle(title), text, windowAskedOver(parent, window));
+    box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
 namespace {
 
-int askInBox(QWidget *owner, CatalogHost::Icon icon, const QString &title, const QString &text,
+int askInBox(QWidget *asker, CatalogHost::Icon icon, const QString &title, const QString &text,
              const QString &informativeText, const QStringList &buttons, const QStringList &toolTips,
              int defaultButton, int escapeButton)
 {
-    QMessageBox box(boxIcon(icon), boxTitle(title), text, QMessageBox::NoButton, owner);
-    box.setTextFormat(messageFormat(text));
+    AskedBox box(boxIcon(icon), boxTitle(title), text, asker);
     box.setInformativeText(informativeText);
     QList<QPushButton *> added;
     for (const QString &label : buttons) {
@@ -95,7 +128,7 @@ int askInBox(QWidget *owner, CatalogHost::Icon icon, const QString &title, const
 int GuiHost::ask(QObject *parent, Icon icon, const QString &title, const QString &text,
                  const QString &informativeText, const QStringList &buttons, int defaultButton, int escapeButton)
 {
-    return askInBox(parentWidget(parent, window), icon, title, text, informativeText, buttons, {}, defaultButton,
+    return askInBox(windowAskedOver(parent, window), icon, title, text, informativeText, buttons, {}, defaultButton,
                     escapeButton);
 }
 
@@ -103,14 +136,14 @@ int GuiHost::askWithToolTips(QObject *parent, Icon icon, const QString &title, c
                              const QStringList &buttons, const QStringList &toolTips, int defaultButton,
                              int escapeButton)
 {
-    return askInBox(parentWidget(parent, window), icon, title, text, QString(), buttons, toolTips, defaultButton,
+    return askInBox(windowAskedOver(parent, window), icon, title, text, QString(), buttons, toolTips, defaultButton,
                     escapeButton);
 }
 
 std::optional<QString> GuiHost::askText(QObject *parent, const QString &title, const QString &label,
                                         const QString &initial)
 {
-    QInputDialog dialog(parentWidget(parent, window), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    QInputDialog dialog(windowAskedOver(parent, window), Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setWindowTitle(title);
     dialog.setLabelText(label);
     dialog.setTextValue(initial);

@@ -191,6 +191,7 @@ void MainWindow::followDocument()
     connect(document, &CatalogueDocument::recordsReplaced, this, &MainWindow::showReplacedRecords);
     connect(document, &CatalogueDocument::editMarksCleared, this, [this] { slot_updateDisplay(false); });
     connect(document, &CatalogueDocument::volumesChanged, this, &MainWindow::signal_diskListChanged);
+    connect(document, &CatalogueDocument::selectionQueried, table, &CatalogueTableView::columnsNeedBalancing);
     connect(document, &CatalogueDocument::busyChanged, this, [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);

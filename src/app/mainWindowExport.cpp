@@ -61,7 +61,7 @@ void MainWindow::slot_csvExportClicked()
     case CsvFileResult::Written:
         return;
     case CsvFileResult::OpenFailed:
-        host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"), tr("Open failed"));
+        host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"), tr("Open failed: %1").arg(result.error));
         return;
     case CsvFileResult::WriteFailed:
         host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"),
@@ -69,6 +69,12 @@ void MainWindow::slot_csvExportClicked()
                                        .arg(shownTarget, result.error)
                                  : tr("The export could not be written to %1 (%2). No file was written.")
                                        .arg(shownTarget, result.error));
+        return;
+    case CsvFileResult::PartlyWritten:
+        host.showMessage(this, CatalogHost::Icon::Warning, tr("Error"),
+                         tr("The export could not be written to %1 (%2). It was written in place and may now be "
+                            "cut short.")
+                             .arg(shownTarget, result.error));
         return;
     }
 }

@@ -3,7 +3,6 @@
 #include "app/mainWindow.h"
 
 #include "app/appSettings.h"
-#include "app/catalogueTableView.h"
 #include "catalog/edits/recordEdits.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
@@ -40,7 +39,6 @@ void MainWindow::hideVolSubdirInSelection(bool on)
         return;
     catalogue.markSelection();
     runQuery(catalogue, placeholdersOutOfSelection());
-    table->columnsNeedBalancing();
 }
 
 void MainWindow::removeSeparatorEntries()

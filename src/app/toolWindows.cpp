@@ -48,9 +48,6 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
     else if (group == ToolGroup::Sorts)
         connect(this, &MainWindow::signal_close_sorts, window, &QWidget::close);
     if (auto *frame = qobject_cast<DialogFrame *>(window)) {
-        // A query's new selection is shown with its columns balanced afresh.
-        if (group == ToolGroup::Queries)
-            connect(frame, &DialogFrame::signal_updateDisplay, table, &CatalogueTableView::columnsNeedBalancing);
         connect(frame, &DialogFrame::signal_keyToTable, table, &CatalogueTableView::keyToTable);
         connect(frame, &DialogFrame::signal_wheelToTable, table, &CatalogueTableView::wheelToTable);
         connect(frame, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);

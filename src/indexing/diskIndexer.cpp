@@ -112,6 +112,14 @@ std::optional<QString> DiskIndexer::settleLabel(const IndexRequest &request, con
     return label;
 }
 
+// A drive letter is written "C:"; a mount point is a path and takes no colon.
+QString DiskIndexer::missingStartText(const QString &drive)
+{
+    if (const std::optional<QChar> letter = driveLetter(drive))
+        return tr("Index starting directory doesn't exist on %1:").arg(*letter);
+    return tr("Index starting directory doesn't exist on %1").arg(drive);
+}
+
 IndexOutcome DiskIndexer::index(const IndexRequest &request)
 {
     IndexOutcome outcome;
@@ -125,8 +133,7 @@ IndexOutcome DiskIndexer::index(const IndexRequest &request)
         startPath = cleanStartDirectory(request.startDirectory);
         const QString full = QDir::cleanPath(drive + startPath);
         if (!QFileInfo(full).isDir()) {
-            catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"),
-                                      tr("Index starting directory doesn't exist on %1:").arg(drive));
+            catalogHost().showMessage(parent, CatalogHost::Icon::Critical, tr("Error"), missingStartText(drive));
             return outcome;
         }
         // The drive's own root is where its volume is mounted.
@@ -182,9 +189,11 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
                            IndexedDriveKind kind, IndexOutcome &outcome)
 {
     CatalogueAppender appender(catalogue, parent);
-    setModified(catalogue, true);
     if (!appender.beginVolume(outcome.volume))
         return;
+    // Raised once the volume has its first record: the status bar reads a
+    // catalogue without records as none at all.
+    setModified(catalogue, true);
     stop.reset();
     const QString &drive = request.root;
     const int rootLength = drive == QLatin1String("/") ? 0 : drive.size();

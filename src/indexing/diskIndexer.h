@@ -114,6 +114,7 @@ private:
     void walkDisk(const IndexRequest &request, const QString &startPath, bool relative, IndexedDriveKind kind,
                   IndexOutcome &outcome);
     void say(const QString &line) const;
+    static QString missingStartText(const QString &drive);
 
     Catalogue &catalogue;
     QObject *parent;

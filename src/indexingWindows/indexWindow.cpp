@@ -351,6 +351,13 @@ IndexingDialog *IndexWindow::progressWindow() const
     return indexingDialog;
 }
 
+QWidget *IndexWindow::windowForQuestions()
+{
+    if (indexingDialog && indexingDialog->isVisible())
+        return indexingDialog;
+    return this;
+}
+
 void IndexWindow::showIndexingDialog(const VolumeRecord &volume, IndexedDriveKind kind)
 {
     indexingDialog = new IndexingDialog(this, stopToken, logWindow, volume, kind);

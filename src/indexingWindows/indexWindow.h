@@ -7,6 +7,7 @@
 #include "indexingWindows/indexWindowMemory.h"
 #include "readers/describer/libraryDescriber.h"
 #include "readers/readerContract.h"
+#include "widgets/askingWindow.h"
 #include "widgets/dialogFrame.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ class IndexWindow;
 
 // Indexes disks into the catalogue, one disk per click: gathers the disk's
 // request from its controls for the indexer and shows the progress.
-class IndexWindow : public DialogFrame
+class IndexWindow : public DialogFrame, public AskingWindow
 {
     Q_OBJECT
 
@@ -44,6 +45,8 @@ public:
     MessageLogWindow *messageLog() const;
     // The progress window of the disk being indexed; null once it has closed.
     IndexingDialog *progressWindow() const;
+    // The progress window while it is up: a question of the walk keeps it in front.
+    QWidget *windowForQuestions() override;
 
     // A disk is being indexed: the window and the program stay open.
     bool isIndexing() const { return indexingInProgress; }

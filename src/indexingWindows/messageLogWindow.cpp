@@ -167,9 +167,14 @@ bool MessageLogWindow::writeLogFile(const QString &name)
     QString text = ui->MessageLogPlainTextEdit->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
     CheckedFileWrite file(name);
+    // As a file opened for writing: one in a folder closed to the user is written in place.
+    file.setDirectWriteFallback(true);
     if (!file.open() || !file.write(text.toLocal8Bit()) || !file.finish()) {
+        const QString failure = file.targetMayBeCut()
+            ? tr("Cannot write file %1:\n%2.\nIt was written in place and may now be cut short.")
+            : tr("Cannot write file %1:\n%2.");
         catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Application"),
-                                  tr("Cannot write file %1:\n%2.").arg(QDir::toNativeSeparators(name), file.errorString()));
+                                  failure.arg(QDir::toNativeSeparators(name), file.errorString()));
         return false;
     }
     setLogFileName(name);

@@ -1,13 +1,17 @@
 #include "platform/checkedFileWrite.h"
 
+#include "platform/regularFile.h"
+
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
-CheckedFileWrite::CheckedFileWrite(const QString &path, Mode writeMode)
-    : mode(writeMode)
-    , replacement(path)
-    , appended(path)
+CheckedFileWrite::CheckedFileWrite(const QString &target, Mode writeMode)
+    : path(target)
+    , way(writeMode == Mode::replace ? Way::replacement : Way::appended)
+    , replacement(target)
+    , appended(target)
 {
 }
 
@@ -19,9 +23,22 @@ CheckedFileWrite::~CheckedFileWrite()
 
 bool CheckedFileWrite::open()
 {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        if (!S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode) && !S_ISBLK(status.st_mode)) {
+            error = notRegularFileReason(path);
+            return fail();
+        }
+        way = Way::special;
+        return special.openForWriting(path) || fail();
+    }
     // Without Qt's own buffer every write reaches the system at once, and its failure shows in its result.
-    if (mode == Mode::replace)
-        return replacement.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || fail();
+    if (way == Way::replacement) {
+        if (!replacement.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return fail();
+        inPlace = writingTargetItself();
+        return true;
+    }
     if (!appended.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail();
     sizeBefore = appended.size();
@@ -35,15 +52,22 @@ bool CheckedFileWrite::write(const char *data, qint64 count)
 
 bool CheckedFileWrite::finish()
 {
-    QFileDevice &file = device();
-    if (!file.isOpen())
+    if (finished || !device().isOpen())
         return false;
+    if (way == Way::special) {
+        if (!special.sync())
+            return fail();
+        special.close();
+        finished = true;
+        return true;
+    }
+    QFileDevice &file = way == Way::replacement ? static_cast<QFileDevice &>(replacement) : appended;
     if (!file.flush())
         return fail();
     // A file system may say only now that the bytes did not fit.
     if (::fsync(file.handle()) != 0)
         return fail(errno);
-    if (mode == Mode::replace) {
+    if (way == Way::replacement) {
         if (!replacement.commit())
             return fail();
     } else {
@@ -57,17 +81,41 @@ bool CheckedFileWrite::finish()
 
 void CheckedFileWrite::abandon()
 {
+    if (finished)
+        return;
     finished = true;
-    if (mode == Mode::replace) {
+    switch (way) {
+    case Way::replacement:
+        cut = inPlace;
         replacement.cancelWriting();
-        // Committing a cancelled write removes what was written.
+        // Committing a cancelled write removes what was written beside the target.
         if (replacement.isOpen())
             replacement.commit();
-    } else if (appended.isOpen()) {
-        if (!appended.isSequential())
-            appended.resize(sizeBefore);
-        appended.close();
+        break;
+    case Way::appended:
+        if (appended.isOpen()) {
+            cut = !appended.resize(sizeBefore);
+            appended.close();
+        }
+        break;
+    case Way::special:
+        cut = special.anyWritten();
+        special.close();
+        break;
     }
+}
+
+QIODevice &CheckedFileWrite::device()
+{
+    switch (way) {
+    case Way::replacement:
+        return replacement;
+    case Way::appended:
+        return appended;
+    case Way::special:
+        break;
+    }
+    return special;
 }
 
 bool CheckedFileWrite::fail()
@@ -82,6 +130,15 @@ bool CheckedFileWrite::fail(int errorNumber)
 {
     error = QString::fromLocal8Bit(std::strerror(errorNumber));
     return fail();
+}
+
+// QSaveFile writes the target itself where it could make no file beside it.
+bool CheckedFileWrite::writingTargetItself() const
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(replacement.handle(), &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
+        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
 }
 
 bool writeAll(QIODevice &device, const char *data, qint64 count)

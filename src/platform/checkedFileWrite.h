@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/specialFileOutput.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -10,6 +12,8 @@
 // Qt alone does not see every failure: QSaveFile::commit() reports success
 // when its last buffered bytes could not be written, and neither it nor QFile
 // looks at a failed sync.
+// A named pipe or a device is written itself, never replaced by a file; what
+// went out to it cannot be taken back.
 class CheckedFileWrite
 {
 public:
@@ -21,8 +25,9 @@ public:
     CheckedFileWrite(const CheckedFileWrite &) = delete;
     CheckedFileWrite &operator=(const CheckedFileWrite &) = delete;
 
-    // Where no file can be made beside the one replaced, write that file
-    // itself: a failed write then leaves it cut short.
+    // Where no file can be made beside the one replaced (a folder the user
+    // may not write), write that file itself: a failed write then leaves it
+    // cut short, which targetMayBeCut() tells.
     void setDirectWriteFallback(bool enabled) { replacement.setDirectWriteFallback(enabled); }
 
     [[nodiscard]] bool open();
@@ -35,18 +40,30 @@ public:
     // A write that cannot go on: undone now rather than when this goes.
     void abandon();
 
-    QFileDevice &device() { return mode == Mode::replace ? static_cast<QFileDevice &>(replacement) : appended; }
+    QIODevice &device();
+    // Permissions for a file that is put in place of the target at the end.
+    void setPermissions(QFileDevice::Permissions permissions) { replacement.setPermissions(permissions); }
     QString errorString() const { return error; }
+    // After a failure: whether the target itself was being written, so that
+    // it may now hold part of the new bytes instead of its old ones.
+    bool targetMayBeCut() const { return cut; }
 
 private:
+    enum class Way { replacement, appended, special };
+
     bool fail();
     bool fail(int errorNumber);
+    bool writingTargetItself() const;
 
-    Mode mode;
+    const QString path;
+    Way way;
     QSaveFile replacement;
     QFile appended;
+    SpecialFileOutput special;
     qint64 sizeBefore = 0;
+    bool inPlace = false;
     bool finished = false;
+    bool cut = false;
     QString error;
 };
 

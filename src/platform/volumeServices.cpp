@@ -3,6 +3,7 @@
 #include "platform/linuxVolumes.h"
 
 #include <QByteArrayList>
+#include <QRegularExpression>
 
 namespace {
 
@@ -108,4 +109,13 @@ std::optional<DriveKind> kindOfFileSystem(const QString &type)
     if (type == QLatin1String("tmpfs") || type == QLatin1String("ramfs"))
         return DriveKind::Ram;
     return std::nullopt;
+}
+
+std::optional<QChar> driveLetter(const QString &drive)
+{
+    static const QRegularExpression letterRoot(QStringLiteral("^([A-Za-z]):[/\\\\]?$"));
+    const QRegularExpressionMatch match = letterRoot.match(drive);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.capturedRef(1).at(0);
 }

@@ -61,3 +61,6 @@ bool isPseudoFileSystem(const QString &type);
 bool isSystemMount(const QString &mountPoint);
 // The kind of drive for a file system type, where the type alone tells.
 std::optional<DriveKind> kindOfFileSystem(const QString &type);
+// The letter of a drive given by its letter ("C:", "C:/"), which texts write
+// as "C:"; nothing for a mount point, which is written as it is.
+std::optional<QChar> driveLetter(const QString &drive);

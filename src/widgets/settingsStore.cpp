@@ -1,11 +1,13 @@
 #include "widgets/settingsStore.h"
 
 #include "catalog/catalogHost.h"
-#include "platform/fileReplacement.h"
+#include "platform/keptFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 namespace {
 
@@ -45,12 +47,32 @@ bool holdsEveryKey(const QString &path, int keyCount)
     return keyLines == keyCount;
 }
 
-bool sameBytes(const QString &one, const QString &other)
+// What the user was last told of a failed write, since the last write that
+// succeeded; it lives as long as the program.
+std::optional<KeptFile::Outcome> toldFailure;
+
+QString failureText(KeptFile::Outcome outcome, const QString &path)
 {
-    QFile a(one);
-    QFile b(other);
-    return a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.size() == b.size()
-        && a.readAll() == b.readAll();
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (outcome) {
+    case KeptFile::Outcome::kept:
+        break;
+    case KeptFile::Outcome::noneBefore:
+        return QCoreApplication::translate("ScopedSettings",
+                                           "The settings could not be written to %1: the disk may be full. "
+                                           "No settings were saved.")
+            .arg(shown);
+    case KeptFile::Outcome::lost:
+        return QCoreApplication::translate("ScopedSettings",
+                                           "The settings could not be written whole to %1: the disk may be full. "
+                                           "The settings saved before could not be put back: the file may now be "
+                                           "empty or cut short.")
+            .arg(shown);
+    }
+    return QCoreApplication::translate("ScopedSettings",
+                                       "The settings could not be written whole to %1: the disk may be full. "
+                                       "The settings saved before were kept.")
+        .arg(shown);
 }
 
 } // namespace
@@ -68,34 +90,29 @@ ScopedSettings::~ScopedSettings()
 {
     const QString path = fileName();
     // Named for this process: another copy of the program may be saving too.
-    const QString previous = QStringLiteral("%1.%2.previous").arg(path).arg(QCoreApplication::applicationPid());
-    QFile::remove(previous);
-    const bool existed = QFile::exists(path);
-    const bool kept = existed && linkOrCopyFile(path, previous);
+    KeptFile before(path, QStringLiteral("%1.%2.previous").arg(path).arg(QCoreApplication::applicationPid()));
     sync();
     // Every key of this file, as Qt meant to write it: the whole file, not
     // this scope's group, and without the fallbacks of other scopes' files.
     while (!group().isEmpty())
         endGroup();
     setFallbacksEnabled(false);
-    const bool unchanged = kept && (sameFile(path, previous) || sameBytes(path, previous));
+    const bool unchanged = before.unchanged();
     // Qt says so itself only when it could not start writing (no lock file, no file).
-    const bool written = status() != QSettings::AccessError
-        && (unchanged || !QFile::exists(path) || holdsEveryKey(path, allKeys().size()));
-    if (written) {
-        QFile::remove(previous);
+    if (status() != QSettings::AccessError
+        && (unchanged || !QFile::exists(path) || holdsEveryKey(path, allKeys().size()))) {
+        if (!unchanged)
+            toldFailure.reset();
         return;
     }
-    if (kept && !unchanged)
-        replaceFile(previous, path);
-    else if (kept)
-        QFile::remove(previous);
-    else if (!existed)
-        QFile::remove(path);
-    catalogHost().showMessage(
-        nullptr, CatalogHost::Icon::Warning, QCoreApplication::translate("ScopedSettings", "Error"),
-        QCoreApplication::translate("ScopedSettings",
-                                    "The settings could not be written whole to %1: the disk may be full. "
-                                    "The settings saved before were kept.")
-            .arg(QDir::toNativeSeparators(path)));
+    const KeptFile::Outcome outcome = before.putBack();
+    // Start-up and Exit write through several settings objects, each failing
+    // anew on a full disk: it is told once, until a write succeeds again or
+    // the settings saved before are lost.
+    const bool worse = outcome == KeptFile::Outcome::lost && toldFailure != outcome;
+    if (toldFailure && !worse)
+        return;
+    toldFailure = outcome;
+    catalogHost().showMessage(nullptr, CatalogHost::Icon::Warning,
+                              QCoreApplication::translate("ScopedSettings", "Error"), failureText(outcome, path));
 }

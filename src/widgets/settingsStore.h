@@ -19,8 +19,9 @@ inline const QString lastDatabaseDirKey = QStringLiteral("LastDatabaseDir");
 // A settings object opened on one scope. Open one per operation and let it go
 // out of scope at the end: nothing keeps settings open between operations.
 // What it changed is written when it goes, and kept only when written whole:
-// on a full disk Qt 5 cuts the settings file short without a word, and the
-// settings saved before are put back and the user told.
+// on a full disk Qt 5 cuts the settings file short, or leaves it empty,
+// without a word; the settings saved before are then put back, and the user
+// told once until a write succeeds again.
 class ScopedSettings : public QSettings
 {
 public:

@@ -287,8 +287,10 @@ QMargins expectedFrameMargins(QWidget *window)
         if (const std::optional<QMargins> asked = frameExtentsBeforeShow(handle))
             return *asked;
     }
+    // Not a maximised one: it is framed without borders.
     for (const QWindow *shown : QGuiApplication::topLevelWindows()) {
-        if (shown != handle && shown->isExposed() && !shown->frameMargins().isNull())
+        if (shown != handle && shown->isExposed() && shown->windowStates() == Qt::WindowNoState
+            && !shown->frameMargins().isNull())
             return shown->frameMargins();
     }
     return QMargins();

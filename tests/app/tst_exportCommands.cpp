@@ -9,6 +9,7 @@
 #include "fileDialogDriver.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "specialFiles.h"
 #include "startedWindow.h"
 
 #include <QApplication>
@@ -126,30 +127,46 @@ private slots:
 
     void failuresAreReported_data()
     {
-        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("target"); // "pipe": a FIFO nobody reads
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("text");
-        // No new file can be made beside it.
+        QTest::addColumn<bool>("whole"); // else the text's start, the system's reason after it
+        // No new file can be made beside it, and it cannot be written itself.
         QTest::newRow("overwriting where nothing can be written") << "/proc/version" << int(OverwriteAnswer)
-                                                                  << "Open failed";
+                                                                  << "Open failed: " << false;
+        // Refused at once rather than waiting for a reader.
+        QTest::newRow("overwriting a pipe nobody reads")
+            << "pipe" << int(OverwriteAnswer) << "Open failed: nobody reads the named pipe (FIFO)" << true;
         // A full disk: the box names the file and the system's reason.
         QTest::newRow("appending to a full device")
             << "/dev/full" << int(AppendAnswer)
-            << "The export could not be written to /dev/full (No space left on device). The file was left as it was.";
+            << "The export could not be written to /dev/full (No space left on device). The file was left as it was."
+            << true;
     }
     void failuresAreReported()
     {
         QFETCH(QString, target);
         QFETCH(int, answer);
         QFETCH(QString, text);
+        QFETCH(bool, whole);
+        if (target == QLatin1String("pipe")) {
+            target = directory.filePath(QStringLiteral("pipe.csv"));
+            QVERIFY(makeFifo(target));
+        }
         host->answers.enqueue(answer);
         DialogDriver driver(DialogDriver::choose(target));
         QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_csvExportClicked"));
         QCOMPARE(driver.seen.size(), 1);
         QCOMPARE(host->messages.last().title, QStringLiteral("Error"));
-        QCOMPARE(host->messages.last().text, text);
+        if (whole)
+            QCOMPARE(host->messages.last().text, text);
+        else
+            QVERIFY2(host->messages.last().text.startsWith(text) && host->messages.last().text.size() > text.size(),
+                     qPrintable(host->messages.last().text));
         QCOMPARE(host->messages.last().icon, CatalogHost::Icon::Warning);
         QCOMPARE(host->messages.size(), 2); // the question, then the failure
+        if (target.endsWith(QLatin1String("pipe.csv")))
+            QVERIFY(isNode(target, S_IFIFO));
     }
 
     void emptySelectionDoesNothing_data()

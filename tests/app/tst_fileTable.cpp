@@ -40,6 +40,12 @@ QList<Placement> twoRowDesign()
             {CategoryField, 1, 2}};
 }
 
+// The comment spans five columns of a one-row record.
+QList<Placement> wideCommentDesign()
+{
+    return {{FilenameField, 0, 0}, {CommentField, 0, 1, 1, 5}, {SizeField, 0, 6}};
+}
+
 // Records by role, for the cell tests; the selection holds them all in record order.
 QHash<QString, quint32> buildSampleCatalogue()
 {
@@ -166,6 +172,8 @@ private slots:
     void spanDrawnOnce();
     void spansFollowScrolling();
     void spansFollowShorterRows();
+    void spansAfterTwoRedisplays();
+    void spansInViewTallerThanScreen();
     void idleAfterRedisplay();
 
     void modelContract();
@@ -176,6 +184,11 @@ private:
     FileTableModel *model() const { return window->fileTable().model(); }
     // Shows the current selection from its first page in this design.
     void display(const QList<Placement> &design);
+    // The spans of the records in sight, from the top of the view to its
+    // bottom, that the view lacks.
+    int missingSpansInSight() const;
+    // The last row the view shows, whole or in part.
+    int bottomRowInSight() const;
 
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
@@ -215,6 +228,24 @@ void tst_FileTable::display(const QList<Placement> &design)
 {
     useDesign(testSettings().tableDesign, design);
     window->fileTable().setHeaders(true);
+}
+
+int tst_FileTable::missingSpansInSight() const
+{
+    const int top = view()->rowAt(0);
+    const int rowsPerRecord = testSettings().tableDesign.value().rows();
+    int missing = 0;
+    for (const CellSpan &span : model()->spansOnRows(top - top % rowsPerRecord, bottomRowInSight())) {
+        missing += view()->rowSpan(span.row, span.column) != span.rows
+            || view()->columnSpan(span.row, span.column) != span.columns;
+    }
+    return missing;
+}
+
+int tst_FileTable::bottomRowInSight() const
+{
+    const int bottom = view()->rowAt(view()->viewport()->height() - 1);
+    return bottom < 0 ? model()->rowCount() - 1 : bottom;
 }
 
 void tst_FileTable::paging_data()
@@ -704,19 +735,57 @@ void tst_FileTable::spansFollowShorterRows()
     display(twoRowDesign());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_COMPARE(view()->rowSpan(0, 1), 2);
-    // Spans reach a screen's height of rows.
-    QVERIFY(window->screen()->availableGeometry().height() < 10 * 80);
-    QCOMPARE(view()->rowSpan(10, 1), 1);
+    // The first two-row record wholly below the view.
+    const int firstHidden = (bottomRowInSight() + 2) / 2 * 2;
+    QCOMPARE(view()->rowSpan(firstHidden, 1), 1);
 
-    for (int row = 0; row < 10; ++row)
+    for (int row = 0; row < firstHidden; ++row)
         view()->verticalHeader()->resizeSection(row, 30);
-    QCOMPARE(view()->rowSpan(10, 1), 2);
-    QVERIFY(window->screen()->availableGeometry().height() < 10 * 30 + 6 * 80);
-    QCOMPARE(view()->rowSpan(16, 1), 1);
+    QVERIFY(bottomRowInSight() > firstHidden);
+    QTRY_COMPARE(missingSpansInSight(), 0);
+    const int hiddenAfterDrag = (bottomRowInSight() + 2) / 2 * 2;
+    QCOMPARE(view()->rowSpan(hiddenAfterDrag, 1), 1);
 
     window->findChild<QSpinBox *>()->setValue(30);
-    QVERIFY(window->screen()->availableGeometry().height() > 17 * 30);
-    QCOMPARE(view()->rowSpan(16, 1), 2);
+    QTRY_VERIFY(bottomRowInSight() > hiddenAfterDrag);
+    QTRY_COMPARE(missingSpansInSight(), 0);
+}
+
+// Two pages shown in one turn of the event loop, the first of them empty,
+// while the view was scrolled far down: the rows of the page it settles on get
+// their spans.
+void tst_FileTable::spansAfterTwoRedisplays()
+{
+    buildFlatCatalogue(2000);
+    display(wideCommentDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    view()->scrollTo(model()->index(1500, 0), QAbstractItemView::PositionAtTop);
+    QTRY_COMPARE(view()->rowAt(0), 1500);
+    QTRY_COMPARE(missingSpansInSight(), 0);
+
+    window->slot_pushButtonInvertClicked();
+    QCOMPARE(catalogue.selectionCount, 0u);
+    window->slot_pushButtonInvertClicked();
+    QCOMPARE(catalogue.selectionCount, 2000u);
+    QTRY_COMPARE(view()->rowAt(0), 0);
+    QVERIFY(bottomRowInSight() > 2);
+    QTRY_COMPARE(missingSpansInSight(), 0);
+}
+
+// A window made taller than the screen shows rows no scrolling brought into
+// sight: they get their spans too.
+void tst_FileTable::spansInViewTallerThanScreen()
+{
+    buildFlatCatalogue(250);
+    display(wideCommentDesign());
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE(missingSpansInSight(), 0);
+
+    const int screenHeight = window->screen()->availableGeometry().height();
+    window->resize(window->width(), screenHeight * 2);
+    QTRY_VERIFY(view()->viewport()->height() > screenHeight);
+    QTRY_COMPARE(missingSpansInSight(), 0);
+    QCOMPARE(view()->rowAt(0), 0);
 }
 
 // Setting a span the view already has would repaint, ask for the text and set it again, forever.

@@ -76,9 +76,12 @@ void queueKey(QWidget *window, int key, Qt::KeyboardModifiers modifiers)
 // Wide enough for the whole tool bar: Exit, at its end, is not folded away.
 bool showWhole(MainWindow &window)
 {
-    window.resize(1280, 720);
     window.show();
-    return QTest::qWaitForWindowExposed(&window);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    // Wider than the offscreen screen, which the window fits itself to as it shows.
+    window.resize(1280, 720);
+    return true;
 }
 
 // The tool bar's button of a command.

@@ -14,6 +14,7 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
+#include "widgets/askingWindow.h"
 #include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
@@ -34,6 +35,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <map>
 
 class tst_MainWindow : public QObject
 {
@@ -67,6 +69,7 @@ private slots:
     void messageFormats();
     void questionBox_data();
     void questionBox();
+    void questionBelongsToTheWindowInUse_data();
     void questionBelongsToTheWindowInUse();
     void documentKeepsItsWindowInStep();
 };
@@ -511,23 +514,66 @@ void tst_MainWindow::questionBox()
     QCOMPARE(answer, 1);
 }
 
-// A box of no window of its own opens over the window in use, say the
-// indexing progress, so that stacking it cannot push that window behind another.
+// A box of no window of its own belongs to the window in use; one asked by a
+// window whose questions belong to another (the indexing window while its
+// progress is shown) stacks with that other window, so that it cannot push it
+// behind the asking one. A box opens over the window that asked.
+void tst_MainWindow::questionBelongsToTheWindowInUse_data()
+{
+    QTest::addColumn<QString>("asker");
+    QTest::addColumn<QString>("boxOwner");
+    QTest::addColumn<QString>("openedOver");
+    QTest::newRow("no window") << "" << "in use" << "in use";
+    QTest::newRow("its questions belong to another") << "owner" << "progress" << "owner";
+    QTest::newRow("a window of its own") << "other" << "other" << "other";
+}
+
 void tst_MainWindow::questionBelongsToTheWindowInUse()
 {
-    StartedWindow owner(catalogue);
-    GuiHost host(&owner);
-    owner.show();
-    QWidget inUse(&owner, Qt::Window);
-    inUse.show();
+    QFETCH(QString, asker);
+    QFETCH(QString, boxOwner);
+    QFETCH(QString, openedOver);
+    // The indexing window and its progress, as a box sees them.
+    class Owner : public QWidget, public AskingWindow
+    {
+    public:
+        using QWidget::QWidget;
+        QWidget *windowForQuestions() override { return progress; }
+        QWidget *progress = nullptr;
+    };
+    StartedWindow main(catalogue);
+    GuiHost host(&main);
+    main.show();
+    Owner owner(&main, Qt::Window);
+    QWidget progress(&owner, Qt::Window);
+    owner.progress = &progress;
+    QWidget other(&main, Qt::Window);
+    QWidget inUse(&main, Qt::Window);
+    const std::map<QString, QWidget *> windows{{QStringLiteral("owner"), &owner},
+                                               {QStringLiteral("progress"), &progress},
+                                               {QStringLiteral("other"), &other},
+                                               {QStringLiteral("in use"), &inUse}};
+    owner.setGeometry(20, 300, 400, 250);
+    progress.setGeometry(450, 300, 200, 150);
+    other.setGeometry(150, 20, 300, 200);
+    inUse.setGeometry(450, 100, 200, 150);
+    for (QWidget *window : {static_cast<QWidget *>(&owner), &progress, &other, &inUse})
+        window->show();
     QVERIFY(QTest::qWaitForWindowExposed(&inUse));
     QApplication::setActiveWindow(&inUse);
     QTRY_COMPARE(QApplication::activeWindow(), &inUse);
-    QWidget *boxOwner = nullptr;
-    ModalWatcher watcher([&boxOwner](QWidget *box) { boxOwner = box->parentWidget(); });
-    host.ask(nullptr, CatalogHost::Icon::Question, QString(), QStringLiteral("Extract file/comment info from a.zip?"),
-             QString(), {QStringLiteral("&Yes"), QStringLiteral("&No")}, 0, 1);
-    QCOMPARE(boxOwner, &inUse);
+    QWidget *shownOwner = nullptr;
+    QPoint shownCentre;
+    ModalWatcher watcher([&](QWidget *box) {
+        shownOwner = box->parentWidget();
+        shownCentre = box->geometry().center();
+    });
+    host.ask(asker.isEmpty() ? nullptr : windows.at(asker), CatalogHost::Icon::Question, QString(),
+             QStringLiteral("There are two possible comments for a.zip"), QString(),
+             {QStringLiteral("Use 1"), QStringLiteral("Use 2")}, 0, 0);
+    QCOMPARE(shownOwner, windows.at(boxOwner));
+    QVERIFY2((shownCentre - windows.at(openedOver)->geometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("box centred at %1,%2").arg(shownCentre.x()).arg(shownCentre.y())));
 }
 
 // The window follows what its document says happened to the catalogue; a

@@ -366,9 +366,10 @@ void tst_Settings::fileLayout()
 
     QVERIFY(sections[QStringLiteral("Recent")].contains(QStringLiteral("recent_files%5B0%5D=/data/disks.kcat")));
     const QStringList geometry = sections[QStringLiteral("Geometry")];
-    QCOMPARE(geometry.size(), 2);
-    QVERIFY(geometry[0].startsWith(QLatin1String("MainGeometryPos=")));
-    QVERIFY(geometry[1].startsWith(QLatin1String("MainGeometrySize=")));
+    QCOMPARE(geometry, (QStringList{QStringLiteral("MainGeometryMaximized=false"), geometry.value(1),
+                                    geometry.value(2)}));
+    QVERIFY(geometry[1].startsWith(QLatin1String("MainGeometryPos=")));
+    QVERIFY(geometry[2].startsWith(QLatin1String("MainGeometrySize=")));
 }
 
 void tst_Settings::storedValuesAreClamped_data()

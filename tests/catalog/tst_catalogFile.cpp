@@ -14,6 +14,8 @@
 #include "catalogTestHost.h"
 #include "documentRecorder.h"
 #include "fileSizeLimit.h"
+#include "ordinaryUser.h"
+#include "specialFiles.h"
 #include "platform/availableMemory.h"
 #include "watchedFifo.h"
 
@@ -208,7 +210,7 @@ QString firstDifference(const QByteArray &actual, const QByteArray &expected)
 
 QStringList entries(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 bool hasMessageStarting(const QList<ShownMessage> &messages, const QString &title, const QString &start)
@@ -331,36 +333,6 @@ void verifyNoCatalogue()
     QCOMPARE(catalogue.subdirCount, 0u);
     QCOMPARE(catalogue.fileCapacity(), 0u);
 }
-
-// Permissions do not bind root: run as root, a test of them acts as an
-// ordinary user who owns the test folder. The saved user id stays root, so
-// root comes back when the test is done.
-class OrdinaryUser
-{
-public:
-    explicit OrdinaryUser(const QString &folder)
-    {
-        if (geteuid() != 0)
-            return;
-        bool owned = ::lchown(QFile::encodeName(folder).constData(), nobody, nobody) == 0;
-        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            owned = ::lchown(QFile::encodeName(it.next()).constData(), nobody, nobody) == 0 && owned;
-        switched = owned && ::setresuid(nobody, nobody, 0) == 0;
-        available = switched;
-    }
-    ~OrdinaryUser()
-    {
-        if (switched && ::setresuid(0, 0, 0) != 0)
-            qFatal("cannot return to root");
-    }
-    bool available = true;
-
-private:
-    static constexpr uid_t nobody = 65534;
-    bool switched = false;
-};
 
 // A catalogue larger than the loader's read buffer, whose entries mix runs of
 // plain ones (no texts, ASCII names) with every other kind: texts, names
@@ -1307,6 +1279,90 @@ private slots:
         QCOMPARE(readBytes(tempPath(QStringLiteral("cat.bak"))),
                  backups ? QByteArray("old catalogue") : QByteArray("older"));
         QVERIFY(!catalogue.databaseModified);
+    }
+
+    void specialFilesAreNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::addColumn<bool>("backups");
+        QTest::addColumn<QString>("message"); // %1: the node, %2: why it is refused
+        const QString unopened = QStringLiteral("Unable to open file %1 for output: %2");
+        const QString unerased = QStringLiteral("Unable to erase old .BAK file, new file not saved (%1: %2)");
+        for (const SpecialFile kind : {SpecialFile::fifo, SpecialFile::nullDevice}) {
+            const char *name = kind == SpecialFile::fifo ? "FIFO" : "device";
+            QTest::addRow("catalogue is a %s, backups on", name) << "cat.dir" << kind << true << unopened;
+            QTest::addRow("catalogue is a %s, backups off", name) << "cat.dir" << kind << false << unopened;
+            QTest::addRow("backup is a %s", name) << "cat.bak" << kind << true << unerased;
+        }
+    }
+    // A catalogue saved onto a pipe or a device would move it to the backup,
+    // or take it away, and put a file in its place; an old backup that is one
+    // would be taken away by the rename over it. Both are refused before
+    // anything is written, as the loader refuses them.
+    void specialFilesAreNeverReplaced()
+    {
+        QFETCH(QString, node);
+        QFETCH(SpecialFile, kind);
+        QFETCH(bool, backups);
+        QFETCH(QString, message);
+        LabelHost host;
+        Makebak = backups;
+        buildSample();
+        setModified(catalogue, true);
+        const QString nodePath = tempPath(node);
+        const QByteArray unusable = makeSpecialFile(nodePath, kind);
+        if (!unusable.isEmpty())
+            QSKIP(unusable.constData());
+        QStringList files{node};
+        if (node != QLatin1String("cat.dir")) {
+            QVERIFY(writeBytes(tempPath(QStringLiteral("cat.dir")), "old catalogue"));
+            files << QStringLiteral("cat.dir");
+        }
+        files.sort();
+
+        QString path = tempPath(QStringLiteral("cat"));
+        QVERIFY(!writeCatalog(catalogue, nullptr, path));
+        const QString reason = kind == SpecialFile::fifo ? QStringLiteral("it is a named pipe (FIFO), not a regular file")
+                                                         : QStringLiteral("it is a device, not a regular file");
+        QVERIFY2(hasMessage(host.messages, errorTitle, message.arg(QDir::toNativeSeparators(nodePath), reason)),
+                 qPrintable(messageList(host.messages)));
+        QVERIFY(!hasMessageStarting(host.messages, QStringLiteral("Verify overwrite"), QString()));
+        QVERIFY(isSpecialFile(nodePath, kind));
+        QCOMPARE(entries(temp->path()), files);
+        if (node != QLatin1String("cat.dir"))
+            QCOMPARE(readBytes(tempPath(QStringLiteral("cat.dir"))), QByteArray("old catalogue"));
+        QVERIFY(catalogue.databaseModified);
+    }
+
+    // Without backups, in a folder where no file can be made beside it, the
+    // catalogue is written in place: a failed write says it may be cut short.
+    void failedSaveInPlaceSaysFileMayBeCut()
+    {
+        LabelHost host;
+        Makebak = false;
+        host.choices << QStringLiteral("Yes");
+        buildSample();
+        setModified(catalogue, true);
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        QVERIFY(writeBytes(path, "old catalogue"));
+        bool saved = true;
+        {
+            const OrdinaryUser user(temp->path());
+            if (!user.available)
+                QSKIP("No ordinary user to act as");
+            QVERIFY(QFile::setPermissions(temp->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            const FileSizeLimit limit(10);
+            saved = writeCatalog(catalogue, nullptr, path);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(hasMessage(host.messages, errorTitle,
+                            QStringLiteral("Error writing file\n\n%1 was written in place and may now be cut short.")
+                                .arg(QDir::toNativeSeparators(path))),
+                 qPrintable(messageList(host.messages)));
+        QCOMPARE(readBytes(path), sampleBytes().left(10));
+        QCOMPARE(entries(temp->path()), QStringList{QStringLiteral("cat.dir")});
+        QVERIFY(catalogue.databaseModified);
     }
 
     void magicLine_data()

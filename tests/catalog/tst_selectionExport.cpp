@@ -3,13 +3,18 @@
 
 #include "catalogBuilder.h"
 #include "fileSizeLimit.h"
+#include "ordinaryUser.h"
+#include "specialFiles.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/fieldTexts.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/selectionExport.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -240,6 +245,71 @@ private slots:
         }
         QCOMPARE(int(result.outcome), int(CsvFileResult::Written));
         QCOMPARE(readAll(path), (append ? old : QByteArray()) + written);
+    }
+
+    void exportToSpecialFiles_data()
+    {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::newRow("overwriting a FIFO") << false << SpecialFile::fifo;
+        QTest::newRow("appending to a FIFO") << true << SpecialFile::fifo;
+        QTest::newRow("overwriting a null device") << false << SpecialFile::nullDevice;
+    }
+    // The export goes to the pipe or the device, which stays what it was.
+    void exportToSpecialFiles()
+    {
+        QFETCH(bool, append);
+        QFETCH(SpecialFile, kind);
+        const Fixture records = buildFixture();
+        setSelection({records.plainFile, records.noDot});
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.csv"));
+        const QByteArray unusable = makeSpecialFile(path, kind);
+        if (!unusable.isEmpty())
+            QSKIP(unusable.constData());
+        std::optional<FifoReader> reader;
+        if (kind == SpecialFile::fifo)
+            reader.emplace(path);
+        const CsvFileResult result = exportCsvFile(path, append, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(int(result.outcome), int(CsvFileResult::Written));
+        if (reader)
+            QCOMPARE(reader->bytes(), exported(allColumns, !append));
+        QVERIFY(isSpecialFile(path, kind));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("out.csv")});
+    }
+
+    // Overwriting a file in a folder where nothing can be made writes it in
+    // place; a failure there is told apart, for the file may be cut short.
+    void overwriteInAClosedFolder()
+    {
+        const Fixture records = buildFixture();
+        setSelection({records.plainFile, records.noDot});
+        const QByteArray written = exported(allColumns, true);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.csv"));
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("\"old\"\r\n") == 7);
+        old.close();
+        CsvFileResult failed;
+        CsvFileResult whole;
+        {
+            const OrdinaryUser user(folder.path());
+            if (!user.available)
+                QSKIP("No ordinary user to act as");
+            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            {
+                const FileSizeLimit limit(20);
+                failed = exportCsvFile(path, false, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));
+            }
+            QCOMPARE(readAll(path), written.left(20));
+            whole = exportCsvFile(path, false, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));
+        }
+        QCOMPARE(int(failed.outcome), int(CsvFileResult::PartlyWritten));
+        QCOMPARE(failed.error, QStringLiteral("File too large"));
+        QCOMPARE(int(whole.outcome), int(CsvFileResult::Written));
+        QCOMPARE(readAll(path), written);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.csv")});
     }
 
     void namesOfTheSelection()

@@ -4,6 +4,7 @@
 // how the window opens and closes it.
 
 #include "../catalog/catalogBuilder.h"
+#include "app/appStyle.h"
 #include "app/mainWindow.h"
 #include "widgets/volComboModel.h"
 #include "catalog/options/optionValues.h"
@@ -16,12 +17,16 @@
 #include "scriptedHost.h"
 #include "ui_namesQueryDialog.h"
 #include "ui_simpleQueryDialog.h"
+#include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
 #include <QAction>
 #include <QCompleter>
+#include <QGroupBox>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStringListModel>
+#include <QStyleOptionGroupBox>
 #include <QtTest>
 
 #include <algorithm>
@@ -93,6 +98,8 @@ private slots:
     void cleanup();
 
     void construction();
+    void titleShownWhole_data();
+    void titleShownWhole();
     void fields_data();
     void fields();
     void placeholders_data();
@@ -211,6 +218,36 @@ void tst_NamesQuery::construction()
     QVERIFY(!volumes->isValid());
     QCOMPARE(form->lineEdit_filename->completer(), &searchTexts->completer);
     QVERIFY(form->lineEdit_subdir->maximumHeight() <= 22);
+}
+
+// The first group's title is the widest text of the window: it shows whole,
+// closing ")" and all, at the window's least width, also with the program's
+// style sheet, which moves titles inwards.
+void tst_NamesQuery::titleShownWhole_data()
+{
+    QTest::addColumn<bool>("styled");
+    QTest::newRow("plain") << false;
+    QTest::newRow("program's style sheet") << true;
+}
+
+void tst_NamesQuery::titleShownWhole()
+{
+    QFETCH(bool, styled);
+    if (styled)
+        qApp->setStyleSheet(appStyleSheetTemplate().arg(QStringLiteral("#BBBBBB")).arg(ToolTipFontSize).arg(StatusBarFontSize));
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    NamesQueryDialog *dialog = openDialog();
+    dialog->resize(dialog->minimumSize());
+    QCOMPARE(dialog->size(), dialog->minimumSize());
+    const QGroupBox *box = dialog->form()->groupBox;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    QVERIFY2(box->rect().contains(title), qPrintable(QStringLiteral("title ends at %1 in a box %2 wide")
+                                                         .arg(title.right() + 1)
+                                                         .arg(box->width())));
 }
 
 void tst_NamesQuery::fields_data()

@@ -167,6 +167,7 @@ private slots:
         // The views hear of a volume added, and of none when the label was cancelled.
         QCOMPARE(views.volumeChanges, name.isEmpty() ? 0 : 1);
         QCOMPARE(catalogue.volumeCount, name.isEmpty() ? 0u : 1u);
+        QCOMPARE(catalogue.databaseModified, !name.isEmpty());
         if (!name.isEmpty()) {
             QCOMPARE(catalogue.volumeRecords[0].name, name);
             QCOMPARE(catalogue.volumeRecords[0].files, 3u);
@@ -317,18 +318,48 @@ private slots:
         QCOMPARE(indexing.walkedKinds, QList<IndexedDriveKind>{IndexedDriveKind(kind)});
     }
 
+    // A drive letter takes a colon after it; a mount point is written as it is.
+    void missingStartDirectory_data()
+    {
+        QTest::addColumn<QString>("drive"); // empty: the disk's folder
+        QTest::newRow("mount point") << "";
+        QTest::newRow("root") << "/";
+        QTest::newRow("drive letter") << "C:";
+    }
     void missingStartDirectory()
     {
+        QFETCH(QString, drive);
         ScriptedHost host;
         Disk disk(QStringLiteral("Disk"));
         IndexRequest request = disk.request();
+        if (!drive.isEmpty())
+            request.root = drive;
         request.startDirectory = QStringLiteral("nowhere");
         Indexing indexing;
         const IndexOutcome outcome = indexing.index(request);
         QVERIFY(!outcome.diskReached);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.size(), 1);
-        QVERIFY(host.messages[0].text.startsWith(QLatin1String("Index starting directory doesn't exist on")));
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Index starting directory doesn't exist on %1").arg(drive.isEmpty() ? disk.root() : drive));
+    }
+
+    // The catalogue is marked modified once the new volume holds its first
+    // record: a catalogue without records is shown as none at all.
+    void modifiedOnceTheVolumeHasARecord()
+    {
+        ScriptedHost host;
+        Disk disk(QStringLiteral("Holiday"));
+        Indexing indexing;
+        DocumentRecorder views(catalogue);
+        QList<quint32> recordsWhenMarked;
+        QObject::connect(&views.document, &CatalogueDocument::modifiedChanged, [&recordsWhenMarked](bool modified) {
+            if (modified)
+                recordsWhenMarked << catalogue.fileRecordCount;
+        });
+        QVERIFY(indexing.index(disk.request()).volumeAdded);
+        QCOMPARE(recordsWhenMarked.size(), 1);
+        QVERIFY(recordsWhenMarked.first() > 0);
     }
 
     // A folder whose medium has gone is not the volume that holds it: nothing to index or eject.

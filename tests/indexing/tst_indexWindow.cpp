@@ -7,6 +7,7 @@
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexingWindows/indexWindow.h"
+#include "indexingWindows/indexingDialog.h"
 #include "indexingWindows/indexingOptions.h"
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
@@ -21,8 +22,8 @@
 #include <QAbstractAnimation>
 #include <QCloseEvent>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -90,6 +91,23 @@ struct StandInDisk
         Indexing_drive[0] = QDir::cleanPath(folder.path());
     }
     void chooseInBothLists() { Indexing_drive[1] = Indexing_drive[0]; }
+};
+
+// A disk of archives, everything extracted, and a reader that finds two
+// comments in every archive: the first archive raises the question.
+struct TwoCommentsDisk
+{
+    StandInDisk disk;
+    FileInfoReaders readers{};
+    explicit TwoCommentsDisk(const QString &label)
+        : disk(label)
+    {
+        fillDiskWithArchives(disk.folder.path());
+        Extract_opt = 2;
+        readers[size_t(FileTypeId::Zip)] = twoComments;
+        setFileInfoReaders(&readers);
+    }
+    ~TwoCommentsDisk() { setFileInfoReaders(nullptr); }
 };
 
 } // namespace
@@ -276,13 +294,7 @@ private slots:
     {
         ScriptedHost host;
         host.answers.enqueue(3);
-        StandInDisk disk(QStringLiteral("Archives"));
-        fillDiskWithArchives(disk.folder.path());
-        Extract_opt = 2;
-        FileInfoReaders readers{};
-        readers[size_t(FileTypeId::Zip)] = twoComments;
-        setFileInfoReaders(&readers);
-        const auto restore = qScopeGuard([] { setFileInfoReaders(nullptr); });
+        TwoCommentsDisk disk(QStringLiteral("Archives"));
         IndexWindow window(catalogue, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         // Asked about the first archive only.
@@ -291,6 +303,40 @@ private slots:
             asked += message.text.startsWith(QLatin1String("There are two possible comments")) ? 1 : 0;
         QCOMPARE(asked, 1);
         QVERIFY(Always_diz_contents);
+    }
+
+    // While a question waits in the first disk of an empty catalogue, the
+    // main window already says the catalogue has unsaved changes, and the
+    // progress window shows its texts whole: the question belongs to it, so
+    // that it stays in front of the indexing window.
+    void firstDiskWhileAQuestionWaits()
+    {
+        ScriptedHost host;
+        StartedWindow main(catalogue);
+        // After the main window, whose start-up installs the default options.
+        TwoCommentsDisk disk(QStringLiteral("Disk Café of a new user"));
+        QPointer<IndexWindow> window = main.openIndexWindow();
+        QStringList states;
+        QStringList progressTexts;
+        QStringList cutTexts;
+        QList<bool> belongToProgress;
+        host.whileAsking = [&] {
+            states << main.stateLabel()->text();
+            belongToProgress << (window->windowForQuestions() == window->progressWindow());
+            for (const QLabel *label : window->progressWindow()->findChildren<QLabel *>()) {
+                progressTexts << label->text();
+                if (label->fontMetrics().horizontalAdvance(label->text()) > label->contentsRect().width())
+                    cutTexts << label->text();
+            }
+        };
+        QCOMPARE(main.stateLabel()->text(), QStringLiteral("No database loaded"));
+        window->slot_indexButtonClicked(0);
+        QVERIFY(!states.isEmpty());
+        QCOMPARE(states.first(), QStringLiteral("Unsaved changes"));
+        QVERIFY(progressTexts.contains(QStringLiteral("Label = Disk Café of a new user")));
+        QCOMPARE(cutTexts, QStringList());
+        QVERIFY(belongToProgress.first());
+        QCOMPARE(window->windowForQuestions(), static_cast<QWidget *>(window.data()));
     }
 
     // The extraction mode holds from the next file on, also when it changes in

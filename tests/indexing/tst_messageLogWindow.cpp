@@ -1,10 +1,13 @@
 // The indexing message log: messages, saving, line wrap and forwarded keys.
 
 #include "catalog/options/optionValues.h"
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
 #include "indexingWindows/messageLogWindow.h"
+#include "ordinaryUser.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
+#include "specialFiles.h"
 #include "ui_messageLogWindow.h"
 #include "widgets/appearanceOptions.h"
 
@@ -12,6 +15,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -120,6 +125,94 @@ private slots:
         QCOMPARE(log.logFileName(), path);
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), text);
+    }
+
+    void savingToSpecialFiles_data()
+    {
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::addColumn<bool>("withReader");
+        QTest::addColumn<QString>("failure"); // empty: written
+        QTest::newRow("FIFO with a reader") << SpecialFile::fifo << true << "";
+        QTest::newRow("FIFO without a reader") << SpecialFile::fifo << false << "nobody reads the named pipe (FIFO)";
+        QTest::newRow("null device") << SpecialFile::nullDevice << false << "";
+    }
+    // The log goes to a pipe or a device, which stays what it was; a pipe
+    // nobody reads is refused at once.
+    void savingToSpecialFiles()
+    {
+        QFETCH(SpecialFile, kind);
+        QFETCH(bool, withReader);
+        QFETCH(QString, failure);
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("target"));
+        const QByteArray unusable = makeSpecialFile(path, kind);
+        if (!unusable.isEmpty())
+            QSKIP(unusable.constData());
+        std::optional<FifoReader> reader;
+        if (withReader)
+            reader.emplace(path);
+        MessageLogWindow log(nullptr);
+        log.slot_logMessage(QStringLiteral("one"));
+        log.slot_logMessage(QStringLiteral("two"));
+
+        QCOMPARE(log.writeLogFile(path), failure.isEmpty());
+        if (failure.isEmpty()) {
+            QVERIFY(host.messages.isEmpty());
+            QCOMPARE(log.logFileName(), path);
+        } else {
+            QCOMPARE(host.messages.size(), 1);
+            QCOMPARE(host.messages[0].text,
+                     QStringLiteral("Cannot write file %1:\n%2.").arg(QDir::toNativeSeparators(path), failure));
+            QVERIFY(log.logFileName().isEmpty());
+        }
+        if (reader)
+            QCOMPARE(reader->bytes(), QByteArray("one\r\ntwo"));
+        QVERIFY(isSpecialFile(path, kind));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("target")});
+    }
+
+    void savingInAClosedFolder_data()
+    {
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("room on the disk") << false;
+        QTest::newRow("disk full") << true;
+    }
+    // A log file the user may write, in a folder where nothing can be made,
+    // is written in place; a failure there says the file may be cut short.
+    void savingInAClosedFolder()
+    {
+        QFETCH(bool, diskFull);
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("log.txt"));
+        QVERIFY(writeFileBytes(path, "old log"));
+        MessageLogWindow log(nullptr);
+        log.slot_logMessage(QStringLiteral("first line of the log"));
+        bool written = false;
+        {
+            const OrdinaryUser user(folder.path());
+            if (!user.available)
+                QSKIP("No ordinary user to act as");
+            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            std::optional<FileSizeLimit> limit;
+            if (diskFull)
+                limit.emplace(5);
+            written = log.writeLogFile(path);
+        }
+        QCOMPARE(written, !diskFull);
+        QCOMPARE(readFileBytes(path), diskFull ? QByteArray("first") : QByteArray("first line of the log"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+        if (!diskFull) {
+            QVERIFY(host.messages.isEmpty());
+            return;
+        }
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Cannot write file %1:\nFile too large.\nIt was written in place and may now be cut "
+                                "short.")
+                     .arg(QDir::toNativeSeparators(path)));
     }
 
     void wrapIsToggledAndStored()

@@ -75,6 +75,30 @@ private slots:
         QCOMPARE(found ? int(*found) : -1, kind);
     }
 
+    // Texts write a drive given by its letter as "C:"; a mount point is no letter.
+    void driveLetters_data()
+    {
+        QTest::addColumn<QString>("drive");
+        QTest::addColumn<QString>("letter"); // empty: none
+        QTest::newRow("letter") << "C:" << "C";
+        QTest::newRow("small letter, slash") << "d:/" << "d";
+        QTest::newRow("backslash") << "E:\\" << "E";
+        QTest::newRow("root") << "/" << "";
+        QTest::newRow("mount point") << "/media/usb" << "";
+        QTest::newRow("folder on a letter") << "C:/Photos" << "";
+        QTest::newRow("two letters") << "CD:" << "";
+        QTest::newRow("digit") << "1:" << "";
+        QTest::newRow("accented letter") << "\u00c9:" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void driveLetters()
+    {
+        QFETCH(QString, drive);
+        QFETCH(QString, letter);
+        const std::optional<QChar> found = driveLetter(drive);
+        QCOMPARE(found ? QString(*found) : QString(), letter);
+    }
+
     void thisMachine()
     {
         LinuxVolumes volumes;

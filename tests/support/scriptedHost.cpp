@@ -19,6 +19,8 @@ int ScriptedHost::ask(QObject *, Icon icon, const QString &title, const QString 
                       const QString &informativeText, const QStringList &, int defaultButton, int)
 {
     messages.append({icon, title, text, informativeText});
+    if (whileAsking)
+        whileAsking();
     return answers.isEmpty() ? defaultButton : answers.dequeue();
 }
 

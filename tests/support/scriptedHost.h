@@ -5,6 +5,8 @@
 #include <QList>
 #include <QQueue>
 
+#include <functional>
+
 // A host for tests: records every message and answers questions from a script.
 struct ShownMessage
 {
@@ -30,4 +32,7 @@ public:
     QList<ShownMessage> messages;
     QQueue<int> answers; // taken in order; an empty queue gives the default button
     QQueue<std::optional<QString>> textAnswers; // an empty queue cancels
+    // Runs as each question is put, before it is answered: the windows are as
+    // the user sees them while it waits.
+    std::function<void()> whileAsking;
 };

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/mount.h>
+
 namespace {
 
 QByteArray fileBytes(const QString &path)
@@ -38,6 +40,51 @@ QStringList settingsFolderEntries(const QString &path)
     return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden);
 }
 
+QString keptText(const QString &path)
+{
+    return QStringLiteral("The settings could not be written whole to %1: the disk may be full. The settings saved "
+                          "before were kept.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// A tmpfs of 64 KiB mounted over a folder while this lives; mounting needs root.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &folder)
+        : where(QFile::encodeName(folder))
+        , mounted(::mount("tmpfs", where.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0)
+    {
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(where.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+private:
+    const QByteArray where;
+
+public:
+    const bool mounted;
+};
+
+// Fills the disk with one file, then gives back `room` bytes of it.
+bool fillDisk(const QString &filler, qint64 room)
+{
+    QFile file(filler);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (file.write(block) == block.size()) {
+    }
+    file.close();
+    const qint64 size = QFileInfo(filler).size();
+    return size > room && QFile::resize(filler, size - room);
+}
+
 } // namespace
 
 class SettingsStoreTest : public QObject
@@ -46,7 +93,12 @@ class SettingsStoreTest : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
-    void init() { removeSettingsFile(); }
+    void init()
+    {
+        // A write that succeeds ends what a test before left told.
+        ScopedSettings(SettingsScope::Options).setValue(QStringLiteral("Started"), true);
+        removeSettingsFile();
+    }
 
     void fullDiskKeepsSavedSettings_data()
     {
@@ -102,9 +154,78 @@ private slots:
             const FileSizeLimit limit(10);
             saveSettings();
         }
-        QVERIFY(!host.messages.isEmpty());
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text, QStringLiteral("The settings could not be written to %1: the disk may be "
+                                                       "full. No settings were saved.")
+                                            .arg(QDir::toNativeSeparators(path)));
         QVERIFY(!QFile::exists(path));
         QVERIFY(settingsFolderEntries(path).isEmpty());
+    }
+
+    // Exit saves through several settings objects, each failing anew on a
+    // full disk: it is told once, and again only after a write succeeded.
+    void fullDiskToldOnce()
+    {
+        ScriptedHost host;
+        const QString path = settingsFile();
+        saveSettings();
+        const QByteArray saved = fileBytes(path);
+        {
+            const FileSizeLimit limit(rlim_t(saved.size() / 2));
+            change();
+            QVERIFY(ScopedSettings(SettingsScope::Recent).contains(QStringLiteral("File3")));
+            ScopedSettings(SettingsScope::Geometry).setValue(QStringLiteral("MainGeometrySize"), QSize(600, 400));
+            change();
+        }
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text, keptText(path));
+        QCOMPARE(fileBytes(path), saved);
+
+        change();
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(fileBytes(path).contains(changedKey.toUtf8()));
+        {
+            const FileSizeLimit limit(rlim_t(saved.size() / 2));
+            change();
+        }
+        QCOMPARE(host.messages.size(), 2);
+    }
+
+    void realFullDisk_data()
+    {
+        QTest::addColumn<bool>("pageLeft");
+        // Qt cannot make its lock file: it writes nothing.
+        QTest::newRow("no room at all") << false;
+        // Room for the lock file: Qt renames an empty file over the settings.
+        QTest::newRow("room for one page") << true;
+    }
+    // A small file system of its own over the settings folder, filled up.
+    void realFullDisk()
+    {
+        QFETCH(bool, pageLeft);
+        ScriptedHost host;
+        const QString path = settingsFile();
+        const QString folder = QFileInfo(path).path();
+        QVERIFY(QDir().mkpath(folder));
+        const SmallDisk disk(folder);
+        if (!disk.mounted)
+            QSKIP("No file system of the test's own can be mounted (needs root)");
+        saveSettings();
+        const QByteArray saved = fileBytes(path);
+        const QString filler = QFileInfo(path).dir().filePath(QStringLiteral("filler"));
+        QVERIFY(fillDisk(filler, pageLeft ? 4096 : 0));
+
+        change();
+        change();
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text, keptText(path));
+        QCOMPARE(fileBytes(path), saved);
+        QCOMPARE(settingsFolderEntries(path), (QStringList{QStringLiteral("filler"), QFileInfo(path).fileName()}));
+
+        QVERIFY(QFile::remove(filler));
+        change();
+        QCOMPARE(host.messages.size(), 1);
+        QVERIFY(fileBytes(path).contains(changedKey.toUtf8()));
     }
 
     // Reading writes nothing: a file edited by hand, with a comment Qt would

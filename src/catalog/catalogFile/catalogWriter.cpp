@@ -9,6 +9,7 @@
 #include "catalog/text/oneLine.h"
 #include "platform/checkedFileWrite.h"
 #include "platform/fileReplacement.h"
+#include "platform/regularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,18 @@ namespace {
 void showError(QObject *parent, const QString &text)
 {
     catalogHost().showMessage(parent, CatalogHost::Icon::Critical, coreText("Error"), text);
+}
+
+// A catalogue that had to be written in place, with no file beside it, is
+// cut short by a failed write: the user is told so.
+void showWriteError(QObject *parent, const QString &text, const CheckedFileWrite &file, const QString &nativePath)
+{
+    if (!file.targetMayBeCut()) {
+        showError(parent, text);
+        return;
+    }
+    showError(parent, text + QStringLiteral("\n\n")
+                          + coreText("%1 was written in place and may now be cut short.").arg(nativePath));
 }
 
 // A line break inside a text would end its line early and shift every field
@@ -122,23 +135,18 @@ QString backupName(const QString &path)
 }
 
 // Puts the completely written newCatalogue in place of target, and the old
-// target in place of its backup only after that; false after telling the user
+// target in place of the backup only after that; false after telling the user
 // why not, with the catalogue and the old backup as they were.
-bool replaceKeepingBackup(QObject *parent, const QString &target, const QString &newCatalogue)
+bool replaceKeepingBackup(QObject *parent, const QString &target, const QString &newCatalogue, const QString &backup)
 {
-    const QString backup = backupName(target);
     const QString pendingBackup = backup + QStringLiteral(".new");
     QString problem;
-    if (QFileInfo(backup).isDir()) {
-        problem = coreText("Unable to erase old .BAK file, new file not saved");
-    } else {
-        QFile::remove(pendingBackup);
-        if (!linkOrCopyFile(target, pendingBackup))
-            problem = coreText("Unable to rename %1 as %2, new file not saved")
-                          .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup));
-        else if (!replaceFile(newCatalogue, target))
-            problem = coreText("Error closing file");
-    }
+    QFile::remove(pendingBackup);
+    if (!linkOrCopyFile(target, pendingBackup))
+        problem = coreText("Unable to rename %1 as %2, new file not saved")
+                      .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup));
+    else if (!replaceFile(newCatalogue, target))
+        problem = coreText("Error closing file");
     if (!problem.isEmpty()) {
         QFile::remove(newCatalogue);
         QFile::remove(pendingBackup);
@@ -164,6 +172,13 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
         path += QStringLiteral(".dir");
     }
     const QString nativePath = QDir::toNativeSeparators(path);
+    // A pipe or a device is no catalogue, as the loader says too: it would be
+    // moved to the backup, or taken away, and a file put in its place.
+    const QString notRegular = notRegularFileReason(path);
+    if (!notRegular.isEmpty()) {
+        showError(parent, coreText("Unable to open file %1 for output: %2").arg(nativePath, notRegular));
+        return false;
+    }
     const QFileInfo given(path);
     const bool exists = given.exists();
     if (exists && !Makebak) {
@@ -184,6 +199,15 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     // the link stays a link.
     const QString target = exists && given.isSymLink() ? given.canonicalFilePath() : path;
     const bool backedUp = exists && Makebak;
+    // The old backup goes by a rename over it: a folder of that name stops
+    // it, a pipe or a device would be taken away.
+    const QString backup = backupName(target);
+    const QString backupNotRegular = backedUp ? notRegularFileReason(backup) : QString();
+    if (!backupNotRegular.isEmpty()) {
+        showError(parent, coreText("Unable to erase old .BAK file, new file not saved (%1: %2)")
+                              .arg(QDir::toNativeSeparators(backup), backupNotRegular));
+        return false;
+    }
     // Everything goes to a temporary file beside the catalogue first; the old
     // file is only touched once the new one is complete. With a backup the new
     // catalogue is a new file, as if the old one had been renamed to the backup
@@ -203,18 +227,18 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     }
     // Set before any byte is written, so that a private catalogue never shows.
     if (backedUp)
-        file.device().setPermissions(savedPermissions(target));
+        file.setPermissions(savedPermissions(target));
     OutputStream out(&file.device());
     if (!writeContents(catalogue, out)) {
         file.abandon();
-        showError(parent, coreText("Error writing file"));
+        showWriteError(parent, coreText("Error writing file"), file, nativePath);
         return false;
     }
     if (!file.finish()) {
-        showError(parent, coreText("Error closing file"));
+        showWriteError(parent, coreText("Error closing file"), file, nativePath);
         return false;
     }
-    if (backedUp && !replaceKeepingBackup(parent, target, newCatalogue))
+    if (backedUp && !replaceKeepingBackup(parent, target, newCatalogue, backup))
         return false;
 
     clearEditBits(catalogue);

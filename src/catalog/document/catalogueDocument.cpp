@@ -88,3 +88,8 @@ void CatalogueDocument::noteBusy(bool busy)
 {
     emit busyChanged(busy);
 }
+
+void CatalogueDocument::noteSelectionQueried()
+{
+    emit selectionQueried();
+}

@@ -51,6 +51,9 @@ signals:
     void volumesChanged();
     // A long step (a sort, a query) runs until busyChanged(false).
     void busyChanged(bool busy);
+    // A query replaced the selection: views lay it out afresh, while a
+    // selection made otherwise (show all, invert) keeps their layout.
+    void selectionQueried();
 
 private:
     void setName(const QString &name);
@@ -59,6 +62,7 @@ private:
     void noteRecordsChanging(bool newCatalogue) override;
     void noteVolumesChanged() override;
     void noteBusy(bool busy) override;
+    void noteSelectionQueried() override;
 
     Catalogue &shown;
     QString fileName;

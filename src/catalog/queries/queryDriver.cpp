@@ -106,4 +106,5 @@ void runQuery(Catalogue &store, const QueryProgram &program)
             store.selectionCount += worker->matchCount;
         }
     }
+    noteSelectionQueried(store);
 }

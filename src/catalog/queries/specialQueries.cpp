@@ -47,6 +47,7 @@ bool sortIntoSelection(Catalogue &catalogue, QObject *parent, const SortProgram 
         return false;
     std::copy(candidates.begin(), candidates.end(), catalogue.selectionList.begin());
     catalogue.selectionCount = count;
+    noteSelectionQueried(catalogue);
     return true;
 }
 

@@ -131,6 +131,12 @@ void noteRecordsChanging(Catalogue &catalogue, bool newCatalogue)
         events->noteRecordsChanging(newCatalogue);
 }
 
+void noteSelectionQueried(Catalogue &catalogue)
+{
+    if (CatalogueEvents *events = catalogue.follower.get())
+        events->noteSelectionQueried();
+}
+
 BusyCatalogue::BusyCatalogue(const Catalogue &catalogue)
     : events(catalogue.follower.get())
 {

@@ -154,6 +154,7 @@ void setModified(Catalogue &catalogue, bool modified);
 // Tell the catalogue's follower, when it has one.
 void noteVolumesChanged(Catalogue &catalogue);
 void noteRecordsChanging(Catalogue &catalogue, bool newCatalogue);
+void noteSelectionQueried(Catalogue &catalogue);
 
 // Tells the catalogue's follower that a long step runs for as long as it lives.
 class BusyCatalogue

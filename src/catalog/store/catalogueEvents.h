@@ -13,6 +13,8 @@ public:
     // Volumes were added, renamed or removed.
     virtual void noteVolumesChanged() = 0;
     virtual void noteBusy(bool busy) = 0;
+    // A query replaced the selection with what it found.
+    virtual void noteSelectionQueried() = 0;
 
 protected:
     ~CatalogueEvents() = default;

@@ -82,16 +82,19 @@ CsvFileResult exportCsvFile(const QString &path, bool append, const Catalogue &s
                             const QString &dateFormat)
 {
     CheckedFileWrite file(path, append ? CheckedFileWrite::Mode::append : CheckedFileWrite::Mode::replace);
+    // The user chose to overwrite: a file in a folder closed to the user is overwritten in place.
+    file.setDirectWriteFallback(true);
     if (!file.open())
         return {CsvFileResult::OpenFailed, file.errorString()};
     QString error;
-    if (!writeCsvExport(file.device(), store, columns, !append, dateFormat, &error)) {
+    const bool written = writeCsvExport(file.device(), store, columns, !append, dateFormat, &error);
+    if (!written)
         file.abandon();
-        return {CsvFileResult::WriteFailed, error};
-    }
-    if (!file.finish())
-        return {CsvFileResult::WriteFailed, file.errorString()};
-    return {CsvFileResult::Written, QString()};
+    else if (file.finish())
+        return {CsvFileResult::Written, QString()};
+    else
+        error = file.errorString();
+    return {file.targetMayBeCut() ? CsvFileResult::PartlyWritten : CsvFileResult::WriteFailed, error};
 }
 
 bool selectionFitsClipboard(quint64 selectionCount)

@@ -34,11 +34,13 @@ bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &co
 
 // A CSV export into a file: a new file (or one overwritten) with the header
 // line appears only when whole; appending adds lines without a header. A
-// failed export leaves the file as it was (none when it was new).
+// failed export leaves the file as it was (none when it was new), except
+// where it had to be written in place: a named pipe or a device, or a file in
+// a folder where no file can be made beside it.
 struct CsvFileResult
 {
-    enum { Written, OpenFailed, WriteFailed } outcome;
-    QString error; // the system's reason when writing failed
+    enum { Written, OpenFailed, WriteFailed, PartlyWritten } outcome;
+    QString error; // the system's reason when opening or writing failed
 };
 CsvFileResult exportCsvFile(const QString &path, bool append, const Catalogue &store, const CsvColumns &columns,
                             const QString &dateFormat);
