@@ -3,8 +3,6 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <iterator>
-#include <new>
 #include <vector>
 
 // Whether the text blocks of a run of records lie in record order, each
@@ -61,18 +59,7 @@ public:
     }
     // These runs, sorted and apart, out of `records` records; throws
     // std::bad_alloc when the memory is not there.
-    OutOfOrderRecords(std::vector<RecordRun> sortedRuns, quint32 records)
-        : runList(std::move(sortedRuns))
-    {
-        if (runList.empty())
-            return;
-        marks.assign(words(records), 0);
-        for (const RecordRun &run : runList) {
-            for (quint32 i = run.first; i < run.end; ++i)
-                marks[i / 64] |= quint64(1) << (i % 64);
-            count += run.end - run.first;
-        }
-    }
+    OutOfOrderRecords(std::vector<RecordRun> sortedRuns, quint32 records);
 
     // The most records out of order kept track of, of `records`: past them,
     // testing every record costs little more than the scan would.
@@ -97,37 +84,7 @@ public:
     // Takes in `record`, one of `records`, whose block was just written after
     // all the others; past most() they are no longer tracked. False, and
     // nothing changed, when the memory is not there.
-    bool add(quint32 record, quint32 records)
-    {
-        if (!tracked || contains(record))
-            return true;
-        if (count + 1 > most(records)) {
-            *this = untracked();
-            return true;
-        }
-        try {
-            if (marks.empty())
-                marks.assign(words(records), 0);
-            const auto at = runList.begin() + (firstEndingAfter(record) - runList.begin());
-            const bool joinsBefore = at != runList.begin() && std::prev(at)->end == record;
-            const bool joinsAfter = at != runList.end() && at->first == record + 1;
-            if (joinsBefore && joinsAfter) {
-                std::prev(at)->end = at->end;
-                runList.erase(at);
-            } else if (joinsBefore) {
-                ++std::prev(at)->end;
-            } else if (joinsAfter) {
-                --at->first;
-            } else {
-                runList.insert(at, {record, record + 1});
-            }
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
-        marks[record / 64] |= quint64(1) << (record % 64);
-        ++count;
-        return true;
-    }
+    bool add(quint32 record, quint32 records);
 
 private:
     static size_t words(quint32 records) { return (size_t(records) + 63) / 64; }
