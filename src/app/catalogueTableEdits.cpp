@@ -6,6 +6,7 @@
 #include "app/fileTableModel.h"
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/catalogHost.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/edits/recordEdits.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/oneLine.h"
@@ -34,7 +35,8 @@ void CatalogueTableView::cellEdited(const QModelIndex &index, const QString &edi
     const FileRecord *shown = fileModel->recordAt(index);
     if (!shown)
         return;
-    FileRecord &record = catalogue.fileRecords[quint32(shown - catalogue.fileRecords.data())];
+    const quint32 number = quint32(shown - catalogue.fileRecords.data());
+    const FileRecord &record = *shown;
     const int designRow = index.row() % design.rows();
     const int column = index.column();
     const QString text = oneLine(edited).trimmed();
@@ -45,18 +47,14 @@ void CatalogueTableView::cellEdited(const QModelIndex &index, const QString &edi
         return;
     }
     if (const EditableText *field = editableTextAt(design, designRow, column)) {
-        if (storeText(catalogue, record, *field, text))
-            setModified(catalogue, true);
+        document.editText(number, *field, text);
     } else if (design.volumeCell().matches(designRow, column)) {
         if (text.isEmpty()) {
             host.showMessage(window, CatalogHost::Icon::Warning, tr("Illegal volume name"),
                              tr("Volume name cannot be blank"));
             return;
         }
-        if (renameVolume(catalogue, record.volume, text)) {
-            setModified(catalogue, true);
-            noteVolumesChanged(catalogue);
-        }
+        document.renameVolume(record.volume, text);
     } else {
         host.showMessage(window, CatalogHost::Icon::Warning, tr("Error"),
                          tr("Only volume name, categories, comments and extra info are editable"));
@@ -80,8 +78,5 @@ void CatalogueTableView::copyDown()
         return;
     // Categories come only from this page.
     const qint64 lowest = field == &categoryText ? qint64(offset) : 0;
-    if (copyTextDown(catalogue, *field, position, lowest)) {
-        setModified(catalogue, true);
-        fileModel->refreshAllCells();
-    }
+    document.copyTextDown(*field, position, lowest);
 }

@@ -3,9 +3,7 @@
 #include "app/catalogueTableView.h"
 
 #include "app/appSettings.h"
-#include "catalog/collation/collators.h"
-#include "catalog/sorts/keyedRecordSort.h"
-#include "catalog/store/catalogStore.h"
+#include "catalog/document/catalogueDocument.h"
 
 #include <QHeaderView>
 #include <QTableView>
@@ -78,8 +76,14 @@ void CatalogueTableView::headerClicked(int column)
     sortBy(program);
 }
 
+const SortProgram &CatalogueTableView::sortProgram() const
+{
+    return document.sortProgram();
+}
+
 void CatalogueTableView::showSortIndicator()
 {
+    const SortProgram &lastSort = document.sortProgram();
     QHeaderView *header = view->horizontalHeader();
     const int field = lastSort.keyCount > 0 ? fieldOfKey(lastSort.keys[0]) : -1;
     const TableDesign &design = settings.tableDesign.value();
@@ -93,20 +97,5 @@ void CatalogueTableView::showSortIndicator()
 
 void CatalogueTableView::sortBy(const SortProgram &program)
 {
-    lastSort = program;
-    sortAgain(0);
-    showPage(true);
-    showSortIndicator();
-}
-
-void CatalogueTableView::showSortUsed(const SortProgram &program)
-{
-    lastSort = program;
-    showSortIndicator();
-}
-
-void CatalogueTableView::sortAgain(int threads)
-{
-    sortRecords(window, catalogue, lastSort, sortCollator(), catalogue.selectionList.data(), catalogue.selectionCount,
-                threads);
+    document.sort(window, program);
 }

@@ -4,6 +4,7 @@
 
 #include "app/appSettings.h"
 #include "app/fileTableModel.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
@@ -18,10 +19,11 @@
 #include <QSpinBox>
 #include <QTableView>
 
-CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSettings, QTableView *tableView,
+CatalogueTableView::CatalogueTableView(CatalogueDocument &shown, AppSettings &appSettings, QTableView *tableView,
                                        QWidget *holder)
     : QObject(holder)
-    , catalogue(shown)
+    , document(shown)
+    , catalogue(shown.catalogue())
     , settings(appSettings)
     , view(tableView)
     , window(holder)
@@ -39,9 +41,25 @@ CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSetting
     vertical->setFixedWidth(5);
     vertical->setDefaultSectionSize(window->fontMetrics().lineSpacing() + 10);
     connectHeader();
+    followDocument();
 }
 
 CatalogueTableView::~CatalogueTableView() = default;
+
+void CatalogueTableView::followDocument()
+{
+    const CatalogueDocument *followed = &document;
+    // Nothing is read while the catalogue's arrays change under the table.
+    connect(followed, &CatalogueDocument::aboutToReplaceRecords, fileModel, [this] { fileModel->setHasData(false); });
+    connect(followed, &CatalogueDocument::recordsKept, fileModel, [this] { fileModel->setHasData(true); });
+    connect(followed, &CatalogueDocument::selectionQueried, this, &CatalogueTableView::columnsNeedBalancing);
+    connect(followed, &CatalogueDocument::selectionChanged, this, [this] { showPage(true); });
+    connect(followed, &CatalogueDocument::selectionSorted, this, [this] {
+        showPage(true);
+        showSortIndicator();
+    });
+    connect(followed, &CatalogueDocument::textsEdited, fileModel, &FileTableModel::refreshAllCells);
+}
 
 void CatalogueTableView::createNavigationActions()
 {
@@ -171,11 +189,6 @@ void CatalogueTableView::showPageFrom(quint32 first)
 {
     offset = first;
     showPage(false);
-}
-
-void CatalogueTableView::detach()
-{
-    fileModel->setHasData(false);
 }
 
 void CatalogueTableView::showNoRows()

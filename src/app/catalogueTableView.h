@@ -15,8 +15,9 @@ class QModelIndex;
 class QSpinBox;
 class QTableView;
 class balanceColumns;
-struct AppSettings;
 struct Catalogue;
+struct AppSettings;
+class CatalogueDocument;
 
 // The main window's file table: one page of the selection at a time, the
 // paging and fitting commands, the header's sort clicks and indicator, the
@@ -38,9 +39,10 @@ public:
         std::array<QAction *, 5> all() const { return {first, previous, next, last, fitWidth}; }
     };
 
-    // Shows `catalogue`'s selection in `view` as `settings` lay it out; `window`
-    // holds the view and is shown with the first headers.
-    CatalogueTableView(Catalogue &catalogue, AppSettings &settings, QTableView *view, QWidget *window);
+    // Shows the selection of `document`'s catalogue in `view` as `settings` lay
+    // it out, following what the document says changed; `window` holds the view
+    // and is shown with the first headers. Edits and sorts go to the document.
+    CatalogueTableView(CatalogueDocument &document, AppSettings &settings, QTableView *view, QWidget *window);
     ~CatalogueTableView() override;
 
     FileTableModel *model() const { return fileModel; }
@@ -48,7 +50,7 @@ public:
     balanceColumns &columnBalancer() const { return *balancer; }
     quint32 displayOffset() const { return offset; }
     // The last sort, shown by the header's indicator.
-    const SortProgram &sortProgram() const { return lastSort; }
+    const SortProgram &sortProgram() const;
 
     // The tool bar's row height box, owned by `parent`.
     QSpinBox *createRowHeightBox(QWidget *parent);
@@ -58,8 +60,6 @@ public:
     // The page at the display offset (the first page when `goToStart`), or an empty table.
     void showPage(bool goToStart);
     void showPageFrom(quint32 first);
-    // The table shows nothing while the catalogue's arrays change under it.
-    void detach();
     // Keeps the columns, and with them their fitted widths, but shows no rows.
     void showNoRows();
     void columnsNeedBalancing();
@@ -70,13 +70,8 @@ public:
     // The font of the cells and of a new header, which takes the font's height.
     void setListFont(const QFont &font);
 
-    // Sorts the selection by `program` and shows it from the start.
+    // Sorts the selection by `program`; the document's news of it shows it from the start.
     void sortBy(const SortProgram &program);
-    // The selection is in `program`'s order already: only shown and kept for the next sort.
-    void showSortUsed(const SortProgram &program);
-    void keepSortProgram(const SortProgram &program) { lastSort = program; }
-    // The last sort run again on `threads` threads (0: as many as allowed); no redisplay.
-    void sortAgain(int threads);
 
     void keyToTable(int key, int modifiers);
     void wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
@@ -95,6 +90,7 @@ signals:
     void signal_emptied();
 
 private:
+    void followDocument();
     void createNavigationActions();
     void connectHeader();
     // The spans of the design's multi-cell fields on the rows the view shows.
@@ -104,7 +100,8 @@ private:
     void rowHeightChanged(int height);
     void cellEdited(const QModelIndex &index, const QString &text);
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
+    const Catalogue &catalogue;
     AppSettings &settings;
     QTableView *view;
     QWidget *window;
@@ -112,7 +109,6 @@ private:
     std::unique_ptr<balanceColumns> balancer;
     NavigationActions actions{};
     quint32 offset = 0; // position in the selection of the first record shown
-    SortProgram lastSort;
     std::array<qint32, 10> headerSortDirection{};
     qint32 firstVisibleRow = 0;
 };

@@ -45,7 +45,6 @@ const char toolBarSheet[] =
 
 MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *parent)
     : QMainWindow(parent)
-    , catalogue(shown)
     , settings(appSettings)
     , catalogueDocument(shown)
     , ui(std::make_unique<Ui::MainWindow>())
@@ -57,7 +56,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     QDesktopServices::setUrlHandler(QStringLiteral("slotcaller"), this, "slot_slotCaller");
     versionCheck = new VersionCheck(this);
     toolBarStyleSheet = QLatin1String(toolBarSheet);
-    table = new CatalogueTableView(catalogue, settings, ui->tableView, this);
+    table = new CatalogueTableView(catalogueDocument, settings, ui->tableView, this);
     connect(table, &CatalogueTableView::signal_pageShown, this, &MainWindow::showPageStatus);
     connect(table, &CatalogueTableView::signal_emptied, this, &MainWindow::showNothingShown);
     recent = new RecentMenus(this);
@@ -76,9 +75,6 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
         style->setParent(this);
     applyStyle();
 
-    setModified(catalogue, false);
-    catalogue.volumeGrowth = catalogue.fileGrowth = catalogue.subdirGrowth = 1;
-
     createStatusLabels();
     showNoDatabaseStatus();
 
@@ -92,10 +88,8 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     if (!hasStoredSize(QStringLiteral("MainGeometry")))
         widenForStatusTexts();
     table->setHeaders(false);
-    volComboModel = std::make_unique<VolComboModel>(catalogue, this);
-    // Opening, merging, renaming and indexing all change the list the pickers sort.
-    connect(this, &MainWindow::signal_diskListChanged, this, [this] { volComboModel->invalidate(); });
-    volTableModel = new VolTableModel(catalogue, settings.dateFormat, this);
+    volComboModel = std::make_unique<VolComboModel>(catalogueDocument, this);
+    volTableModel = new VolTableModel(catalogueDocument, settings.dateFormat, this);
     followDocument();
     connect(resizeTimer, &QTimer::timeout, this, &MainWindow::slot_resizeTimeout);
     history = std::make_unique<SearchHistory>();
@@ -164,7 +158,7 @@ void MainWindow::showNoDatabaseStatus()
 void MainWindow::showModifiedState(bool modified)
 {
     // Emptying the catalogue clears the flag too, and no catalogue is not "Ready".
-    if (catalogue.fileRecordCount == 0)
+    if (catalogueDocument.catalogue().fileRecordCount == 0)
         showNoDatabaseStatus();
     else
         stateText->setText(modified ? tr("Unsaved changes") : tr("Ready"));
@@ -187,23 +181,14 @@ void MainWindow::followDocument()
     const CatalogueDocument *document = &catalogueDocument;
     connect(document, &CatalogueDocument::modifiedChanged, this, &MainWindow::showModifiedState);
     connect(document, &CatalogueDocument::nameChanged, this, [this] { storeLastDatabaseDir(); });
-    connect(document, &CatalogueDocument::aboutToReplaceRecords, this, &MainWindow::detachModels);
     connect(document, &CatalogueDocument::recordsReplaced, this, &MainWindow::showReplacedRecords);
     connect(document, &CatalogueDocument::editMarksCleared, this, [this] { slot_updateDisplay(false); });
-    connect(document, &CatalogueDocument::volumesChanged, this, &MainWindow::signal_diskListChanged);
-    connect(document, &CatalogueDocument::selectionQueried, table, &CatalogueTableView::columnsNeedBalancing);
     connect(document, &CatalogueDocument::busyChanged, this, [](bool busy) {
         if (busy)
             QApplication::setOverrideCursor(Qt::WaitCursor);
         else
             QApplication::restoreOverrideCursor();
     });
-}
-
-void MainWindow::detachModels()
-{
-    table->detach();
-    volTableModel->setHasData(false);
 }
 
 void MainWindow::showReplacedRecords(bool newCatalogue)

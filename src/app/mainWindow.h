@@ -57,8 +57,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window shows, edits and indexes into `catalogue` as `settings` say
-    // (dates in their date format); both outlive it.
+    // The window shows, edits and indexes into `catalogue`, through its
+    // document, as `settings` say (dates in their date format); both outlive it.
     MainWindow(Catalogue &catalogue, AppSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -111,11 +111,6 @@ public:
     // The CSV export's target, ".csv" added to a new name without it; empty when cancelled.
     QString askCsvExportFile();
 
-    // Removes the placeholder records from the selection when `on`; no redisplay.
-    void hideVolSubdirInSelection(bool on);
-    // Removes the special queries' group separators from the selection and redisplays.
-    void removeSeparatorEntries();
-
     void buildMenuBar();
     void buildToolBar();
     void updateActionStates();
@@ -142,7 +137,6 @@ public:
     settingsDialog *openSettings();
 
 signals:
-    void signal_diskListChanged();
     void signal_close_queries();
     void signal_close_sorts();
 
@@ -186,8 +180,6 @@ private:
     void createStatusLabels();
     // The window shows what its document says happened to the catalogue.
     void followDocument();
-    // The tables show nothing while the catalogue's arrays change under them.
-    void detachModels();
     void showReplacedRecords(bool newCatalogue);
     // The tables, the style and the menus follow the settings they show.
     void followOptionsShown();
@@ -218,7 +210,6 @@ private:
     void warnIfTransparent(const QColor &colour);
     void pickColor(Option<QColor> &option, const QString &title);
 
-    Catalogue &catalogue;
     AppSettings &settings;
     CatalogueDocument catalogueDocument;
     // The greyed window while a catalogue loads; null otherwise.

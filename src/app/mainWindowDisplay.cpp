@@ -46,11 +46,12 @@ void MainWindow::showPageStatus(quint32 first, quint32 end)
     redisplayPending = false;
     updateActionStates();
     showDatabaseName();
+    const Catalogue &catalogue = catalogueDocument.catalogue();
     databaseCountsText->setText(
         countsStatusText(catalogue.realFileCount, catalogue.subdirCount - 1, catalogue.volumeCount));
     if (catalogue.selectionCount == 0)
         selectionCountsText->setText(tr("  No items selected  "));
     else
         selectionCountsText->setText(selectionStatusText(catalogue.selectionCount, quint64(first) + 1, end));
-    showModifiedState(catalogue.databaseModified);
+    showModifiedState(catalogueDocument.isModified());
 }

@@ -9,7 +9,7 @@
 
 void MainWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (!(event->modifiers() & Qt::ControlModifier) || catalogue.fileRecordCount == 0)
+    if (!(event->modifiers() & Qt::ControlModifier) || catalogueDocument.catalogue().fileRecordCount == 0)
         return;
     switch (event->key()) {
     case Qt::Key_D:

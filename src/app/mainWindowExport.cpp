@@ -35,6 +35,7 @@ QString MainWindow::askCsvExportFile()
 
 void MainWindow::slot_csvExportClicked()
 {
+    const Catalogue &catalogue = catalogueDocument.catalogue();
     if (catalogue.selectionCount == 0)
         return;
     const QString target = askCsvExportFile();
@@ -81,6 +82,7 @@ void MainWindow::slot_csvExportClicked()
 
 void MainWindow::slot_filenameClipboardClicked()
 {
+    const Catalogue &catalogue = catalogueDocument.catalogue();
     if (catalogue.selectionCount == 0)
         return;
     CatalogHost &host = catalogHost();

@@ -109,7 +109,7 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 bool MainWindow::saveDatabaseAs(const QString &directory)
 {
-    if (catalogue.fileRecordCount == 0) {
+    if (catalogueDocument.catalogue().fileRecordCount == 0) {
         catalogHost().showFadingNote(this, tr("Nothing to save"), tr("Sorry, an empty database cannot be saved."));
         return false;
     }

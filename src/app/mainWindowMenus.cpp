@@ -262,7 +262,7 @@ void MainWindow::buildToolBar()
 
 void MainWindow::updateActionStates()
 {
-    const bool hasRecords = catalogue.fileRecordCount > 0;
+    const bool hasRecords = catalogueDocument.catalogue().fileRecordCount > 0;
     menuParts.query->menuAction()->setEnabled(hasRecords);
     menuParts.sort->menuAction()->setEnabled(hasRecords);
     menuParts.queryButton->setEnabled(hasRecords);

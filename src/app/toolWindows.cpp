@@ -7,7 +7,6 @@
 
 #include "app/appSettings.h"
 #include "app/catalogueTableView.h"
-#include "app/fileTableModel.h"
 #include "catalog/options/optionValues.h"
 #include "dialogs/archivesQueryDialog.h"
 #include "dialogs/filetypeQueryDialog.h"
@@ -51,7 +50,6 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
         connect(frame, &DialogFrame::signal_keyToTable, table, &CatalogueTableView::keyToTable);
         connect(frame, &DialogFrame::signal_wheelToTable, table, &CatalogueTableView::wheelToTable);
         connect(frame, &DialogFrame::signal_updateDisplay, this, &MainWindow::slot_updateDisplay);
-        connect(frame, &DialogFrame::signal_sortNeeded, table, &CatalogueTableView::sortBy);
     }
     window->show();
     // In front of the window it was opened from, whatever the window manager's habit.
@@ -62,7 +60,7 @@ void MainWindow::openToolWindow(QMainWindow *window, ToolGroup group)
 SimpleQueryDialog *MainWindow::openSimpleQuery()
 {
     auto *dialog =
-        new SimpleQueryDialog(catalogue, this, settings.hidePlaceholders, &history->texts, &history->completer);
+        new SimpleQueryDialog(catalogueDocument, this, settings.hidePlaceholders, &history->texts, &history->completer);
     connect(dialog, &SimpleQueryDialog::signal_otherQueryRequested, this, [this](SimpleQueryDialog::OtherQuery query) {
         for (const auto &[other, command] : otherQueryCommands) {
             if (other == query)
@@ -77,14 +75,14 @@ SimpleQueryDialog *MainWindow::openSimpleQuery()
 
 ArchivesQueryDialog *MainWindow::openArchivesQuery()
 {
-    auto *dialog = new ArchivesQueryDialog(catalogue, this, settings.hidePlaceholders);
+    auto *dialog = new ArchivesQueryDialog(catalogueDocument, this, settings.hidePlaceholders);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
 
 FiletypeQueryDialog *MainWindow::openFiletypeQuery()
 {
-    auto *dialog = new FiletypeQueryDialog(catalogue, this, settings.hidePlaceholders);
+    auto *dialog = new FiletypeQueryDialog(catalogueDocument, this, settings.hidePlaceholders);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
@@ -92,16 +90,15 @@ FiletypeQueryDialog *MainWindow::openFiletypeQuery()
 NamesQueryDialog *MainWindow::openNamesQuery()
 {
     auto *dialog =
-        new NamesQueryDialog(catalogue, this, settings.hidePlaceholders, &history->texts, &history->completer,
+        new NamesQueryDialog(catalogueDocument, this, settings.hidePlaceholders, &history->texts, &history->completer,
                              volComboModel.get());
-    connect(this, &MainWindow::signal_diskListChanged, dialog, &NamesQueryDialog::slot_diskListChanged);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
 
 RangeQueryDialog *MainWindow::openRangeQuery()
 {
-    auto *dialog = new RangeQueryDialog(catalogue, this, settings.hidePlaceholders);
+    auto *dialog = new RangeQueryDialog(catalogueDocument, this, settings.hidePlaceholders);
     connect(dialog, &RangeQueryDialog::signal_tableFocusWanted, this,
             [this] { ui->tableView->setFocus(Qt::OtherFocusReason); });
     openToolWindow(dialog, ToolGroup::Queries);
@@ -110,17 +107,14 @@ RangeQueryDialog *MainWindow::openRangeQuery()
 
 SpecialQueryDialog *MainWindow::openSpecialQuery()
 {
-    auto *dialog = new SpecialQueryDialog(catalogue, this, volComboModel.get());
-    connect(this, &MainWindow::signal_diskListChanged, dialog, &SpecialQueryDialog::slot_diskListChanged);
-    connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, table, &CatalogueTableView::showSortUsed);
-    connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, &MainWindow::removeSeparatorEntries);
+    auto *dialog = new SpecialQueryDialog(catalogueDocument, this, volComboModel.get());
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
 
 SimpleSortDialog *MainWindow::openSimpleSort()
 {
-    auto *dialog = new SimpleSortDialog(catalogue, this);
+    auto *dialog = new SimpleSortDialog(catalogueDocument, this);
     connect(dialog, &SimpleSortDialog::signal_customSortsRequested, this, &MainWindow::openFullSort);
     openToolWindow(dialog, ToolGroup::Sorts);
     return dialog;
@@ -128,7 +122,7 @@ SimpleSortDialog *MainWindow::openSimpleSort()
 
 FullSortDialog *MainWindow::openFullSort()
 {
-    auto *dialog = new FullSortDialog(catalogue, this, ui->menuBar->palette().color(QPalette::Highlight));
+    auto *dialog = new FullSortDialog(catalogueDocument, this, ui->menuBar->palette().color(QPalette::Highlight));
     openToolWindow(dialog, ToolGroup::Sorts);
     return dialog;
 }
@@ -136,7 +130,7 @@ FullSortDialog *MainWindow::openFullSort()
 IndexWindow *MainWindow::openIndexWindow()
 {
     auto *window =
-        new IndexWindow(catalogue, this, settings.hidePlaceholders, settings.indexFilters, indexWindowMemory);
+        new IndexWindow(catalogueDocument, this, settings.hidePlaceholders, settings.indexFilters, indexWindowMemory);
     connect(window, &IndexWindow::signal_filtersChanged, this,
             [this](const IndexTimeFilterLists &filters) { settings.indexFilters = filters; });
     connect(window, &IndexWindow::signal_closed, this,
@@ -148,12 +142,9 @@ IndexWindow *MainWindow::openIndexWindow()
 
 sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 {
-    if (!sortBenchDialog::hasEnoughRecords(catalogue, opener))
+    if (!sortBenchDialog::hasEnoughRecords(catalogueDocument.catalogue(), opener))
         return nullptr;
-    auto *bench = new sortBenchDialog(catalogue, opener, idealThreadCount());
-    connect(bench, &sortBenchDialog::signal_sortForceNeeded, table, &CatalogueTableView::sortAgain,
-            Qt::DirectConnection);
-    connect(bench, &sortBenchDialog::signal_sortProgramChosen, table, &CatalogueTableView::keepSortProgram);
+    auto *bench = new sortBenchDialog(catalogueDocument, opener, idealThreadCount());
     // The table would show records the test keeps reordering.
     connect(bench, &sortBenchDialog::signal_testStarted, table, &CatalogueTableView::showNoRows);
     openToolWindow(bench, ToolGroup::None);
@@ -162,14 +153,7 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 
 VollistWindow *MainWindow::openVollistWindow()
 {
-    auto *window = new VollistWindow(catalogue, *volTableModel, toolBarStyleSheet, this);
-    connect(
-        window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
-        Qt::QueuedConnection);
-    FileTableModel *files = table->model();
-    connect(window, &VollistWindow::signal_fileTablePaused, files,
-            [files](bool paused) { files->setHasData(!paused); });
-    connect(window, &VollistWindow::signal_fileCellsChanged, files, &FileTableModel::refreshAllCells);
+    auto *window = new VollistWindow(catalogueDocument, *volTableModel, toolBarStyleSheet, this);
     openToolWindow(window, ToolGroup::None);
     return window;
 }

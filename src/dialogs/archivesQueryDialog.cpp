@@ -5,13 +5,14 @@
 #include "catalog/catalogHost.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 
-ArchivesQueryDialog::ArchivesQueryDialog(Catalogue &searched, QWidget *parent, const FollowedSwitch &hide)
+ArchivesQueryDialog::ArchivesQueryDialog(CatalogueDocument &searched, QWidget *parent, const FollowedSwitch &hide)
     : DialogFrame(parent, QStringLiteral("ArchivesQuery"), QPoint(0, -50),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
-    , catalogue(searched)
+    , document(searched)
     , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::ArchivesQueryDialog>())
 {
@@ -34,7 +35,7 @@ void ArchivesQueryDialog::runRequested()
 
 void ArchivesQueryDialog::slot_pushButtonQueryClicked()
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     QueryProgram program;
     if (ui->radioButton_arc_by_name->isChecked()) {
@@ -53,12 +54,11 @@ void ArchivesQueryDialog::slot_pushButtonQueryClicked()
         program.append(ArchiveFilesCode);
     }
     program.hidePlaceholders = hidePlaceholders.isOn();
-    const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+    const int mode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
                                         ui->radioButton_exclude_from);
     if (mode != 0)
         program.append(mode);
-    runQuery(catalogue, program);
-    emit signal_updateDisplay(true);
+    document.query(program);
 }
 
 void ArchivesQueryDialog::slot_radioButtonArcByNameToggled(bool checked)

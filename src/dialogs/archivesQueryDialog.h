@@ -5,7 +5,7 @@
 
 #include <memory>
 
-struct Catalogue;
+class CatalogueDocument;
 
 namespace Ui {
 class ArchivesQueryDialog;
@@ -18,7 +18,7 @@ class ArchivesQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    ArchivesQueryDialog(Catalogue &catalogue, QWidget *parent, const FollowedSwitch &hidePlaceholders);
+    ArchivesQueryDialog(CatalogueDocument &document, QWidget *parent, const FollowedSwitch &hidePlaceholders);
     ~ArchivesQueryDialog() override;
 
     Ui::ArchivesQueryDialog *form() const { return ui.get(); }
@@ -32,7 +32,7 @@ protected:
     void runRequested() override;
 
 private:
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::ArchivesQueryDialog> ui;
 };

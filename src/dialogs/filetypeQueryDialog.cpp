@@ -4,6 +4,7 @@
 
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 
@@ -11,10 +12,10 @@
 
 #include <algorithm>
 
-FiletypeQueryDialog::FiletypeQueryDialog(Catalogue &searched, QWidget *parent, const FollowedSwitch &hide)
+FiletypeQueryDialog::FiletypeQueryDialog(CatalogueDocument &searched, QWidget *parent, const FollowedSwitch &hide)
     : DialogFrame(parent, QStringLiteral("FiletypeQuery"), QPoint(400, 175),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
-    , catalogue(searched)
+    , document(searched)
     , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::FiletypeQueryDialog>())
 {
@@ -44,7 +45,7 @@ void FiletypeQueryDialog::runRequested()
 
 void FiletypeQueryDialog::slot_pushButtonQueryClicked()
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     const std::pair<const QCheckBox *, int> kinds[] = {{ui->checkBox_fonts, FontFilesCode},
                                                        {ui->checkBox_graphics, GraphicsFilesCode},
@@ -53,7 +54,7 @@ void FiletypeQueryDialog::slot_pushButtonQueryClicked()
                                                        {ui->checkBox_sound, SoundFilesCode}};
     QueryProgram program;
     program.hidePlaceholders = hidePlaceholders.isOn();
-    const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+    const int mode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
                                         ui->radioButton_exclude_from);
     if (mode != 0)
         program.append(mode);
@@ -61,8 +62,7 @@ void FiletypeQueryDialog::slot_pushButtonQueryClicked()
         if (box->isChecked())
             program.append(code);
     }
-    runQuery(catalogue, program);
-    emit signal_updateDisplay(true);
+    document.query(program);
 }
 
 void FiletypeQueryDialog::slot_checkboxChanged(int)

@@ -8,7 +8,7 @@
 #include <memory>
 
 class QCheckBox;
-struct Catalogue;
+class CatalogueDocument;
 
 namespace Ui {
 class FiletypeQueryDialog;
@@ -21,7 +21,7 @@ class FiletypeQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    FiletypeQueryDialog(Catalogue &catalogue, QWidget *parent, const FollowedSwitch &hidePlaceholders);
+    FiletypeQueryDialog(CatalogueDocument &document, QWidget *parent, const FollowedSwitch &hidePlaceholders);
     ~FiletypeQueryDialog() override;
 
     Ui::FiletypeQueryDialog *form() const { return ui.get(); }
@@ -36,7 +36,7 @@ protected:
 private:
     QList<QCheckBox *> typeBoxes() const;
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::FiletypeQueryDialog> ui;
 };

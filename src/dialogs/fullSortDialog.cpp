@@ -3,6 +3,7 @@
 #include "ui_fullSortDialog.h"
 
 #include "catalog/sorts/recordComparison.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/sortFieldNames.h"
 
@@ -22,10 +23,10 @@ void selectAfterRemoval(QTableWidget *table, int removed)
 
 } // namespace
 
-FullSortDialog::FullSortDialog(const Catalogue &sorted, QWidget *parent, const QColor &highlight)
+FullSortDialog::FullSortDialog(CatalogueDocument &sorted, QWidget *parent, const QColor &highlight)
     : DialogFrame(parent, QStringLiteral("FullSort"), QPoint(400, 0),
                   tableDialogKeys(KeyAction::Close, KeyAction::Ignore))
-    , catalogue(sorted)
+    , document(sorted)
     , ui(std::make_unique<Ui::FullSortDialog>())
     , ascendingItem(std::make_unique<QTableWidgetItem>(tr("Ascending")))
     , descendingItem(std::make_unique<QTableWidgetItem>(tr("Descending")))
@@ -142,7 +143,7 @@ void FullSortDialog::slot_useTableDoubleClicked(int row, int column)
 void FullSortDialog::slot_pushButtonSortClicked()
 {
     QTableWidget *used = ui->tableWidget_use_keys;
-    if (catalogue.selectionCount == 0 || used->rowCount() == 0)
+    if (document.catalogue().selectionCount == 0 || used->rowCount() == 0)
         return;
     SortProgram program;
     for (int i = 0; i < used->rowCount(); ++i) {
@@ -151,6 +152,6 @@ void FullSortDialog::slot_pushButtonSortClicked()
     }
     QElapsedTimer timer;
     timer.start();
-    emit signal_sortNeeded(program);
+    document.sort(parentWidget(), program);
     ui->label_sort_time->setText(tr("Sort time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
 }

@@ -6,7 +6,7 @@
 
 class QColor;
 class QTableWidgetItem;
-struct Catalogue;
+class CatalogueDocument;
 
 namespace Ui {
 class FullSortDialog;
@@ -20,7 +20,7 @@ class FullSortDialog : public DialogFrame
 
 public:
     // `highlight` marks the focused cell, as the main window's menu bar does.
-    FullSortDialog(const Catalogue &catalogue, QWidget *parent, const QColor &highlight);
+    FullSortDialog(CatalogueDocument &document, QWidget *parent, const QColor &highlight);
     ~FullSortDialog() override;
 
     Ui::FullSortDialog *form() const { return ui.get(); }
@@ -36,7 +36,7 @@ private slots:
 private:
     void moveUsedRow(int from, int to);
 
-    const Catalogue &catalogue;
+    CatalogueDocument &document;
     std::unique_ptr<Ui::FullSortDialog> ui;
     // Prototypes of the direction cells; every shown one is a clone.
     std::unique_ptr<QTableWidgetItem> ascendingItem;

@@ -4,6 +4,7 @@
 
 #include "widgets/volComboModel.h"
 #include "catalog/catalogHost.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/queries/namesQuery.h"
 #include "catalog/queries/queryDriver.h"
@@ -13,11 +14,11 @@
 #include <QCompleter>
 #include <QStringListModel>
 
-NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, FollowedSwitch &hide,
+NamesQueryDialog::NamesQueryDialog(CatalogueDocument &searched, QWidget *parent, FollowedSwitch &hide,
                                    QStringListModel *searchHistory, QCompleter *completer, VolComboModel *volumes)
     : DialogFrame(parent, QStringLiteral("NamesQuery"), QPoint(-400, 150),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
-    , catalogue(searched)
+    , document(searched)
     , ui(std::make_unique<Ui::NamesQueryDialog>())
     , history(searchHistory)
     , volumeModel(volumes)
@@ -40,6 +41,7 @@ NamesQueryDialog::NamesQueryDialog(Catalogue &searched, QWidget *parent, Followe
     connect(ui->pushButton_close, &QPushButton::clicked, this, &NamesQueryDialog::slot_pushButtonCloseClicked);
     connect(ui->comboBox_vols, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &NamesQueryDialog::slot_comboBoxVolsChanged);
+    connect(&document, &CatalogueDocument::volumesChanged, this, &NamesQueryDialog::slot_diskListChanged);
     coupleFields();
     setFocus();
     ui->lineEdit_filename->setFocus();
@@ -76,7 +78,7 @@ void NamesQueryDialog::runRequested()
 
 void NamesQueryDialog::slot_pushButtonQueryClicked()
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     NamesField field = NamesField::FileName;
     QString typed = ui->lineEdit_filename->text();
@@ -104,13 +106,12 @@ void NamesQueryDialog::slot_pushButtonQueryClicked()
     }
     // A run takes the box as it stands.
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
-    const int selectionMode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+    const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
                                                  ui->radioButton_exclude_from);
-    runQuery(catalogue, namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
+    document.query(namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
                                           hidePlaceholders.isOn()));
     if (history)
         addSearchHistory(*history, ui->lineEdit_filename->text());
-    emit signal_updateDisplay(true);
 }
 
 void NamesQueryDialog::slot_comboBoxVolsChanged()

@@ -9,7 +9,7 @@ class QAbstractButton;
 class QCompleter;
 class QStringListModel;
 class VolComboModel;
-struct Catalogue;
+class CatalogueDocument;
 
 namespace Ui {
 class NamesQueryDialog;
@@ -25,14 +25,14 @@ class NamesQueryDialog : public DialogFrame
 public:
     // The file-name field shares the search history and its completer with
     // the simple query; the volume list shows the main window's volumes.
-    NamesQueryDialog(Catalogue &catalogue, QWidget *parent, FollowedSwitch &hidePlaceholders,
+    NamesQueryDialog(CatalogueDocument &document, QWidget *parent, FollowedSwitch &hidePlaceholders,
                      QStringListModel *searchHistory, QCompleter *completer, VolComboModel *volumes);
     ~NamesQueryDialog() override;
 
     Ui::NamesQueryDialog *form() const { return ui.get(); }
 
 public slots:
-    // The catalogue's volumes changed: the list is rebuilt when next opened
+    // The document's volumes changed: the list is rebuilt when next opened
     // and the choice is dropped.
     void slot_diskListChanged();
 
@@ -48,7 +48,7 @@ private:
     // field switches its radio button on.
     void coupleFields();
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     std::unique_ptr<Ui::NamesQueryDialog> ui;
     QStringListModel *history;
     VolComboModel *volumeModel;

@@ -1,24 +1,19 @@
 #include "dialogs/queryOptionButtons.h"
 
 #include "catalog/queries/queryProgram.h"
-#include "catalog/store/catalogStore.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
 
-int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QRadioButton *pickFrom,
-                       const QRadioButton *excludeFrom)
+int selectionModeCode(const QRadioButton *addTo, const QRadioButton *pickFrom, const QRadioButton *excludeFrom)
 {
-    int mode = 0;
     if (addTo->isChecked())
-        mode = AddToSelectionCode;
-    else if (pickFrom->isChecked())
-        mode = PickFromSelectionCode;
-    else if (excludeFrom->isChecked())
-        mode = ExcludeFromSelectionCode;
-    if (mode != 0)
-        catalogue.markSelection();
-    return mode;
+        return AddToSelectionCode;
+    if (pickFrom->isChecked())
+        return PickFromSelectionCode;
+    if (excludeFrom->isChecked())
+        return ExcludeFromSelectionCode;
+    return 0;
 }
 
 ChangeFollower followPlaceholderSwitch(QCheckBox *box, FollowedSwitch &hidePlaceholders)

@@ -4,14 +4,11 @@
 
 class QCheckBox;
 class QRadioButton;
-struct Catalogue;
 
 // The selection-mode code of a query dialog's option buttons: 0 for a new
 // query (none of the three on), else AddToSelectionCode, PickFromSelectionCode
-// or ExcludeFromSelectionCode. Any mode but a new query marks the current
-// selection first, as the query then reads it.
-int startSelectionMode(Catalogue &catalogue, const QRadioButton *addTo, const QRadioButton *pickFrom,
-                       const QRadioButton *excludeFrom);
+// or ExcludeFromSelectionCode.
+int selectionModeCode(const QRadioButton *addTo, const QRadioButton *pickFrom, const QRadioButton *excludeFrom);
 
 // `box` shows `hidePlaceholders` and sets it: every dialog's box and the menu
 // entry stay alike for as long as the returned follower is kept.

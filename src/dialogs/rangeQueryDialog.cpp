@@ -5,6 +5,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/rangeQuery.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 
@@ -14,10 +15,10 @@
 #include <algorithm>
 #include <iterator>
 
-RangeQueryDialog::RangeQueryDialog(Catalogue &searched, QWidget *parent, const FollowedSwitch &hide)
+RangeQueryDialog::RangeQueryDialog(CatalogueDocument &searched, QWidget *parent, const FollowedSwitch &hide)
     : DialogFrame(parent, QStringLiteral("RangeQuery"), QPoint(-400, -50),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
-    , catalogue(searched)
+    , document(searched)
     , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::RangeQueryDialog>())
 {
@@ -80,7 +81,7 @@ RangeBounds RangeQueryDialog::checkedBounds() const
 
 void RangeQueryDialog::slot_pushButtonSearchClicked()
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     const RangeBounds bounds = checkedBounds();
     QString problem;
@@ -104,10 +105,9 @@ void RangeQueryDialog::slot_pushButtonSearchClicked()
         catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Impossible request"), problem);
         return;
     }
-    const int mode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+    const int mode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
                                         ui->radioButton_exclude_from);
-    runQuery(catalogue, rangeQueryProgram(bounds, mode, hidePlaceholders.isOn()));
-    emit signal_updateDisplay(true);
+    document.query(rangeQueryProgram(bounds, mode, hidePlaceholders.isOn()));
 }
 
 void RangeQueryDialog::closeEvent(QCloseEvent *event)

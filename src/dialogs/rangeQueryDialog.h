@@ -5,7 +5,7 @@
 
 #include <memory>
 
-struct Catalogue;
+class CatalogueDocument;
 struct RangeBounds;
 
 namespace Ui {
@@ -19,7 +19,7 @@ class RangeQueryDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    RangeQueryDialog(Catalogue &catalogue, QWidget *parent, const FollowedSwitch &hidePlaceholders);
+    RangeQueryDialog(CatalogueDocument &document, QWidget *parent, const FollowedSwitch &hidePlaceholders);
     ~RangeQueryDialog() override;
 
     Ui::RangeQueryDialog *form() const { return ui.get(); }
@@ -39,7 +39,7 @@ protected:
 private:
     RangeBounds checkedBounds() const;
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::RangeQueryDialog> ui;
 };

@@ -5,6 +5,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
@@ -14,11 +15,11 @@
 #include <QElapsedTimer>
 #include <QStringListModel>
 
-SimpleQueryDialog::SimpleQueryDialog(Catalogue &searched, QWidget *parent, FollowedSwitch &hide,
+SimpleQueryDialog::SimpleQueryDialog(CatalogueDocument &searched, QWidget *parent, FollowedSwitch &hide,
                                      QStringListModel *searchHistory, QCompleter *completer)
     : DialogFrame(parent, QStringLiteral("SimpleQuery"), QPoint(0, 200),
                   tableDialogKeys(KeyAction::Run, KeyAction::Run))
-    , catalogue(searched)
+    , document(searched)
     , ui(std::make_unique<Ui::SimpleQueryDialog>())
     , history(searchHistory)
     , hidePlaceholders(hide)
@@ -60,7 +61,7 @@ void SimpleQueryDialog::runRequested()
 
 void SimpleQueryDialog::slot_pushButtonSearchClicked()
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     const QString typed = ui->lineEdit_searchstring->text();
     const QString pattern = searchPattern(typed);
@@ -71,7 +72,7 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
     }
     // A run takes the box as it stands.
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
-    const int selectionMode = startSelectionMode(catalogue, ui->radioButton_add_to, ui->radioButton_pick_from,
+    const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
                                                  ui->radioButton_exclude_from);
     const QueryProgram program =
         textSearchProgram(pattern, ui->checkBox_filenames_only->isChecked(), ui->checkBox_ignore_diacritical->isChecked(),
@@ -80,20 +81,18 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
     repaint();
     QElapsedTimer timer;
     timer.start();
-    runQuery(catalogue, program);
+    document.query(program);
     ui->label_debug_time->setText(tr("Query time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
     if (history)
         addSearchHistory(*history, typed);
-    emit signal_updateDisplay(true);
 }
 
 void SimpleQueryDialog::slot_pushButtonShowallClicked()
 {
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
-    catalogue.selectAllShown(hidePlaceholders.isOn());
-    emit signal_updateDisplay(true);
+    document.showAll(hidePlaceholders.isOn());
     ui->lineEdit_searchstring->setFocus();
 }
 

@@ -7,7 +7,7 @@
 
 class QCompleter;
 class QStringListModel;
-struct Catalogue;
+class CatalogueDocument;
 
 namespace Ui {
 class SimpleQueryDialog;
@@ -25,7 +25,7 @@ public:
 
     // Every query dialog shares one search history and its completer, and
     // the switch that leaves placeholders out of selections.
-    SimpleQueryDialog(Catalogue &catalogue, QWidget *parent, FollowedSwitch &hidePlaceholders,
+    SimpleQueryDialog(CatalogueDocument &document, QWidget *parent, FollowedSwitch &hidePlaceholders,
                       QStringListModel *searchHistory, QCompleter *completer);
     ~SimpleQueryDialog() override;
 
@@ -46,7 +46,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     std::unique_ptr<Ui::SimpleQueryDialog> ui;
     QStringListModel *history;
     FollowedSwitch &hidePlaceholders;

@@ -3,12 +3,13 @@
 #include "ui_simpleSortDialog.h"
 
 #include "catalog/sorts/recordComparison.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 
-SimpleSortDialog::SimpleSortDialog(const Catalogue &sorted, QWidget *parent)
+SimpleSortDialog::SimpleSortDialog(CatalogueDocument &sorted, QWidget *parent)
     : DialogFrame(parent, QStringLiteral("SimpleSort"), QPoint(-400, 0),
                   tableDialogKeys(KeyAction::Ignore, KeyAction::Ignore))
-    , catalogue(sorted)
+    , document(sorted)
     , ui(std::make_unique<Ui::SimpleSortDialog>())
 {
     ui->setupUi(this);
@@ -30,12 +31,12 @@ SimpleSortDialog::~SimpleSortDialog() = default;
 
 void SimpleSortDialog::sortBy(std::initializer_list<int> keys)
 {
-    if (catalogue.selectionCount == 0)
+    if (document.catalogue().selectionCount == 0)
         return;
     SortProgram program;
     for (int key : keys)
         program.append(key, program.keyCount == 0 && ui->checkBox_reverse_sort->isChecked() ? -1 : 1);
-    emit signal_sortNeeded(program);
+    document.sort(parentWidget(), program);
 }
 
 void SimpleSortDialog::slot_pushButtonSortFnExtClicked()

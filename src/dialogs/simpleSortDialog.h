@@ -4,7 +4,7 @@
 
 #include <memory>
 
-struct Catalogue;
+class CatalogueDocument;
 
 namespace Ui {
 class SimpleSortDialog;
@@ -16,7 +16,7 @@ class SimpleSortDialog : public DialogFrame
     Q_OBJECT
 
 public:
-    SimpleSortDialog(const Catalogue &catalogue, QWidget *parent);
+    SimpleSortDialog(CatalogueDocument &document, QWidget *parent);
     ~SimpleSortDialog() override;
 
     Ui::SimpleSortDialog *form() const { return ui.get(); }
@@ -34,6 +34,6 @@ private:
     // Writes the keys as the sort program, the first one reversed when asked, and sorts.
     void sortBy(std::initializer_list<int> keys);
 
-    const Catalogue &catalogue;
+    CatalogueDocument &document;
     std::unique_ptr<Ui::SimpleSortDialog> ui;
 };

@@ -4,12 +4,12 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/collation/collators.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 
 #include <QCloseEvent>
 #include <QCollator>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStyle>
@@ -42,10 +42,10 @@ bool sortBenchDialog::hasEnoughRecords(const Catalogue &catalogue, QWidget *pare
     return false;
 }
 
-sortBenchDialog::sortBenchDialog(Catalogue &sorted, QWidget *parent, int detectedCores)
+sortBenchDialog::sortBenchDialog(CatalogueDocument &sorted, QWidget *parent, int detectedCores)
     : DialogFrame(parent, QStringLiteral("SortBench"), QPoint(200, 0),
                   Keys{KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
-    , catalogue(sorted)
+    , document(sorted)
     , ui(std::make_unique<Ui::sortBenchDialog>())
 {
     // A plain window, modal before it is ever shown: the options behind it
@@ -139,9 +139,8 @@ void sortBenchDialog::slot_doTest()
     emit signal_testStarted();
     if (currentRepetition >= repetitions)
         startAfresh();
-    SortProgram program;
+    program = SortProgram();
     program.append(BaseNameKey, 1);
-    emit signal_sortProgramChosen(program);
     sortCollator().setCaseSensitivity(ui->checkBox_caseSensitive->isChecked() ? Qt::CaseSensitive
                                                                               : Qt::CaseInsensitive);
     sortCollator().setNumericMode(ui->checkBox_natural->isChecked());
@@ -168,15 +167,10 @@ bool sortBenchDialog::measure(int repetition, int threads)
 {
     // Stop, Close, the check boxes and repainting are served between sorts.
     QCoreApplication::processEvents();
-    catalogue.selectAllRecords();
     if (stopAfterSort)
         return false;
     readyLabel->setText(tr("Sorting with %n threads", nullptr, threads));
-    QElapsedTimer timer;
-    timer.start();
-    emit signal_sortForceNeeded(threads);
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    showTime(repetition, threads, seconds);
+    showTime(repetition, threads, document.sortAllForTiming(this, program, threads));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/sorts/recordComparison.h"
 #include "widgets/dialogFrame.h"
 
 #include <QVector>
@@ -8,6 +9,7 @@
 #include <memory>
 
 class QLabel;
+class CatalogueDocument;
 struct Catalogue;
 
 namespace Ui {
@@ -29,7 +31,9 @@ public:
     static bool hasEnoughRecords(const Catalogue &catalogue, QWidget *parent);
 
     // `detectedCores` is the platform's ideal thread count, which may be below 1.
-    sortBenchDialog(Catalogue &catalogue, QWidget *parent, int detectedCores);
+    // Sorts the catalogue of `document`, which tells nobody until the
+    // benchmark closes and asks for a redisplay.
+    sortBenchDialog(CatalogueDocument &document, QWidget *parent, int detectedCores);
     ~sortBenchDialog() override;
 
     Ui::sortBenchDialog *form() const { return ui.get(); }
@@ -39,9 +43,6 @@ public:
     const QVector<double> &times(int repetition) const { return timeSeries[size_t(repetition)]; }
 
 signals:
-    // Sort the selection on exactly this many threads; connected directly.
-    void signal_sortForceNeeded(int threads);
-    void signal_sortProgramChosen(const SortProgram &program);
     // The selection is about to be rebuilt and sorted over and over.
     void signal_testStarted();
 
@@ -62,8 +63,9 @@ private:
     void showTime(int repetition, int threads, double seconds);
     void showAverages();
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     std::unique_ptr<Ui::sortBenchDialog> ui;
+    SortProgram program; // what every sort of a run sorts by
     int testThreads = 1;
     int currentRepetition = 0;
     int currentThreads = 1;

@@ -3,15 +3,16 @@
 #include "ui_specialQueryDialog.h"
 
 #include "widgets/volComboModel.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/queries/specialQueries.h"
 
 #include <QGuiApplication>
 
-SpecialQueryDialog::SpecialQueryDialog(Catalogue &searched, QWidget *parent, VolComboModel *volumes)
+SpecialQueryDialog::SpecialQueryDialog(CatalogueDocument &searched, QWidget *parent, VolComboModel *volumes)
     : DialogFrame(parent, QStringLiteral("SpecialQuery"), QPoint(400, -100),
                   tableDialogKeys(KeyAction::Ignore, KeyAction::Ignore))
-    , catalogue(searched)
+    , document(searched)
     , volumeModel(volumes)
     , ui(std::make_unique<Ui::SpecialQueryDialog>())
 {
@@ -26,6 +27,7 @@ SpecialQueryDialog::SpecialQueryDialog(Catalogue &searched, QWidget *parent, Vol
     connect(ui->pushButton_query_backup, &QPushButton::clicked, this,
             &SpecialQueryDialog::slot_pushButtonQueryBackupClicked);
     connect(ui->pushButton_close, &QPushButton::clicked, this, &SpecialQueryDialog::slot_pushButtonCloseClicked);
+    connect(&document, &CatalogueDocument::volumesChanged, this, &SpecialQueryDialog::slot_diskListChanged);
 }
 
 SpecialQueryDialog::~SpecialQueryDialog() = default;
@@ -48,7 +50,7 @@ void SpecialQueryDialog::slot_pushButtonQueryUniqClicked()
 
 void SpecialQueryDialog::queryDuplicates(bool keepMatches, bool requireSize, bool requireTime)
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     DuplicateQuery query;
     query.keepMatches = keepMatches;
@@ -56,23 +58,17 @@ void SpecialQueryDialog::queryDuplicates(bool keepMatches, bool requireSize, boo
     query.requireTime = requireTime;
     query.allowHour = ui->checkBox_ignoreOneHour->isChecked();
     query.onlyDisplayed = ui->checkBox_only_displayed->isChecked();
-    if (::queryDuplicates(catalogue, this, query)) {
-        emit signal_sortProgramUsed(duplicateSortProgram(requireSize, requireTime));
-        emit signal_removeSeparatorsNeeded();
-    }
+    document.queryDuplicates(this, query);
 }
 
 void SpecialQueryDialog::slot_pushButtonQueryBackupClicked()
 {
-    if (catalogue.volumeCount == 0)
+    if (document.catalogue().volumeCount == 0)
         return;
     const qint64 volume = volumeModel->volumeAtRow(ui->comboBox_vols->currentIndex());
     if (volume < 0)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (queryNotBackedUp(catalogue, this, quint32(volume), ui->checkBox_only_displayed->isChecked())) {
-        emit signal_sortProgramUsed(notBackedUpSortProgram(quint32(volume)));
-        emit signal_removeSeparatorsNeeded();
-    }
+    document.queryNotBackedUp(this, quint32(volume), ui->checkBox_only_displayed->isChecked());
     QGuiApplication::restoreOverrideCursor();
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 class VolComboModel;
-struct Catalogue;
+class CatalogueDocument;
 struct DuplicateQuery;
 
 namespace Ui {
@@ -20,19 +20,13 @@ class SpecialQueryDialog : public DialogFrame
 
 public:
     // The volume picker shows `volumes`, the main window's name-sorted list.
-    SpecialQueryDialog(Catalogue &catalogue, QWidget *parent, VolComboModel *volumes);
+    SpecialQueryDialog(CatalogueDocument &document, QWidget *parent, VolComboModel *volumes);
     ~SpecialQueryDialog() override;
 
     Ui::SpecialQueryDialog *form() const { return ui.get(); }
 
-signals:
-    // The selection was sorted by `program`: the sort the main window shows and sorts by next.
-    void signal_sortProgramUsed(const SortProgram &program);
-    // The query marked the entries it drops; the selection's owner removes them and redisplays.
-    void signal_removeSeparatorsNeeded();
-
 public slots:
-    // The volume list changed: no volume is chosen, and the picker's list is rebuilt when it opens.
+    // The document's volumes changed: no volume is chosen, and the picker's list is rebuilt when it opens.
     void slot_diskListChanged();
 
 private slots:
@@ -43,7 +37,7 @@ private slots:
 private:
     void queryDuplicates(bool keepMatches, bool requireSize, bool requireTime);
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
     VolComboModel *volumeModel;
     std::unique_ptr<Ui::SpecialQueryDialog> ui;
 };

@@ -2,6 +2,7 @@
 
 #include "ui_indexWindow.h"
 
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/options/optionValues.h"
 #include "indexingWindows/driveComboBox.h"
@@ -37,12 +38,13 @@ const char *greyStops[4] = {"rgb(222,220,214)", "rgb(215,213,207)", "rgb(209,207
 
 } // namespace
 
-IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hide,
+IndexWindow::IndexWindow(CatalogueDocument &indexed, QWidget *parent, const FollowedSwitch &hide,
                          const IndexTimeFilterLists &filterLists, const IndexWindowMemory &memory)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
-    , extraction(indexed, this)
-    , catalogue(indexed)
+    , extraction(indexed.catalogueToIndex(), this)
+    , document(indexed)
+    , catalogue(indexed.catalogue())
     , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::IndexWindow>())
     , filters(filterLists)
@@ -50,7 +52,7 @@ IndexWindow::IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwit
     if (catalogue.fileCapacity() == 0) {
         // Sizes it could not take have been reported; the catalogue keeps those it got.
         [[maybe_unused]] const bool sized =
-            initDatabase(catalogue, this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
+            initDatabase(extraction.catalogue, this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
     }
     ui->setupUi(this);
     setWindowModality(Qt::WindowModal);
@@ -140,8 +142,7 @@ IndexWindow::~IndexWindow()
     Next_serial_number = quint32(ui->spinBox_serNum->value());
     Serialization_format = ui->lineEdit_serString->text();
     if (catalogue.fileCapacity() > 0)
-        catalogue.selectAllShown(hidePlaceholders.isOn());
-    emit signal_updateDisplay(true);
+        document.showAll(hidePlaceholders.isOn());
 }
 
 void IndexWindow::log(const QString &message)
@@ -311,7 +312,7 @@ void IndexWindow::slot_indexButtonClicked(int button)
     IndexTimeFiltering = request.filtering;
     filterCounts = {};
     diskRoot.clear();
-    DiskIndexer indexer(catalogue, this, stopToken, extraction);
+    DiskIndexer indexer(extraction.catalogue, this, stopToken, extraction);
     indexer.log = extraction.log;
     indexer.processEvents = [] { QCoreApplication::processEvents(); };
     indexer.diskStarts = [this](const QString &drive) {

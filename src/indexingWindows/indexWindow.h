@@ -20,6 +20,7 @@ class MessageLogWindow;
 class QButtonGroup;
 class QPushButton;
 class QTimer;
+class CatalogueDocument;
 struct Catalogue;
 
 namespace Ui {
@@ -36,7 +37,7 @@ public:
     // The extraction options open from here through the main window's settings
     // command. Selections made when it closes leave out placeholders while
     // `hidePlaceholders` is on.
-    IndexWindow(Catalogue &indexed, QWidget *parent, const FollowedSwitch &hidePlaceholders,
+    IndexWindow(CatalogueDocument &document, QWidget *parent, const FollowedSwitch &hidePlaceholders,
                 const IndexTimeFilterLists &filters = {}, const IndexWindowMemory &memory = {});
     ~IndexWindow() override;
 
@@ -98,7 +99,8 @@ private:
     void indexingFinished();
     void log(const QString &message);
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
+    const Catalogue &catalogue;
     const FollowedSwitch &hidePlaceholders;
     std::unique_ptr<Ui::IndexWindow> ui;
     IndexTimeFilterLists filters;

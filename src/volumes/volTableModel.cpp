@@ -1,6 +1,6 @@
 #include "volumes/volTableModel.h"
 
-#include "catalog/sorts/volumeComparison.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"
@@ -31,12 +31,14 @@ const FileRecord *volumePlaceholder(const Catalogue &catalogue, quint32 volume)
     return record.isPlaceholder() && record.subdir == 0 && record.volume == volume ? &record : nullptr;
 }
 
-VolTableModel::VolTableModel(Catalogue &listed, const QString &shownDateFormat, QObject *parent)
+VolTableModel::VolTableModel(CatalogueDocument &listed, const QString &shownDateFormat, QObject *parent)
     : QAbstractTableModel(parent)
-    , catalogue(listed)
+    , document(listed)
+    , catalogue(listed.catalogue())
     , dateFormat(shownDateFormat)
     , rowOrder(1000)
 {
+    connect(&document, &CatalogueDocument::aboutToReplaceRecords, this, [this] { setHasData(false); });
 }
 
 int VolTableModel::rowCount(const QModelIndex &parent) const
@@ -178,10 +180,7 @@ void VolTableModel::rebuild()
 {
     if (catalogue.volumeCount > rowOrder.size())
         rowOrder.assign(size_t(catalogue.volumeCount) + 100, 0);
-    for (quint32 p = 0; p < catalogue.volumeCount; ++p)
-        rowOrder[p] = p;
-    if (catalogue.volumeOrder.sign != 0)
-        sortVolumes(catalogue, parent(), rowOrder.data(), catalogue.volumeCount, catalogue.volumeOrder);
+    document.sortVolumes(parent(), rowOrder.data());
     hasData = true;
 }
 

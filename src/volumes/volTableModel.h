@@ -7,6 +7,7 @@
 #include <vector>
 
 class QAbstractItemView;
+class CatalogueDocument;
 struct Catalogue;
 struct FileRecord;
 
@@ -16,8 +17,9 @@ class VolTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    // Dates are shown in `dateFormat`; questions of a sort are asked over `parent`.
-    VolTableModel(Catalogue &catalogue, const QString &dateFormat, QObject *parent);
+    // Dates are shown in `dateFormat`; questions of a sort are asked over
+    // `parent`. Nothing is shown while the document's arrays change.
+    VolTableModel(CatalogueDocument &document, const QString &dateFormat, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -46,7 +48,8 @@ signals:
 private:
     void rebuild();
 
-    Catalogue &catalogue;
+    CatalogueDocument &document;
+    const Catalogue &catalogue;
     const QString dateFormat;
     std::vector<quint32> rowOrder;
     bool hasData = false;

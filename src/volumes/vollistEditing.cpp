@@ -7,9 +7,9 @@
 
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/collation/collators.h"
-#include "catalog/edits/volumeRemoval.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -52,12 +52,12 @@ void VollistWindow::warnNoVolumeEntry()
                               tr("Disk does not have a <Volume> entry.  The only editable field is the volume name."));
 }
 
-FileRecord *VollistWindow::editablePlaceholder(quint32 volume)
+std::optional<quint32> VollistWindow::editablePlaceholder(quint32 volume)
 {
     if (volumePlaceholder(catalogue, volume))
-        return &catalogue.fileRecords[catalogue.volumeRecords[volume].firstFile];
+        return catalogue.volumeRecords[volume].firstFile;
     warnNoVolumeEntry();
-    return nullptr;
+    return std::nullopt;
 }
 
 void VollistWindow::slot_vollistCellEdited(const QModelIndex &index, const QString &text)
@@ -66,16 +66,10 @@ void VollistWindow::slot_vollistCellEdited(const QModelIndex &index, const QStri
     if (found >= 0) {
         const quint32 volume = quint32(found);
         if (const TextColumn *column = textColumn(index.column())) {
-            if (FileRecord *record = editablePlaceholder(volume)) {
+            if (const std::optional<quint32> record = editablePlaceholder(volume)) {
                 QString stored = text;
                 trimTrailingWhitespace(stored);
-                catalogue.texts.setText(*record, column->kind, stored);
-                record->editFlags |= column->edited;
-                if (stored.isEmpty())
-                    record->flags &= quint16(~column->present);
-                else
-                    record->flags |= column->present;
-                setModified(catalogue, true);
+                document.editVolumeText(*record, column->kind, stored);
             }
         } else if (index.column() == 0) {
             renameVolume(volume, text);
@@ -84,7 +78,6 @@ void VollistWindow::slot_vollistCellEdited(const QModelIndex &index, const QStri
                                       tr("Only volume name, comment, category and extra info are editable"));
         }
     }
-    volumesChanged = true;
 }
 
 void VollistWindow::renameVolume(quint32 volume, QString text)
@@ -114,16 +107,8 @@ void VollistWindow::renameVolume(quint32 volume, QString text)
             break;
         }
     }
-    catalogue.volumeRecords[volume].name = text;
-    for (quint32 r = catalogue.volumeRecords[volume].firstFile;
-         r < catalogue.fileRecordCount && catalogue.fileRecords[r].volume == volume; ++r)
-        catalogue.fileRecords[r].editFlags |= FileRecord::volumeRenamed;
-    setModified(catalogue, true);
+    document.renameListedVolume(volume, text);
     slot_updateVolDisplay(false);
-    catalogue.selectAllRecords();
-    // Told once the edit has finished, not from inside the model's setData().
-    QMetaObject::invokeMethod(
-        this, [this] { noteVolumesChanged(catalogue); }, Qt::QueuedConnection);
 }
 
 void VollistWindow::keyPressEvent(QKeyEvent *event)
@@ -143,27 +128,20 @@ void VollistWindow::copyDown(int row, int column)
     const qint64 target = model->volumeAtPosition(position);
     if (target < 0)
         return;
-    FileRecord *record = editablePlaceholder(quint32(target));
+    const std::optional<quint32> record = editablePlaceholder(quint32(target));
     if (!record)
         return;
     const TextColumn &text = *textColumn(column);
     // The category comes from this page only; the other texts also from earlier pages.
     const quint64 lowest = text.kind == RecordText::category ? volDisplayOffset : 0;
-    for (quint64 source = position; source-- > lowest;) {
-        const qint64 volume = model->volumeAtPosition(source);
+    std::optional<quint32> source;
+    for (quint64 earlier = position; !source && earlier-- > lowest;) {
+        const qint64 volume = model->volumeAtPosition(earlier);
         const FileRecord *from = volume < 0 ? nullptr : volumePlaceholder(catalogue, quint32(volume));
-        if (!from || !(from->flags & text.present))
-            continue;
-        const QString copied = catalogue.texts.text(*from, text.kind);
-        if (copied.isEmpty())
-            continue;
-        catalogue.texts.setText(*record, text.kind, copied);
-        record->editFlags |= text.edited;
-        record->flags |= text.present;
-        break;
+        if (from && (from->flags & text.present) && !catalogue.texts.text(*from, text.kind).isEmpty())
+            source = quint32(from - catalogue.fileRecords.data());
     }
-    setModified(catalogue, true);
-    emit signal_fileCellsChanged();
+    document.copyVolumeText(*record, text.kind, source);
     if (model->rowCount() > 0 && model->columnCount() > 0)
         emit model->dataChanged(model->index(0, 0), model->index(model->rowCount() - 1, model->columnCount() - 1));
 }
@@ -176,17 +154,6 @@ void VollistWindow::contextMenuEvent(QContextMenuEvent *event)
     QMenu menu(this);
     menu.addAction(volDeleteAction);
     menu.exec(event->globalPos());
-}
-
-void VollistWindow::beginArrayChange()
-{
-    emit signal_fileTablePaused(true);
-}
-
-void VollistWindow::endArrayChange()
-{
-    catalogue.selectAllRecords();
-    emit signal_fileTablePaused(false);
 }
 
 void VollistWindow::slot_deleteVolumeFromContextMenu()
@@ -208,32 +175,19 @@ void VollistWindow::slot_deleteVolumeFromContextMenu()
     model->clearVolumeHighlight();
     ui->tableView->viewport()->update();
     if (answer == 0) {
-        beginArrayChange();
-        if (!removeVolume(catalogue, this, name, volume))
+        if (!document.removeVolume(this, name, volume))
             catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
                                       tr("Unable to remove volume, something is seriously awry"));
-        endArrayChange();
         slot_updateVolDisplay(false);
-        volumesChanged = true;
     }
     connectEdits();
 }
 
 void VollistWindow::slot_pushButtonPurgeClicked()
 {
-    const quint32 before = catalogue.volumeCount;
-    const qint32 sortType = catalogue.volumeOrder.type;
-    beginArrayChange();
-    purgeDuplicateVolumes(catalogue, this, false);
-    if (catalogue.volumeCount < before) {
-        endArrayChange();
-        volumesChanged = true;
-        // The rows now follow the purge's order, not a column's.
+    // The rows now follow the purge's order, not a column's; with nothing
+    // removed they keep the order the sort arrow shows.
+    if (document.purgeDuplicateVolumes(this))
         ui->tableView->horizontalHeader()->setSortIndicatorShown(false);
-    } else {
-        // Nothing removed, the rows keep the order the sort arrow shows.
-        catalogue.volumeOrder.type = sortType;
-        emit signal_fileTablePaused(false);
-    }
     slot_updateVolDisplay(false);
 }

@@ -2,6 +2,7 @@
 
 #include "ui_vollistWindow.h"
 
+#include "catalog/document/catalogueDocument.h"
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
@@ -32,12 +33,13 @@ const char indicatorSheet[] = "QMenu::indicator {width: 1px;}";
 
 } // namespace
 
-VollistWindow::VollistWindow(Catalogue &listed, VolTableModel &shown, const QString &toolBarStyleSheet,
+VollistWindow::VollistWindow(CatalogueDocument &listed, VolTableModel &shown, const QString &toolBarStyleSheet,
                              QWidget *parent)
     : DialogFrame(parent, QStringLiteral("VollistGeometry"), QPoint(0, 0),
                   {KeyAction::Ignore, KeyAction::Ignore, KeyAction::Ignore, false})
     , ui(std::make_unique<Ui::VollistWindow>())
-    , catalogue(listed)
+    , document(listed)
+    , catalogue(listed.catalogue())
     , model(&shown)
 {
     ui->setupUi(this);
@@ -49,7 +51,6 @@ VollistWindow::VollistWindow(Catalogue &listed, VolTableModel &shown, const QStr
     restoreVolListSettings();
 
     model->setListView(ui->tableView);
-    volumesChanged = false;
     volTopRow = 0;
 
     volStatusLabel = new QLabel(this);
@@ -79,8 +80,6 @@ VollistWindow::VollistWindow(Catalogue &listed, VolTableModel &shown, const QStr
 VollistWindow::~VollistWindow()
 {
     model->setListView(nullptr);
-    if (volumesChanged)
-        emit signal_volumesChanged();
 }
 
 void VollistWindow::restoreVolListSettings()
@@ -392,7 +391,7 @@ void VollistWindow::slot_volTableClicked(int column)
     if (column < 0 || column >= int(volSortDirection.size()))
         return;
     volSortDirection[column] = volSortDirection[column] <= 0 ? 1 : -1;
-    catalogue.volumeOrder = {column + 1, volSortDirection[column]};
+    document.setVolumeOrder({column + 1, volSortDirection[column]});
     model->setHasData(false);
     model->rebuildVolumeIndex();
     slot_updateVolDisplay(true);

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QItemSelectionModel;
@@ -15,6 +16,7 @@ class QTimer;
 class VolTableModel;
 class balanceColumns;
 class raise2;
+class CatalogueDocument;
 struct Catalogue;
 
 namespace Ui {
@@ -23,14 +25,15 @@ class VollistWindow;
 
 // The volumes of the catalogue one page at a time: sorted by any column,
 // renamed, their placeholder texts edited or copied down, deleted and purged
-// of duplicate names. Its font, row height and colours are its own. The rows
-// come from `model`, which outlives the window.
+// of duplicate names, all through `document`. Its font, row height and colours
+// are its own. The rows come from `model`, which outlives the window.
 class VollistWindow : public DialogFrame
 {
     Q_OBJECT
 
 public:
-    VollistWindow(Catalogue &catalogue, VolTableModel &model, const QString &toolBarStyleSheet, QWidget *parent);
+    VollistWindow(CatalogueDocument &document, VolTableModel &model, const QString &toolBarStyleSheet,
+                  QWidget *parent);
     ~VollistWindow() override;
 
     quint32 displayOffset() const { return volDisplayOffset; }
@@ -38,14 +41,6 @@ public:
     QAction *deleteAction() const { return volDeleteAction; }
     QLabel *statusLabel() const { return volStatusLabel; }
     QSpinBox *rowHeightBox() const { return rowHeightSpinBox; }
-
-signals:
-    // Sent as the window goes when volumes changed while it was open.
-    void signal_volumesChanged();
-    // The file table shows nothing while the catalogue's arrays change under it.
-    void signal_fileTablePaused(bool paused);
-    // Texts of records shown in the file table were edited.
-    void signal_fileCellsChanged();
 
 public slots:
     void slot_resizeTimeout();
@@ -88,22 +83,20 @@ private:
     void disconnectEdits();
     void renameVolume(quint32 volume, QString text);
     void warnNoVolumeEntry();
-    // The volume's placeholder, where its texts live; warns when it has none.
-    struct FileRecord *editablePlaceholder(quint32 volume);
+    // The record number of the volume's placeholder, where its texts live;
+    // warns and gives nothing when it has none.
+    std::optional<quint32> editablePlaceholder(quint32 volume);
     void copyDown(int row, int column);
-    // The arrays change under the file table: it shows nothing meanwhile.
-    void beginArrayChange();
-    void endArrayChange();
 
     std::unique_ptr<Ui::VollistWindow> ui;
-    Catalogue &catalogue;
+    CatalogueDocument &document;
+    const Catalogue &catalogue;
     VolTableModel *model;
     QItemSelectionModel *selection = nullptr;
     quint32 volDisplayOffset = 0;
     qint32 volTopRow = 0;
     qint32 volContextRow = -1;
     std::array<qint32, 9> volSortDirection{};
-    bool volumesChanged = false;
     bool editsConnected = false;
     QLabel *volStatusLabel = nullptr;
     QAction *volDeleteAction = nullptr;

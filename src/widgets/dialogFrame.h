@@ -1,7 +1,5 @@
 #pragma once
 
-#include "catalog/sorts/recordComparison.h"
-
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -9,7 +7,7 @@
 // What every tool window shares: a dialog-like frame, placement from the
 // stored geometry (or centred with an offset), a Close command that remembers
 // where the window was, its own keys, and the intents the opener connects to
-// the file table's owner: page keys and wheel turns, redisplay, sort.
+// the file table's owner: page keys and wheel turns, redisplay.
 class DialogFrame : public QMainWindow
 {
     Q_OBJECT
@@ -40,7 +38,6 @@ signals:
     void signal_wheelToTable(QPoint position, int delta, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers,
                              Qt::Orientation orientation);
     void signal_updateDisplay(bool fromFirstPage);
-    void signal_sortNeeded(const SortProgram &program);
 
 protected slots:
     // The Close button: remembers the geometry, then closes.

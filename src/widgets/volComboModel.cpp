@@ -1,17 +1,18 @@
 #include "widgets/volComboModel.h"
 
-#include "catalog/collation/collators.h"
-#include "catalog/sorts/parallelSort.h"
-#include "catalog/sorts/volumeComparison.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 
 #include <algorithm>
 
-VolComboModel::VolComboModel(Catalogue &listed, QObject *parentForMessages)
-    : catalogue(listed)
+VolComboModel::VolComboModel(CatalogueDocument &listed, QObject *parentForMessages)
+    : document(listed)
+    , catalogue(listed.catalogue())
     , messageParent(parentForMessages)
     , sortedVolumes(1000)
 {
+    // Opening, merging, renaming and indexing all change the list the pickers sort.
+    connect(&document, &CatalogueDocument::volumesChanged, this, &VolComboModel::invalidate);
 }
 
 QModelIndex VolComboModel::index(int row, int column, const QModelIndex &parent) const
@@ -62,12 +63,8 @@ void VolComboModel::rebuildList()
     if (isValid())
         return;
     std::vector<quint32> order(std::max<size_t>(sortedVolumes.size(), size_t(catalogue.volumeCount) + 100));
-    catalogue.volumeOrder = {1, 1};
-    for (quint32 i = 0; i < catalogue.volumeCount; ++i)
-        order[i] = i;
-    const BusyCatalogue busy(catalogue);
-    parallelSort(messageParent, order.data(), catalogue.volumeCount,
-                 VolumeComparator(catalogue, catalogue.volumeOrder, sortCollator()));
+    document.setVolumeOrder({1, 1});
+    document.sortVolumes(messageParent, order.data());
     sortPending = false;
     const auto count = std::ptrdiff_t(catalogue.volumeCount);
     if (listCurrent && listedVolumes == catalogue.volumeCount

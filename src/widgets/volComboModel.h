@@ -4,6 +4,7 @@
 
 #include <vector>
 
+class CatalogueDocument;
 struct Catalogue;
 
 // All volume names in name order, for the volume pickers.
@@ -13,8 +14,9 @@ class VolComboModel : public QAbstractItemModel
 
 public:
     // messageParent: the window over any message of the name sort. Sorting by
-    // name leaves the catalogue's volume order at names ascending.
-    VolComboModel(Catalogue &catalogue, QObject *messageParent);
+    // name leaves the catalogue's volume order at names ascending. The rows
+    // name no volume from the moment the document's volumes change.
+    VolComboModel(CatalogueDocument &document, QObject *messageParent);
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex &index) const override;
@@ -35,7 +37,8 @@ public:
     qint64 volumeAtRow(int row) const;
 
 private:
-    Catalogue &catalogue;
+    CatalogueDocument &document;
+    const Catalogue &catalogue;
     QObject *messageParent;
     bool listCurrent = false; // the rows name the catalogue's volumes
     bool sortPending = false;

@@ -1,12 +1,24 @@
 #include "catalog/document/catalogueDocument.h"
 
+#include "catalog/collation/collators.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/edits/volumeRemoval.h"
+#include "catalog/queries/queryDriver.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/queries/specialQueries.h"
+#include "catalog/sorts/keyedRecordSort.h"
+#include "catalog/sorts/volumeComparison.h"
 #include "catalog/store/catalogStore.h"
+
+#include <QElapsedTimer>
 
 CatalogueDocument::CatalogueDocument(Catalogue &followed, QObject *parent)
     : QObject(parent)
     , shown(followed)
 {
     shown.follower.set(this);
+    setModified(shown, false);
+    shown.volumeGrowth = shown.fileGrowth = shown.subdirGrowth = 1;
 }
 
 CatalogueDocument::~CatalogueDocument()
@@ -57,6 +69,183 @@ void CatalogueDocument::close()
     clearDatabase(shown);
     emit recordsReplaced(true);
     emit volumesChanged();
+}
+
+void CatalogueDocument::query(const QueryProgram &program)
+{
+    if (shown.volumeCount == 0)
+        return;
+    const bool readsSelection = program.used[PickFromSelectionCode] || program.used[AddToSelectionCode]
+                                || program.used[ExcludeFromSelectionCode];
+    if (readsSelection)
+        shown.markSelection();
+    runQuery(shown, program);
+    emit selectionChanged();
+}
+
+bool CatalogueDocument::queryDuplicates(QObject *parent, const DuplicateQuery &query)
+{
+    if (shown.volumeCount == 0 || !::queryDuplicates(shown, parent, query))
+        return false;
+    lastSort = duplicateSortProgram(query.requireSize, query.requireTime);
+    dropRemovedEntries(shown);
+    emit selectionChanged();
+    return true;
+}
+
+bool CatalogueDocument::queryNotBackedUp(QObject *parent, quint32 volume, bool onlyDisplayed)
+{
+    if (shown.volumeCount == 0 || !::queryNotBackedUp(shown, parent, volume, onlyDisplayed))
+        return false;
+    lastSort = notBackedUpSortProgram(volume);
+    dropRemovedEntries(shown);
+    emit selectionChanged();
+    return true;
+}
+
+void CatalogueDocument::showAll(bool hidePlaceholders)
+{
+    if (shown.volumeCount == 0)
+        return;
+    shown.selectAllShown(hidePlaceholders);
+    emit selectionChanged();
+}
+
+void CatalogueDocument::invertSelection()
+{
+    ::invertSelection(shown);
+    emit selectionChanged();
+}
+
+void CatalogueDocument::hidePlaceholders()
+{
+    shown.markSelection();
+    runQuery(shown, placeholdersOutOfSelection());
+    emit selectionChanged();
+}
+
+void CatalogueDocument::sort(QObject *parent, const SortProgram &program, int threads)
+{
+    lastSort = program;
+    sortRecords(parent, shown, lastSort, sortCollator(), shown.selectionList.data(), shown.selectionCount, threads);
+    emit selectionSorted();
+}
+
+double CatalogueDocument::sortAllForTiming(QObject *parent, const SortProgram &program, int threads)
+{
+    lastSort = program;
+    shown.selectAllRecords();
+    QElapsedTimer timer;
+    timer.start();
+    sortRecords(parent, shown, lastSort, sortCollator(), shown.selectionList.data(), shown.selectionCount, threads);
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+bool CatalogueDocument::editText(quint32 record, const EditableText &field, const QString &text)
+{
+    if (record >= shown.fileRecordCount || !storeText(shown, shown.fileRecords[record], field, text))
+        return false;
+    editedTexts();
+    return true;
+}
+
+bool CatalogueDocument::copyTextDown(const EditableText &field, qint64 position, qint64 lowest)
+{
+    if (!::copyTextDown(shown, field, position, lowest))
+        return false;
+    editedTexts();
+    return true;
+}
+
+bool CatalogueDocument::renameVolume(quint32 volume, const QString &name)
+{
+    if (!::renameVolume(shown, volume, name))
+        return false;
+    setModified(shown, true);
+    emit volumesChanged();
+    return true;
+}
+
+void CatalogueDocument::renameListedVolume(quint32 volume, const QString &name)
+{
+    if (volume >= shown.volumeCount)
+        return;
+    ::renameVolume(shown, volume, name);
+    setModified(shown, true);
+    shown.selectAllRecords();
+    // Told once the list's edit has finished, not from inside its model's setData().
+    QMetaObject::invokeMethod(
+        this, [this] { emit volumesChanged(); }, Qt::QueuedConnection);
+}
+
+void CatalogueDocument::editVolumeText(quint32 record, RecordText kind, const QString &text)
+{
+    const EditableText &field = kind == RecordText::category ? categoryText
+                                : kind == RecordText::comment ? commentText
+                                                              : extraInfoText;
+    if (record >= shown.fileRecordCount)
+        return;
+    FileRecord &placeholder = shown.fileRecords[record];
+    shown.texts.setText(placeholder, kind, text);
+    placeholder.editFlags |= field.editFlag;
+    if (text.isEmpty())
+        placeholder.flags &= quint16(~field.hasFlag);
+    else
+        placeholder.flags |= field.hasFlag;
+    editedTexts();
+}
+
+void CatalogueDocument::copyVolumeText(quint32 record, RecordText kind, std::optional<quint32> from)
+{
+    if (from && *from < shown.fileRecordCount)
+        editVolumeText(record, kind, shown.texts.text(shown.fileRecords[*from], kind));
+    else
+        editedTexts();
+}
+
+bool CatalogueDocument::removeVolume(QObject *parent, const QString &name, quint32 firstVolume)
+{
+    noteRecordsChanging(false);
+    const bool removed = ::removeVolume(shown, parent, name, firstVolume);
+    shown.selectAllRecords();
+    emit recordsReplaced(false);
+    return removed;
+}
+
+bool CatalogueDocument::purgeDuplicateVolumes(QObject *parent)
+{
+    const quint32 before = shown.volumeCount;
+    const qint32 orderType = shown.volumeOrder.type;
+    noteRecordsChanging(false);
+    ::purgeDuplicateVolumes(shown, parent, false);
+    if (shown.volumeCount == before) {
+        // Nothing removed: the volumes keep the order they were shown in.
+        shown.volumeOrder.type = orderType;
+        emit recordsKept();
+        return false;
+    }
+    shown.selectAllRecords();
+    emit recordsReplaced(false);
+    return true;
+}
+
+void CatalogueDocument::setVolumeOrder(const VolumeOrder &order)
+{
+    shown.volumeOrder = order;
+}
+
+void CatalogueDocument::sortVolumes(QObject *parent, quint32 *order)
+{
+    for (quint32 v = 0; v < shown.volumeCount; ++v)
+        order[v] = v;
+    if (shown.volumeOrder.sign != 0)
+        ::sortVolumes(shown, parent, order, shown.volumeCount, shown.volumeOrder);
+}
+
+void CatalogueDocument::editedTexts()
+{
+    setModified(shown, true);
+    emit textsEdited();
 }
 
 void CatalogueDocument::setName(const QString &name)

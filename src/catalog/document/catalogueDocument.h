@@ -1,29 +1,47 @@
 #pragma once
 
 #include "catalog/catalogFile/catalogFile.h"
+#include "catalog/sorts/recordComparison.h"
 #include "catalog/store/catalogueEvents.h"
+#include "catalog/store/fileRecord.h"
+#include "catalog/store/volumeOrder.h"
 
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 struct Catalogue;
+struct DuplicateQuery;
+struct EditableText;
+struct QueryProgram;
 
 // The catalogue the user works on as a document: its file name, whether it
-// holds unsaved changes, and opening, saving and closing it. Everything that
-// happens to the catalogue reaches the views as this document's signals,
-// sent from one place for each outcome.
+// holds unsaved changes, opening, saving and closing it, and every change the
+// windows make to it. The windows read the catalogue through catalogue() and
+// change it only through the operations here; what happens to it reaches them
+// as this document's signals, sent from one place for each outcome.
 class CatalogueDocument : public QObject, private CatalogueEvents
 {
     Q_OBJECT
 
 public:
-    // Follows `followed`, which outlives it, until destroyed.
+    // Follows `followed`, which outlives it, until destroyed; it starts
+    // unmodified, its arrays growing by the plain increments.
     explicit CatalogueDocument(Catalogue &followed, QObject *parent = nullptr);
     ~CatalogueDocument() override;
 
+    const Catalogue &catalogue() const { return shown; }
     // The file the catalogue was loaded from or last saved to; empty for none.
     const QString &name() const { return fileName; }
     bool isModified() const;
+    // The order the selection was last put in, by a sort or a query that sorts.
+    const SortProgram &sortProgram() const { return lastSort; }
+
+    // The catalogue as an indexing window's indexer appends to it, for as
+    // long as the window is open; the indexer tells this document what it
+    // changes through the catalogue's follower, so the views hear of it.
+    Catalogue &catalogueToIndex() { return shown; }
 
     // Loads `path`, replacing the catalogue or merging into it as the user
     // chooses; on success every record is selected and the catalogue takes
@@ -36,27 +54,83 @@ public:
     // Empties the catalogue, unsaved changes and all; it has no name then.
     void close();
 
+    // The selection. Without a catalogue nothing changes and nothing is told.
+    // Runs `program`, which marks the selection first when it reads it.
+    void query(const QueryProgram &program);
+    // The special queries; each sorts the selection as it compares records.
+    // False (the user told) when the sort could not run.
+    bool queryDuplicates(QObject *parent, const DuplicateQuery &query);
+    bool queryNotBackedUp(QObject *parent, quint32 volume, bool onlyDisplayed);
+    // Every record, or every file when placeholders are hidden.
+    void showAll(bool hidePlaceholders);
+    void invertSelection();
+    // Takes the placeholders out of the selection.
+    void hidePlaceholders();
+    // Sorts the selection by `program` on `threads` threads (0: as many as allowed).
+    void sort(QObject *parent, const SortProgram &program, int threads = 0);
+    // One run of the sort benchmark: every record selected, then sorted; the
+    // seconds the sort took. Nobody is told: the benchmark asks for a
+    // redisplay when it ends.
+    double sortAllForTiming(QObject *parent, const SortProgram &program, int threads);
+
+    // Edits; each marks the catalogue modified when it changed something.
+    // A text of record `record`; false when it was the same already.
+    bool editText(quint32 record, const EditableText &field, const QString &text);
+    // Copies a text down to selection position `position` from the nearest
+    // earlier selected record, at `lowest` or after, that has one.
+    bool copyTextDown(const EditableText &field, qint64 position, qint64 lowest);
+    // Renames `volume`; false when it has that name already.
+    bool renameVolume(quint32 volume, const QString &name);
+    // The volume list's rename: the catalogue counts as changed even when the
+    // name is the same, and every record is selected again.
+    void renameListedVolume(quint32 volume, const QString &name);
+    // A text of the volume placeholder `record`; an empty text clears it.
+    void editVolumeText(quint32 record, RecordText kind, const QString &text);
+    // The volume list's copy-down into the placeholder `record`: the text of
+    // the placeholder `from` when there is one; the catalogue counts as
+    // changed either way.
+    void copyVolumeText(quint32 record, RecordText kind, std::optional<quint32> from);
+    // Removes the first volume at or after `firstVolume` named `name`; every
+    // record is selected afterwards. False (the records as they were) when there is none.
+    bool removeVolume(QObject *parent, const QString &name, quint32 firstVolume);
+    // Keeps one volume of each group of equally named ones; true when any went.
+    bool purgeDuplicateVolumes(QObject *parent);
+    // The order the volume list and the volume pickers show the volumes in.
+    void setVolumeOrder(const VolumeOrder &order);
+    // Fills `order`, with room for every volume, with the volume numbers in
+    // that order (in number order when it has no direction).
+    void sortVolumes(QObject *parent, quint32 *order);
+
 signals:
     void modifiedChanged(bool modified);
     void nameChanged(const QString &name);
     // The record arrays change next: views must not read them until told
     // that they were replaced.
     void aboutToReplaceRecords();
-    // A load (done or failed) or a close replaced the records: views show
-    // them afresh from the first; newCatalogue when the catalogue is another
-    // one now rather than the old one with more volumes.
+    // A load (done or failed), a close or a removal of volumes replaced the
+    // records: views show them afresh from the first; newCatalogue when the
+    // catalogue is another one now rather than the old one with more or fewer volumes.
     void recordsReplaced(bool newCatalogue);
+    // The records are as they were before aboutToReplaceRecords(): views show them again where they are.
+    void recordsKept();
     // A save cleared the marks of edited texts: views show the records again where they are.
     void editMarksCleared();
+    // Texts of records were edited in place: views show them again where they are.
+    void textsEdited();
     void volumesChanged();
     // A long step (a sort, a query) runs until busyChanged(false).
     void busyChanged(bool busy);
     // A query replaced the selection: views lay it out afresh, while a
     // selection made otherwise (show all, invert) keeps their layout.
     void selectionQueried();
+    // The selection is another one now: views show it from its first entry.
+    void selectionChanged();
+    // The selection was sorted by sortProgram(): views show it from its first entry.
+    void selectionSorted();
 
 private:
     void setName(const QString &name);
+    void editedTexts();
 
     void noteModified(bool modified) override;
     void noteRecordsChanging(bool newCatalogue) override;
@@ -66,6 +140,7 @@ private:
 
     Catalogue &shown;
     QString fileName;
+    SortProgram lastSort;
     // Set while a load runs, once the reader has begun to change the records.
     bool recordsChanging = false;
     bool replacingCatalogue = false;
