@@ -154,6 +154,9 @@ sortBenchDialog *MainWindow::openSortBench(QWidget *opener)
 VollistWindow *MainWindow::openVollistWindow()
 {
     auto *window = new VollistWindow(catalogueDocument, *volTableModel, toolBarStyleSheet, this);
+    connect(
+        window, &VollistWindow::signal_volumesChanged, this, [this] { slot_updateDisplay(true); },
+        Qt::QueuedConnection);
     openToolWindow(window, ToolGroup::None);
     return window;
 }

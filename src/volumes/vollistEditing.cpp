@@ -78,6 +78,7 @@ void VollistWindow::slot_vollistCellEdited(const QModelIndex &index, const QStri
                                       tr("Only volume name, comment, category and extra info are editable"));
         }
     }
+    volumesChanged = true;
 }
 
 void VollistWindow::renameVolume(quint32 volume, QString text)
@@ -179,6 +180,7 @@ void VollistWindow::slot_deleteVolumeFromContextMenu()
             catalogHost().showMessage(this, CatalogHost::Icon::Critical, tr("Error"),
                                       tr("Unable to remove volume, something is seriously awry"));
         slot_updateVolDisplay(false);
+        volumesChanged = true;
     }
     connectEdits();
 }
@@ -187,7 +189,9 @@ void VollistWindow::slot_pushButtonPurgeClicked()
 {
     // The rows now follow the purge's order, not a column's; with nothing
     // removed they keep the order the sort arrow shows.
-    if (document.purgeDuplicateVolumes(this))
+    if (document.purgeDuplicateVolumes(this)) {
+        volumesChanged = true;
         ui->tableView->horizontalHeader()->setSortIndicatorShown(false);
+    }
     slot_updateVolDisplay(false);
 }

@@ -80,6 +80,8 @@ VollistWindow::VollistWindow(CatalogueDocument &listed, VolTableModel &shown, co
 VollistWindow::~VollistWindow()
 {
     model->setListView(nullptr);
+    if (volumesChanged)
+        emit signal_volumesChanged();
 }
 
 void VollistWindow::restoreVolListSettings()

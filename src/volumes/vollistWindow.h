@@ -42,6 +42,11 @@ public:
     QLabel *statusLabel() const { return volStatusLabel; }
     QSpinBox *rowHeightBox() const { return rowHeightSpinBox; }
 
+signals:
+    // Sent as the window goes when volumes changed while it was open: the
+    // file table is shown again from its first page.
+    void signal_volumesChanged();
+
 public slots:
     void slot_resizeTimeout();
 
@@ -97,6 +102,7 @@ private:
     qint32 volTopRow = 0;
     qint32 volContextRow = -1;
     std::array<qint32, 9> volSortDirection{};
+    bool volumesChanged = false;
     bool editsConnected = false;
     QLabel *volStatusLabel = nullptr;
     QAction *volDeleteAction = nullptr;

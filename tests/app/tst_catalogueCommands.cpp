@@ -301,7 +301,7 @@ void tst_CatalogueCommands::openPath()
     QVERIFY(!file.isEmpty());
     host.messages.clear();
     StartedWindow window(catalogue);
-    QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
+    QSignalSpy diskListChanges(&window.document(), &CatalogueDocument::volumesChanged);
 
     if (relative)
         QVERIFY(QDir::setCurrent(dir->path()));
@@ -805,7 +805,7 @@ void tst_CatalogueCommands::closeDatabase()
     window.openDatabasePath(file);
     setModified(catalogue, modified);
     window.slot_updateDisplay(false);
-    QSignalSpy diskListChanges(&window, &MainWindow::signal_diskListChanged);
+    QSignalSpy diskListChanges(&window.document(), &CatalogueDocument::volumesChanged);
     if (answer >= 0)
         host.answers.enqueue(answer);
 

@@ -346,7 +346,7 @@ void tst_InputDuringLoad::inputWhileShowingTheLoadDropped()
     QCOMPARE(window.focusWidget(), window.form()->tableView);
 
     host.answers.enqueue(1); // the catalogue shown is discarded
-    connect(&window, &MainWindow::signal_diskListChanged, &window,
+    connect(&window.document(), &CatalogueDocument::volumesChanged, &window,
             [&window] { queueClick(toolButtonOf(window, Command::Exit)); });
     window.openDatabasePath(file);
     runQueued();

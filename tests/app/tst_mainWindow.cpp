@@ -590,7 +590,7 @@ void tst_MainWindow::documentKeepsItsWindowInStep()
         catalogue.selectAllRecords();
         window.slot_updateDisplay(true);
         QVERIFY(window.fileTable().model()->rowCount() > 0);
-        QSignalSpy diskLists(&window, &MainWindow::signal_diskListChanged);
+        QSignalSpy diskLists(&window.document(), &CatalogueDocument::volumesChanged);
 
         setModified(catalogue, true);
         QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));

@@ -4,6 +4,8 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "catalog/document/catalogueDocument.h"
+#include "catalog/queries/specialQueries.h"
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/programCatalogue.h"
@@ -24,6 +26,8 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -251,7 +255,7 @@ void tst_RecordEditing::renameVolume()
 
     buildTwoVolumes();
     display(oneFieldPerColumn());
-    QSignalSpy diskListChanges(window.get(), &MainWindow::signal_diskListChanged);
+    QSignalSpy diskListChanges(&window->document(), &CatalogueDocument::volumesChanged);
     const QModelIndex cell = model()->index(row, VolumeField);
     QVERIFY(model()->setData(cell, typed, Qt::EditRole));
 
@@ -606,16 +610,20 @@ void tst_RecordEditing::showAll()
     QCOMPARE(testSettings().hidePlaceholders.isOn(), hide);
 }
 
+// A special query's group separators never reach the table, which shows what
+// is left from the first entry.
 void tst_RecordEditing::removeSeparators()
 {
     buildTwoVolumes();
-    const quint32 separator = catalogue.fileRecordCount;
-    setSelection({separator, 3, 1, separator, separator, 7, separator});
     display(oneFieldPerColumn(), 2);
-    window->removeSeparatorEntries();
-    QCOMPARE(selection(), (QList<quint32>{3, 1, 7}));
+    DuplicateQuery unique;
+    unique.keepMatches = false;
+    QVERIFY(window->document().queryDuplicates(window.get(), unique));
+    const QList<quint32> kept = selection();
+    QCOMPARE(kept.size(), 6);
+    QVERIFY(std::all_of(kept.begin(), kept.end(), [](quint32 entry) { return entry < catalogue.fileRecordCount; }));
     QCOMPARE(model()->firstEntry(), 0u);
-    QCOMPARE(model()->rowCount(), 3);
+    QCOMPARE(model()->rowCount(), 6);
 }
 
 QTEST_MAIN(tst_RecordEditing)

@@ -116,7 +116,7 @@ SimpleQueryDialog *tst_SimpleQuery::openDialog()
 {
     if (window)
         return window->openSimpleQuery();
-    return showAlone<SimpleQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders, &searches->texts,
+    return showAlone<SimpleQueryDialog>(document(), nullptr, testSettings().hidePlaceholders, &searches->texts,
                                         &searches->completer);
 }
 
@@ -185,13 +185,12 @@ void tst_SimpleQuery::pattern()
 
     buildCatalogue();
     SimpleQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     search(dialog, text, namesOnly);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     QCOMPARE(selectedNames(), found);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(redisplays.first().first().toBool(), true);
     QVERIFY(QRegularExpression(QStringLiteral("^Query time: \\d+(\\.\\d{1,6})? seconds$"))
                 .match(dialog->form()->label_debug_time->text())
                 .hasMatch());
@@ -374,7 +373,7 @@ void tst_SimpleQuery::showAll()
     window->slot_updateDisplay(true);
     setSelection({3});
     SimpleQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     dialog->form()->checkBox_no_dot_id->setChecked(exclude);
     dialog->form()->pushButton_showall->click();
     QCOMPARE(catalogue.selectionCount, selected);

@@ -154,11 +154,11 @@ private:
     void runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds);
     ArchivesQueryDialog *openArchives()
     {
-        return showAlone<ArchivesQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders);
+        return showAlone<ArchivesQueryDialog>(document(), nullptr, testSettings().hidePlaceholders);
     }
     FiletypeQueryDialog *openFileTypes()
     {
-        return showAlone<FiletypeQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders);
+        return showAlone<FiletypeQueryDialog>(document(), nullptr, testSettings().hidePlaceholders);
     }
 };
 
@@ -239,13 +239,12 @@ void tst_ArchivesFiletypeQuery::archiveChoices()
 
     buildCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runArchives(dialog, choice, pattern);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     QCOMPARE(selectedNames(), found);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(redisplays.first().first().toBool(), true);
 }
 
 void tst_ArchivesFiletypeQuery::archiveModes_data()
@@ -354,12 +353,11 @@ void tst_ArchivesFiletypeQuery::fileTypes()
 
     buildCatalogue();
     FiletypeQueryDialog *dialog = openFileTypes();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runFileTypes(dialog, kinds);
 
     QCOMPARE(selectedNames(), found);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(redisplays.first().first().toBool(), true);
 }
 
 void tst_ArchivesFiletypeQuery::fileTypeModes_data()
@@ -484,11 +482,11 @@ void tst_ArchivesFiletypeQuery::escapeCloses()
 void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 {
     ArchivesQueryDialog *archives = openArchives();
-    QSignalSpy archiveRedisplays(archives, &DialogFrame::signal_updateDisplay);
+    QSignalSpy archiveRedisplays(&document(), &CatalogueDocument::selectionChanged);
     runArchives(archives, QStringLiteral("name"), QStringLiteral("[x"));
     QTest::keyClick(archives, Qt::Key_Return);
     FiletypeQueryDialog *fileTypes = openFileTypes();
-    QSignalSpy typeRedisplays(fileTypes, &DialogFrame::signal_updateDisplay);
+    QSignalSpy typeRedisplays(&document(), &CatalogueDocument::selectionChanged);
     runFileTypes(fileTypes, names({"fonts"}));
     QTest::keyClick(fileTypes, Qt::Key_Enter);
 

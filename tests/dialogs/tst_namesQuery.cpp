@@ -122,7 +122,7 @@ private slots:
 private:
     NamesQueryDialog *openDialog()
     {
-        return showAlone<NamesQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders, &searchTexts->texts,
+        return showAlone<NamesQueryDialog>(document(), nullptr, testSettings().hidePlaceholders, &searchTexts->texts,
                                            &searchTexts->completer, volumes.get());
     }
     void enter(NamesQueryDialog *dialog, int field, const QString &text);
@@ -141,7 +141,7 @@ void tst_NamesQuery::init()
 {
     startAlone();
     searchTexts = std::make_unique<SearchHistory>();
-    volumes = std::make_unique<VolComboModel>(catalogue, nullptr);
+    volumes = std::make_unique<VolComboModel>(document(), nullptr);
 }
 
 void tst_NamesQuery::cleanup()
@@ -309,7 +309,7 @@ void tst_NamesQuery::fields()
 
     buildCatalogue();
     NamesQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     dialog->form()->checkBox_ignore_diacritical->setChecked(folded);
     enter(dialog, field, text);
@@ -318,7 +318,6 @@ void tst_NamesQuery::fields()
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     QCOMPARE(selectedNames(), found);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(redisplays.first().first().toBool(), true);
 }
 
 void tst_NamesQuery::placeholders_data()
@@ -486,7 +485,7 @@ void tst_NamesQuery::invalidPattern()
 void tst_NamesQuery::noCatalogue()
 {
     NamesQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     enter(dialog, FileName, QStringLiteral("abc"));
     dialog->form()->pushButton_query->click();
     QTest::keyClick(dialog, Qt::Key_Return);
@@ -532,7 +531,7 @@ void tst_NamesQuery::history()
 {
     buildCatalogue();
     NamesQueryDialog *dialog = openDialog();
-    auto *simple = showAlone<SimpleQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders,
+    auto *simple = showAlone<SimpleQueryDialog>(document(), nullptr, testSettings().hidePlaceholders,
                                                 &searchTexts->texts, &searchTexts->completer);
     QCOMPARE(dialog->form()->lineEdit_filename->completer(), simple->form()->lineEdit_searchstring->completer());
 

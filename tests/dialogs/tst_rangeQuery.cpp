@@ -140,7 +140,7 @@ private slots:
 private:
     RangeQueryDialog *openDialog()
     {
-        return showAlone<RangeQueryDialog>(catalogue, nullptr, testSettings().hidePlaceholders);
+        return showAlone<RangeQueryDialog>(document(), nullptr, testSettings().hidePlaceholders);
     }
 
 };
@@ -233,14 +233,13 @@ void tst_RangeQuery::ranges()
 
     buildCatalogue();
     RangeQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), bounds);
     dialog->form()->pushButton_search->click();
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     QCOMPARE(selectedLabels(), found);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(redisplays.first().first().toBool(), true);
 
     // Hidden placeholders never come back.
     testSettings().hidePlaceholders.set(true);
@@ -328,7 +327,7 @@ void tst_RangeQuery::impossibleRanges()
     buildCatalogue();
     setSelection({7, 3});
     RangeQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), bounds);
     dialog->form()->pushButton_search->click();
     if (warning.isEmpty()) {
@@ -407,7 +406,7 @@ void tst_RangeQuery::keys()
 void tst_RangeQuery::noCatalogue()
 {
     RangeQueryDialog *dialog = openDialog();
-    QSignalSpy redisplays(dialog, &DialogFrame::signal_updateDisplay);
+    QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), QStringLiteral("from=5|to=2"));
     dialog->form()->pushButton_search->click();
     QTest::keyClick(dialog, Qt::Key_Return);

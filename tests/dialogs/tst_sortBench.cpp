@@ -7,6 +7,7 @@
 #include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/sorts/keyedRecordSort.h"
@@ -73,8 +74,8 @@ private slots:
     void closeDuringRunStops();
 
 private:
-    // A benchmark of `threads` columns built alone, whose sorts are recorded,
-    // then done with the program it chose, as the file table does them.
+    // A benchmark of `threads` columns built alone over a document of its
+    // own, whose sorts are recorded as they start.
     sortBenchDialog *openBench(int threads);
     // The main window, for the cases of its opener.
     void startMainWindow();
@@ -82,10 +83,10 @@ private:
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
     AloneWindows aloneWindows;
-    SortProgram chosenProgram;
-    // Thread counts of the sorts asked for, in order.
+    std::unique_ptr<CatalogueDocument> document;
+    // Thread counts of the sorts run, in order.
     QList<int> sorts;
-    // Runs before each sort, with the number of sorts asked for so far.
+    // Runs as each sort starts, with the number of sorts run so far.
     std::function<void(int)> beforeSort;
 };
 
@@ -103,7 +104,6 @@ void tst_SortBench::init()
     catalogBuilder::resetWithSmallCapacities();
     host = std::make_unique<ScriptedHost>();
     loadStartSettings(testSettings());
-    chosenProgram = SortProgram();
     sorts.clear();
     beforeSort = nullptr;
 }
@@ -112,6 +112,7 @@ void tst_SortBench::cleanup()
 {
     aloneWindows.closeAll();
     window.reset();
+    document.reset();
     host.reset();
     clearDatabase(catalogue);
     setUpCollators();
@@ -124,15 +125,16 @@ void tst_SortBench::startMainWindow()
 
 sortBenchDialog *tst_SortBench::openBench(int threads)
 {
-    auto *bench = new sortBenchDialog(catalogue, nullptr, threads);
-    connect(bench, &sortBenchDialog::signal_sortProgramChosen, this,
-            [this](const SortProgram &program) { chosenProgram = program; });
-    connect(bench, &sortBenchDialog::signal_sortForceNeeded, this, [this, bench](int t) {
-        sorts << t;
+    document = std::make_unique<CatalogueDocument>(catalogue);
+    auto *bench = new sortBenchDialog(*document, nullptr, threads);
+    const QLabel *status = bench->form()->statusBar->findChild<QLabel *>();
+    // The status names the threads of the sort that starts.
+    connect(document.get(), &CatalogueDocument::busyChanged, this, [this, status](bool busy) {
+        if (!busy)
+            return;
+        sorts << QRegularExpression(QStringLiteral("\\d+")).match(status->text()).captured().toInt();
         if (beforeSort)
             beforeSort(sorts.size());
-        sortRecords(bench, catalogue, chosenProgram, sortCollator(), catalogue.selectionList.data(),
-                    catalogue.selectionCount, t);
     });
     return aloneWindows.show(bench);
 }
@@ -181,7 +183,7 @@ void tst_SortBench::openedFromTheOptionsWindow()
     QVERIFY(window->fileTable().model()->rowCount() > 0);
 
     int rowsDuringTest = -1;
-    connect(bench, &sortBenchDialog::signal_sortForceNeeded, this,
+    connect(&window->document(), &CatalogueDocument::busyChanged, this,
             [&] { rowsDuringTest = window->fileTable().model()->rowCount(); });
     bench->form()->toolButton_start->click();
     QCOMPARE(rowsDuringTest, 0);

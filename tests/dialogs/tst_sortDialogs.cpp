@@ -5,6 +5,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
 #include "app/mainWindow.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/collation/collators.h"
 #include "catalog/sorts/keyedRecordSort.h"
 #include "catalog/sorts/recordComparison.h"
@@ -174,15 +175,15 @@ private slots:
 private:
     SimpleSortDialog *openSimple();
     FullSortDialog *openCustom();
-    template <class Dialog>
-    Dialog *showAlone(Dialog *dialog);
     void openWindow();
 
     std::unique_ptr<ScriptedHost> host;
     // Only for the cases about the main window's wiring.
     std::unique_ptr<MainWindow> window;
+    // What the dialogs built alone sort through.
+    std::unique_ptr<CatalogueDocument> document;
     AloneWindows dialogs;
-    SortProgram lastSort; // of the sorts the windows asked for
+    SortProgram lastSort; // of the sorts the windows ran
 };
 
 void tst_SortDialogs::initTestCase()
@@ -200,41 +201,34 @@ void tst_SortDialogs::init()
     host = std::make_unique<ScriptedHost>();
     buildSample();
     lastSort = sentinelProgram();
+    document = std::make_unique<CatalogueDocument>(catalogue);
+    connect(document.get(), &CatalogueDocument::selectionSorted, this,
+            [this] { lastSort = document->sortProgram(); });
 }
 
 void tst_SortDialogs::cleanup()
 {
     dialogs.closeAll();
     window.reset();
+    document.reset();
     host.reset();
     clearDatabase(catalogue);
 }
 
 void tst_SortDialogs::openWindow()
 {
+    document.reset();
     window = std::make_unique<StartedWindow>(catalogue);
-}
-
-// The sorts it asks for are run on the selection as the file table runs them.
-template <class Dialog>
-Dialog *tst_SortDialogs::showAlone(Dialog *dialog)
-{
-    connect(dialog, &DialogFrame::signal_sortNeeded, this, [this](const SortProgram &program) {
-        lastSort = program;
-        QVERIFY(sortRecords(nullptr, catalogue, program, sortCollator(), catalogue.selectionList.data(),
-                            catalogue.selectionCount));
-    });
-    return dialogs.show(dialog);
 }
 
 SimpleSortDialog *tst_SortDialogs::openSimple()
 {
-    return showAlone(new SimpleSortDialog(catalogue, nullptr));
+    return dialogs.show(new SimpleSortDialog(*document, nullptr));
 }
 
 FullSortDialog *tst_SortDialogs::openCustom()
 {
-    return showAlone(new FullSortDialog(catalogue, nullptr, QApplication::palette().color(QPalette::Highlight)));
+    return dialogs.show(new FullSortDialog(*document, nullptr, QApplication::palette().color(QPalette::Highlight)));
 }
 
 void tst_SortDialogs::simpleSorts_data()
@@ -276,7 +270,7 @@ void tst_SortDialogs::simpleSorts()
 
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
-    QSignalSpy sorts(dialog, &SimpleSortDialog::signal_sortNeeded);
+    QSignalSpy sorts(document.get(), &CatalogueDocument::selectionSorted);
     dialog->form()->checkBox_reverse_sort->setChecked(reverse);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 1);
@@ -300,7 +294,7 @@ void tst_SortDialogs::simpleSortsNeedASelection()
     catalogue.selectionCount = 0;
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
-    QSignalSpy sorts(dialog, &SimpleSortDialog::signal_sortNeeded);
+    QSignalSpy sorts(document.get(), &CatalogueDocument::selectionSorted);
     dialog->findChild<QPushButton *>(button)->click();
     QCOMPARE(sorts.count(), 0);
     QCOMPARE(programKeys(lastSort), QList<int>{ChosenVolumeFirstKey});
@@ -536,7 +530,7 @@ void tst_SortDialogs::customSort()
 {
     FullSortDialog *dialog = openCustom();
     QVERIFY(dialog);
-    QSignalSpy sorts(dialog, &FullSortDialog::signal_sortNeeded);
+    QSignalSpy sorts(document.get(), &CatalogueDocument::selectionSorted);
     for (const char *name : {"Timestamp", "Extension", "File name"})
         QVERIFY(addKey(dialog, name));
     toggle(dialog, 0);
@@ -566,7 +560,7 @@ void tst_SortDialogs::customSortIgnored()
 
     FullSortDialog *dialog = openCustom();
     QVERIFY(dialog);
-    QSignalSpy sorts(dialog, &FullSortDialog::signal_sortNeeded);
+    QSignalSpy sorts(document.get(), &CatalogueDocument::selectionSorted);
     if (withKey)
         QVERIFY(addKey(dialog, "Size"));
     if (emptySelection)

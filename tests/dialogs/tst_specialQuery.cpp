@@ -11,6 +11,7 @@
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/queries/specialQueries.h"
 #include "dialogs/namesQueryDialog.h"
 #include "dialogs/searchHistory.h"
@@ -169,10 +170,10 @@ private:
     std::unique_ptr<ScriptedHost> host;
     // Only for the cases about the main window's wiring.
     std::unique_ptr<MainWindow> window;
-    // What a dialog built alone takes from its opener, and the order it reports.
+    // What a dialog built alone takes from its opener.
+    std::unique_ptr<CatalogueDocument> document;
     std::unique_ptr<VolComboModel> volumes;
     AloneWindows dialogs;
-    SortProgram usedSort;
 };
 
 void tst_SpecialQuery::initTestCase()
@@ -186,8 +187,8 @@ void tst_SpecialQuery::init()
     host = std::make_unique<ScriptedHost>();
     loadStartSettings(testSettings());
     catalogBuilder::resetWithSmallCapacities();
-    volumes = std::make_unique<VolComboModel>(catalogue, nullptr);
-    usedSort = SortProgram();
+    document = std::make_unique<CatalogueDocument>(catalogue);
+    volumes = std::make_unique<VolComboModel>(*document, nullptr);
 }
 
 void tst_SpecialQuery::cleanup()
@@ -195,6 +196,7 @@ void tst_SpecialQuery::cleanup()
     dialogs.closeAll();
     volumes.reset();
     window.reset();
+    document.reset();
     host.reset();
     setAvailableMemoryOverride(std::nullopt);
     clearDatabase(catalogue);
@@ -203,16 +205,12 @@ void tst_SpecialQuery::cleanup()
 }
 
 // Opened by the main window where a case has one; otherwise alone, shown as
-// its opener shows it, with the separators it asks to drop dropped.
+// its opener shows it.
 SpecialQueryDialog *tst_SpecialQuery::openDialog()
 {
     if (window)
         return window->openSpecialQuery();
-    auto *dialog = new SpecialQueryDialog(catalogue, nullptr, volumes.get());
-    connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, this,
-            [this](const SortProgram &program) { usedSort = program; });
-    connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, [] { dropRemovedEntries(catalogue); });
-    return dialogs.show(dialog);
+    return dialogs.show(new SpecialQueryDialog(*document, nullptr, volumes.get()));
 }
 
 void tst_SpecialQuery::chooseVolume(SpecialQueryDialog *dialog, const QString &name)
@@ -315,8 +313,9 @@ void tst_SpecialQuery::queries()
     run(dialog, query);
     QCOMPARE(selectedFiles(), sorted(found));
     QVERIFY(host->messages.isEmpty());
-    // The dialog reports the order the query left, for the table to show and sort by next.
+    // The document keeps the order the query left, for the table to show and sort by next.
     const SortProgram used = query == Query::NotBackedUp ? notBackedUpSortProgram(0) : duplicateSortProgram(size, time);
+    const SortProgram &usedSort = document->sortProgram();
     QCOMPARE(usedSort.keys, used.keys);
     QCOMPARE(usedSort.signs, used.signs);
     QCOMPARE(usedSort.keyCount, used.keyCount);
@@ -484,6 +483,8 @@ void tst_SpecialQuery::keys()
 
 void tst_SpecialQuery::volumePickerAfterDiskListChange()
 {
+    volumes.reset();
+    document.reset();
     window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
     buildCatalogue();
@@ -493,7 +494,7 @@ void tst_SpecialQuery::volumePickerAfterDiskListChange()
     QVERIFY(!window->volumePicker().isValid());
     chooseVolume(dialog, QStringLiteral("Backup [2020]"));
     QCOMPARE(box->currentText(), QStringLiteral("Backup [2020]"));
-    emit window->signal_diskListChanged();
+    emit window->document().volumesChanged();
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(!window->volumePicker().isValid());
     // No volume chosen: the query leaves the selection alone.
@@ -547,6 +548,8 @@ void tst_SpecialQuery::noCatalogue()
 void tst_SpecialQuery::openedFromTheMenu()
 {
     // The Query commands are there for a catalogue shown.
+    volumes.reset();
+    document.reset();
     window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
     buildCatalogue();

@@ -1,6 +1,7 @@
 // The progress window of a disk: its drive pictures, Stop, forwarded keys and
 // eject failures in the log, on folders standing in for disks.
 
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeUDisks.h"
 #include "fakeVolumes.h"
@@ -82,6 +83,7 @@ class IndexingDialogTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
+    CatalogueDocument document{catalogue};
 
 private slots:
     void initTestCase()
@@ -260,7 +262,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Whole"));
         fillDisk(disk.folder.path());
-        auto *window = new IndexWindow(catalogue, nullptr, placeholders);
+        auto *window = new IndexWindow(document, nullptr, placeholders);
         QPointer<IndexingDialog> seen;
         onProgressWindow(*window, [&](IndexingDialog *dialog) { seen = dialog; });
         window->slot_indexButtonClicked(0);

@@ -4,6 +4,7 @@
 #include "aloneWindows.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/store/programCatalogue.h"
@@ -18,8 +19,8 @@
 
 // The base of the query windows' tests: each case gets fresh settings, a
 // scripted host and a small empty catalogue, with placeholder records shown,
-// then either a new main window or the tool windows it tests alone, and
-// leaves nothing behind.
+// then either a new main window or the tool windows it tests alone over a
+// document of their own, and leaves nothing behind.
 class QueryWindowTest : public QObject
 {
 protected:
@@ -28,6 +29,7 @@ protected:
         removeSettingsFile();
         host.reset(); // a host going uninstalls whichever host is in place
         host = std::make_unique<ScriptedHost>();
+        aloneDocument.reset();
         window = std::make_unique<StartedWindow>(catalogue);
         catalogBuilder::resetWithSmallCapacities();
         testSettings().hidePlaceholders.set(false);
@@ -40,8 +42,11 @@ protected:
         host = std::make_unique<ScriptedHost>();
         loadStartSettings(testSettings());
         catalogBuilder::resetWithSmallCapacities();
+        aloneDocument = std::make_unique<CatalogueDocument>(catalogue);
         testSettings().hidePlaceholders.set(false);
     }
+    // The document the windows of the case work through.
+    CatalogueDocument &document() { return window ? window->document() : *aloneDocument; }
     // A tool window without its opener, gone at the end of the case at the latest.
     template <class Window, class... Arguments>
     Window *showAlone(Arguments &&...arguments)
@@ -52,6 +57,7 @@ protected:
     {
         aloneWindows.closeAll();
         window.reset();
+        aloneDocument.reset();
         host.reset();
         clearDatabase(catalogue);
         testSettings().hidePlaceholders.set(false);
@@ -62,4 +68,5 @@ protected:
 
 private:
     AloneWindows aloneWindows;
+    std::unique_ptr<CatalogueDocument> aloneDocument;
 };

@@ -6,6 +6,7 @@
 #include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "catalog/document/catalogueDocument.h"
 #include "volumes/volTableModel.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
@@ -136,6 +137,7 @@ private:
 
     std::unique_ptr<WatchingHost> host;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<CatalogueDocument> aloneDocument;
     std::unique_ptr<VolTableModel> aloneModel;
     VolTableModel *volumes = nullptr;
     AloneWindows aloneWindows;
@@ -173,6 +175,7 @@ void tst_VollistWindow::cleanup()
     aloneWindows.closeAll();
     window.reset();
     aloneModel.reset();
+    aloneDocument.reset();
     volumes = nullptr;
     host.reset();
     clearDatabase(catalogue);
@@ -197,9 +200,10 @@ VollistWindow *tst_VollistWindow::open()
         list = window->openVollistWindow();
         return list;
     }
-    aloneModel = std::make_unique<VolTableModel>(catalogue, testSettings().dateFormat, nullptr);
+    aloneDocument = std::make_unique<CatalogueDocument>(catalogue);
+    aloneModel = std::make_unique<VolTableModel>(*aloneDocument, testSettings().dateFormat, nullptr);
     volumes = aloneModel.get();
-    list = aloneWindows.show(new VollistWindow(catalogue, *volumes, QString(), nullptr));
+    list = aloneWindows.show(new VollistWindow(*aloneDocument, *volumes, QString(), nullptr));
     return list;
 }
 
@@ -380,7 +384,7 @@ void tst_VollistWindow::rename()
     open();
     setSelection({1});
     setModified(catalogue, false);
-    QSignalSpy relays(window.get(), &MainWindow::signal_diskListChanged);
+    QSignalSpy relays(&window->document(), &CatalogueDocument::volumesChanged);
     for (int answer : answers)
         host->answers.enqueue(answer);
 

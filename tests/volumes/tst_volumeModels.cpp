@@ -3,6 +3,7 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
+#include "catalog/document/catalogueDocument.h"
 #include "widgets/diskBox.h"
 #include "widgets/guiOptions.h"
 #include "widgets/volComboModel.h"
@@ -149,7 +150,8 @@ void tst_VolumeModels::staleUntilFirstPage()
 {
     ScriptedHost host;
     buildNumberedVolumes(3);
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
 
@@ -190,7 +192,8 @@ void tst_VolumeModels::unsortedKeepsNumberOrder()
                   {"Bravo", QDate(2020, 1, 1), 1}});
     catalogue.volumeOrder.type = sortType;
     catalogue.volumeOrder.sign = 0;
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{0, 1, 2, 3}));
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Alpha"));
@@ -215,7 +218,8 @@ void tst_VolumeModels::purgeOrderIgnoresSign()
                   {"Alpha", QDate(2019, 1, 1), 9}});
     catalogue.volumeOrder.type = 0;
     catalogue.volumeOrder.sign = sign;
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{3, 1, 2, 0}));
 }
@@ -263,7 +267,8 @@ void tst_VolumeModels::cells()
     catalogue.texts.setText(placeholder, RecordText::extraInfo, QStringLiteral("sealed"));
     disksize_unit = unit;
 
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(1, 10, 0);
     const QModelIndex index = model.index(0, column);
     QCOMPARE(model.data(index, Qt::DisplayRole).toString(), text);
@@ -323,7 +328,8 @@ void tst_VolumeModels::placeholderConditions()
         break;
     }
 
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk 1"));
     for (int column = 6; column <= 8; ++column)
@@ -344,7 +350,8 @@ void tst_VolumeModels::arrayCapacity()
 
     ScriptedHost host;
     buildNumberedVolumes(volumes);
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(100, 9, quint32(volumes) - 100);
     const quint32 last = quint32(volumes) - 1;
     QCOMPARE(model.data(model.index(99, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk %1").arg(last));
@@ -375,7 +382,8 @@ void tst_VolumeModels::rowColours()
     ScriptedHost host;
     buildNumberedVolumes(6);
     VolUseAltColors = alternate;
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(3, 9, first);
     for (int column = 0; column < 9; ++column)
         QCOMPARE(model.data(model.index(row, column), Qt::BackgroundRole).value<QColor>(), colour);
@@ -385,7 +393,8 @@ void tst_VolumeModels::highlight()
 {
     ScriptedHost host;
     buildNumberedVolumes(6);
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(3, 9, 3);
     const auto background = [&](int row) {
         return model.data(model.index(row, 4), Qt::BackgroundRole).value<QColor>();
@@ -419,7 +428,8 @@ void tst_VolumeModels::setDataRoles()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    VolTableModel model(catalogue, dateFormat, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel model(document, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QSignalSpy edits(&model, &VolTableModel::signal_volEditCompleted);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
@@ -437,7 +447,8 @@ void tst_VolumeModels::setDataRoles()
 void tst_VolumeModels::pickerWithoutVolumes()
 {
     ScriptedHost host;
-    VolComboModel model(catalogue, nullptr);
+    CatalogueDocument document(catalogue);
+    VolComboModel model(document, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
@@ -454,7 +465,8 @@ void tst_VolumeModels::pickerRows()
 {
     ScriptedHost host;
     buildVolumes({{"Gamma", QDate(2020, 1, 1), 1}, {"alpha", QDate(2020, 1, 1), 1}, {"Beta", QDate(2020, 1, 1), 1}});
-    VolComboModel model(catalogue, nullptr);
+    CatalogueDocument document(catalogue);
+    VolComboModel model(document, nullptr);
     // Until the first popup the rows are there but empty.
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 1);
@@ -493,7 +505,8 @@ void tst_VolumeModels::pickerRowsBeyondRebuild()
         beginVolume(QString::fromLatin1(name));
         endVolume();
     }
-    VolComboModel model(catalogue, nullptr);
+    CatalogueDocument document(catalogue);
+    VolComboModel model(document, nullptr);
     model.rebuildList();
 
     // Two more volumes while the list still counts as valid.
@@ -521,7 +534,8 @@ void tst_VolumeModels::pickerGrows()
 {
     ScriptedHost host;
     buildNumberedVolumes(1001);
-    VolComboModel model(catalogue, nullptr);
+    CatalogueDocument document(catalogue);
+    VolComboModel model(document, nullptr);
     model.rebuildList();
     QStringList names = pickerNames(model);
     QStringList expected = allVolumeNames();
@@ -547,7 +561,7 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
 
     // A disk that comes later (indexed, merged, renamed) reaches the picker.
     buildNumberedVolumes(3);
-    emit window.signal_diskListChanged();
+    emit window.document().volumesChanged();
     QVERIFY(!window.volumePicker().isValid());
     box.showPopup();
     QCOMPARE(box.count(), 3);
@@ -558,8 +572,9 @@ void tst_VolumeModels::modelContracts()
 {
     ScriptedHost host;
     buildNumberedVolumes(5);
-    VolTableModel table(catalogue, dateFormat, nullptr);
-    VolComboModel picker(catalogue, nullptr);
+    CatalogueDocument document(catalogue);
+    VolTableModel table(document, dateFormat, nullptr);
+    VolComboModel picker(document, nullptr);
     QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QAbstractItemModelTester pickerTester(&picker, QAbstractItemModelTester::FailureReportingMode::QtTest);
 

@@ -19,8 +19,9 @@ struct QueryProgram;
 // The catalogue the user works on as a document: its file name, whether it
 // holds unsaved changes, opening, saving and closing it, and every change the
 // windows make to it. The windows read the catalogue through catalogue() and
-// change it only through the operations here; what happens to it reaches them
-// as this document's signals, sent from one place for each outcome.
+// change it through the operations here; only the indexing window's indexer
+// appends to it directly. What happens to it, whoever caused it, reaches the
+// views as this document's signals, sent from one place for each outcome.
 class CatalogueDocument : public QObject, private CatalogueEvents
 {
     Q_OBJECT
