@@ -524,7 +524,7 @@ void tst_SpecialQuery::volumePickerKeepsItsVolume()
     SpecialQueryDialog *dialog = openDialog();
     chooseVolume(dialog, QStringLiteral("Disk1"));
     SearchHistory history;
-    NamesQueryDialog names(catalogue, nullptr, testSettings().hidePlaceholders, &history.texts, &history.completer,
+    NamesQueryDialog names(*document, nullptr, testSettings().hidePlaceholders, &history.texts, &history.completer,
                            volumes.get());
     names.show();
     if (otherListOpened) {

@@ -1,4 +1,6 @@
 #include "catalog/document/catalogueDocument.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/sorts/recordComparison.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/store/programCatalogue.h"
@@ -73,6 +75,8 @@ private slots:
     void failedSaveKeepsState();
     void close();
     void queryIsBusy();
+    void operationsAreSaid_data();
+    void operationsAreSaid();
 
 private:
     // A catalogue file of one volume named `volume`, written as a save writes it.
@@ -327,6 +331,58 @@ void tst_CatalogueDocument::queryIsBusy()
     runQuery(catalogue, placeholdersOutOfSelection());
     QCOMPARE(seen->signalNames, (words({"busyChanged", "busyChanged"})));
     QCOMPARE(seen->busyCalls, (QList<bool>{true, false}));
+}
+
+void tst_CatalogueDocument::operationsAreSaid_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<Names>("said");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("show all") << "show all" << words({"selectionChanged"}) << false;
+    QTest::newRow("invert") << "invert" << words({"selectionChanged"}) << false;
+    QTest::newRow("hide placeholders")
+        << "hide placeholders" << words({"busyChanged", "busyChanged", "selectionChanged"}) << false;
+    QTest::newRow("sort") << "sort" << words({"busyChanged", "busyChanged", "selectionSorted"}) << false;
+    QTest::newRow("text edit") << "text edit" << words({"modifiedChanged", "textsEdited"}) << true;
+    QTest::newRow("same text") << "same text" << Names() << false;
+    QTest::newRow("volume rename") << "volume rename" << words({"modifiedChanged", "volumesChanged"}) << true;
+    QTest::newRow("same volume name") << "same volume name" << Names() << false;
+}
+
+// Each change the windows make is told to the views as it happens, and marks
+// the catalogue modified when it changed what a save writes.
+void tst_CatalogueDocument::operationsAreSaid()
+{
+    QFETCH(QString, operation);
+    QFETCH(Names, said);
+    QFETCH(bool, modified);
+    buildSample();
+    CatalogueDocument &document = seen->document;
+    const QString comment = catalogue.texts.text(catalogue.fileRecords[3], RecordText::comment);
+    seen->clear();
+    if (operation == QLatin1String("show all")) {
+        document.showAll(false);
+    } else if (operation == QLatin1String("invert")) {
+        document.invertSelection();
+    } else if (operation == QLatin1String("hide placeholders")) {
+        document.hidePlaceholders();
+        QCOMPARE(catalogue.selectionCount, catalogue.realFileCount);
+    } else if (operation == QLatin1String("sort")) {
+        SortProgram byName;
+        byName.append(BaseNameKey, -1);
+        document.sort(nullptr, byName);
+        QCOMPARE(document.sortProgram().keys[0], int(BaseNameKey));
+    } else if (operation == QLatin1String("text edit")) {
+        QVERIFY(document.editText(3, commentText, QStringLiteral("new")));
+    } else if (operation == QLatin1String("same text")) {
+        QVERIFY(!document.editText(3, commentText, comment));
+    } else if (operation == QLatin1String("volume rename")) {
+        QVERIFY(document.renameVolume(1, QStringLiteral("Notes")));
+    } else if (operation == QLatin1String("same volume name")) {
+        QVERIFY(!document.renameVolume(1, QStringLiteral("Letters")));
+    }
+    QCOMPARE(seen->signalNames, said);
+    QCOMPARE(document.isModified(), modified);
 }
 
 QTEST_MAIN(tst_CatalogueDocument)

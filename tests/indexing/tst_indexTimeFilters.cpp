@@ -2,6 +2,7 @@
 // under each list and switch, the filter window, and the stored lists.
 
 #include "catalog/text/pluralForms.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/programCatalogue.h"
 #include "indexingWindows/indexTimeFilter.h"
 #include "fakeVolumes.h"
@@ -117,6 +118,7 @@ class IndexTimeFiltersTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
+    CatalogueDocument document{catalogue};
 
     QTemporaryDir disk;
 
@@ -228,7 +230,7 @@ private slots:
         Indexing_drive[0] = QDir::cleanPath(disk.path());
         IndexTimeFiltering = setup.filtering;
         Index_hidden = hidden;
-        IndexWindow window(catalogue, nullptr, placeholders, setup);
+        IndexWindow window(document, nullptr, placeholders, setup);
         QSignalSpy logged(&window, &IndexWindow::signal_logMessage);
         window.slot_indexButtonClicked(0);
 
@@ -497,7 +499,7 @@ private slots:
     void openedFromTheIndexingWindow()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.show();
         QPushButton *configure = window.form()->pushButton_configExclusions;
         QVERIFY(configure->isEnabled());
@@ -520,7 +522,7 @@ private slots:
         volumes.add(disk.path(), QStringLiteral("Filtered"));
         Indexing_drive[0] = QDir::cleanPath(disk.path());
         IndexTimeFiltering = true;
-        IndexWindow window(catalogue, nullptr, placeholders, fileFilter({QStringLiteral("*.txt")}));
+        IndexWindow window(document, nullptr, placeholders, fileFilter({QStringLiteral("*.txt")}));
         QList<IndexTimeFilterLists> changed;
         connect(&window, &IndexWindow::signal_filtersChanged, this,
                 [&changed](const IndexTimeFilterLists &filters) { changed << filters; });

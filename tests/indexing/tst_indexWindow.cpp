@@ -3,6 +3,7 @@
 #include "../readers/zipBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "catalog/document/catalogueDocument.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
@@ -118,6 +119,7 @@ class IndexWindowTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
+    CatalogueDocument document{catalogue};
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
@@ -129,7 +131,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Holiday"), DriveKind::Removable);
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Holiday"));
@@ -277,7 +279,7 @@ private slots:
         Extract_opt = 2;
         Index_hidden = true;
         Case_option_indexing = 1;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QVERIFY(storedFiles().contains(QStringLiteral("/.hidden/h.txt")));
         QStringList members;
@@ -295,7 +297,7 @@ private slots:
         ScriptedHost host;
         host.answers.enqueue(3);
         TwoCommentsDisk disk(QStringLiteral("Archives"));
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         // Asked about the first archive only.
         int asked = 0;
@@ -347,7 +349,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Archives"));
         fillDiskWithArchives(disk.folder.path());
         Extract_opt = 0;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         // From the event loop once the walk has begun (the progress window opens
         // just before it); the folder comes after the top files.
         QTimer clicker;
@@ -379,7 +381,7 @@ private slots:
         StandInDisk disk{QString()};
         fillDisk(disk.folder.path());
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(catalogue.fileRecordCount, 0u);
@@ -396,7 +398,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Stopped"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         // As the Stop button would, from the event loop once the walk has begun.
         QTimer::singleShot(0, &window, [&] { window.stopToken.request(); });
         window.slot_indexButtonClicked(0);
@@ -415,7 +417,7 @@ private slots:
         const QString otherRoot = QDir::cleanPath(other.path());
         disk.volumes.add(otherRoot, QStringLiteral("Other"), DriveKind::Removable);
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         QComboBox *combo = window.form()->comboBox_drive1;
         // The user picks another drive while the walk runs.
         QTimer::singleShot(0, combo, [&] { combo->setCurrentIndex(combo->findText(otherRoot)); });
@@ -471,7 +473,7 @@ private slots:
         QVERIFY(QDir(disk.folder.path()).mkpath(QStringLiteral("Photos/2020/Raw")));
         writeFile(disk.folder.path() + QStringLiteral("/Photos/2020/Raw/d.raw"), 40);
         Store_relative_path = relative;
-        IndexWindow window(catalogue, nullptr, placeholders, {}, {typed});
+        IndexWindow window(document, nullptr, placeholders, {}, {typed});
         window.slot_indexButtonClicked(0);
         QCOMPARE(host.messages.size(), 0);
         QCOMPARE(window.form()->lineEdit_startdir->text(), field);
@@ -503,7 +505,7 @@ private slots:
         QVERIFY(QDir(base).mkpath(QStringLiteral("usb2/x")));
         holder.volumes.add(base + QStringLiteral("/usb"), QStringLiteral("Key"), DriveKind::Removable);
         Indexing_drive[0] = base + QStringLiteral("/usb");
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         const QString chosen = base + QLatin1Char('/') + folder;
         answerFolderChooser(&window, chosen);
         window.form()->pushButton_browseDir->click();
@@ -524,7 +526,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
         const QString chosen = Indexing_drive[0];
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         QComboBox *lists[] = {window.form()->comboBox_drive1, window.form()->comboBox_drive2};
         const QString secondChoice = lists[1]->currentText();
         const auto listAgain = [&] {
@@ -576,7 +578,7 @@ private slots:
         Serialization_format = QStringLiteral("Disk %1");
         Next_serial_number = 5;
         EjectAfterIndexing = true;
-        IndexWindow window(catalogue, nullptr, placeholders, {}, {QString(), LabelPolicy::Generate});
+        IndexWindow window(document, nullptr, placeholders, {}, {QString(), LabelPolicy::Generate});
         holder.volumes.remove(drive);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
@@ -604,7 +606,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         Ui::IndexWindow *form = window.form();
         QWidget *settingsButtons[] = {form->pushButton_configExclusions, form->pushButton_extractConfigure};
         for (QWidget *button : settingsButtons)
@@ -634,7 +636,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Disk"));
         // An owner centres the window and shows it before the log is placed.
         QWidget opener;
-        IndexWindow window(catalogue, &opener, placeholders);
+        IndexWindow window(document, &opener, placeholders);
         QVERIFY(window.isVisible());
         QRect buttons;
         for (QWidget *button : {window.form()->pushButton_index1, window.form()->pushButton_index2,
@@ -662,7 +664,7 @@ private slots:
         opener.show();
         ShowOrder shown;
         qApp->installEventFilter(&shown);
-        IndexWindow window(catalogue, &opener, placeholders);
+        IndexWindow window(document, &opener, placeholders);
         qApp->removeEventFilter(&shown);
         const QList<QObject *> order = shown.windows;
         QVERIFY(order.contains(&window));
@@ -674,7 +676,7 @@ private slots:
     void closedLogIsForgotten()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         QVERIFY(window.messageLog());
         window.messageLog()->close();
         QTRY_VERIFY(!window.messageLog());
@@ -684,7 +686,7 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        IndexWindow window(catalogue, nullptr, placeholders, {}, {QStringLiteral("nowhere")});
+        IndexWindow window(document, nullptr, placeholders, {}, {QStringLiteral("nowhere")});
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 0u);
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
@@ -708,7 +710,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Same"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         host.answers.enqueue(answer);
         window.slot_indexButtonClicked(1);
@@ -724,7 +726,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Once"));
         disk.chooseInBothLists();
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.show();
         QTest::keyClick(&window, Qt::Key_Return);
         QTest::keyClick(&window, Qt::Key_Return);
@@ -750,7 +752,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.show();
         const QList<DialogFrame *> frames{&window, window.messageLog()};
         for (DialogFrame *frame : frames) {
@@ -781,7 +783,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Filtered"));
         fillDisk(disk.folder.path());
         IndexTimeFiltering = true;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         host.window = &window;
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
@@ -812,7 +814,7 @@ private slots:
             }
         } host;
         StandInDisk disk{QString()}; // unlabelled: the label is asked for
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         host.window = &window;
         window.slot_indexButtonClicked(0);
         QVERIFY(host.refused);
@@ -854,7 +856,7 @@ private slots:
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.form()->pushButton_saveTheseSettings->click();
         ScopedSettings options(SettingsScope::Options);
         QCOMPARE(options.value(QStringLiteral("Indexing_drive[0]")).toString(), QDir::cleanPath(disk.folder.path()));

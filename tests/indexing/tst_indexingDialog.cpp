@@ -129,7 +129,7 @@ private slots:
         QFETCH(QStringList, filled);
         QFETCH(double, ratio);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         VolumeRecord volume;
         volume.name = QStringLiteral("Holiday");
         IndexingDialog dialog(&window, window.stopToken, nullptr, volume, IndexedDriveKind(driveKind));
@@ -149,7 +149,7 @@ private slots:
     void unknownKindsStayBlank()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind(7));
         dialog.advanceAnimation();
         QCOMPARE(dialog.pictureText(), QString());
@@ -159,7 +159,7 @@ private slots:
     void timerTicks()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Optical);
         QVERIFY(QTest::qWaitFor([&] { return !dialog.pictureText().isEmpty(); }));
         QVERIFY(dialog.pictureText().contains(QStringLiteral("rotate(")));
@@ -185,7 +185,7 @@ private slots:
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Stopped"));
         fillDisk(disk.folder.path());
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         bool acted = false;
         onProgressWindow(window, [&](IndexingDialog *dialog) {
             acted = true;
@@ -228,7 +228,7 @@ private slots:
         StandInDisk disk(QStringLiteral("Hanging"));
         writeFile(disk.folder.path() + QStringLiteral("/hang.mkv"), 5000);
         Extract_opt = 2;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         LibraryDescriber hanging(QStringLiteral(KESTRAVA_MISBEHAVING_DESCRIBER), 600);
         window.extraction.describer = &hanging;
         bool stopped = false;
@@ -285,7 +285,7 @@ private slots:
             geometry.setValue(QStringLiteral("IndexMsgGeometryPos"), QPoint(120, 90));
             geometry.setValue(QStringLiteral("IndexMsgGeometrySize"), QSize(400, 260));
         }
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         QCOMPARE(dialog.size(), QSize(400, 260));
         QCOMPARE(dialog.pos(), QPoint(120, 90));
@@ -295,7 +295,7 @@ private slots:
     void tabRaisesTheIndexWindow()
     {
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.show();
         IndexingDialog dialog(&window, window.stopToken, nullptr, VolumeRecord(), IndexedDriveKind::Removable);
         dialog.show();
@@ -329,7 +329,7 @@ private slots:
         QFETCH(bool, withLog);
         QFETCH(bool, scrolls);
         ScriptedHost host;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         MessageLogWindow *log = window.messageLog();
         QVERIFY(QTest::qWaitForWindowExposed(log));
         for (int i = 0; i < 300; ++i)
@@ -370,7 +370,7 @@ private slots:
         ScriptedHost host;
         StandInCard card;
         card.volumes.tools.failing << failing;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
         QCOMPARE(catalogue.volumeCount, 1u);
         const QList<QStringList> run{{QStringLiteral("umount"), card.root},
@@ -407,7 +407,7 @@ private slots:
         // during it come in time however slow or busy the machine.
         LinuxEjector ejector(EjectChannels{udisksBus, card.volumes.tools.runner(), ejectTimeLimit});
         setMediumEjector(&ejector);
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         int ticks = 0;
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });

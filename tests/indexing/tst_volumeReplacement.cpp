@@ -108,6 +108,7 @@ class VolumeReplacementTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
+    CatalogueDocument document{catalogue};
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
@@ -143,7 +144,7 @@ private slots:
         ScriptedHost host;
         WatchedDocument watched;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(watched.document, nullptr, placeholders);
         disk.index(window, disk.other.path());
         disk.index(window, disk.folder.path());
         QCOMPARE(catalogue.volumeCount, 2u);
@@ -191,7 +192,7 @@ private slots:
     {
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         disk.index(window, disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
         disk.change();
@@ -222,7 +223,7 @@ private slots:
         QFETCH(bool, replaced);
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         disk.index(window, disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
         host.answers.enqueue(labelAnswer);
@@ -254,7 +255,7 @@ private slots:
         const QString label = QStringLiteral("<b>Mine</b>");
         volumes.add(folder.path(), label);
         writeFile(folder.path() + QStringLiteral("/a.txt"), 10);
-        IndexWindow window(catalogue, nullptr, placeholders);
+        IndexWindow window(document, nullptr, placeholders);
         Indexing_drive[0] = QDir::cleanPath(folder.path());
         window.form()->comboBox_drive1->showDrives(Indexing_drive[0]);
         window.slot_indexButtonClicked(0);

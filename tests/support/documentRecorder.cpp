@@ -1,5 +1,7 @@
 #include "documentRecorder.h"
 
+#include <utility>
+
 DocumentRecorder::DocumentRecorder(Catalogue &catalogue)
     : document(catalogue)
 {
@@ -30,6 +32,14 @@ DocumentRecorder::DocumentRecorder(Catalogue &catalogue)
         signalNames << QStringLiteral("busyChanged");
         busyCalls << busy;
     });
+    const std::pair<void (CatalogueDocument::*)(), const char *> plain[] = {
+        {&CatalogueDocument::selectionChanged, "selectionChanged"},
+        {&CatalogueDocument::selectionSorted, "selectionSorted"},
+        {&CatalogueDocument::textsEdited, "textsEdited"},
+        {&CatalogueDocument::recordsKept, "recordsKept"},
+    };
+    for (const auto &[signal, name] : plain)
+        QObject::connect(followed, signal, followed, [this, name = name] { signalNames << QString::fromLatin1(name); });
 }
 
 void DocumentRecorder::clear()

@@ -170,7 +170,11 @@ void CatalogueDocument::renameListedVolume(quint32 volume, const QString &name)
 {
     if (volume >= shown.volumeCount)
         return;
-    ::renameVolume(shown, volume, name);
+    // The same name marks the records renamed too.
+    VolumeRecord &renamed = shown.volumeRecords[volume];
+    renamed.name = name;
+    for (quint32 r = renamed.firstFile; r < shown.fileRecordCount && shown.fileRecords[r].volume == volume; ++r)
+        shown.fileRecords[r].editFlags |= FileRecord::volumeRenamed;
     setModified(shown, true);
     shown.selectAllRecords();
     // Told once the list's edit has finished, not from inside its model's setData().
