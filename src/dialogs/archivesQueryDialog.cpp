@@ -3,7 +3,6 @@
 #include "ui_archivesQueryDialog.h"
 
 #include "catalog/catalogHost.h"
-#include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"

@@ -2,7 +2,6 @@
 
 #include "ui_filetypeQueryDialog.h"
 
-#include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"

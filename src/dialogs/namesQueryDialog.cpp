@@ -7,7 +7,6 @@
 #include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/queries/namesQuery.h"
-#include "catalog/queries/queryDriver.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
 
