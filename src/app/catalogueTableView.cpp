@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -31,8 +32,9 @@ CatalogueTableView::CatalogueTableView(Catalogue &shown, AppSettings &appSetting
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) { firstVisibleRow = row; });
     // Spans are set as the rows are drawn, when the view shows what it settled on.
     view->viewport()->installEventFilter(this);
-    fileModel = new FileTableModel(catalogue, settings.tableDesign, view, settings.dateFormat, this);
+    fileModel = new FileTableModel(catalogue, settings.tableDesign, settings.dateFormat, this);
     view->setModel(fileModel);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, fileModel, &FileTableModel::setCurrentCell);
     connect(fileModel, &FileTableModel::signal_fileEditCompleted, this, &CatalogueTableView::cellEdited);
     view->setItemDelegate(new AutoToolTipDelegate(view));
     QHeaderView *vertical = view->verticalHeader();
