@@ -541,7 +541,7 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
         QWidget *windowForQuestions() override { return progress; }
         QWidget *progress = nullptr;
     };
-    StartedWindow main(catalogue);
+    QWidget main;
     GuiHost host(&main);
     main.show();
     Owner owner(&main, Qt::Window);
