@@ -14,6 +14,7 @@
 #include "catalog/store/catalogStore.h"
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/backgroundGradient.h"
 #include "widgets/elidedLabel.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/windowGeometry.h"
@@ -32,14 +33,12 @@
 
 namespace {
 
+// %1 is the background gradient.
 const char toolBarSheet[] =
-    "QToolBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);"
-    "margin-top: 2px; margin-bottom: 0px; padding: 0px;border-color: transparent;}"
-    "QToolBar:separator{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 "
-    "#a3c2fa);width: 20px;}"
-    "{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);border-color: "
-    "black;border-left-width: 1px; border-right-width: 1px; border-bottom-width: 0px; border-top-width: 0px;padding: "
-    "1px; margin: 0px;}";
+    "QToolBar{background: %1;margin-top: 2px; margin-bottom: 0px; padding: 0px;border-color: transparent;}"
+    "QToolBar:separator{background: %1;width: 20px;}"
+    "{background: %1;border-color: black;border-left-width: 1px; border-right-width: 1px; border-bottom-width: "
+    "0px; border-top-width: 0px;padding: 1px; margin: 0px;}";
 
 } // namespace
 
@@ -56,7 +55,7 @@ MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *pare
     // The About box's links of the internal scheme arrive here.
     QDesktopServices::setUrlHandler(QStringLiteral("slotcaller"), this, "slot_slotCaller");
     versionCheck = new VersionCheck(this);
-    toolBarStyleSheet = QLatin1String(toolBarSheet);
+    toolBarStyleSheet = QString::fromLatin1(toolBarSheet).arg(QLatin1String(backgroundGradient));
     table = new CatalogueTableView(catalogue, settings, ui->tableView, this);
     connect(table, &CatalogueTableView::signal_pageShown, this, &MainWindow::showPageStatus);
     connect(table, &CatalogueTableView::signal_emptied, this, &MainWindow::showNothingShown);

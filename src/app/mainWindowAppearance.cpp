@@ -9,6 +9,7 @@
 #include "catalog/catalogHost.h"
 #include "platform/regularFile.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/backgroundGradient.h"
 #include "widgets/guiOptions.h"
 #include "widgets/helpMenuStyle.h"
 #include "widgets/settingsStore.h"
@@ -149,8 +150,7 @@ void MainWindow::slot_pickFont()
 {
     QFontDialog dialog(ui->tableView->font(), this);
     if (UseModernStyle)
-        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, "
-                                            "stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"));
+        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: %1;}").arg(QLatin1String(backgroundGradient)));
     dialog.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setModal(true);
     if (dialog.exec() != QDialog::Accepted)

@@ -7,6 +7,7 @@
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
+#include "widgets/backgroundGradient.h"
 #include "widgets/balanceColumns.h"
 #include "widgets/guiOptions.h"
 #include "widgets/tablePaging.h"
@@ -272,8 +273,7 @@ void VollistWindow::slot_volPickFont()
 {
     QFontDialog dialog(ui->tableView->font(), this);
     if (UseModernStyle)
-        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, "
-                                            "stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"));
+        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: %1;}").arg(QLatin1String(backgroundGradient)));
     dialog.setWindowFlags(windowFlags());
     dialog.setModal(true);
     if (dialog.exec() != QDialog::Accepted)
