@@ -120,23 +120,14 @@ void CatalogueTableView::showPage(bool goToStart)
         emit signal_emptied();
         return;
     }
-    if (goToStart) {
-        offset = 0;
-        view->horizontalHeader()->setSortIndicatorShown(false);
-    }
-    // An offset beyond the selection (it shrank since) shows the last page.
-    if (offset >= catalogue.selectionCount)
-        offset = pageStartBefore(catalogue.selectionCount);
-    view->verticalHeader()->setDefaultSectionSize(File_row_height);
-    const quint32 end = pageEnd(offset, catalogue.selectionCount);
+    const TablePage page = settlePage(view, offset, catalogue.selectionCount, goToStart, File_row_height);
+    offset = page.first;
+    const quint32 end = page.end;
     const TableDesign &design = settings.tableDesign.value();
     fileModel->resetFileTableModel(int(end - offset) * design.rows(), design.columns(), offset);
     if (!balancer->balanced)
         balanceColumnsLater(balancer.get());
-    actions.first->setEnabled(offset != 0);
-    actions.previous->setEnabled(offset != 0);
-    actions.next->setEnabled(end < catalogue.selectionCount);
-    actions.last->setEnabled(end < catalogue.selectionCount);
+    enablePaging({actions.first, actions.previous, actions.next, actions.last}, page, catalogue.selectionCount);
     actions.fitWidth->setEnabled(catalogue.selectionCount != 0);
     view->clearSpans();
     view->scrollToTop();

@@ -293,22 +293,14 @@ void VollistWindow::slot_matchFileFontClicked()
 void VollistWindow::slot_updateVolDisplay(bool reset)
 {
     QTableView *view = ui->tableView;
-    if (reset) {
-        volDisplayOffset = 0;
-        view->horizontalHeader()->setSortIndicatorShown(false);
-    }
     // A delete or purge may leave the offset past the last volume.
-    if (volDisplayOffset >= catalogue.volumeCount)
-        volDisplayOffset = pageStartBefore(catalogue.volumeCount);
-    view->verticalHeader()->setDefaultSectionSize(Vol_row_height);
-    const quint32 end = pageEnd(volDisplayOffset, catalogue.volumeCount);
+    const TablePage page = settlePage(view, volDisplayOffset, catalogue.volumeCount, reset, Vol_row_height);
+    volDisplayOffset = page.first;
+    const quint32 end = page.end;
     model->setPage(int(end - volDisplayOffset), 9, volDisplayOffset);
     if (!volBalancer->balanced)
         balanceColumnsLater(volBalancer);
-    firstAction->setEnabled(volDisplayOffset > 0);
-    previousAction->setEnabled(volDisplayOffset > 0);
-    nextAction->setEnabled(end < catalogue.volumeCount);
-    lastAction->setEnabled(end < catalogue.volumeCount);
+    enablePaging({firstAction, previousAction, nextAction, lastAction}, page, catalogue.volumeCount);
     view->scrollToTop();
     view->setFocus(Qt::OtherFocusReason);
     if (catalogue.volumeCount > 0) {
