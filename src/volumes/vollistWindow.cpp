@@ -8,13 +8,13 @@
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/fontPicker.h"
 #include "widgets/guiOptions.h"
 #include "widgets/tablePaging.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -270,15 +270,10 @@ void VollistWindow::slot_matchFileColorClicked()
 
 void VollistWindow::slot_volPickFont()
 {
-    QFontDialog dialog(ui->tableView->font(), this);
-    if (UseModernStyle)
-        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, "
-                                            "stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"));
-    dialog.setWindowFlags(windowFlags());
-    dialog.setModal(true);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QFont> chosen = askFont(ui->tableView->font(), this, windowFlags());
+    if (!chosen)
         return;
-    volumeListFont = dialog.selectedFont();
+    volumeListFont = *chosen;
     applyVolListFont();
     slot_updateVolDisplay(false);
 }

@@ -47,7 +47,7 @@ public:
     {
         ScriptedHost::showMessage(parent, icon, title, text);
         if (window)
-            fileRowsDuringChange.append(window->fileTable().model()->rowCount());
+            fileRowsDuringChange.append(fileTable(*window).model()->rowCount());
     }
     MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
@@ -183,7 +183,7 @@ void tst_VollistWindow::startMainWindow()
     window = std::make_unique<StartedWindow>(catalogue);
     host->window = window.get();
     connect(&window->document(), &CatalogueDocument::volumesChanged, this,
-            [this] { host->fileRowsDuringChange.append(window->fileTable().model()->rowCount()); });
+            [this] { host->fileRowsDuringChange.append(fileTable(*window).model()->rowCount()); });
     // The window set up the catalogue as it starts: the case's own set-up again.
     startCatalogue();
 }
@@ -193,7 +193,7 @@ VollistWindow *tst_VollistWindow::open()
     catalogue.selectAllRecords();
     if (window) {
         window->slot_updateDisplay(true);
-        volumes = &window->volumeList();
+        volumes = &volumeList(*window);
         list = window->openVollistWindow();
         return list;
     }
@@ -347,11 +347,11 @@ void tst_VollistWindow::closeAfterEditRedisplays()
     open();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
     QVERIFY(model()->setData(model()->index(1, 7), QStringLiteral("kept"), Qt::EditRole));
-    window->fileTable().showPageFrom(1);
+    fileTable(*window).showPageFrom(1);
     closeList();
-    QCOMPARE(window->fileTable().displayOffset(), 1u);
+    QCOMPARE(fileTable(*window).displayOffset(), 1u);
     QCoreApplication::processEvents();
-    QCOMPARE(window->fileTable().displayOffset(), 0u);
+    QCOMPARE(fileTable(*window).displayOffset(), 0u);
 }
 
 void tst_VollistWindow::rename_data()
@@ -525,7 +525,7 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     if (answer == 0) {
         // The file table showed nothing while the arrays changed, and shows the records again after.
         QCOMPARE(host->fileRowsDuringChange, QList<int>{0});
-        QVERIFY(window->fileTable().model()->rowCount() > 0);
+        QVERIFY(fileTable(*window).model()->rowCount() > 0);
         QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
         QVERIFY(list->displayOffset() < catalogue.volumeCount);
     }
@@ -572,7 +572,7 @@ void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
     for (int rows : host->fileRowsDuringChange)
         QCOMPARE(rows, 0);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(window->fileTable().model()->rowCount() > 0);
+    QVERIFY(fileTable(*window).model()->rowCount() > 0);
 
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/catalogueTableView.h"
+#include "app/mainWindow.h"
+#include "app/statusTexts.h"
+#include "volumes/volTableModel.h"
+#include "widgets/volComboModel.h"
+
+#include <QLabel>
+#include <QTableView>
+#include <QToolBar>
+
+// The main window's parts, found as its children: widgets by their object
+// names, the objects behind them by their class.
+
+template <class T>
+T &windowPart(const MainWindow &window)
+{
+    T *part = window.findChild<T *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!part)
+        qFatal("The main window has no %s", T::staticMetaObject.className());
+    return *part;
+}
+
+inline CatalogueTableView &fileTable(const MainWindow &window)
+{
+    return windowPart<CatalogueTableView>(window);
+}
+
+inline StatusTexts &statusTexts(const MainWindow &window)
+{
+    return windowPart<StatusTexts>(window);
+}
+
+inline VolTableModel &volumeList(const MainWindow &window)
+{
+    return windowPart<VolTableModel>(window);
+}
+
+inline VolComboModel &volumePicker(const MainWindow &window)
+{
+    return windowPart<VolComboModel>(window);
+}
+
+inline QTableView *fileView(const MainWindow &window)
+{
+    return window.findChild<QTableView *>(QStringLiteral("tableView"));
+}
+
+inline QToolBar *toolBar(const MainWindow &window)
+{
+    return window.findChild<QToolBar *>(QStringLiteral("toolBar"));
+}
+
+inline QLabel *stateLabel(const MainWindow &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("stateLabel"));
+}
+
+inline QLabel *databaseNameLabel(const MainWindow &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("databaseNameLabel"));
+}
+
+inline QLabel *databaseCountsLabel(const MainWindow &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("databaseCountsLabel"));
+}
+
+inline QLabel *selectionCountsLabel(const MainWindow &window)
+{
+    return window.findChild<QLabel *>(QStringLiteral("selectionCountsLabel"));
+}
