@@ -10,8 +10,8 @@
 #include <QTableView>
 #include <QToolBar>
 
-// The main window's parts, found as its children: widgets by their object
-// names, the objects behind them by their class.
+// The main window's parts, found as its children: the objects behind the
+// widgets by their class, the widgets by their object names.
 
 template <class T>
 T &windowPart(const MainWindow &window)
@@ -22,52 +22,26 @@ T &windowPart(const MainWindow &window)
     return *part;
 }
 
-inline CatalogueTableView &fileTable(const MainWindow &window)
+inline CatalogueTableView &fileTable(const MainWindow &window) { return windowPart<CatalogueTableView>(window); }
+inline StatusTexts &statusTexts(const MainWindow &window) { return windowPart<StatusTexts>(window); }
+inline VolTableModel &volumeList(const MainWindow &window) { return windowPart<VolTableModel>(window); }
+inline VolComboModel &volumePicker(const MainWindow &window) { return windowPart<VolComboModel>(window); }
+
+template <class T>
+T *namedWidget(const MainWindow &window, const char *name)
 {
-    return windowPart<CatalogueTableView>(window);
+    return window.findChild<T *>(QLatin1String(name));
 }
 
-inline StatusTexts &statusTexts(const MainWindow &window)
-{
-    return windowPart<StatusTexts>(window);
-}
-
-inline VolTableModel &volumeList(const MainWindow &window)
-{
-    return windowPart<VolTableModel>(window);
-}
-
-inline VolComboModel &volumePicker(const MainWindow &window)
-{
-    return windowPart<VolComboModel>(window);
-}
-
-inline QTableView *fileView(const MainWindow &window)
-{
-    return window.findChild<QTableView *>(QStringLiteral("tableView"));
-}
-
-inline QToolBar *toolBar(const MainWindow &window)
-{
-    return window.findChild<QToolBar *>(QStringLiteral("toolBar"));
-}
-
-inline QLabel *stateLabel(const MainWindow &window)
-{
-    return window.findChild<QLabel *>(QStringLiteral("stateLabel"));
-}
-
-inline QLabel *databaseNameLabel(const MainWindow &window)
-{
-    return window.findChild<QLabel *>(QStringLiteral("databaseNameLabel"));
-}
-
+inline QTableView *fileView(const MainWindow &window) { return namedWidget<QTableView>(window, "tableView"); }
+inline QToolBar *toolBar(const MainWindow &window) { return namedWidget<QToolBar>(window, "toolBar"); }
+inline QLabel *stateLabel(const MainWindow &window) { return namedWidget<QLabel>(window, "stateLabel"); }
+inline QLabel *databaseNameLabel(const MainWindow &window) { return namedWidget<QLabel>(window, "databaseNameLabel"); }
 inline QLabel *databaseCountsLabel(const MainWindow &window)
 {
-    return window.findChild<QLabel *>(QStringLiteral("databaseCountsLabel"));
+    return namedWidget<QLabel>(window, "databaseCountsLabel");
 }
-
 inline QLabel *selectionCountsLabel(const MainWindow &window)
 {
-    return window.findChild<QLabel *>(QStringLiteral("selectionCountsLabel"));
+    return namedWidget<QLabel>(window, "selectionCountsLabel");
 }
