@@ -24,6 +24,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -118,6 +119,8 @@ private slots:
     void currentNameShownWhole();
     void rowHeightClampedToRange();
     void closeStoresAppearance();
+    void fontCommand_data();
+    void fontCommand();
     void trimsTrailingWhitespace_data();
     void trimsTrailingWhitespace();
 
@@ -671,6 +674,54 @@ void tst_VollistWindow::closeStoresAppearance()
     ScopedSettings options(SettingsScope::Options);
     QCOMPARE(options.value(QStringLiteral("VolUseAltColors")).toBool(), alternate);
     QCOMPARE(options.value(QStringLiteral("VolRowColor[1]")).value<QColor>(), FileRowColor[1].value());
+}
+
+void tst_VollistWindow::fontCommand_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The font dialog is the one the main window's font command shows, over this window and with its frame.
+void tst_VollistWindow::fontCommand()
+{
+    QFETCH(bool, accepted);
+    buildVolumes(numberedNames(2));
+    open();
+    const QFont before = volumeListFont;
+    QFont chosen = before;
+    chosen.setPointSize(before.pointSize() + 5);
+    int answered = 0;
+    QWidget *parent = nullptr;
+    Qt::WindowFlags flags;
+    QString sheet;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++answered;
+        parent = dialog->parentWidget();
+        flags = dialog->windowFlags();
+        sheet = dialog->styleSheet();
+        dialog->setCurrentFont(chosen);
+        if (accepted)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    poll.start(20);
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_volPickFont"));
+    poll.stop();
+
+    QCOMPARE(answered, 1);
+    QCOMPARE(parent, list.data());
+    QCOMPARE(flags, list->windowFlags());
+    QVERIFY(sheet.startsWith(QLatin1String("QFontDialog {background: qlineargradient(")));
+    const int expected = accepted ? chosen.pointSize() : before.pointSize();
+    QCOMPARE(volumeListFont->pointSize(), expected);
+    QCOMPARE(view()->horizontalHeader()->font().pointSize(), expected);
 }
 
 void tst_VollistWindow::trimsTrailingWhitespace_data()
