@@ -93,7 +93,7 @@ NamesQueryDialog *MainWindow::openNamesQuery()
 {
     auto *dialog =
         new NamesQueryDialog(catalogue, this, settings.hidePlaceholders, &history->texts, &history->completer,
-                             volComboModel.get());
+                             volComboModel);
     connect(this, &MainWindow::signal_diskListChanged, dialog, &NamesQueryDialog::slot_diskListChanged);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
@@ -110,7 +110,7 @@ RangeQueryDialog *MainWindow::openRangeQuery()
 
 SpecialQueryDialog *MainWindow::openSpecialQuery()
 {
-    auto *dialog = new SpecialQueryDialog(catalogue, this, volComboModel.get());
+    auto *dialog = new SpecialQueryDialog(catalogue, this, volComboModel);
     connect(this, &MainWindow::signal_diskListChanged, dialog, &SpecialQueryDialog::slot_diskListChanged);
     connect(dialog, &SpecialQueryDialog::signal_sortProgramUsed, table, &CatalogueTableView::showSortUsed);
     connect(dialog, &SpecialQueryDialog::signal_removeSeparatorsNeeded, this, &MainWindow::removeSeparatorEntries);

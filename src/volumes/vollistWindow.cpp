@@ -7,15 +7,14 @@
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
-#include "widgets/backgroundGradient.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/fontPicker.h"
 #include "widgets/guiOptions.h"
 #include "widgets/tablePaging.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -271,14 +270,10 @@ void VollistWindow::slot_matchFileColorClicked()
 
 void VollistWindow::slot_volPickFont()
 {
-    QFontDialog dialog(ui->tableView->font(), this);
-    if (UseModernStyle)
-        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: %1;}").arg(QLatin1String(backgroundGradient)));
-    dialog.setWindowFlags(windowFlags());
-    dialog.setModal(true);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QFont> chosen = askFont(ui->tableView->font(), this, windowFlags());
+    if (!chosen)
         return;
-    volumeListFont = dialog.selectedFont();
+    volumeListFont = *chosen;
     applyVolListFont();
     slot_updateVolDisplay(false);
 }

@@ -700,7 +700,7 @@ void tst_SettingsDialog::redisplayOnlyForShownOptions()
         dialog->form()->pushButton_apply->click();
         const bool redisplayed = shownInTables.contains(name);
         QVERIFY2(redisplays.count() == (redisplayed ? 1 : 0), name);
-        QVERIFY(!window->isRedisplayPending());
+        QVERIFY(!dialog->isRedisplayPending());
         // Cancel after a redisplay has nothing left to redisplay.
         openDialog();
         dialog->form()->pushButton_cancel->click();
