@@ -34,9 +34,7 @@
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QToolBar>
 #include <QToolButton>
-#include <QWidgetAction>
 #include <QtTest>
 
 #include <algorithm>
@@ -187,7 +185,6 @@ private slots:
     void enabledStates_data();
     void enabledStates();
     void commandCopies();
-    void everyCommandReachable();
     void queuedCommandsRunAfterTheMenu();
     void pagingActions();
     void catalogueCommandsFollowTheCatalogue();
@@ -1006,7 +1003,9 @@ void tst_CatalogueCommands::enabledStates()
 }
 
 // Every command has its menu-bar copy first and its tool-bar copies after it,
-// all of them shown and, with a catalogue, enabled.
+// all of them shown and, with a catalogue, enabled: a row of the command table
+// that no menu lists fails here (catalogueCommandsFollowTheCatalogue checks
+// that each copy is within reach).
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
@@ -1017,6 +1016,8 @@ void tst_CatalogueCommands::commandCopies()
         const CommandEntry &entry = commandEntry(Command(i));
         const QList<QAction *> copies = window.actionsOf(Command(i));
         const int toolBarCopies = !entry.toolBarText ? 0 : Command(i) == Command::Exit ? 2 : 1;
+        QVERIFY2(!copies.isEmpty(), qPrintable(QStringLiteral("%1 is in no menu and not on the tool bar")
+                                                   .arg(QLatin1String(entry.menuText))));
         QCOMPARE(copies.size(), 1 + toolBarCopies);
         QCOMPARE(copies.first()->text(), QCoreApplication::translate("MainWindow", entry.menuText));
         if (toolBarCopies > 0)
@@ -1025,39 +1026,6 @@ void tst_CatalogueCommands::commandCopies()
             QVERIFY(copy->isVisible());
             QVERIFY(copy->isEnabled());
         }
-    }
-}
-
-// Every command of the table can be reached from the menu bar or the tool bar,
-// through its menus and the drop-downs of its split buttons: a row that no
-// menu lists fails here. A command that runs others counts by its own entry.
-void tst_CatalogueCommands::everyCommandReachable()
-{
-    ScriptedHost host;
-    StartedWindow window(catalogue);
-    QList<QAction *> pending = window.menuBar()->actions();
-    for (QAction *action : window.findChild<QToolBar *>(QStringLiteral("toolBar"))->actions()) {
-        pending << action;
-        auto *holder = qobject_cast<QWidgetAction *>(action);
-        auto *button = holder ? qobject_cast<QToolButton *>(holder->defaultWidget()) : nullptr;
-        if (button && button->menu())
-            pending << button->menu()->actions();
-    }
-    QSet<QAction *> reachable;
-    while (!pending.isEmpty()) {
-        QAction *action = pending.takeLast();
-        if (!action->isVisible() || reachable.contains(action))
-            continue;
-        reachable.insert(action);
-        if (action->menu())
-            pending << action->menu()->actions();
-    }
-    for (int i = 0; i < int(Command::Count); ++i) {
-        const QList<QAction *> copies = window.actionsOf(Command(i));
-        QVERIFY2(std::any_of(copies.cbegin(), copies.cend(), [&reachable](QAction *copy) { return reachable.contains(copy); }),
-                 qPrintable(QStringLiteral("command %1 (%2) is in no menu and not on the tool bar")
-                                .arg(i)
-                                .arg(QLatin1String(commandEntry(Command(i)).menuText))));
     }
 }
 
