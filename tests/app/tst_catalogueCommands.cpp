@@ -1003,7 +1003,9 @@ void tst_CatalogueCommands::enabledStates()
 }
 
 // Every command has its menu-bar copy first and its tool-bar copies after it,
-// all of them shown and, with a catalogue, enabled.
+// all of them shown and, with a catalogue, enabled: a row of the command table
+// that no menu lists fails here (catalogueCommandsFollowTheCatalogue checks
+// that each copy is within reach).
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
@@ -1014,6 +1016,8 @@ void tst_CatalogueCommands::commandCopies()
         const CommandEntry &entry = commandEntry(Command(i));
         const QList<QAction *> copies = window.actionsOf(Command(i));
         const int toolBarCopies = !entry.toolBarText ? 0 : Command(i) == Command::Exit ? 2 : 1;
+        QVERIFY2(!copies.isEmpty(), qPrintable(QStringLiteral("%1 is in no menu and not on the tool bar")
+                                                   .arg(QLatin1String(entry.menuText))));
         QCOMPARE(copies.size(), 1 + toolBarCopies);
         QCOMPARE(copies.first()->text(), QCoreApplication::translate("MainWindow", entry.menuText));
         if (toolBarCopies > 0)
