@@ -73,14 +73,15 @@ int main(int argc, char *argv[])
     Max_bunch = pageSize;
     buildCatalogue(records);
     catalogue.selectAllRecords();
-    window.fileTable().setHeaders(false);
+    CatalogueTableView &table = *window.findChild<CatalogueTableView *>();
+    table.setHeaders(false);
 
     QTextStream out(stdout);
     out << "records " << catalogue.fileRecordCount << ", page " << Max_bunch << ", design rows " << settings.tableDesign.value().rows() << '\n';
     out << "first display: " << timed([&] { window.slot_updateDisplay(true); }) << " ms\n";
     out << "redisplay:     " << timed([&] { window.slot_updateDisplay(false); }) << " ms\n";
-    out << "next page:     " << timed([&] { window.fileTable().navigation().next->trigger(); }) << " ms\n";
-    out << "last page:     " << timed([&] { window.fileTable().navigation().last->trigger(); }) << " ms\n";
+    out << "next page:     " << timed([&] { table.navigation().next->trigger(); }) << " ms\n";
+    out << "last page:     " << timed([&] { table.navigation().last->trigger(); }) << " ms\n";
     out << "peak memory:   " << peakResidentBytes() / (1024 * 1024) << " MiB\n";
     return 0;
 }

@@ -33,7 +33,7 @@
     </message>
 </context>
 <context>
-    <name>MainWindow</name>
+    <name>StatusTexts</name>
     <message numerus="yes">
         <source>%Ln files</source>
         <translation>

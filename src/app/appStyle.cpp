@@ -2,22 +2,20 @@
 
 #include "platform/platformStyle.h"
 #include "widgets/appearanceOptions.h"
+#include "widgets/backgroundGradient.h"
 #include "widgets/guiOptions.h"
 
 #include <QApplication>
 
 namespace {
 
-const char appStyleSheet[] =
+const char groupBoxSheet[] =
     "QGroupBox{border: 1px solid %1;margin-top: 2ex; padding-top: 2ex;}"
     "QGroupBox::title{margin: 0 5 0 5 px;subcontrol-origin: margin;subcontrol-position: top left;position: "
     "relative;left: 5px;}"
-    "QTableView::item:focus{background-color: transparent; border: 1px solid #000000;}"
-    "QColorDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QMainWindow{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QInputDialog{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QMessageBox{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
-    "QMenuBar{background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"
+    "QTableView::item:focus{background-color: transparent; border: 1px solid #000000;}";
+
+const char statusBarSheet[] =
     "QStatusBar::item{border: 0px;}"
     "QStatusBar QLabel{background: white;margin-left: 2px; margin-right: 2px;font: %3px;}"
     "QToolTip{font-size: %2px;}";
@@ -26,7 +24,11 @@ const char appStyleSheet[] =
 
 QString appStyleSheetTemplate()
 {
-    return QLatin1String(appStyleSheet);
+    QString sheet = QLatin1String(groupBoxSheet);
+    for (const char *painted : {"QColorDialog", "QMainWindow", "QInputDialog", "QMessageBox", "QMenuBar"})
+        sheet += QLatin1String(painted) + QLatin1String("{background: ") + QLatin1String(backgroundGradient)
+                 + QLatin1String(";}");
+    return sheet + QLatin1String(statusBarSheet);
 }
 
 void installAppStyle(DelegateStyles delegates)

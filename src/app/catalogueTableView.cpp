@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
@@ -33,8 +34,9 @@ CatalogueTableView::CatalogueTableView(CatalogueDocument &shown, AppSettings &ap
     connect(view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int row) { firstVisibleRow = row; });
     // Spans are set as the rows are drawn, when the view shows what it settled on.
     view->viewport()->installEventFilter(this);
-    fileModel = new FileTableModel(catalogue, settings.tableDesign, view, settings.dateFormat, this);
+    fileModel = new FileTableModel(catalogue, settings.tableDesign, settings.dateFormat, this);
     view->setModel(fileModel);
+    connect(view->selectionModel(), &QItemSelectionModel::currentChanged, fileModel, &FileTableModel::setCurrentCell);
     connect(fileModel, &FileTableModel::signal_fileEditCompleted, this, &CatalogueTableView::cellEdited);
     view->setItemDelegate(new AutoToolTipDelegate(view));
     QHeaderView *vertical = view->verticalHeader();
@@ -136,23 +138,14 @@ void CatalogueTableView::showPage(bool goToStart)
         emit signal_emptied();
         return;
     }
-    if (goToStart) {
-        offset = 0;
-        view->horizontalHeader()->setSortIndicatorShown(false);
-    }
-    // An offset beyond the selection (it shrank since) shows the last page.
-    if (offset >= catalogue.selectionCount)
-        offset = pageStartBefore(catalogue.selectionCount);
-    view->verticalHeader()->setDefaultSectionSize(File_row_height);
-    const quint32 end = pageEnd(offset, catalogue.selectionCount);
+    const TablePage page = settlePage(view, offset, catalogue.selectionCount, goToStart, File_row_height);
+    offset = page.first;
+    const quint32 end = page.end;
     const TableDesign &design = settings.tableDesign.value();
     fileModel->resetFileTableModel(int(end - offset) * design.rows(), design.columns(), offset);
     if (!balancer->balanced)
         balanceColumnsLater(balancer.get());
-    actions.first->setEnabled(offset != 0);
-    actions.previous->setEnabled(offset != 0);
-    actions.next->setEnabled(end < catalogue.selectionCount);
-    actions.last->setEnabled(end < catalogue.selectionCount);
+    enablePaging({actions.first, actions.previous, actions.next, actions.last}, page, catalogue.selectionCount);
     actions.fitWidth->setEnabled(catalogue.selectionCount != 0);
     view->clearSpans();
     view->scrollToTop();

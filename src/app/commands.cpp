@@ -2,8 +2,8 @@
 
 #include "app/commands.h"
 
+#include "app/appearanceCommands.h"
 #include "app/mainWindow.h"
-#include "app/versionCheck.h"
 
 #include <QApplication>
 
@@ -49,25 +49,25 @@ const CommandEntry &commandEntry(Command id)
                      [](MainWindow &w) { w.openTableDesigner(); }}
             .withImage(":/Images/picnictable.png"),
         CommandEntry{C::Font, TEXT("F&ont"), TEXT("Select font"),
-                     [](MainWindow &w) { w.slot_pickFont(); }}
+                     [](MainWindow &w) { w.appearance().pickFont(); }}
             .withImage(":/Images/fontcombobox.png"),
         CommandEntry{C::AltColors, TEXT("&Use alternate row colors"),
-                     TEXT("Use alternate row colors"), [](MainWindow &w) { w.slot_altColorsToggled(); }}
+                     TEXT("Use alternate row colors"), [](MainWindow &w) { w.appearance().toggleAltColors(); }}
             .checkBox(),
         CommandEntry{C::FirstRowColor, TEXT("&First row color"), TEXT("First row color"),
-                     [](MainWindow &w) { w.slot_evenColorClicked(); }},
+                     [](MainWindow &w) { w.appearance().pickFirstRowColor(); }},
         CommandEntry{C::AltRowColor, TEXT("&Alternate row color"),
-                     TEXT("Alternate row color"), [](MainWindow &w) { w.slot_oddColorClicked(); }},
+                     TEXT("Alternate row color"), [](MainWindow &w) { w.appearance().pickAltRowColor(); }},
         CommandEntry{C::GridColor, TEXT("&Gridcolor"), TEXT("&Gridcolor"),
-                     [](MainWindow &w) { w.slot_GridColorClicked(); }},
+                     [](MainWindow &w) { w.appearance().pickGridColor(); }},
         CommandEntry{C::DefaultSkin, TEXT("&Default skin"), TEXT("Default skin"),
-                     [](MainWindow &w) { w.slot_skinToggled(); }}
+                     [](MainWindow &w) { w.appearance().toggleSkin(); }}
             .checkBox(),
         CommandEntry{C::WindowsSkin, TEXT("&Windows skin"), TEXT("Windows skin"),
-                     [](MainWindow &w) { w.slot_skinToggled(); }}
+                     [](MainWindow &w) { w.appearance().toggleSkin(); }}
             .checkBox(),
         CommandEntry{C::PickSkin, TEXT("&Pick skin"), TEXT("Pick skin"),
-                     [](MainWindow &w) { w.slot_pickSkin(); }},
+                     [](MainWindow &w) { w.appearance().pickSkin(); }},
         CommandEntry{C::ShowAll, TEXT("Show a&ll"), TEXT("Show a&ll"),
                      [](MainWindow &w) { w.slot_showallClicked(); }}
             .queued(Queued::Always)
@@ -148,7 +148,7 @@ const CommandEntry &commandEntry(Command id)
         CommandEntry{C::Welcome, TEXT("&Welcome and tips"), nullptr,
                      [](MainWindow &w) { w.slot_welcome(); }},
         CommandEntry{C::VersionCheck, TEXT("&Check for new version"), nullptr,
-                     [](MainWindow &w) { w.versionCheck->start(); }}
+                     [](MainWindow &w) { w.checkForNewVersion(); }}
             .queued(Queued::Always),
     };
     static_assert(std::size(table) == std::size_t(Command::Count), "one row per command");

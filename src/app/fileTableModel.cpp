@@ -5,8 +5,6 @@
 #include "widgets/appearanceOptions.h"
 #include "widgets/guiOptions.h"
 
-#include <QTableView>
-
 #include <algorithm>
 
 namespace {
@@ -18,12 +16,11 @@ bool isEditableField(int field)
 
 } // namespace
 
-FileTableModel::FileTableModel(const Catalogue &shown, const TableDesignSetting &inForce, QTableView *tableView,
+FileTableModel::FileTableModel(const Catalogue &shown, const TableDesignSetting &inForce,
                                const QString &shownDateFormat, QObject *parent)
     : QAbstractTableModel(parent)
     , catalogue(shown)
     , design(inForce)
-    , view(tableView)
     , dateFormat(shownDateFormat)
 {
     buildCellGrid();
@@ -99,7 +96,7 @@ QVariant FileTableModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return field < 0 ? QVariant() : QVariant(fieldText(*record, field));
     case Qt::ToolTipRole:
-        if (isEditableField(field) && view->currentIndex() == index)
+        if (isEditableField(field) && currentCell == index)
             return tr("F2 or double-click to edit");
         return QVariant();
     case Qt::FontRole:

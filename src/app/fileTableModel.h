@@ -3,12 +3,12 @@
 #include "options/tableDesign.h"
 
 #include <QAbstractTableModel>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include <array>
 #include <vector>
 
-class QTableView;
 struct Catalogue;
 struct FileRecord;
 
@@ -31,8 +31,8 @@ class FileTableModel : public QAbstractTableModel
 public:
     // Cells are laid out as `design` says; dates are shown in `dateFormat`, as
     // QDate::toString takes it.
-    FileTableModel(const Catalogue &catalogue, const TableDesignSetting &design, QTableView *view,
-                   const QString &dateFormat, QObject *parent);
+    FileTableModel(const Catalogue &catalogue, const TableDesignSetting &design, const QString &dateFormat,
+                   QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -44,6 +44,9 @@ public:
 
     void resetFileTableModel(int rowCount, int columnCount, quint32 firstEntry);
     void setHasData(bool flag) { hasData = flag; }
+    // The view's current cell, the only one whose editable field tells how to
+    // edit it; a reset forgets it, as the view's selection does.
+    void setCurrentCell(const QModelIndex &index) { currentCell = index; }
     void refreshAllCells();
     void buildCellGrid();
 
@@ -65,8 +68,8 @@ private:
 
     const Catalogue &catalogue;
     const TableDesignSetting &design;
-    QTableView *view;
     const QString dateFormat;
+    QPersistentModelIndex currentCell;
     bool hasData = false;
     quint32 firstSelectionEntry = 0;
     int rows = 0;

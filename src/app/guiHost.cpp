@@ -1,6 +1,5 @@
 #include "app/guiHost.h"
 
-#include "app/mainWindow.h"
 #include "widgets/askingWindow.h"
 #include "widgets/fadeAnimation.h"
 #include "widgets/guiOptions.h"
@@ -59,7 +58,7 @@ private:
 
 } // namespace
 
-GuiHost::GuiHost(MainWindow *mainWindow)
+GuiHost::GuiHost(QWidget *mainWindow)
     : window(mainWindow)
 {
 }

@@ -2,7 +2,7 @@
 
 #include "catalog/catalogHost.h"
 
-class MainWindow;
+class QWidget;
 
 // Messages the program writes as markup start with "<html>"; any other text,
 // which may begin with a file name or label, is shown exactly as it is.
@@ -14,7 +14,7 @@ class GuiHost : public CatalogHost
 {
 public:
     // Without a window, a box has no owner but the window in use.
-    explicit GuiHost(MainWindow *window);
+    explicit GuiHost(QWidget *window);
 
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override;
     int ask(QObject *parent, Icon icon, const QString &title, const QString &text, const QString &informativeText,
@@ -27,5 +27,5 @@ public:
     void showFadingNote(QObject *parent, const QString &title, const QString &text) override;
 
 private:
-    MainWindow *window;
+    QWidget *window;
 };

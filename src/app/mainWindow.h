@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
+class AppearanceCommands;
 class CatalogueTableView;
-struct CommandEntry;
 class ArchivesQueryDialog;
 class FiletypeQueryDialog;
 class FullSortDialog;
@@ -27,26 +27,21 @@ class SimpleSortDialog;
 class settingsDialog;
 class VersionCheck;
 class SpecialQueryDialog;
+class StatusTexts;
 class TableDesignDialog;
 class sortBenchDialog;
 class VollistWindow;
 class QAction;
-class QLabel;
 class QMenu;
 class raise2;
 struct SearchHistory;
 class VolComboModel;
 class WindowDuringLoad;
 class VolTableModel;
-class QStyle;
 class QTimer;
-class helpMenuStyle;
 struct AppSettings;
 struct Catalogue;
 struct MenuItem;
-template <class T>
-class Option;
-class QColor;
 
 namespace Ui {
 class MainWindow;
@@ -64,22 +59,11 @@ public:
 
     // The welcome text, unless it has been shown before.
     void showWelcomeOnFirstStart();
-    void showNoDatabaseStatus();
-    void showModifiedState(bool modified);
-
-    // Gives the file table its font and grid colour from the appearance options.
-    void applyAppearance();
-    // Installs the chosen style and the application style sheet.
-    void applyStyle();
 
     // The catalogue shown, as a document: opened, saved and closed there.
     CatalogueDocument &document() { return catalogueDocument; }
-
-    Ui::MainWindow *form() const { return ui.get(); }
-    QLabel *stateLabel() const { return stateText; }
-    QLabel *databaseNameLabel() const { return databaseNameText; }
-    QLabel *databaseCountsLabel() const { return databaseCountsText; }
-    QLabel *selectionCountsLabel() const { return selectionCountsText; }
+    // The Style menu's commands and the font command.
+    AppearanceCommands &appearance() const { return *appearanceCommands; }
 
     // Menus kept for their enabled states.
     struct Menus
@@ -96,13 +80,8 @@ public:
         raise2 *sortButton;
     };
     const Menus &menus() const { return menuParts; }
-    CatalogueTableView &fileTable() const { return *table; }
     RecentMenus &recentMenus() const { return *recent; }
     SearchHistory &searchHistory() const { return *history; }
-    VolComboModel &volumePicker() const { return *volComboModel; }
-    VolTableModel &volumeList() const { return *volTableModel; }
-    // Shown options changed since the tables last showed a page.
-    bool isRedisplayPending() const { return redisplayPending; }
 
     bool openDatabase(const QString &path);
     void openDatabaseDialog(const QString &directory);
@@ -135,6 +114,8 @@ public:
     TableDesignDialog *openTableDesigner();
     // The options window: made once, kept, shown again with fresh values.
     settingsDialog *openSettings();
+    // Asks the maker's server for the latest version; the answer is shown when it comes.
+    void checkForNewVersion();
 
 signals:
     void signal_close_queries();
@@ -144,9 +125,6 @@ public slots:
     void slot_saveSettings();
     void slot_pushButtonInvertClicked();
     void slot_updateDisplay(bool goToStart);
-
-private slots:
-    void slot_resizeTimeout();
     void slot_openClicked();
     bool slot_saveClicked();
     void slot_closeDbClicked();
@@ -154,20 +132,16 @@ private slots:
     void slot_filenameClipboardClicked();
     void slot_about();
     void slot_welcome();
-    // The internal links of the About box and the texts it opens.
-    void slot_slotCaller(const QUrl &url);
     void slot_closeClicked();
     void slot_showallClicked();
     void slot_pushButtonKillIdClicked();
     void slot_closeQueries();
     void slot_closeSorts();
-    void slot_skinToggled();
-    void slot_pickSkin();
-    void slot_GridColorClicked();
-    void slot_evenColorClicked();
-    void slot_oddColorClicked();
-    void slot_altColorsToggled();
-    void slot_pickFont();
+
+private slots:
+    void slot_resizeTimeout();
+    // The internal links of the About box and the texts it opens.
+    void slot_slotCaller(const QUrl &url);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -177,7 +151,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void createStatusLabels();
     // The window shows what its document says happened to the catalogue.
     void followDocument();
     void showReplacedRecords(bool newCatalogue);
@@ -185,11 +158,9 @@ private:
     void followOptionsShown();
     void showPageStatus(quint32 first, quint32 end);
     void showNothingShown();
-    void showDatabaseName();
-    QString countsStatusText(quint64 files, quint64 directories, quint64 disks) const;
-    QString selectionStatusText(quint64 selected, quint64 first, quint64 last) const;
     void widenForStatusTexts();
-    friend const CommandEntry &commandEntry(Command id);
+    // The check marks of the switches among the commands, as the options stand.
+    void showSwitches();
     // The tool windows "Close all ... windows" closes together.
     enum class ToolGroup { None, Queries, Sorts };
     void openToolWindow(QMainWindow *window, ToolGroup group);
@@ -207,8 +178,6 @@ private:
     void storeLastDatabaseDir();
     // Save, Discard or Cancel for unsaved changes; true when closing may go on.
     bool unsavedChangesAllowClosing(const QString &question);
-    void warnIfTransparent(const QColor &colour);
-    void pickColor(Option<QColor> &option, const QString &title);
 
     AppSettings &settings;
     CatalogueDocument catalogueDocument;
@@ -217,10 +186,12 @@ private:
     QString toolBarStyleSheet;
     std::unique_ptr<Ui::MainWindow> ui;
     CatalogueTableView *table = nullptr;
+    StatusTexts *status = nullptr;
+    AppearanceCommands *appearanceCommands = nullptr;
     RecentMenus *recent = nullptr;
     std::unique_ptr<SearchHistory> history;
     VolTableModel *volTableModel = nullptr;
-    std::unique_ptr<VolComboModel> volComboModel;
+    VolComboModel *volComboModel = nullptr;
     Menus menuParts{};
     settingsDialog *settingsWindow = nullptr;
     bool redisplayPending = false;
@@ -228,13 +199,5 @@ private:
     std::array<QList<QAction *>, size_t(Command::Count)> commandActions;
     QTimer *resizeTimer = nullptr;
     VersionCheck *versionCheck = nullptr;
-    QLabel *stateText = nullptr;
-    QLabel *databaseNameText = nullptr;
-    QLabel *databaseCountsText = nullptr;
-    QLabel *selectionCountsText = nullptr;
     IndexWindowMemory indexWindowMemory; // what the last indexing window left
-    // Platform styles the modern style hands on to, and the menu bar's proxy style.
-    QStyle *vistaStyle = nullptr;
-    QStyle *windowsStyle = nullptr;
-    helpMenuStyle *menuBarStyle = nullptr;
 };

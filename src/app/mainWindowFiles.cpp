@@ -2,6 +2,7 @@
 
 #include "app/mainWindow.h"
 
+#include "app/statusTexts.h"
 #include "app/windowDuringLoad.h"
 #include "widgets/volComboModel.h"
 #include "catalog/catalogHost.h"
@@ -54,7 +55,7 @@ bool MainWindow::openDatabase(const QString &path)
 {
     // Input is dropped until the window shows what was loaded: meanwhile it
     // still looks greyed.
-    WindowDuringLoad during(*this, *stateText);
+    WindowDuringLoad during(*this, status->stateLabel());
     loadShown = &during;
     const bool loaded = catalogueDocument.open(
         this, path, [&during](qint64 read, qint64 total) { during.progress(read, total); });

@@ -3,6 +3,7 @@
 #include "app/mainWindow.h"
 
 #include "app/helpTexts.h"
+#include "app/versionCheck.h"
 #include "widgets/settingsStore.h"
 
 #include <QApplication>
@@ -51,4 +52,9 @@ void MainWindow::showWelcomeOnFirstStart()
 {
     if (!ScopedSettings(SettingsScope::Application).value(welcomeShownKey, false).toBool())
         slot_welcome();
+}
+
+void MainWindow::checkForNewVersion()
+{
+    versionCheck->start();
 }

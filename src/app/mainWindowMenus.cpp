@@ -5,12 +5,12 @@
 #include "ui_mainWindow.h"
 
 #include "app/appSettings.h"
+#include "app/appearanceCommands.h"
 #include "app/catalogueTableView.h"
 #include "app/commands.h"
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/guiOptions.h"
-#include "widgets/helpMenuStyle.h"
 #include "widgets/raise2.h"
 
 #include <QApplication>
@@ -119,6 +119,14 @@ bool MainWindow::isCommandChecked(Command id) const
     }
 }
 
+void MainWindow::showSwitches()
+{
+    for (Command id : {Command::AltColors, Command::DefaultSkin, Command::WindowsSkin}) {
+        for (QAction *action : actionsOf(id))
+            action->setChecked(isCommandChecked(id));
+    }
+}
+
 // One copy of a command; the copy's text, queuing and image follow the table.
 QAction *MainWindow::addCommand(QWidget *target, Command id, CommandCopy copy)
 {
@@ -184,7 +192,7 @@ void MainWindow::buildMenuBar()
     QMenuBar *bar = ui->menuBar;
     bar->setNativeMenuBar(false);
     if (!UseModernStyle)
-        bar->setStyle(menuBarStyle);
+        appearanceCommands->styleMenuBar();
 
     menuParts.file = bar->addMenu(tr("&File"));
     menuParts.file->setToolTipsVisible(true);

@@ -91,7 +91,7 @@ NamesQueryDialog *MainWindow::openNamesQuery()
 {
     auto *dialog =
         new NamesQueryDialog(catalogueDocument, this, settings.hidePlaceholders, &history->texts, &history->completer,
-                             volComboModel.get());
+                             volComboModel);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }
@@ -107,7 +107,7 @@ RangeQueryDialog *MainWindow::openRangeQuery()
 
 SpecialQueryDialog *MainWindow::openSpecialQuery()
 {
-    auto *dialog = new SpecialQueryDialog(catalogueDocument, this, volComboModel.get());
+    auto *dialog = new SpecialQueryDialog(catalogueDocument, this, volComboModel);
     openToolWindow(dialog, ToolGroup::Queries);
     return dialog;
 }

@@ -19,7 +19,8 @@ public:
     virtual ~CatalogHost() = default;
 
     // A message box with one OK button. parent is the window that started the
-    // operation, or null for the main window.
+    // operation; null (or an object that is no window) leaves the box to the
+    // window in use, or to the main window when none is.
     virtual void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) = 0;
 
     // A message box with buttons of its own; returns the index of the chosen

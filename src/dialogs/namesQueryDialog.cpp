@@ -3,12 +3,12 @@
 #include "ui_namesQueryDialog.h"
 
 #include "widgets/volComboModel.h"
-#include "catalog/catalogHost.h"
 #include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/queries/namesQuery.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
+#include "dialogs/searchStringCheck.h"
 
 #include <QCompleter>
 #include <QStringListModel>
@@ -98,11 +98,8 @@ void NamesQueryDialog::slot_pushButtonQueryClicked()
         typed = ui->lineEdit_extra->text();
     }
     // A volume name is always matched as it stands, whatever its brackets.
-    if (field != NamesField::Disk && !WildcardPattern(namesFieldPattern(field, typed)).isValid()) {
-        catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Invalid search string"),
-                                  tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
+    if (field != NamesField::Disk && !searchStringAccepted(this, namesFieldPattern(field, typed)))
         return;
-    }
     // A run takes the box as it stands.
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,

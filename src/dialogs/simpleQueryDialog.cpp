@@ -2,12 +2,12 @@
 
 #include "ui_simpleQueryDialog.h"
 
-#include "catalog/catalogHost.h"
 #include "catalog/queries/queryProgram.h"
 #include "catalog/document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"
+#include "dialogs/searchStringCheck.h"
 
 #include <QCloseEvent>
 #include <QCompleter>
@@ -64,11 +64,8 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
         return;
     const QString typed = ui->lineEdit_searchstring->text();
     const QString pattern = searchPattern(typed);
-    if (!WildcardPattern(pattern).isValid()) {
-        catalogHost().showMessage(this, CatalogHost::Icon::Warning, tr("Invalid search string"),
-                                  tr("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
+    if (!searchStringAccepted(this, pattern))
         return;
-    }
     // A run takes the box as it stands.
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,

@@ -8,6 +8,7 @@
 #include "options/extractionSettings.h"
 #include "options/optionControls.h"
 #include "platform/availableMemory.h"
+#include "widgets/backgroundGradient.h"
 #include "widgets/comboBoxes.h"
 #include "widgets/guiOptions.h"
 #include "widgets/windowGeometry.h"
@@ -124,10 +125,9 @@ void settingsDialog::styleTabPane()
     const QImage shown = grab().toImage();
     const QColor background = shown.pixelColor(std::max(centralWidget()->width() - 1, 0), 1);
     const QString sheet =
-        QStringLiteral("QTabWidget::pane {background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, stop: 0 #9ebef5, "
-                       "stop: 1.0 #a3c2fa);} QTabBar QToolButton {background-color: %1; margin-top: 1px; "
+        QStringLiteral("QTabWidget::pane {background: %1;} QTabBar QToolButton {background-color: %2; margin-top: 1px; "
                        "margin-bottom: 0px; border: none;}")
-            .arg(background.name());
+            .arg(QLatin1String(backgroundGradient), background.name());
     // Setting a sheet repolishes every control of every tab: only when it differs.
     if (ui->settingsDialogWidget->styleSheet() != sheet)
         ui->settingsDialogWidget->setStyleSheet(sheet);

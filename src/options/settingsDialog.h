@@ -29,6 +29,7 @@ public:
     ~settingsDialog() override;
 
     Ui::settingsDialog *form() const { return ui.get(); }
+    bool isRedisplayPending() const { return redisplayPending; }
 
     // Copies every control into its option and the extraction boxes into the
     // file-type table; what follows the options hears of the changes once.

@@ -36,12 +36,6 @@ std::optional<quint16> readInt16LE(InputStream &in)
     return value ? std::optional<quint16>(quint16(*value)) : std::nullopt;
 }
 
-std::optional<quint16> readInt16BE(InputStream &in)
-{
-    const std::optional<quint32> value = readBytes<2>(in, true);
-    return value ? std::optional<quint16>(quint16(*value)) : std::nullopt;
-}
-
 std::optional<QByteArray> readZString(InputStream &in, int n)
 {
     QByteArray text;

@@ -11,7 +11,6 @@ class InputStream;
 std::optional<quint32> readInt32LE(InputStream &in);
 std::optional<quint32> readInt32BE(InputStream &in);
 std::optional<quint16> readInt16LE(InputStream &in);
-std::optional<quint16> readInt16BE(InputStream &in);
 
 // Bytes up to a NUL (which ends but does not belong to the text), at most n - 1
 // of them; no value at the end of the data with nothing read.

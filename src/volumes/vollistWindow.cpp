@@ -9,13 +9,13 @@
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"
 #include "widgets/balanceColumns.h"
+#include "widgets/fontPicker.h"
 #include "widgets/guiOptions.h"
 #include "widgets/tablePaging.h"
 #include "widgets/raise2.h"
 #include "widgets/settingsStore.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -271,15 +271,10 @@ void VollistWindow::slot_matchFileColorClicked()
 
 void VollistWindow::slot_volPickFont()
 {
-    QFontDialog dialog(ui->tableView->font(), this);
-    if (UseModernStyle)
-        dialog.setStyleSheet(QStringLiteral("QFontDialog {background: qlineargradient(x1: 0, y1: 0, x2: 1, y2: 1, "
-                                            "stop: 0 #9ebef5, stop: 1.0 #a3c2fa);}"));
-    dialog.setWindowFlags(windowFlags());
-    dialog.setModal(true);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::optional<QFont> chosen = askFont(ui->tableView->font(), this, windowFlags());
+    if (!chosen)
         return;
-    volumeListFont = dialog.selectedFont();
+    volumeListFont = *chosen;
     applyVolListFont();
     slot_updateVolDisplay(false);
 }
@@ -294,22 +289,14 @@ void VollistWindow::slot_matchFileFontClicked()
 void VollistWindow::slot_updateVolDisplay(bool reset)
 {
     QTableView *view = ui->tableView;
-    if (reset) {
-        volDisplayOffset = 0;
-        view->horizontalHeader()->setSortIndicatorShown(false);
-    }
     // A delete or purge may leave the offset past the last volume.
-    if (volDisplayOffset >= catalogue.volumeCount)
-        volDisplayOffset = pageStartBefore(catalogue.volumeCount);
-    view->verticalHeader()->setDefaultSectionSize(Vol_row_height);
-    const quint32 end = pageEnd(volDisplayOffset, catalogue.volumeCount);
+    const TablePage page = settlePage(view, volDisplayOffset, catalogue.volumeCount, reset, Vol_row_height);
+    volDisplayOffset = page.first;
+    const quint32 end = page.end;
     model->setPage(int(end - volDisplayOffset), 9, volDisplayOffset);
     if (!volBalancer->balanced)
         balanceColumnsLater(volBalancer);
-    firstAction->setEnabled(volDisplayOffset > 0);
-    previousAction->setEnabled(volDisplayOffset > 0);
-    nextAction->setEnabled(end < catalogue.volumeCount);
-    lastAction->setEnabled(end < catalogue.volumeCount);
+    enablePaging({firstAction, previousAction, nextAction, lastAction}, page, catalogue.volumeCount);
     view->scrollToTop();
     view->setFocus(Qt::OtherFocusReason);
     if (catalogue.volumeCount > 0) {

@@ -3,6 +3,7 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/appStyle.h"
+#include "app/appearanceCommands.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "app/windowsModernStyle.h"
@@ -13,7 +14,6 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
-#include "ui_mainWindow.h"
 #include "watchedFifo.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/guiOptions.h"
@@ -224,8 +224,8 @@ private slots:
     void fontCommand();
 
 private:
-    QTableView *view() const { return window->form()->tableView; }
-    FileTableModel *model() const { return window->fileTable().model(); }
+    QTableView *view() const { return fileView(*window); }
+    FileTableModel *model() const { return fileTable(*window).model(); }
     QAction *commandAction(Command id) const { return window->actionsOf(id).constFirst(); }
 
     QTemporaryDir directory;
@@ -251,7 +251,7 @@ void tst_AppearanceCommands::init()
     catalogBuilder::endVolume();
     setSelection({first, second});
     useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {SizeField, 0, 1}});
-    window->fileTable().setHeaders(true);
+    fileTable(*window).setHeaders(true);
 }
 
 void tst_AppearanceCommands::cleanup()
@@ -303,7 +303,7 @@ void tst_AppearanceCommands::skinSwitchesBackAndForth()
         QCOMPARE(qApp->styleSheet(), expectedSheet(UseModernStyle ? "#999999" : "#BBBBBB"));
         // The menu bar has the Help menu's proxy style only under the plain
         // style; under both the Help menu can stand at the right end.
-        QMenuBar *menuBar = window->form()->menuBar;
+        QMenuBar *menuBar = window->menuBar();
         QCOMPARE(menuBar->testAttribute(Qt::WA_SetStyle), !UseModernStyle);
         QCOMPARE(menuBar->style()->styleHint(QStyle::SH_DrawMenuBarSeparator, nullptr, menuBar), 1);
         QCOMPARE(window->actionsOf(Command::DefaultSkin).size(), 2);
@@ -325,14 +325,14 @@ void tst_AppearanceCommands::skinSwitchedBackLooksAsAtStart()
 {
     QVERIFY(UseModernStyle);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QWidget *const bars[] = {window->form()->menuBar, window->form()->toolBar};
+    QWidget *const bars[] = {window->menuBar(), toolBar(*window)};
     QList<BarLook> atStart;
     for (QWidget *bar : bars)
         atStart << lookOf(bar);
 
     commandAction(Command::DefaultSkin)->trigger();
     QVERIFY(!UseModernStyle);
-    QVERIFY(lookOf(window->form()->menuBar).pictures != atStart[0].pictures);
+    QVERIFY(lookOf(window->menuBar()).pictures != atStart[0].pictures);
     commandAction(Command::WindowsSkin)->trigger();
     QVERIFY(UseModernStyle);
 
@@ -353,7 +353,7 @@ void tst_AppearanceCommands::styleSheetTakesFontSizes()
 {
     ToolTipFontSize = 20;
     StatusBarFontSize = 11;
-    window->applyStyle();
+    window->appearance().applyStyle();
     QVERIFY(qApp->styleSheet().endsWith(QLatin1String("QToolTip{font-size: 20px;}")));
     QVERIFY(qApp->styleSheet().contains(QLatin1String("font: 11px;}")));
 }
@@ -391,11 +391,11 @@ void tst_AppearanceCommands::pickedSkinBecomesStyleSheet()
 
     // The next dialog opens where the last sheet came from; the sheet lasts until the next skin switch.
     DialogDriver again;
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pickSkin"));
+    window->appearance().pickSkin();
     QCOMPARE(again.seen.size(), 1);
     QCOMPARE(again.seen.first().directory, folder);
     QCOMPARE(qApp->styleSheet(), QString::fromUtf8(sheet));
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_skinToggled"));
+    window->appearance().toggleSkin();
     QCOMPARE(qApp->styleSheet(), expectedSheet("#BBBBBB"));
 }
 
@@ -403,7 +403,7 @@ void tst_AppearanceCommands::cancelledSkinChangesNothing()
 {
     const QString before = qApp->styleSheet();
     DialogDriver driver;
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pickSkin"));
+    window->appearance().pickSkin();
     QCOMPARE(driver.seen.size(), 1);
     QCOMPARE(qApp->styleSheet(), before);
     QVERIFY(!ScopedSettings(SettingsScope::Application).contains(QStringLiteral("LastSkinDir")));
@@ -448,7 +448,7 @@ void tst_AppearanceCommands::unreadableSkinSaysSo()
     const QString before = qApp->styleSheet();
 
     DialogDriver driver(DialogDriver::choose(path));
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pickSkin"));
+    window->appearance().pickSkin();
 
     QCOMPARE(driver.seen.size(), 1);
     QCOMPARE(driver.stuck, 0);
@@ -562,7 +562,7 @@ void tst_AppearanceCommands::alternateRowsToggle()
     QCOMPARE(storedOption("FileUseAltColors").toBool(), false);
 
     // The tool bar's button toggles back, and both entries follow.
-    QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_altColorsToggled"));
+    window->appearance().toggleAltColors();
     QVERIFY(FileUseAltColors);
     for (QAction *action : window->actionsOf(Command::AltColors))
         QVERIFY(action->isChecked());

@@ -115,7 +115,7 @@ public:
     void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
     {
         ScriptedHost::showMessage(parent, icon, title, text);
-        statesBehindMessages.append(window ? window->stateLabel()->text() : QString());
+        statesBehindMessages.append(window ? stateLabel(*window)->text() : QString());
     }
 
     MainWindow *window = nullptr; // once it stands
@@ -254,7 +254,7 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
         seen.menuEnabled = window.menuBar()->isEnabled();
         seen.tableEnabled = window.centralWidget()->isEnabled();
         seen.statusEnabled = window.statusBar()->isEnabled();
-        seen.state = window.stateLabel()->text();
+        seen.state = stateLabel(window)->text();
         seen.records = catalogue.fileRecordCount;
         seen.closed = window.close();
     });
@@ -272,10 +272,10 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
     QVERIFY(window.isVisible());
     QVERIFY(window.menuBar()->isEnabled());
     QVERIFY(window.centralWidget()->isEnabled());
-    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
     QCOMPARE(catalogue.realFileCount, 50000u);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(window.fileTable().model()->rowCount() > 0);
+    QVERIFY(fileTable(window).model()->rowCount() > 0);
 }
 
 void tst_CatalogueCommands::openPath_data()
@@ -315,14 +315,14 @@ void tst_CatalogueCommands::openPath()
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
     QVERIFY(!catalogue.databaseModified);
     QCOMPARE(diskListChanges.count(), 1);
-    QCOMPARE(window.fileTable().displayOffset(), 0u);
-    QCOMPARE(window.fileTable().model()->rowCount(), int(catalogue.fileRecordCount));
+    QCOMPARE(fileTable(window).displayOffset(), 0u);
+    QCOMPARE(fileTable(window).model()->rowCount(), int(catalogue.fileRecordCount));
 
-    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
-    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(given));
-    QCOMPARE(window.databaseNameLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  3 files, 1 directory, 1 disk  "));
-    QCOMPARE(window.selectionCountsLabel()->text(),
+    QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
+    QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("  %1  ").arg(given));
+    QCOMPARE(databaseNameLabel(window)->textFormat(), Qt::PlainText);
+    QCOMPARE(databaseCountsLabel(window)->text(), QStringLiteral("  3 files, 1 directory, 1 disk  "));
+    QCOMPARE(selectionCountsLabel(window)->text(),
              QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
 
     // The recent lists hold absolute paths, whatever was given.
@@ -418,8 +418,8 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     const QString state = firstStays ? QStringLiteral("Ready") : QStringLiteral("No database loaded");
     for (const QString &behind : host.statesBehindMessages)
         QCOMPARE(behind, state);
-    QCOMPARE(window.stateLabel()->text(), state);
-    QCOMPARE(window.databaseNameLabel()->text(),
+    QCOMPARE(stateLabel(window)->text(), state);
+    QCOMPARE(databaseNameLabel(window)->text(),
              firstStays ? QStringLiteral("  %1  ").arg(first) : QStringLiteral("Database name"));
 }
 
@@ -764,8 +764,8 @@ void tst_CatalogueCommands::saveThroughDialog()
     QVERIFY(saved);
     QVERIFY(QFileInfo(written).isFile());
     QCOMPARE(window.document().name(), written);
-    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(written));
-    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("  %1  ").arg(written));
+    QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
     QVERIFY(!catalogue.databaseModified);
     QCOMPARE(window.recentMenus().files().at(0), written);
     QCOMPARE(window.recentMenus().files().at(1), original);
@@ -828,17 +828,17 @@ void tst_CatalogueCommands::closeDatabase()
         QCOMPARE(catalogue.fileRecordCount, 0u);
         QVERIFY(!catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 1);
-        QCOMPARE(window.fileTable().model()->rowCount(), 0);
-        QCOMPARE(window.stateLabel()->text(), QStringLiteral("No database loaded"));
-        QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("Database name"));
+        QCOMPARE(fileTable(window).model()->rowCount(), 0);
+        QCOMPARE(stateLabel(window)->text(), QStringLiteral("No database loaded"));
+        QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("Database name"));
         QVERIFY(!window.menus().query->menuAction()->isEnabled());
     } else {
         QCOMPARE(window.document().name(), file);
         QCOMPARE(catalogue.volumeCount, 1u);
         QVERIFY(catalogue.databaseModified);
         QCOMPARE(diskListChanges.count(), 0);
-        QVERIFY(window.fileTable().model()->rowCount() > 0);
-        QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
+        QVERIFY(fileTable(window).model()->rowCount() > 0);
+        QCOMPARE(stateLabel(window)->text(), QStringLiteral("Unsaved changes"));
     }
 }
 
@@ -1003,7 +1003,9 @@ void tst_CatalogueCommands::enabledStates()
 }
 
 // Every command has its menu-bar copy first and its tool-bar copies after it,
-// all of them shown and, with a catalogue, enabled.
+// all of them shown and, with a catalogue, enabled: a row of the command table
+// that no menu lists fails here (catalogueCommandsFollowTheCatalogue checks
+// that each copy is within reach).
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
@@ -1014,6 +1016,8 @@ void tst_CatalogueCommands::commandCopies()
         const CommandEntry &entry = commandEntry(Command(i));
         const QList<QAction *> copies = window.actionsOf(Command(i));
         const int toolBarCopies = !entry.toolBarText ? 0 : Command(i) == Command::Exit ? 2 : 1;
+        QVERIFY2(!copies.isEmpty(), qPrintable(QStringLiteral("%1 is in no menu and not on the tool bar")
+                                                   .arg(QLatin1String(entry.menuText))));
         QCOMPARE(copies.size(), 1 + toolBarCopies);
         QCOMPARE(copies.first()->text(), QCoreApplication::translate("MainWindow", entry.menuText));
         if (toolBarCopies > 0)
@@ -1049,7 +1053,7 @@ void tst_CatalogueCommands::pagingActions()
     StartedWindow window(catalogue);
     const auto states = [&window] {
         QString on;
-        for (QAction *action : window.fileTable().navigation().all())
+        for (QAction *action : fileTable(window).navigation().all())
             on += action->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return on;
     };
@@ -1061,17 +1065,17 @@ void tst_CatalogueCommands::pagingActions()
     window.slot_updateDisplay(true);
     QCOMPARE(catalogue.selectionCount, 7u);
     QCOMPARE(states(), QStringLiteral("00111"));
-    window.fileTable().navigation().next->trigger();
-    QCOMPARE(window.fileTable().displayOffset(), 3u);
+    fileTable(window).navigation().next->trigger();
+    QCOMPARE(fileTable(window).displayOffset(), 3u);
     QCOMPARE(states(), QStringLiteral("11111"));
-    window.fileTable().navigation().last->trigger();
-    QCOMPARE(window.fileTable().displayOffset(), 4u);
+    fileTable(window).navigation().last->trigger();
+    QCOMPARE(fileTable(window).displayOffset(), 4u);
     QCOMPARE(states(), QStringLiteral("11001"));
-    window.fileTable().navigation().previous->trigger();
-    QCOMPARE(window.fileTable().displayOffset(), 1u);
+    fileTable(window).navigation().previous->trigger();
+    QCOMPARE(fileTable(window).displayOffset(), 1u);
     QCOMPARE(states(), QStringLiteral("11111"));
-    window.fileTable().navigation().first->trigger();
-    QCOMPARE(window.fileTable().displayOffset(), 0u);
+    fileTable(window).navigation().first->trigger();
+    QCOMPARE(fileTable(window).displayOffset(), 0u);
     QCOMPARE(states(), QStringLiteral("00111"));
 
     // A selection that fits one page: no paging at all.
@@ -1132,7 +1136,7 @@ void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
         }
         // On the first page of several: forward and fitting only.
         const bool paging[] = {false, false, step.loaded, step.loaded, step.loaded};
-        const std::array<QAction *, 5> navigation = window.fileTable().navigation().all();
+        const std::array<QAction *, 5> navigation = fileTable(window).navigation().all();
         for (size_t i = 0; i < navigation.size(); ++i)
             QVERIFY2(reachable(navigation[i], window) == paging[i],
                      qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(step.name), navigation[i]->text())));
@@ -1171,13 +1175,13 @@ void tst_CatalogueCommands::connectionTypes()
     StartedWindow window(catalogue);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.stateLabel()->setText(QStringLiteral("Ready"));
+    stateLabel(window)->setText(QStringLiteral("Ready"));
     DialogDriver driver;
 
     // Whether the command has run: each leaves its own trace.
     const auto ran = [&] {
         if (effect == QLatin1String("close database"))
-            return window.stateLabel()->text() == QLatin1String("No database loaded");
+            return stateLabel(window)->text() == QLatin1String("No database loaded");
         if (effect == QLatin1String("exit"))
             return !window.isVisible();
         return !driver.seen.isEmpty();

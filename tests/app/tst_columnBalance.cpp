@@ -14,7 +14,6 @@
 #include "queryWindowTest.h"
 #include "ui_archivesQueryDialog.h"
 #include "ui_filetypeQueryDialog.h"
-#include "ui_mainWindow.h"
 #include "ui_namesQueryDialog.h"
 #include "ui_rangeQueryDialog.h"
 #include "ui_simpleQueryDialog.h"
@@ -78,7 +77,7 @@ private slots:
     void balancedAfresh();
 
 private:
-    QHeaderView *header() const { return window->form()->tableView->horizontalHeader(); }
+    QHeaderView *header() const { return fileView(*window)->horizontalHeader(); }
     void run(Step step);
 };
 
@@ -185,12 +184,12 @@ void tst_ColumnBalance::balancedAfresh()
     header()->resizeSection(0, narrowWidth);
 
     run(step);
-    QVERIFY(window->fileTable().model()->rowCount() > 0);
+    QVERIFY(fileTable(*window).model()->rowCount() > 0);
     // A balancing asked for runs once the event loop delivers it.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(header()->sectionSize(0) != narrowWidth, balanced);
-    QVERIFY(window->fileTable().columnBalancer().balanced);
+    QVERIFY(fileTable(*window).columnBalancer().balanced);
 }
 
 QTEST_MAIN(tst_ColumnBalance)

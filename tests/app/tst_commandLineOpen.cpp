@@ -64,10 +64,10 @@ void tst_CommandLineOpen::opensTheLastArgument()
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
     QVERIFY(!catalogue.databaseModified);
 
-    QCOMPARE(window.stateLabel()->text(), QStringLiteral("Ready"));
-    QCOMPARE(window.databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QLatin1String(relativeArgument)));
-    QCOMPARE(window.databaseCountsLabel()->text(), QStringLiteral("  2 files, 0 directories, 1 disk  "));
-    QCOMPARE(window.selectionCountsLabel()->text(),
+    QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
+    QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("  %1  ").arg(QLatin1String(relativeArgument)));
+    QCOMPARE(databaseCountsLabel(window)->text(), QStringLiteral("  2 files, 0 directories, 1 disk  "));
+    QCOMPARE(selectionCountsLabel(window)->text(),
              QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
     QVERIFY(window.menus().query->menuAction()->isEnabled());
 

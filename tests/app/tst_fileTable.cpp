@@ -12,7 +12,6 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
-#include "ui_mainWindow.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/guiOptions.h"
 
@@ -180,8 +179,8 @@ private slots:
 
 
 private:
-    QTableView *view() const { return window->form()->tableView; }
-    FileTableModel *model() const { return window->fileTable().model(); }
+    QTableView *view() const { return fileView(*window); }
+    FileTableModel *model() const { return fileTable(*window).model(); }
     // Shows the current selection from its first page in this design.
     void display(const QList<Placement> &design);
     // The spans of the records in sight, from the top of the view to its
@@ -227,7 +226,7 @@ void tst_FileTable::cleanup()
 void tst_FileTable::display(const QList<Placement> &design)
 {
     useDesign(testSettings().tableDesign, design);
-    window->fileTable().setHeaders(true);
+    fileTable(*window).setHeaders(true);
 }
 
 int tst_FileTable::missingSpansInSight() const
@@ -282,19 +281,19 @@ void tst_FileTable::paging()
     std::reverse(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
     Max_bunch = 100;
     display(twoRowDesign());
-    QCOMPARE(window->fileTable().displayOffset(), 0u);
-    QVERIFY(!window->fileTable().navigation().first->isEnabled());
-    QVERIFY(window->fileTable().navigation().next->isEnabled());
+    QCOMPARE(fileTable(*window).displayOffset(), 0u);
+    QVERIFY(!fileTable(*window).navigation().first->isEnabled());
+    QVERIFY(fileTable(*window).navigation().next->isEnabled());
 
-    const QHash<QString, QAction *> actions{{QStringLiteral("next"), window->fileTable().navigation().next},
-                                            {QStringLiteral("previous"), window->fileTable().navigation().previous},
-                                            {QStringLiteral("first"), window->fileTable().navigation().first},
-                                            {QStringLiteral("last"), window->fileTable().navigation().last}};
+    const QHash<QString, QAction *> actions{{QStringLiteral("next"), fileTable(*window).navigation().next},
+                                            {QStringLiteral("previous"), fileTable(*window).navigation().previous},
+                                            {QStringLiteral("first"), fileTable(*window).navigation().first},
+                                            {QStringLiteral("last"), fileTable(*window).navigation().last}};
     for (int i = 0; i < steps.size(); ++i) {
         QAction *action = actions.value(steps[i]);
         QVERIFY2(action->isEnabled(), qPrintable(steps[i]));
         action->trigger();
-        QCOMPARE(window->fileTable().displayOffset(), offsets[i]);
+        QCOMPARE(fileTable(*window).displayOffset(), offsets[i]);
     }
 
     const quint32 offset = offsets.last();
@@ -305,12 +304,12 @@ void tst_FileTable::paging()
     // Both rows of the first and last record on the page show that record.
     QCOMPARE(model()->recordAt(model()->index(1, 0)), &catalogue.fileRecords[catalogue.selectionList[offset]]);
     QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &catalogue.fileRecords[catalogue.selectionList[end - 1]]);
-    QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
-    QCOMPARE(window->fileTable().navigation().first->isEnabled(), backEnabled);
-    QCOMPARE(window->fileTable().navigation().previous->isEnabled(), backEnabled);
-    QCOMPARE(window->fileTable().navigation().next->isEnabled(), forwardEnabled);
-    QCOMPARE(window->fileTable().navigation().last->isEnabled(), forwardEnabled);
-    QVERIFY(window->fileTable().navigation().fitWidth->isEnabled());
+    QCOMPARE(selectionCountsLabel(*window)->text(), selectionText);
+    QCOMPARE(fileTable(*window).navigation().first->isEnabled(), backEnabled);
+    QCOMPARE(fileTable(*window).navigation().previous->isEnabled(), backEnabled);
+    QCOMPARE(fileTable(*window).navigation().next->isEnabled(), forwardEnabled);
+    QCOMPARE(fileTable(*window).navigation().last->isEnabled(), forwardEnabled);
+    QVERIFY(fileTable(*window).navigation().fitWidth->isEnabled());
 }
 
 void tst_FileTable::offsetBeyondSelection_data()
@@ -335,16 +334,16 @@ void tst_FileTable::offsetBeyondSelection()
     buildFlatCatalogue(250);
     Max_bunch = 100;
     display(oneFieldPerColumn());
-    window->fileTable().navigation().next->trigger();
-    window->fileTable().navigation().next->trigger();
-    QCOMPARE(window->fileTable().displayOffset(), 200u);
+    fileTable(*window).navigation().next->trigger();
+    fileTable(*window).navigation().next->trigger();
+    QCOMPARE(fileTable(*window).displayOffset(), 200u);
 
     catalogue.selectionCount = selected;
     window->slot_updateDisplay(false);
-    QCOMPARE(window->fileTable().displayOffset(), offset);
+    QCOMPARE(fileTable(*window).displayOffset(), offset);
     QCOMPARE(model()->firstEntry(), offset);
     QCOMPARE(model()->rowCount(), int(qMin(offset + 100, selected) - offset));
-    QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
+    QCOMPARE(selectionCountsLabel(*window)->text(), selectionText);
 }
 
 void tst_FileTable::statusTexts_data()
@@ -388,11 +387,11 @@ void tst_FileTable::statusTexts()
     Max_bunch = 100;
     display(oneFieldPerColumn());
 
-    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("  %1  ").arg(QDir::toNativeSeparators(name)));
-    QCOMPARE(window->databaseCountsLabel()->text(), countsText);
-    QCOMPARE(window->selectionCountsLabel()->text(), selectionText);
-    QCOMPARE(window->stateLabel()->text(), stateText);
-    QCOMPARE(window->fileTable().navigation().fitWidth->isEnabled(), selected != 0);
+    QCOMPARE(databaseNameLabel(*window)->text(), QStringLiteral("  %1  ").arg(QDir::toNativeSeparators(name)));
+    QCOMPARE(databaseCountsLabel(*window)->text(), countsText);
+    QCOMPARE(selectionCountsLabel(*window)->text(), selectionText);
+    QCOMPARE(stateLabel(*window)->text(), stateText);
+    QCOMPARE(fileTable(*window).navigation().fitWidth->isEnabled(), selected != 0);
     QCOMPARE(model()->rowCount(), int(qMin(selected, 100u)));
 }
 
@@ -401,9 +400,9 @@ void tst_FileTable::emptyCatalogue()
     buildFlatCatalogue(250);
     Max_bunch = 100;
     display(oneFieldPerColumn());
-    const CatalogueTableView::NavigationActions &paging = window->fileTable().navigation();
+    const CatalogueTableView::NavigationActions &paging = fileTable(*window).navigation();
     paging.next->trigger();
-    window->volumeList().setPage(1, 9, 0);
+    volumeList(*window).setPage(1, 9, 0);
     // Every paging action is live before the catalogue goes.
     for (QAction *action : {paging.first, paging.previous, paging.next, paging.last})
         QVERIFY(action->isEnabled());
@@ -411,15 +410,15 @@ void tst_FileTable::emptyCatalogue()
 
     clearDatabase(catalogue);
     window->slot_updateDisplay(true);
-    QCOMPARE(window->stateLabel()->text(), QStringLiteral("No database loaded"));
-    QCOMPARE(window->databaseNameLabel()->text(), QStringLiteral("Database name"));
-    QCOMPARE(window->databaseCountsLabel()->text(), QStringLiteral("Database item count"));
-    QCOMPARE(window->selectionCountsLabel()->text(), QStringLiteral("Selected item count"));
+    QCOMPARE(stateLabel(*window)->text(), QStringLiteral("No database loaded"));
+    QCOMPARE(databaseNameLabel(*window)->text(), QStringLiteral("Database name"));
+    QCOMPARE(databaseCountsLabel(*window)->text(), QStringLiteral("Database item count"));
+    QCOMPARE(selectionCountsLabel(*window)->text(), QStringLiteral("Selected item count"));
     for (QAction *action : {paging.first, paging.previous, paging.next, paging.last})
         QVERIFY(!action->isEnabled());
     QCOMPARE(model()->rowCount(), 0);
     QCOMPARE(model()->columnCount(), 0);
-    QCOMPARE(window->volumeList().rowCount(), 0);
+    QCOMPARE(volumeList(*window).rowCount(), 0);
     QVERIFY(!model()->data(stale, Qt::DisplayRole).isValid());
     QVERIFY(!model()->data(stale, Qt::BackgroundRole).isValid());
 }
@@ -557,7 +556,7 @@ void tst_FileTable::rowColours()
         catalogue.selectionList[i] = 2 * i;
     FileUseAltColors = alternate;
     display(twoRows ? twoRowDesign() : oneFieldPerColumn());
-    window->fileTable().showPageFrom(offset);
+    fileTable(*window).showPageFrom(offset);
 
     const int perRecord = twoRows ? 2 : 1;
     QCOMPARE(model()->rowCount(), colours.size() * perRecord);
@@ -603,7 +602,7 @@ void tst_FileTable::editsAndRefresh()
     display(oneFieldPerColumn());
     // Only the edit role is an edit; the model itself stores nothing (the
     // table view does, so it is cut off here).
-    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, &window->fileTable(), nullptr);
+    QObject::disconnect(model(), &FileTableModel::signal_fileEditCompleted, &fileTable(*window), nullptr);
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);
@@ -818,8 +817,8 @@ void tst_FileTable::modelContract()
     Max_bunch = 100;
     display(twoRowDesign());
     QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    window->fileTable().navigation().next->trigger();
-    window->fileTable().navigation().last->trigger();
+    fileTable(*window).navigation().next->trigger();
+    fileTable(*window).navigation().last->trigger();
     model()->refreshAllCells();
     display(oneFieldPerColumn());
     clearDatabase(catalogue);

@@ -15,7 +15,6 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
-#include "ui_mainWindow.h"
 #include "watchedFifo.h"
 #include "widgets/balanceColumns.h"
 
@@ -314,7 +313,7 @@ void tst_InputDuringLoad::inputAtTheLoadsEndDropped()
     QPointer<SimpleQueryDialog> query = window.openSimpleQuery();
     QVERIFY(QTest::qWaitForWindowExposed(query));
     {
-        WindowDuringLoad during(window, *window.stateLabel());
+        WindowDuringLoad during(window, *stateLabel(window));
         during.progress(1, 2);
         QVERIFY(!window.menuBar()->isEnabled());
         QVERIFY(!query->isEnabled());
@@ -343,7 +342,7 @@ void tst_InputDuringLoad::inputWhileShowingTheLoadDropped()
         focused->clearFocus();
     window.openDatabasePath(file);
     runQueued();
-    QCOMPARE(window.focusWidget(), window.form()->tableView);
+    QCOMPARE(window.focusWidget(), fileView(window));
 
     host.answers.enqueue(1); // the catalogue shown is discarded
     connect(&window.document(), &CatalogueDocument::volumesChanged, &window,
@@ -352,7 +351,7 @@ void tst_InputDuringLoad::inputWhileShowingTheLoadDropped()
     runQueued();
 
     QVERIFY(window.isVisible());
-    QCOMPARE(window.focusWidget(), window.form()->tableView);
+    QCOMPARE(window.focusWidget(), fileView(window));
 }
 
 // During the load the window takes a resize from its window system and
@@ -365,7 +364,7 @@ void tst_InputDuringLoad::windowPaintsAndResizes()
     StartedWindow window(catalogue);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Painted painted(window, *window.stateLabel());
+    Painted painted(window, *stateLabel(window));
     const QRect resized = window.geometry().adjusted(0, 0, 40, 30);
     QTimer::singleShot(0, &window, [&] {
         painted.resizes = 0;
@@ -397,13 +396,13 @@ void tst_InputDuringLoad::columnsWaitForTheLoadedRecords()
     QTimer::singleShot(0, &window, [&] { QVERIFY(QMetaObject::invokeMethod(&window, "slot_resizeTimeout")); });
     window.openDatabasePath(file);
     runQueued();
-    QVERIFY(window.fileTable().columnBalancer().balanced);
-    const QList<int> balanced = columnWidths(*window.form()->tableView);
+    QVERIFY(fileTable(window).columnBalancer().balanced);
+    const QList<int> balanced = columnWidths(*fileView(window));
 
-    window.fileTable().columnBalancer().balanced = false;
-    balanceColumnsLater(&window.fileTable().columnBalancer());
+    fileTable(window).columnBalancer().balanced = false;
+    balanceColumnsLater(&fileTable(window).columnBalancer());
     runQueued();
-    QCOMPARE(columnWidths(*window.form()->tableView), balanced);
+    QCOMPARE(columnWidths(*fileView(window)), balanced);
 }
 
 // An error of the load comes up in a box while the windows are greyed: the

@@ -150,8 +150,8 @@ void tst_MainWindow::noCatalogueStatus()
     ScriptedHost host;
     StartedWindow window(catalogue);
     // Left to right in the status bar, the state first.
-    const QList<QLabel *> labels{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
-                                 window.selectionCountsLabel()};
+    const QList<QLabel *> labels{stateLabel(window), databaseNameLabel(window), databaseCountsLabel(window),
+                                 selectionCountsLabel(window)};
     const QStringList texts{QStringLiteral("No database loaded"), QStringLiteral("Database name"),
                             QStringLiteral("Database item count"), QStringLiteral("Selected item count")};
     int previousX = -1;
@@ -163,9 +163,9 @@ void tst_MainWindow::noCatalogueStatus()
         previousX = labels[i]->x();
     }
 
-    window.showModifiedState(true);
-    window.showNoDatabaseStatus();
-    QCOMPARE(window.stateLabel()->text(), texts[0]);
+    statusTexts(window).showModifiedState(true);
+    statusTexts(window).showNoDatabaseStatus();
+    QCOMPARE(stateLabel(window)->text(), texts[0]);
 }
 
 void tst_MainWindow::modifiedState_data()
@@ -198,20 +198,20 @@ void tst_MainWindow::modifiedState()
     // The window starts clean.
     QVERIFY(!catalogue.databaseModified);
     QVERIFY(!window.document().isModified());
-    window.databaseNameLabel()->setText(QStringLiteral("  /disks/old.dir  "));
-    window.showModifiedState(modified);
-    QCOMPARE(window.stateLabel()->text(), text);
-    QCOMPARE(window.databaseNameLabel()->text(),
+    databaseNameLabel(window)->setText(QStringLiteral("  /disks/old.dir  "));
+    statusTexts(window).showModifiedState(modified);
+    QCOMPARE(stateLabel(window)->text(), text);
+    QCOMPARE(databaseNameLabel(window)->text(),
              loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
 
     // Every change of the flag reaches the document, which keeps the label in step.
     QSignalSpy changes(&window.document(), &CatalogueDocument::modifiedChanged);
-    window.showModifiedState(!modified);
+    statusTexts(window).showModifiedState(!modified);
     setModified(catalogue, modified);
     QCOMPARE(catalogue.databaseModified, modified);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().toBool(), modified);
-    QCOMPARE(window.stateLabel()->text(), text);
+    QCOMPARE(stateLabel(window)->text(), text);
     setModified(catalogue, false);
     clearDatabase(catalogue);
 }
@@ -243,8 +243,8 @@ void tst_MainWindow::statusTextsKeepWindowWidth()
     StartedWindow window(catalogue);
     window.resize(745, 400);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QLabel *shown = QList<QLabel *>{window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
-                                    window.selectionCountsLabel()}[label];
+    QLabel *shown = QList<QLabel *>{stateLabel(window), databaseNameLabel(window), databaseCountsLabel(window),
+                                    selectionCountsLabel(window)}[label];
     shown->setText(text);
     QApplication::sendPostedEvents();
     QApplication::processEvents();
@@ -303,8 +303,8 @@ void tst_MainWindow::firstStartShowsStatusTextsWhole()
     QApplication::processEvents();
     const int room = window.screen()->availableGeometry().width();
     bool whole = true;
-    for (QLabel *label : {window.stateLabel(), window.databaseNameLabel(), window.databaseCountsLabel(),
-                          window.selectionCountsLabel()})
+    for (QLabel *label : {stateLabel(window), databaseNameLabel(window), databaseCountsLabel(window),
+                          selectionCountsLabel(window)})
         whole = whole && label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
     QVERIFY2(whole || window.frameGeometry().width() >= room,
              qPrintable(QStringLiteral("width %1 of %2").arg(window.frameGeometry().width()).arg(room)));
@@ -541,7 +541,7 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
         QWidget *windowForQuestions() override { return progress; }
         QWidget *progress = nullptr;
     };
-    StartedWindow main(catalogue);
+    QWidget main;
     GuiHost host(&main);
     main.show();
     Owner owner(&main, Qt::Window);
@@ -589,17 +589,17 @@ void tst_MainWindow::documentKeepsItsWindowInStep()
         StartedWindow window(catalogue);
         catalogue.selectAllRecords();
         window.slot_updateDisplay(true);
-        QVERIFY(window.fileTable().model()->rowCount() > 0);
+        QVERIFY(fileTable(window).model()->rowCount() > 0);
         QSignalSpy diskLists(&window.document(), &CatalogueDocument::volumesChanged);
 
         setModified(catalogue, true);
-        QCOMPARE(window.stateLabel()->text(), QStringLiteral("Unsaved changes"));
+        QCOMPARE(stateLabel(window)->text(), QStringLiteral("Unsaved changes"));
         noteVolumesChanged(catalogue);
         QCOMPARE(diskLists.count(), 1);
         noteRecordsChanging(catalogue, false);
-        QCOMPARE(window.fileTable().model()->rowCount(), 0);
+        QCOMPARE(fileTable(window).model()->rowCount(), 0);
         emit window.document().recordsReplaced(false);
-        QVERIFY(window.fileTable().model()->rowCount() > 0);
+        QVERIFY(fileTable(window).model()->rowCount() > 0);
     }
     QVERIFY(!catalogue.follower.get());
     setModified(catalogue, false);

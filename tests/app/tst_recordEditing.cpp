@@ -15,7 +15,6 @@
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
-#include "ui_mainWindow.h"
 #include "ui_simpleQueryDialog.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/guiOptions.h"
@@ -82,8 +81,8 @@ private slots:
     void removeSeparators();
 
 private:
-    QTableView *view() const { return window->form()->tableView; }
-    FileTableModel *model() const { return window->fileTable().model(); }
+    QTableView *view() const { return fileView(*window); }
+    FileTableModel *model() const { return fileTable(*window).model(); }
     void display(const QList<Placement> &design, quint32 offset = 0);
     // Volume Alpha (placeholder + 4 files), volume Beta (placeholder + 2 files); all selected.
     void buildTwoVolumes();
@@ -120,8 +119,8 @@ void tst_RecordEditing::cleanup()
 void tst_RecordEditing::display(const QList<Placement> &design, quint32 offset)
 {
     useDesign(testSettings().tableDesign, design);
-    window->fileTable().setHeaders(true);
-    window->fileTable().showPageFrom(offset);
+    fileTable(*window).setHeaders(true);
+    fileTable(*window).showPageFrom(offset);
 }
 
 void tst_RecordEditing::buildTwoVolumes()
@@ -187,7 +186,7 @@ void tst_RecordEditing::editText()
     if (!before.isEmpty())
         record.flags |= access.hasFlag;
     display(oneFieldPerColumn());
-    QCOMPARE(window->stateLabel()->text(), QStringLiteral("Ready"));
+    QCOMPARE(stateLabel(*window)->text(), QStringLiteral("Ready"));
 
     const QModelIndex cell = model()->index(int(target), field);
     QVERIFY(model()->setData(cell, typed, Qt::EditRole));
@@ -197,7 +196,7 @@ void tst_RecordEditing::editText()
     QCOMPARE(bool(record.editFlags & access.editFlag), changed);
     QCOMPARE(bool(record.flags & access.hasFlag), !stored.isEmpty());
     QCOMPARE(catalogue.databaseModified, changed);
-    QCOMPARE(window->stateLabel()->text(), changed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
+    QCOMPARE(stateLabel(*window)->text(), changed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
     QCOMPARE(view()->currentIndex(), cell);
     QCOMPARE(view()->selectionBehavior(), QAbstractItemView::SelectItems);
     // Neighbours are untouched.
@@ -264,7 +263,7 @@ void tst_RecordEditing::renameVolume()
     QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Beta"));
     QCOMPARE(diskListChanges.count(), renamed ? 1 : 0);
     QCOMPARE(catalogue.databaseModified, renamed);
-    QCOMPARE(window->stateLabel()->text(), renamed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
+    QCOMPARE(stateLabel(*window)->text(), renamed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
     if (message.isEmpty()) {
         QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     } else {
@@ -514,10 +513,10 @@ void tst_RecordEditing::headerSort()
     for (int column : clicks)
         emit view()->horizontalHeader()->sectionClicked(column);
 
-    QCOMPARE(window->fileTable().sortProgram().keyCount, keys.size());
+    QCOMPARE(fileTable(*window).sortProgram().keyCount, keys.size());
     for (int i = 0; i < keys.size(); ++i) {
-        QCOMPARE(window->fileTable().sortProgram().keys[size_t(i)], keys[i]);
-        QCOMPARE(window->fileTable().sortProgram().signs[size_t(i)], sign);
+        QCOMPARE(fileTable(*window).sortProgram().keys[size_t(i)], keys[i]);
+        QCOMPARE(fileTable(*window).sortProgram().signs[size_t(i)], sign);
     }
     QCOMPARE(selectedNames(), order);
     QCOMPARE(model()->firstEntry(), 0u);

@@ -379,7 +379,7 @@ void tst_SimpleQuery::showAll()
     QCOMPARE(catalogue.selectionCount, selected);
     QCOMPARE(testSettings().hidePlaceholders.isOn(), exclude);
     QCOMPARE(redisplays.count(), 1);
-    QCOMPARE(window->fileTable().model()->rowCount(), int(selected));
+    QCOMPARE(fileTable(*window).model()->rowCount(), int(selected));
 }
 
 void tst_SimpleQuery::boxTips()
@@ -444,7 +444,7 @@ void tst_SimpleQuery::searchesTheWindowsCatalogue()
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
     QCOMPARE(QList<quint32>(own.selectionList.begin(), own.selectionList.begin() + own.selectionCount),
              (QList<quint32>{at[QStringLiteral("abc.txt")], at[QStringLiteral("xabcx.doc")]}));
-    QCOMPARE(ownWindow.databaseCountsLabel()->text(), QStringLiteral("  8 files, 1 directory, 1 disk  "));
+    QCOMPARE(databaseCountsLabel(ownWindow)->text(), QStringLiteral("  8 files, 1 directory, 1 disk  "));
     QCOMPARE(catalogue.volumeCount, 0u);
     QCOMPARE(catalogue.selectionCount, 0u);
 }

@@ -813,25 +813,6 @@ private slots:
         QFETCH(QString, line);
         QCOMPARE(oneLine(text), line);
     }
-
-    void extensionPositions_data()
-    {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("position");
-        QTest::newRow("two dots") << QStringLiteral("a.b.c") << 4;
-        QTest::newRow("dot file") << QStringLiteral(".profile") << 1;
-        QTest::newRow("no dot") << QStringLiteral("README") << 0;
-        QTest::newRow("final dot") << QStringLiteral("name.") << 5;
-        QTest::newRow("empty") << QString() << 0;
-        QTest::newRow("bytes, not characters") << QString::fromUtf8("\xC3\xA9t\xC3\xA9.txt") << 6;
-    }
-    void extensionPositions()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, position);
-        const QByteArray bytes = name.toUtf8();
-        QCOMPARE(extensionPosition(std::string_view(bytes.constData(), size_t(bytes.size()))), position);
-    }
 };
 
 QTEST_GUILESS_MAIN(CatalogStoreTest)

@@ -524,7 +524,8 @@ void TestQueryEngine::fileTypeCategories()
     const quint32 record = member ? addMember(name, archive) : addFile(name);
     // Another record with the same extension in another case shares the answer.
     const QString extension = catalogue.texts.extension(catalogue.fileRecords[record]);
-    const bool hasExtension = extensionPosition(catalogue.texts.nameUtf8(catalogue.fileRecords[record])) != 0;
+    const std::string_view recordName = catalogue.texts.nameUtf8(catalogue.fileRecords[record]);
+    const bool hasExtension = recordName.find('.') != std::string_view::npos;
     const quint32 twin = addFile(QStringLiteral("twin.") + extension.toLower());
     endVolume();
     QueryMatcher matcher(catalogue, query);

@@ -577,7 +577,7 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     noteVolumesChanged(catalogue);
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(form->radioButton_disk->isChecked());
-    QVERIFY(!window->volumePicker().isValid());
+    QVERIFY(!volumePicker(*window).isValid());
     box->showPopup();
     box->hidePopup();
     QCOMPARE(box->itemText(0), QStringLiteral("Archive"));

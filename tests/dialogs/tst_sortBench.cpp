@@ -180,16 +180,16 @@ void tst_SortBench::openedFromTheOptionsWindow()
     QCOMPARE(bench->windowModality(), Qt::WindowModal);
     QCOMPARE(bench->parentWidget(), &options);
     QCOMPARE(bench->testedThreads(), QThread::idealThreadCount());
-    QVERIFY(window->fileTable().model()->rowCount() > 0);
+    QVERIFY(fileTable(*window).model()->rowCount() > 0);
 
     int rowsDuringTest = -1;
     connect(&window->document(), &CatalogueDocument::busyChanged, this,
-            [&] { rowsDuringTest = window->fileTable().model()->rowCount(); });
+            [&] { rowsDuringTest = fileTable(*window).model()->rowCount(); });
     bench->form()->toolButton_start->click();
     QCOMPARE(rowsDuringTest, 0);
-    QCOMPARE(window->fileTable().sortProgram().keyCount, 1);
-    QCOMPARE(window->fileTable().sortProgram().keys[0], int(BaseNameKey));
-    QCOMPARE(window->fileTable().sortProgram().signs[0], 1);
+    QCOMPARE(fileTable(*window).sortProgram().keyCount, 1);
+    QCOMPARE(fileTable(*window).sortProgram().keys[0], int(BaseNameKey));
+    QCOMPARE(fileTable(*window).sortProgram().signs[0], 1);
     const QStringList names = selectedNames();
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
     QCOMPARE(names.mid(1, 2), QStringList({QStringLiteral("file9000.txt"), QStringLiteral("file9001.txt")}));
@@ -197,7 +197,7 @@ void tst_SortBench::openedFromTheOptionsWindow()
 
     bench->form()->toolButton_close->click();
     QVERIFY(!bench->isVisible());
-    QVERIFY(window->fileTable().model()->rowCount() > 0);
+    QVERIFY(fileTable(*window).model()->rowCount() > 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!bench);
 }

@@ -316,8 +316,8 @@ void tst_SortDialogs::moreOptionsOpensCustomDialog()
     QVERIFY(addKey(custom.first(), "Extension"));
     toggle(custom.first(), 0);
     custom.first()->form()->pushButton_sort->click();
-    QCOMPARE(programKeys(window->fileTable().sortProgram()), (QList<int>{BaseNameKey, ExtensionKey}));
-    QCOMPARE(programSigns(window->fileTable().sortProgram()), (QList<int>{-1, 1}));
+    QCOMPARE(programKeys(fileTable(*window).sortProgram()), (QList<int>{BaseNameKey, ExtensionKey}));
+    QCOMPARE(programSigns(fileTable(*window).sortProgram()), (QList<int>{-1, 1}));
     QCOMPARE(selectedNames(), strings({"c.doc", "b.txt", "a.doc", "a.txt"}));
 }
 
@@ -329,8 +329,8 @@ void tst_SortDialogs::sortsReachTheFileTable()
     QVERIFY(dialog);
     dialog->form()->checkBox_reverse_sort->setChecked(true);
     dialog->form()->pushButton_sort_timestamp_fn_ext->click();
-    QCOMPARE(programKeys(window->fileTable().sortProgram()), (QList<int>{TimestampKey, BaseNameKey, ExtensionKey}));
-    QCOMPARE(programSigns(window->fileTable().sortProgram()), (QList<int>{-1, 1, 1}));
+    QCOMPARE(programKeys(fileTable(*window).sortProgram()), (QList<int>{TimestampKey, BaseNameKey, ExtensionKey}));
+    QCOMPARE(programSigns(fileTable(*window).sortProgram()), (QList<int>{-1, 1, 1}));
     QCOMPARE(selectedNames(), strings({"a.txt", "c.doc", "a.doc", "b.txt"}));
 }
 

@@ -165,7 +165,7 @@ private:
     void chooseVolume(SpecialQueryDialog *dialog, const QString &name);
     void run(SpecialQueryDialog *dialog, Query query);
 
-    VolComboModel &picker() { return window ? window->volumePicker() : *volumes; }
+    VolComboModel &picker() { return window ? volumePicker(*window) : *volumes; }
 
     std::unique_ptr<ScriptedHost> host;
     // Only for the cases about the main window's wiring.
@@ -491,12 +491,12 @@ void tst_SpecialQuery::volumePickerAfterDiskListChange()
     SpecialQueryDialog *dialog = openDialog();
     QComboBox *box = dialog->form()->comboBox_vols;
     QCOMPARE(box->currentIndex(), -1);
-    QVERIFY(!window->volumePicker().isValid());
+    QVERIFY(!volumePicker(*window).isValid());
     chooseVolume(dialog, QStringLiteral("Backup [2020]"));
     QCOMPARE(box->currentText(), QStringLiteral("Backup [2020]"));
     emit window->document().volumesChanged();
     QCOMPARE(box->currentIndex(), -1);
-    QVERIFY(!window->volumePicker().isValid());
+    QVERIFY(!volumePicker(*window).isValid());
     // No volume chosen: the query leaves the selection alone.
     setSelection({3, 4});
     run(dialog, Query::NotBackedUp);
@@ -570,10 +570,10 @@ void tst_SpecialQuery::openedFromTheMenu()
     QCOMPARE(selectedFiles(),
              sorted(disk1({"A.TXT", "note.md", "report.pdf"}) + backup({"a.txt", "note.md"}) + disk10({"report.pdf"})));
     const SortProgram used = duplicateSortProgram(false, true);
-    QCOMPARE(window->fileTable().sortProgram().keys, used.keys);
-    QCOMPARE(window->fileTable().sortProgram().signs, used.signs);
-    QCOMPARE(window->fileTable().sortProgram().keyCount, used.keyCount);
-    QCOMPARE(window->fileTable().model()->rowCount(), int(catalogue.selectionCount));
+    QCOMPARE(fileTable(*window).sortProgram().keys, used.keys);
+    QCOMPARE(fileTable(*window).sortProgram().signs, used.signs);
+    QCOMPARE(fileTable(*window).sortProgram().keyCount, used.keyCount);
+    QCOMPARE(fileTable(*window).model()->rowCount(), int(catalogue.selectionCount));
     emit window->signal_close_queries();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window->findChild<SpecialQueryDialog *>());

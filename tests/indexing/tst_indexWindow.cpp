@@ -217,7 +217,7 @@ private slots:
         QVERIFY(!window);
 
         // Each archive's row, then the member rows after it as name and subdirectory.
-        const FileTableModel *table = main.fileTable().model();
+        const FileTableModel *table = fileTable(main).model();
         int nameColumn = -1;
         int subdirColumn = -1;
         for (int column = 0; column < table->columnCount(); ++column) {
@@ -323,7 +323,7 @@ private slots:
         QStringList cutTexts;
         QList<bool> belongToProgress;
         host.whileAsking = [&] {
-            states << main.stateLabel()->text();
+            states << stateLabel(main)->text();
             belongToProgress << (window->windowForQuestions() == window->progressWindow());
             for (const QLabel *label : window->progressWindow()->findChildren<QLabel *>()) {
                 progressTexts << label->text();
@@ -331,7 +331,7 @@ private slots:
                     cutTexts << label->text();
             }
         };
-        QCOMPARE(main.stateLabel()->text(), QStringLiteral("No database loaded"));
+        QCOMPARE(stateLabel(main)->text(), QStringLiteral("No database loaded"));
         window->slot_indexButtonClicked(0);
         QVERIFY(!states.isEmpty());
         QCOMPARE(states.first(), QStringLiteral("Unsaved changes"));

@@ -22,8 +22,10 @@
 #include "startedWindow.h"
 #include "ui_settingsDialog.h"
 #include "ui_sortBenchDialog.h"
+#include "widgets/appearanceOptions.h"
 #include "widgets/guiOptions.h"
 
+#include <QAbstractSlider>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,10 +35,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -90,8 +96,45 @@ void changeControl(QWidget *control)
         spin->setValue(spin->value() > spin->minimum() ? spin->value() - 1 : spin->value() + 1);
     else if (auto *combo = qobject_cast<QComboBox *>(control))
         combo->setCurrentIndex((combo->currentIndex() + 1) % combo->count());
+    else if (auto *line = qobject_cast<QLineEdit *>(control))
+        line->setText(line->text() + QLatin1Char('x'));
+    else if (auto *group = qobject_cast<QGroupBox *>(control))
+        group->setChecked(!group->isChecked());
     else
-        qobject_cast<QCheckBox *>(control)->toggle();
+        qobject_cast<QAbstractButton *>(control)->toggle();
+}
+
+// A widget whose value the user sets and the window keeps: a check box, radio
+// or other checkable button, a spin box, a combo box, a line or text edit, a
+// slider or a checkable group. Plain buttons act and hold nothing (Apply, Save
+// & Apply, Cancel, the sort benchmark's button, the extraction tabs' Toggle
+// buttons); the editors inside a spin or combo box and scroll bars are parts of
+// other widgets.
+bool holdsValue(const QWidget *widget)
+{
+    if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->isCheckable();
+    if (auto *group = qobject_cast<const QGroupBox *>(widget))
+        return group->isCheckable();
+    if (qobject_cast<const QLineEdit *>(widget))
+        return !qobject_cast<QAbstractSpinBox *>(widget->parent()) && !qobject_cast<QComboBox *>(widget->parent());
+    if (qobject_cast<const QAbstractSlider *>(widget))
+        return !qobject_cast<const QScrollBar *>(widget);
+    return qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QComboBox *>(widget)
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget);
+}
+
+// Every option of every set, as a settings file would hold it.
+ValueMap optionValues()
+{
+    const QTemporaryDir folder;
+    QSettings settings(folder.filePath(QStringLiteral("options.ini")), QSettings::IniFormat);
+    for (const OptionSet *set : {&storedOptions, &fileTableAppearance, &windowOptions})
+        set->write(settings);
+    ValueMap values;
+    for (const QString &key : settings.allKeys())
+        values.insert(key, settings.value(key));
+    return values;
 }
 
 int rowsOf(int category)
@@ -162,6 +205,7 @@ private slots:
     void storedExtractionMaskedBySupport();
     void memberCommentsNeedMembers();
     void toggleButtons();
+    void everyControlBoundAndListed();
 
 private:
     settingsDialog *openDialog();
@@ -255,6 +299,7 @@ const QList<std::pair<const char *, const char *>> controlKeys{
     {"spinBox_fadeout", "Fade_time"},
     {"spinBox_toolTipFontSize", "ToolTipFontSize"},
     {"spinBox_statusBarFontSize", "StatusBarFontSize"},
+    {"checkBox_caseSensitive", "Ignore_case_sort"},
     {"checkBox_natural_sort", "NaturalSort"},
     {"checkBox_makebackup", "Makebak"},
     {"checkBox_helpmenu_right", "HelpMenuRight"},
@@ -441,8 +486,8 @@ void tst_SettingsDialog::saveWritesWhatTheControlsShow()
     for (const auto &[name, key] : controlKeys) {
         const QString storedKey = QLatin1String(key);
         QVERIFY2(stored.contains(storedKey), key);
-        QCOMPARE(stored.value(storedKey).toLongLong(),
-                 shownNumber(dialog->findChild<QWidget *>(QLatin1String(name))));
+        const qlonglong shown = shownNumber(dialog->findChild<QWidget *>(QLatin1String(name)));
+        QCOMPARE(stored.value(storedKey).toLongLong(), storedKey == QLatin1String("Ignore_case_sort") ? !shown : shown);
     }
     QCOMPARE(stored.value(QStringLiteral("Ignore_case_sort")).toBool(), false);
     QCOMPARE(ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("SettingsDialogPos")), true);
@@ -700,7 +745,7 @@ void tst_SettingsDialog::redisplayOnlyForShownOptions()
         dialog->form()->pushButton_apply->click();
         const bool redisplayed = shownInTables.contains(name);
         QVERIFY2(redisplays.count() == (redisplayed ? 1 : 0), name);
-        QVERIFY(!window->isRedisplayPending());
+        QVERIFY(!dialog->isRedisplayPending());
         // Cancel after a redisplay has nothing left to redisplay.
         openDialog();
         dialog->form()->pushButton_cancel->click();
@@ -934,6 +979,50 @@ void tst_SettingsDialog::toggleButtons()
         button(tab, QStringLiteral("&Toggle"))->click();
         QCOMPARE(states(category, dialog->membersBoxes), repeated(rowsOf(category), false));
     }
+}
+
+// Changing a control and applying changes exactly the option of its row in
+// controlKeys: a control in the form that no visit line binds, or a bound
+// control without its row, fails here. The extraction tabs' boxes are bound
+// per file-type row, as extractionRoundTrip checks.
+void tst_SettingsDialog::everyControlBoundAndListed()
+{
+    // Room for the threads box to change, whatever this machine has.
+    setIdealThreadCountOverride(8);
+    settingsDialog *dialog = openDialog();
+    // A value shown clamped is applied first, so each change below stands alone.
+    dialog->form()->pushButton_apply->click();
+    QSet<QWidget *> extractionBoxes;
+    for (const auto *boxes : {&dialog->membersBoxes, &dialog->commentBoxes, &dialog->memberCommentsBoxes})
+        extractionBoxes.unite(QSet<QWidget *>(boxes->cbegin(), boxes->cend()));
+    QMap<QString, QString> rows;
+    for (const auto &[name, key] : controlKeys)
+        rows.insert(QLatin1String(name), QLatin1String(key));
+
+    QStringList bound;
+    for (QWidget *control : dialog->findChildren<QWidget *>()) {
+        if (!holdsValue(control) || extractionBoxes.contains(control))
+            continue;
+        const QString name = control->objectName();
+        openDialog();
+        const ValueMap before = optionValues();
+        changeControl(control);
+        dialog->form()->pushButton_apply->click();
+        const ValueMap after = optionValues();
+        QStringList changed;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            if (before.value(it.key()) != it.value())
+                changed << it.key();
+        }
+        QVERIFY2(!changed.isEmpty(), qPrintable(QStringLiteral("%1 (%2) is bound to no option: give it a visit line")
+                                                     .arg(name, QLatin1String(control->metaObject()->className()))));
+        QVERIFY2(rows.contains(name), qPrintable(QStringLiteral("%1 has no row in controlKeys").arg(name)));
+        QCOMPARE(changed, QStringList{rows.value(name)});
+        bound << name;
+    }
+    // And every row is a bound control of the window.
+    bound.sort();
+    QCOMPARE(bound, rows.keys());
 }
 
 QTEST_MAIN(tst_SettingsDialog)

@@ -478,7 +478,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QPointer<TablePreview> preview(designer->preview());
     designer->form()->pushButton_complete_2r->click();
     designer->form()->comboBox_just_00->setCurrentIndex(2);
-    window->fileTable().columnBalancer().balanced = true;
+    fileTable(*window).columnBalancer().balanced = true;
     designer->form()->pushButton_accept->click();
 
     QCOMPARE(describeShown(designInForce().fields()),
@@ -495,7 +495,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QVERIFY(designInForce().extraInfoCell().matches(1, 0));
 
     // The file table follows: two rows per record, the new headers, its columns balanced anew.
-    FileTableModel *model = window->fileTable().model();
+    FileTableModel *model = fileTable(*window).model();
     QCOMPARE(model->columnCount(), 5);
     QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Filename\nExtra info"));
@@ -503,7 +503,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));
     QCOMPARE(model->data(model->index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("Disk"));
     QCOMPARE(model->data(model->index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-    QVERIFY(!window->fileTable().columnBalancer().balanced);
+    QVERIFY(!fileTable(*window).columnBalancer().balanced);
 
     QVERIFY(hasGeometry("TableDesign"));
     QVERIFY(hasGeometry("PreviewGeometry"));
@@ -521,15 +521,15 @@ void tst_TableDesigner::fileTableFollowsTheDesignInForce()
 {
     openWindow();
     // Set from outside the designer: the table hears of it all the same.
-    window->fileTable().columnBalancer().balanced = true;
+    fileTable(*window).columnBalancer().balanced = true;
     useDesign(testSettings().tableDesign, {{SizeField, 0, 0}, {FilenameField, 1, 0, 1, 2}, {CommentField, 0, 1}});
-    FileTableModel *model = window->fileTable().model();
+    FileTableModel *model = fileTable(*window).model();
     QCOMPARE(model->columnCount(), 2);
     QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Size\nFilename"));
     QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
     QCOMPARE(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));
-    QVERIFY(!window->fileTable().columnBalancer().balanced);
+    QVERIFY(!fileTable(*window).columnBalancer().balanced);
 }
 
 void tst_TableDesigner::cancelKeepsTheActiveDesign()

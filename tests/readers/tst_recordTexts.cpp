@@ -54,12 +54,11 @@ private slots:
 
     void integers()
     {
-        Bytes bytes(QByteArray("\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x01\x02\x07", 13));
+        Bytes bytes(QByteArray("\x01\x02\x03\x04\x01\x02\x03\x04\x01\x02\x07", 11));
         InputStream &in = bytes.in;
         QCOMPARE(readInt32LE(in), std::optional<quint32>(0x04030201u));
         QCOMPARE(readInt32BE(in), std::optional<quint32>(0x01020304u));
         QCOMPARE(readInt16LE(in), std::optional<quint16>(0x0201));
-        QCOMPARE(readInt16BE(in), std::optional<quint16>(0x0102));
         // One byte left: the end is reported, not read as -1.
         QVERIFY(!readInt16LE(in));
         QVERIFY(!readInt32LE(in));

@@ -4,6 +4,7 @@
 #include "app/catalogueTableView.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
+#include "windowParts.h"
 #include "widgets/balanceColumns.h"
 
 #include <QTimer>
@@ -43,5 +44,5 @@ private:
 inline bool columnsSettled(const MainWindow &window)
 {
     const auto *debounce = window.findChild<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    return !debounce->isActive() && window.fileTable().columnBalancer().balanced;
+    return !debounce->isActive() && fileTable(window).columnBalancer().balanced;
 }

@@ -25,6 +25,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -48,7 +49,7 @@ public:
     {
         ScriptedHost::showMessage(parent, icon, title, text);
         if (window)
-            fileRowsDuringChange.append(window->fileTable().model()->rowCount());
+            fileRowsDuringChange.append(fileTable(*window).model()->rowCount());
     }
     MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
@@ -119,6 +120,8 @@ private slots:
     void currentNameShownWhole();
     void rowHeightClampedToRange();
     void closeStoresAppearance();
+    void fontCommand_data();
+    void fontCommand();
     void trimsTrailingWhitespace_data();
     void trimsTrailingWhitespace();
 
@@ -186,7 +189,7 @@ void tst_VollistWindow::startMainWindow()
     window = std::make_unique<StartedWindow>(catalogue);
     host->window = window.get();
     connect(&window->document(), &CatalogueDocument::volumesChanged, this,
-            [this] { host->fileRowsDuringChange.append(window->fileTable().model()->rowCount()); });
+            [this] { host->fileRowsDuringChange.append(fileTable(*window).model()->rowCount()); });
     // The window set up the catalogue as it starts: the case's own set-up again.
     startCatalogue();
 }
@@ -196,7 +199,7 @@ VollistWindow *tst_VollistWindow::open()
     catalogue.selectAllRecords();
     if (window) {
         window->slot_updateDisplay(true);
-        volumes = &window->volumeList();
+        volumes = &volumeList(*window);
         list = window->openVollistWindow();
         return list;
     }
@@ -351,11 +354,11 @@ void tst_VollistWindow::closeAfterEditRedisplays()
     open();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
     QVERIFY(model()->setData(model()->index(1, 7), QStringLiteral("kept"), Qt::EditRole));
-    window->fileTable().showPageFrom(1);
+    fileTable(*window).showPageFrom(1);
     closeList();
-    QCOMPARE(window->fileTable().displayOffset(), 1u);
+    QCOMPARE(fileTable(*window).displayOffset(), 1u);
     QCoreApplication::processEvents();
-    QCOMPARE(window->fileTable().displayOffset(), 0u);
+    QCOMPARE(fileTable(*window).displayOffset(), 0u);
 }
 
 void tst_VollistWindow::rename_data()
@@ -529,7 +532,7 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     if (answer == 0) {
         // The file table showed nothing while the arrays changed, and shows the records again after.
         QCOMPARE(host->fileRowsDuringChange, QList<int>{0});
-        QVERIFY(window->fileTable().model()->rowCount() > 0);
+        QVERIFY(fileTable(*window).model()->rowCount() > 0);
         QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
         QVERIFY(list->displayOffset() < catalogue.volumeCount);
     }
@@ -576,7 +579,7 @@ void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
     for (int rows : host->fileRowsDuringChange)
         QCOMPARE(rows, 0);
     QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(window->fileTable().model()->rowCount() > 0);
+    QVERIFY(fileTable(*window).model()->rowCount() > 0);
 
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
@@ -675,6 +678,54 @@ void tst_VollistWindow::closeStoresAppearance()
     ScopedSettings options(SettingsScope::Options);
     QCOMPARE(options.value(QStringLiteral("VolUseAltColors")).toBool(), alternate);
     QCOMPARE(options.value(QStringLiteral("VolRowColor[1]")).value<QColor>(), FileRowColor[1].value());
+}
+
+void tst_VollistWindow::fontCommand_data()
+{
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("accepted") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+// The font dialog is the one the main window's font command shows, over this window and with its frame.
+void tst_VollistWindow::fontCommand()
+{
+    QFETCH(bool, accepted);
+    buildVolumes(numberedNames(2));
+    open();
+    const QFont before = volumeListFont;
+    QFont chosen = before;
+    chosen.setPointSize(before.pointSize() + 5);
+    int answered = 0;
+    QWidget *parent = nullptr;
+    Qt::WindowFlags flags;
+    QString sheet;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++answered;
+        parent = dialog->parentWidget();
+        flags = dialog->windowFlags();
+        sheet = dialog->styleSheet();
+        dialog->setCurrentFont(chosen);
+        if (accepted)
+            dialog->accept();
+        else
+            dialog->reject();
+    });
+    poll.start(20);
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_volPickFont"));
+    poll.stop();
+
+    QCOMPARE(answered, 1);
+    QCOMPARE(parent, list.data());
+    QCOMPARE(flags, list->windowFlags());
+    QVERIFY(sheet.startsWith(QLatin1String("QFontDialog {background: qlineargradient(")));
+    const int expected = accepted ? chosen.pointSize() : before.pointSize();
+    QCOMPARE(volumeListFont->pointSize(), expected);
+    QCOMPARE(view()->horizontalHeader()->font().pointSize(), expected);
 }
 
 void tst_VollistWindow::trimsTrailingWhitespace_data()

@@ -551,10 +551,10 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
     StartedWindow window(catalogue);
     buildNumberedVolumes(2);
     DiskBox box;
-    box.setModel(&window.volumePicker());
-    QVERIFY(!window.volumePicker().isValid());
+    box.setModel(&volumePicker(window));
+    QVERIFY(!volumePicker(window).isValid());
     box.showPopup();
-    QVERIFY(window.volumePicker().isValid());
+    QVERIFY(volumePicker(window).isValid());
     QCOMPARE(box.count(), 2);
     QVERIFY(!box.itemText(0).isEmpty());
     box.hidePopup();
@@ -562,7 +562,7 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
     // A disk that comes later (indexed, merged, renamed) reaches the picker.
     buildNumberedVolumes(3);
     emit window.document().volumesChanged();
-    QVERIFY(!window.volumePicker().isValid());
+    QVERIFY(!volumePicker(window).isValid());
     box.showPopup();
     QCOMPARE(box.count(), 3);
     box.hidePopup();

@@ -1,6 +1,6 @@
 // The small reusable widgets: clickable label, focus watcher, SVG at a fixed
 // ratio, the benchmark table, column balancing, fading notes and the search
-// line edit with its history popup.
+// line edit with its history popup; the paging of the tables.
 
 #include "widgets/balanceColumns.h"
 #include "widgets/clickableLabel.h"
@@ -8,9 +8,11 @@
 #include "widgets/focusWatcher.h"
 #include "widgets/qSvgAspect.h"
 #include "widgets/searchCompleter.h"
+#include "widgets/tablePaging.h"
 #include "widgets/tableWidget.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QAnimationDriver>
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +20,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QStringListModel>
 #include <QStyleOptionHeader>
@@ -176,6 +179,9 @@ private slots:
     void balanceSpareWidth();
     void balanceWithNothingToFit_data();
     void balanceWithNothingToFit();
+
+    void tablePage_data();
+    void tablePage();
 
     void fadeBelowOneSecondIsModal_data();
     void fadeBelowOneSecondIsModal();
@@ -485,6 +491,50 @@ void tst_SmallWidgets::tableOtherKeysReachView()
     QTest::keyClick(&table, Qt::Key_Down);
     QCOMPARE(table.currentRow(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("untouched"));
+}
+
+void tst_SmallWidgets::tablePage_data()
+{
+    QTest::addColumn<quint32>("offset");
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<bool>("goToStart");
+    QTest::addColumn<quint32>("first");
+    QTest::addColumn<quint32>("end");
+    // Pages of four rows.
+    QTest::newRow("first page") << 0u << 10u << false << 0u << 4u;
+    QTest::newRow("middle page") << 4u << 10u << false << 4u << 8u;
+    QTest::newRow("last page") << 8u << 10u << false << 8u << 10u;
+    QTest::newRow("back to the start") << 8u << 10u << true << 0u << 4u;
+    QTest::newRow("offset past the end") << 12u << 10u << false << 6u << 10u;
+    QTest::newRow("all on one page") << 0u << 3u << false << 0u << 3u;
+    QTest::newRow("no rows") << 3u << 0u << false << 0u << 0u;
+}
+
+void tst_SmallWidgets::tablePage()
+{
+    QFETCH(quint32, offset);
+    QFETCH(quint32, count);
+    QFETCH(bool, goToStart);
+    QFETCH(quint32, first);
+    QFETCH(quint32, end);
+    const quint32 pageRows = Max_bunch;
+    Max_bunch = 4;
+    const auto restore = qScopeGuard([pageRows] { Max_bunch = pageRows; });
+    QTableView view;
+    view.horizontalHeader()->setSortIndicatorShown(true);
+
+    const TablePage page = settlePage(&view, offset, count, goToStart, 40);
+    QCOMPARE(page.first, first);
+    QCOMPARE(page.end, end);
+    QCOMPARE(view.verticalHeader()->defaultSectionSize(), 40);
+    QCOMPARE(view.horizontalHeader()->isSortIndicatorShown(), !goToStart);
+
+    QAction toFirst, toPrevious, toNext, toLast;
+    enablePaging({&toFirst, &toPrevious, &toNext, &toLast}, page, count);
+    QCOMPARE(toFirst.isEnabled(), first > 0);
+    QCOMPARE(toPrevious.isEnabled(), first > 0);
+    QCOMPARE(toNext.isEnabled(), end < count);
+    QCOMPARE(toLast.isEnabled(), end < count);
 }
 
 void tst_SmallWidgets::balanceSpareWidth_data()

@@ -391,9 +391,3 @@ const FileRecord &Catalogue::archiveOrSelf(const FileRecord &record) const
         return fileRecords[record.archiveRecord()];
     return record;
 }
-
-int extensionPosition(std::string_view name)
-{
-    const size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? 0 : int(dot + 1);
-}

@@ -183,7 +183,3 @@ quint64 capacityBytes(quint32 files, quint32 subdirs, quint32 volumes);
 [[nodiscard]] bool addSubdir(Catalogue &catalogue, QObject *parent, const QString &path);
 // Gives `record` (not yet counted) its name in the catalogue's texts.
 [[nodiscard]] bool setRecordName(Catalogue &catalogue, QObject *parent, FileRecord &record, const QString &name);
-
-// Where the extension starts in a name's bytes (after its last dot); 0 when
-// there is none.
-int extensionPosition(std::string_view name);

@@ -65,7 +65,6 @@ public:
     void alignToByte() { drop(realBits % 8); }
 
     bool overrun() const { return overran; }
-    int bitsHeld() const { return realBits; }
 
     static quint32 mask(int count) { return count >= 32 ? ~quint32(0) : (quint32(1) << count) - 1; }
 
