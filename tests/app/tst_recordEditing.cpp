@@ -26,8 +26,6 @@
 #include <QTableView>
 #include <QtTest>
 
-#include <algorithm>
-
 #include <memory>
 
 namespace {
@@ -610,19 +608,29 @@ void tst_RecordEditing::showAll()
 }
 
 // A special query's group separators never reach the table, which shows what
-// is left from the first entry.
+// is left, in the query's order, from the first entry.
 void tst_RecordEditing::removeSeparators()
 {
-    buildTwoVolumes();
+    using namespace catalogBuilder;
+    start(64, 8, 4);
+    // Records 1 to 4, then 6 to 10: by name, the pairs a.doc, p.dat and x.bin
+    // come first, between and last, around k.txt (3), m.txt (1) and t.txt (7).
+    beginVolume(QStringLiteral("Alpha"));
+    for (const char *name : {"m.txt", "a.doc", "k.txt", "p.dat"})
+        addFile(QString::fromLatin1(name));
+    endVolume();
+    beginVolume(QStringLiteral("Beta"));
+    for (const char *name : {"p.dat", "t.txt", "a.doc", "x.bin", "x.bin"})
+        addFile(QString::fromLatin1(name));
+    endVolume();
+    catalogue.selectAllRecords();
     display(oneFieldPerColumn(), 2);
     DuplicateQuery unique;
     unique.keepMatches = false;
     QVERIFY(window->document().queryDuplicates(window.get(), unique));
-    const QList<quint32> kept = selection();
-    QCOMPARE(kept.size(), 6);
-    QVERIFY(std::all_of(kept.begin(), kept.end(), [](quint32 entry) { return entry < catalogue.fileRecordCount; }));
+    QCOMPARE(selection(), (QList<quint32>{3, 1, 7}));
     QCOMPARE(model()->firstEntry(), 0u);
-    QCOMPARE(model()->rowCount(), 6);
+    QCOMPARE(model()->rowCount(), 3);
 }
 
 QTEST_MAIN(tst_RecordEditing)
