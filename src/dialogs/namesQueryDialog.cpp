@@ -104,10 +104,11 @@ void NamesQueryDialog::slot_pushButtonQueryClicked()
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
                                                  ui->radioButton_exclude_from);
-    document.query(namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
-                                          hidePlaceholders.isOn()));
+    // The text joins the history before the table shows what it found.
     if (history)
         addSearchHistory(*history, ui->lineEdit_filename->text());
+    document.query(namesQueryProgram(field, typed, ui->checkBox_ignore_diacritical->isChecked(), selectionMode,
+                                     hidePlaceholders.isOn()));
 }
 
 void NamesQueryDialog::slot_comboBoxVolsChanged()

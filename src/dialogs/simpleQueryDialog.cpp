@@ -11,7 +11,6 @@
 
 #include <QCloseEvent>
 #include <QCompleter>
-#include <QElapsedTimer>
 #include <QStringListModel>
 
 SimpleQueryDialog::SimpleQueryDialog(CatalogueDocument &searched, QWidget *parent, FollowedSwitch &hide,
@@ -75,12 +74,11 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
                           selectionMode, hidePlaceholders.isOn());
     ui->label_debug_time->clear();
     repaint();
-    QElapsedTimer timer;
-    timer.start();
-    document.query(program);
-    ui->label_debug_time->setText(tr("Query time: %1 seconds").arg(timer.elapsed() / 1000.0, 0, 'g', 6));
+    // The text joins the history before the table shows what it found.
     if (history)
         addSearchHistory(*history, typed);
+    const double seconds = document.query(program);
+    ui->label_debug_time->setText(tr("Query time: %1 seconds").arg(seconds, 0, 'g', 6));
 }
 
 void SimpleQueryDialog::slot_pushButtonShowallClicked()

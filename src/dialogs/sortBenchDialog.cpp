@@ -167,10 +167,11 @@ bool sortBenchDialog::measure(int repetition, int threads)
 {
     // Stop, Close, the check boxes and repainting are served between sorts.
     QCoreApplication::processEvents();
+    document.selectAllForTiming(program);
     if (stopAfterSort)
         return false;
     readyLabel->setText(tr("Sorting with %n threads", nullptr, threads));
-    showTime(repetition, threads, document.sortAllForTiming(this, program, threads));
+    showTime(repetition, threads, document.sortForTiming(this, threads));
     return true;
 }
 

@@ -141,8 +141,12 @@ IndexWindow::~IndexWindow()
     emit signal_closed({ui->lineEdit_startdir->text(), labelPolicy()});
     Next_serial_number = quint32(ui->spinBox_serNum->value());
     Serialization_format = ui->lineEdit_serString->text();
-    if (catalogue.fileCapacity() > 0)
+    // Every record of what was indexed is shown; with no volume at all the
+    // table is shown empty all the same.
+    if (catalogue.fileCapacity() > 0 && catalogue.volumeCount > 0)
         document.showAll(hidePlaceholders.isOn());
+    else
+        emit signal_updateDisplay(true);
 }
 
 void IndexWindow::log(const QString &message)

@@ -71,16 +71,20 @@ void CatalogueDocument::close()
     emit volumesChanged();
 }
 
-void CatalogueDocument::query(const QueryProgram &program)
+double CatalogueDocument::query(const QueryProgram &program)
 {
     if (shown.volumeCount == 0)
-        return;
+        return 0;
     const bool readsSelection = program.used[PickFromSelectionCode] || program.used[AddToSelectionCode]
                                 || program.used[ExcludeFromSelectionCode];
     if (readsSelection)
         shown.markSelection();
+    QElapsedTimer timer;
+    timer.start();
     runQuery(shown, program);
+    const double seconds = timer.elapsed() / 1000.0;
     emit selectionChanged();
+    return seconds;
 }
 
 bool CatalogueDocument::queryDuplicates(QObject *parent, const DuplicateQuery &query)
@@ -89,7 +93,7 @@ bool CatalogueDocument::queryDuplicates(QObject *parent, const DuplicateQuery &q
         return false;
     lastSort = duplicateSortProgram(query.requireSize, query.requireTime);
     dropRemovedEntries(shown);
-    emit selectionChanged();
+    emit selectionSorted();
     return true;
 }
 
@@ -99,7 +103,7 @@ bool CatalogueDocument::queryNotBackedUp(QObject *parent, quint32 volume, bool o
         return false;
     lastSort = notBackedUpSortProgram(volume);
     dropRemovedEntries(shown);
-    emit selectionChanged();
+    emit selectionSorted();
     return true;
 }
 
@@ -131,10 +135,14 @@ void CatalogueDocument::sort(QObject *parent, const SortProgram &program, int th
     emit selectionSorted();
 }
 
-double CatalogueDocument::sortAllForTiming(QObject *parent, const SortProgram &program, int threads)
+void CatalogueDocument::selectAllForTiming(const SortProgram &program)
 {
     lastSort = program;
     shown.selectAllRecords();
+}
+
+double CatalogueDocument::sortForTiming(QObject *parent, int threads)
+{
     QElapsedTimer timer;
     timer.start();
     sortRecords(parent, shown, lastSort, sortCollator(), shown.selectionList.data(), shown.selectionCount, threads);
@@ -212,7 +220,7 @@ bool CatalogueDocument::removeVolume(QObject *parent, const QString &name, quint
     noteRecordsChanging(false);
     const bool removed = ::removeVolume(shown, parent, name, firstVolume);
     shown.selectAllRecords();
-    emit recordsReplaced(false);
+    emit recordsKept();
     return removed;
 }
 
@@ -222,15 +230,13 @@ bool CatalogueDocument::purgeDuplicateVolumes(QObject *parent)
     const qint32 orderType = shown.volumeOrder.type;
     noteRecordsChanging(false);
     ::purgeDuplicateVolumes(shown, parent, false);
-    if (shown.volumeCount == before) {
-        // Nothing removed: the volumes keep the order they were shown in.
-        shown.volumeOrder.type = orderType;
-        emit recordsKept();
-        return false;
-    }
-    shown.selectAllRecords();
-    emit recordsReplaced(false);
-    return true;
+    const bool removed = shown.volumeCount < before;
+    if (removed)
+        shown.selectAllRecords();
+    else
+        shown.volumeOrder.type = orderType; // the volumes keep the order they were shown in
+    emit recordsKept();
+    return removed;
 }
 
 void CatalogueDocument::setVolumeOrder(const VolumeOrder &order)

@@ -56,9 +56,11 @@ public:
     void close();
 
     // The selection. Without a catalogue nothing changes and nothing is told.
-    // Runs `program`, which marks the selection first when it reads it.
-    void query(const QueryProgram &program);
-    // The special queries; each sorts the selection as it compares records.
+    // Runs `program`, which marks the selection first when it reads it; the
+    // seconds the query itself took, without the marking or the views' redisplay.
+    double query(const QueryProgram &program);
+    // The special queries; each sorts the selection as it compares records,
+    // and the views hear of it as of a sort by sortProgram().
     // False (the user told) when the sort could not run.
     bool queryDuplicates(QObject *parent, const DuplicateQuery &query);
     bool queryNotBackedUp(QObject *parent, quint32 volume, bool onlyDisplayed);
@@ -69,10 +71,12 @@ public:
     void hidePlaceholders();
     // Sorts the selection by `program` on `threads` threads (0: as many as allowed).
     void sort(QObject *parent, const SortProgram &program, int threads = 0);
-    // One run of the sort benchmark: every record selected, then sorted; the
-    // seconds the sort took. Nobody is told: the benchmark asks for a
-    // redisplay when it ends.
-    double sortAllForTiming(QObject *parent, const SortProgram &program, int threads);
+    // The sort benchmark, which asks for a redisplay when it ends: nobody is
+    // told. Before each sort every record is selected, in record order, to be
+    // sorted by `program`; then the selection is sorted on `threads` threads,
+    // giving the seconds the sort took.
+    void selectAllForTiming(const SortProgram &program);
+    double sortForTiming(QObject *parent, int threads);
 
     // Edits; each marks the catalogue modified when it changed something.
     // A text of record `record`; false when it was the same already.
@@ -93,8 +97,10 @@ public:
     void copyVolumeText(quint32 record, RecordText kind, std::optional<quint32> from);
     // Removes the first volume at or after `firstVolume` named `name`; every
     // record is selected afterwards. False (the records as they were) when there is none.
+    // Like the purge, it leaves showing the selection afresh to the caller.
     bool removeVolume(QObject *parent, const QString &name, quint32 firstVolume);
-    // Keeps one volume of each group of equally named ones; true when any went.
+    // Keeps one volume of each group of equally named ones; true when any
+    // went, every record selected then.
     bool purgeDuplicateVolumes(QObject *parent);
     // The order the volume list and the volume pickers show the volumes in.
     void setVolumeOrder(const VolumeOrder &order);
@@ -108,11 +114,13 @@ signals:
     // The record arrays change next: views must not read them until told
     // that they were replaced.
     void aboutToReplaceRecords();
-    // A load (done or failed), a close or a removal of volumes replaced the
-    // records: views show them afresh from the first; newCatalogue when the
-    // catalogue is another one now rather than the old one with more or fewer volumes.
+    // A load (done or failed) or a close replaced the records: views show
+    // them afresh from the first; newCatalogue when the catalogue is another
+    // one now rather than the old one with more volumes.
     void recordsReplaced(bool newCatalogue);
-    // The records are as they were before aboutToReplaceRecords(): views show them again where they are.
+    // The records may be read again where the views are: they are as they
+    // were before aboutToReplaceRecords(), or volumes were removed, which
+    // their remover has shown afresh when it is done.
     void recordsKept();
     // A save cleared the marks of edited texts: views show the records again where they are.
     void editMarksCleared();
