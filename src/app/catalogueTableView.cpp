@@ -55,6 +55,8 @@ void CatalogueTableView::followDocument()
     connect(followed, &CatalogueDocument::aboutToReplaceRecords, fileModel, [this] { fileModel->setHasData(false); });
     connect(followed, &CatalogueDocument::recordsKept, fileModel, [this] { fileModel->setHasData(true); });
     connect(followed, &CatalogueDocument::selectionQueried, this, &CatalogueTableView::columnsNeedBalancing);
+    // A special query's sort is shown before its selection, a sort's after.
+    connect(followed, &CatalogueDocument::sortProgramUsed, this, &CatalogueTableView::showSortIndicator);
     connect(followed, &CatalogueDocument::selectionChanged, this, [this] { showPage(true); });
     connect(followed, &CatalogueDocument::selectionSorted, this, [this] {
         showPage(true);

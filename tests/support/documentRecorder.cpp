@@ -35,6 +35,7 @@ DocumentRecorder::DocumentRecorder(Catalogue &catalogue)
     const std::pair<void (CatalogueDocument::*)(), const char *> plain[] = {
         {&CatalogueDocument::selectionChanged, "selectionChanged"},
         {&CatalogueDocument::selectionSorted, "selectionSorted"},
+        {&CatalogueDocument::sortProgramUsed, "sortProgramUsed"},
         {&CatalogueDocument::textsEdited, "textsEdited"},
         {&CatalogueDocument::recordsKept, "recordsKept"},
     };

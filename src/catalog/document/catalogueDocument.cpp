@@ -92,8 +92,9 @@ bool CatalogueDocument::queryDuplicates(QObject *parent, const DuplicateQuery &q
     if (shown.volumeCount == 0 || !::queryDuplicates(shown, parent, query))
         return false;
     lastSort = duplicateSortProgram(query.requireSize, query.requireTime);
+    emit sortProgramUsed();
     dropRemovedEntries(shown);
-    emit selectionSorted();
+    emit selectionChanged();
     return true;
 }
 
@@ -102,8 +103,9 @@ bool CatalogueDocument::queryNotBackedUp(QObject *parent, quint32 volume, bool o
     if (shown.volumeCount == 0 || !::queryNotBackedUp(shown, parent, volume, onlyDisplayed))
         return false;
     lastSort = notBackedUpSortProgram(volume);
+    emit sortProgramUsed();
     dropRemovedEntries(shown);
-    emit selectionSorted();
+    emit selectionChanged();
     return true;
 }
 

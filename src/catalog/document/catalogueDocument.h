@@ -60,7 +60,7 @@ public:
     // seconds the query itself took, without the marking or the views' redisplay.
     double query(const QueryProgram &program);
     // The special queries; each sorts the selection as it compares records,
-    // and the views hear of it as of a sort by sortProgram().
+    // tells that it used sortProgram(), then that the selection changed.
     // False (the user told) when the sort could not run.
     bool queryDuplicates(QObject *parent, const DuplicateQuery &query);
     bool queryNotBackedUp(QObject *parent, quint32 volume, bool onlyDisplayed);
@@ -136,6 +136,9 @@ signals:
     void selectionChanged();
     // The selection was sorted by sortProgram(): views show it from its first entry.
     void selectionSorted();
+    // A special query put its candidates in sortProgram()'s order; the
+    // selection it leaves is told next, by selectionChanged().
+    void sortProgramUsed();
 
 private:
     void setName(const QString &name);
