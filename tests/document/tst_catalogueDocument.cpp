@@ -3,6 +3,7 @@
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/queries/queryDriver.h"
 #include "catalog/queries/queryProgram.h"
+#include "catalog/queries/specialQueries.h"
 #include "catalog/store/programCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "documentRecorder.h"
@@ -347,6 +348,9 @@ void tst_CatalogueDocument::operationsAreSaid_data()
     QTest::newRow("same text") << "same text" << Names() << false;
     QTest::newRow("volume rename") << "volume rename" << words({"modifiedChanged", "volumesChanged"}) << true;
     QTest::newRow("same volume name") << "same volume name" << Names() << false;
+    // Its sort is told before its selection, so the table's header shows it as before.
+    QTest::newRow("duplicates") << "duplicates"
+                                << words({"busyChanged", "busyChanged", "sortProgramUsed", "selectionChanged"}) << false;
 }
 
 // Each change the windows make is told to the views as it happens, and marks
@@ -380,6 +384,9 @@ void tst_CatalogueDocument::operationsAreSaid()
         QVERIFY(document.renameVolume(1, QStringLiteral("Notes")));
     } else if (operation == QLatin1String("same volume name")) {
         QVERIFY(!document.renameVolume(1, QStringLiteral("Letters")));
+    } else if (operation == QLatin1String("duplicates")) {
+        QVERIFY(document.queryDuplicates(nullptr, DuplicateQuery()));
+        QCOMPARE(document.sortProgram().keys[0], int(BaseNameKey));
     }
     QCOMPARE(seen->signalNames, said);
     QCOMPARE(document.isModified(), modified);
