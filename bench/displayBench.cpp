@@ -11,7 +11,6 @@
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "benchArguments.h"
-#include "catalog/store/programCatalogue.h"
 #include "generatedCatalogue.h"
 #include "widgets/guiOptions.h"
 
@@ -69,10 +68,12 @@ int main(int argc, char *argv[])
     loadStartSettings(settings);
     if (rows > 1)
         useFourRowDesign(settings.tableDesign);
-    MainWindow window(catalogue, settings);
+    MainWindow window(settings);
     Max_bunch = pageSize;
-    buildCatalogue(records);
-    catalogue.selectAllRecords();
+    QTemporaryDir catalogueFolder;
+    if (!openGenerated(window.document(), records, catalogueFolder.path()))
+        return 1;
+    const Catalogue &catalogue = window.document().catalogue();
     CatalogueTableView &table = *window.findChild<CatalogueTableView *>();
     table.setHeaders(false);
 

@@ -1,7 +1,9 @@
 #include "generatedCatalogue.h"
 
+#include "catalog/catalogFile/catalogFile.h"
 #include "catalog/store/catalogueAppender.h"
 #include "catalog/store/programCatalogue.h"
+#include "document/catalogueDocument.h"
 
 void buildCatalogue(quint32 records)
 {
@@ -47,4 +49,13 @@ void buildCatalogue(quint32 records, quint32 volumeRecords, QString (*volumeName
     }
     if (catalogue.fileRecordCount > 0)
         appender.endVolume();
+}
+
+bool openGenerated(CatalogueDocument &document, quint32 records, const QString &folder)
+{
+    buildCatalogue(records);
+    QString path = folder + QStringLiteral("/generated.dir");
+    const bool opened = writeCatalog(catalogue, nullptr, path) && document.open(nullptr, path);
+    clearDatabase(catalogue);
+    return opened;
 }

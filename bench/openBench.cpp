@@ -38,22 +38,22 @@ int main(int argc, char *argv[])
     }
     const QString path = application.arguments().last();
 
+    quint32 records = 0;
     {
         // Opened as the program opens the file named last on its command line.
         AppSettings settings;
         startUp(settings);
-        MainWindow window(catalogue, settings);
+        MainWindow window(settings);
         window.show();
         openCatalogueArgument(window, application.arguments());
         QApplication::processEvents();
+        records = window.document().catalogue().fileRecordCount;
     }
     const qint64 shown = sinceStart.elapsed();
-    if (catalogue.fileRecordCount == 0) {
+    if (records == 0) {
         out << "cannot open " << path << '\n';
         return 1;
     }
-    const quint32 records = catalogue.fileRecordCount;
-    clearDatabase(catalogue);
 
     QElapsedTimer timer;
     timer.start();

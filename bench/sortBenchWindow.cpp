@@ -11,7 +11,6 @@
 #include "app/mainWindow.h"
 #include "app/startUp.h"
 #include "benchArguments.h"
-#include "catalog/store/programCatalogue.h"
 #include "dialogs/sortBenchDialog.h"
 #include "generatedCatalogue.h"
 #include "ui_sortBenchDialog.h"
@@ -40,10 +39,11 @@ int main(int argc, char *argv[])
 
     AppSettings settings;
     loadStartSettings(settings);
-    MainWindow window(catalogue, settings);
-    buildCatalogue(records);
-    catalogue.selectAllRecords();
-    window.slot_updateDisplay(true);
+    MainWindow window(settings);
+    QTemporaryDir catalogueFolder;
+    if (!openGenerated(window.document(), records, catalogueFolder.path()))
+        return 1;
+    const Catalogue &catalogue = window.document().catalogue();
     window.show();
     // The main window stands in for the options window that owns the benchmark.
     sortBenchDialog *bench = window.openSortBench(&window);

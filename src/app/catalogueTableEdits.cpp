@@ -6,7 +6,7 @@
 #include "app/fileTableModel.h"
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/catalogHost.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/edits/recordEdits.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/oneLine.h"

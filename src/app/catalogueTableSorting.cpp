@@ -3,7 +3,7 @@
 #include "app/catalogueTableView.h"
 
 #include "app/appSettings.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -4,7 +4,7 @@
 
 #include "app/appSettings.h"
 #include "app/fileTableModel.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "widgets/appearanceOptions.h"
 #include "widgets/autoToolTipDelegate.h"

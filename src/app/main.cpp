@@ -2,7 +2,6 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
-#include "catalog/store/programCatalogue.h"
 #include "widgets/guiOptions.h"
 #include "widgets/settingsStore.h"
 
@@ -28,7 +27,7 @@ int main(int argc, char *argv[])
     {
         AppSettings settings;
         startUp(settings);
-        auto window = std::make_unique<MainWindow>(catalogue, settings);
+        auto window = std::make_unique<MainWindow>(settings);
         GuiHost host(window.get());
         setCatalogHost(&host);
         window->show();

@@ -34,10 +34,9 @@ const char toolBarSheet[] =
 
 } // namespace
 
-MainWindow::MainWindow(Catalogue &shown, AppSettings &appSettings, QWidget *parent)
+MainWindow::MainWindow(AppSettings &appSettings, QWidget *parent)
     : QMainWindow(parent)
     , settings(appSettings)
-    , catalogueDocument(shown)
     , ui(std::make_unique<Ui::MainWindow>())
 {
     ui->setupUi(this);

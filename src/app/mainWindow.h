@@ -2,7 +2,7 @@
 
 #include "app/commandIds.h"
 #include "app/recentMenus.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/options/followedValue.h"
 #include "indexingWindows/indexWindowMemory.h"
 
@@ -52,9 +52,9 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    // The window shows, edits and indexes into `catalogue`, through its
-    // document, as `settings` say (dates in their date format); both outlive it.
-    MainWindow(Catalogue &catalogue, AppSettings &settings, QWidget *parent = nullptr);
+    // The window shows, edits and indexes into the catalogue its document
+    // holds, as `settings` say (dates in their date format); they outlive it.
+    explicit MainWindow(AppSettings &settings, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // The welcome text, unless it has been shown before.

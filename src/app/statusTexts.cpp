@@ -1,6 +1,6 @@
 #include "app/statusTexts.h"
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "widgets/elidedLabel.h"
 

@@ -3,7 +3,7 @@
 #include "ui_fullSortDialog.h"
 
 #include "catalog/sorts/recordComparison.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/sortFieldNames.h"
 

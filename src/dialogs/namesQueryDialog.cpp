@@ -3,7 +3,7 @@
 #include "ui_namesQueryDialog.h"
 
 #include "widgets/volComboModel.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/queries/namesQuery.h"
 #include "dialogs/queryOptionButtons.h"

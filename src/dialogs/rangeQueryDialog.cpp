@@ -4,7 +4,7 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/queries/rangeQuery.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 

@@ -3,7 +3,7 @@
 #include "ui_simpleQueryDialog.h"
 
 #include "catalog/queries/queryProgram.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "dialogs/queryOptionButtons.h"
 #include "dialogs/searchHistory.h"

@@ -4,7 +4,7 @@
 
 #include "catalog/catalogHost.h"
 #include "catalog/collation/collators.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 

@@ -3,7 +3,7 @@
 #include "ui_specialQueryDialog.h"
 
 #include "widgets/volComboModel.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/queries/specialQueries.h"
 

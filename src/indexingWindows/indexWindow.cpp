@@ -2,7 +2,7 @@
 
 #include "ui_indexWindow.h"
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/options/optionValues.h"
 #include "indexingWindows/driveComboBox.h"

@@ -1,6 +1,6 @@
 #include "volumes/volTableModel.h"
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/fieldTexts.h"
 #include "widgets/appearanceOptions.h"

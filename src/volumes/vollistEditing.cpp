@@ -7,7 +7,7 @@
 
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/collation/collators.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui_vollistWindow.h"
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "volumes/volTableModel.h"
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"

@@ -1,6 +1,6 @@
 #include "widgets/volComboModel.h"
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/catalogStore.h"
 
 #include <algorithm>

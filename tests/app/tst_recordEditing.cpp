@@ -4,7 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/queries/specialQueries.h"
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/sorts/recordComparison.h"

@@ -3,11 +3,12 @@
 // and what a second Begin or a close does while a run serves events between
 // its sorts.
 
+#include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/sorts/keyedRecordSort.h"
@@ -125,7 +126,7 @@ void tst_SortBench::startMainWindow()
 
 sortBenchDialog *tst_SortBench::openBench(int threads)
 {
-    document = std::make_unique<CatalogueDocument>(catalogue);
+    document = std::make_unique<BuiltDocument>(catalogue);
     auto *bench = new sortBenchDialog(*document, nullptr, threads);
     const QLabel *status = bench->form()->statusBar->findChild<QLabel *>();
     // The status names the threads of the sort that starts.

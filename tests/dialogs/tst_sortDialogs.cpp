@@ -2,10 +2,11 @@
 // write, the key lists of the custom window, their keys and how they close;
 // and how the main window opens them, runs their sorts and closes them.
 
+#include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
 #include "app/mainWindow.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/collation/collators.h"
 #include "catalog/sorts/keyedRecordSort.h"
 #include "catalog/sorts/recordComparison.h"
@@ -201,7 +202,7 @@ void tst_SortDialogs::init()
     host = std::make_unique<ScriptedHost>();
     buildSample();
     lastSort = sentinelProgram();
-    document = std::make_unique<CatalogueDocument>(catalogue);
+    document = std::make_unique<BuiltDocument>(catalogue);
     connect(document.get(), &CatalogueDocument::selectionSorted, this,
             [this] { lastSort = document->sortProgram(); });
 }

@@ -3,6 +3,7 @@
 // of memory; and, in the main window, the picker following the disk list and
 // the menu command that opens it, whose queries reach the file table.
 
+#include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
 #include "app/fileTableModel.h"
@@ -11,7 +12,7 @@
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/queries/specialQueries.h"
 #include "dialogs/namesQueryDialog.h"
 #include "dialogs/searchHistory.h"
@@ -187,7 +188,7 @@ void tst_SpecialQuery::init()
     host = std::make_unique<ScriptedHost>();
     loadStartSettings(testSettings());
     catalogBuilder::resetWithSmallCapacities();
-    document = std::make_unique<CatalogueDocument>(catalogue);
+    document = std::make_unique<BuiltDocument>(catalogue);
     volumes = std::make_unique<VolComboModel>(*document, nullptr);
 }
 

@@ -1,4 +1,4 @@
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/edits/recordEdits.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/queries/queryDriver.h"

@@ -2,7 +2,7 @@
 // under each list and switch, the filter window, and the stored lists.
 
 #include "catalog/text/pluralForms.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/programCatalogue.h"
 #include "indexingWindows/indexTimeFilter.h"
 #include "fakeVolumes.h"

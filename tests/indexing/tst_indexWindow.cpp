@@ -3,7 +3,7 @@
 #include "../readers/zipBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"

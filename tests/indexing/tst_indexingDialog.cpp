@@ -1,7 +1,7 @@
 // The progress window of a disk: its drive pictures, Stop, forwarded keys and
 // eject failures in the log, on folders standing in for disks.
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeUDisks.h"
 #include "fakeVolumes.h"

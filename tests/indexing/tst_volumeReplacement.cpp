@@ -2,7 +2,7 @@
 // the texts carried to moved and renamed files, and a walk that was stopped.
 
 #include "app/guiHost.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "fakeVolumes.h"

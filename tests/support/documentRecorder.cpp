@@ -2,8 +2,7 @@
 
 #include <utility>
 
-DocumentRecorder::DocumentRecorder(Catalogue &catalogue)
-    : document(catalogue)
+DocumentRecorder::DocumentRecorder()
 {
     const CatalogueDocument *followed = &document;
     QObject::connect(followed, &CatalogueDocument::modifiedChanged, followed, [this](bool modified) {

@@ -1,16 +1,15 @@
 #pragma once
 
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 
 #include <QList>
 #include <QStringList>
 
-// Follows a catalogue through a document of its own and writes down what the
-// document tells its views.
+// A document, with what it tells its views written down.
 class DocumentRecorder
 {
 public:
-    explicit DocumentRecorder(Catalogue &catalogue);
+    DocumentRecorder();
 
     void clear();
 

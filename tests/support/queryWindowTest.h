@@ -1,10 +1,11 @@
 #pragma once
 
+#include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/store/programCatalogue.h"
@@ -42,7 +43,7 @@ protected:
         host = std::make_unique<ScriptedHost>();
         loadStartSettings(testSettings());
         catalogBuilder::resetWithSmallCapacities();
-        aloneDocument = std::make_unique<CatalogueDocument>(catalogue);
+        aloneDocument = std::make_unique<BuiltDocument>(catalogue);
         testSettings().hidePlaceholders.set(false);
     }
     // The document the windows of the case work through.

@@ -4,6 +4,7 @@
 #include "app/catalogueTableView.h"
 #include "app/mainWindow.h"
 #include "app/startUp.h"
+#include "builtCatalogue.h"
 #include "windowParts.h"
 #include "widgets/balanceColumns.h"
 
@@ -17,14 +18,17 @@ inline AppSettings &testSettings()
 }
 
 // The main window as the program starts it: the start settings loaded from
-// the test's settings file, then the window over them. A `dateFormat` given
-// replaces the system's, so that shown dates are known.
+// the test's settings file, then the window over them, opening the records
+// the test built as a catalogue named on the command line is opened (`built`
+// is empty then). A `dateFormat` given replaces the system's, so that shown
+// dates are known.
 class StartedWindow : public MainWindow
 {
 public:
-    explicit StartedWindow(Catalogue &shown, const QString &dateFormat = QString())
-        : MainWindow(shown, loaded(testSettings(), dateFormat))
+    explicit StartedWindow(Catalogue &built, const QString &dateFormat = QString())
+        : MainWindow(loaded(testSettings(), dateFormat))
     {
+        openBuilt(document(), built);
     }
 
 private:

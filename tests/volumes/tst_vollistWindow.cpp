@@ -2,11 +2,12 @@
 // copy-down, deletion, the duplicate purge and the appearance it stores
 // itself; and in the main window, what its file table shows meanwhile.
 
+#include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "volumes/volTableModel.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
@@ -203,7 +204,7 @@ VollistWindow *tst_VollistWindow::open()
         list = window->openVollistWindow();
         return list;
     }
-    aloneDocument = std::make_unique<CatalogueDocument>(catalogue);
+    aloneDocument = std::make_unique<BuiltDocument>(catalogue);
     aloneModel = std::make_unique<VolTableModel>(*aloneDocument, testSettings().dateFormat, nullptr);
     volumes = aloneModel.get();
     list = aloneWindows.show(new VollistWindow(*aloneDocument, *volumes, QString(), nullptr));

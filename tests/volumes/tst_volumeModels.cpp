@@ -1,9 +1,10 @@
 // The volume list's table model and the volume pickers' list model: row
 // order, cell texts, the placeholder index they keep, colours and edits.
 
+#include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 #include "widgets/diskBox.h"
 #include "widgets/guiOptions.h"
 #include "widgets/volComboModel.h"
@@ -150,7 +151,7 @@ void tst_VolumeModels::staleUntilFirstPage()
 {
     ScriptedHost host;
     buildNumberedVolumes(3);
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
@@ -192,7 +193,7 @@ void tst_VolumeModels::unsortedKeepsNumberOrder()
                   {"Bravo", QDate(2020, 1, 1), 1}});
     catalogue.volumeOrder.type = sortType;
     catalogue.volumeOrder.sign = 0;
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{0, 1, 2, 3}));
@@ -218,7 +219,7 @@ void tst_VolumeModels::purgeOrderIgnoresSign()
                   {"Alpha", QDate(2019, 1, 1), 9}});
     catalogue.volumeOrder.type = 0;
     catalogue.volumeOrder.sign = sign;
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{3, 1, 2, 0}));
@@ -267,7 +268,7 @@ void tst_VolumeModels::cells()
     catalogue.texts.setText(placeholder, RecordText::extraInfo, QStringLiteral("sealed"));
     disksize_unit = unit;
 
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(1, 10, 0);
     const QModelIndex index = model.index(0, column);
@@ -328,7 +329,7 @@ void tst_VolumeModels::placeholderConditions()
         break;
     }
 
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk 1"));
@@ -350,7 +351,7 @@ void tst_VolumeModels::arrayCapacity()
 
     ScriptedHost host;
     buildNumberedVolumes(volumes);
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(100, 9, quint32(volumes) - 100);
     const quint32 last = quint32(volumes) - 1;
@@ -382,7 +383,7 @@ void tst_VolumeModels::rowColours()
     ScriptedHost host;
     buildNumberedVolumes(6);
     VolUseAltColors = alternate;
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(3, 9, first);
     for (int column = 0; column < 9; ++column)
@@ -393,7 +394,7 @@ void tst_VolumeModels::highlight()
 {
     ScriptedHost host;
     buildNumberedVolumes(6);
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(3, 9, 3);
     const auto background = [&](int row) {
@@ -428,7 +429,7 @@ void tst_VolumeModels::setDataRoles()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QSignalSpy edits(&model, &VolTableModel::signal_volEditCompleted);
@@ -447,7 +448,7 @@ void tst_VolumeModels::setDataRoles()
 void tst_VolumeModels::pickerWithoutVolumes()
 {
     ScriptedHost host;
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolComboModel model(document, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
@@ -465,7 +466,7 @@ void tst_VolumeModels::pickerRows()
 {
     ScriptedHost host;
     buildVolumes({{"Gamma", QDate(2020, 1, 1), 1}, {"alpha", QDate(2020, 1, 1), 1}, {"Beta", QDate(2020, 1, 1), 1}});
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolComboModel model(document, nullptr);
     // Until the first popup the rows are there but empty.
     QCOMPARE(model.rowCount(), 3);
@@ -505,7 +506,7 @@ void tst_VolumeModels::pickerRowsBeyondRebuild()
         beginVolume(QString::fromLatin1(name));
         endVolume();
     }
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolComboModel model(document, nullptr);
     model.rebuildList();
 
@@ -534,7 +535,7 @@ void tst_VolumeModels::pickerGrows()
 {
     ScriptedHost host;
     buildNumberedVolumes(1001);
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolComboModel model(document, nullptr);
     model.rebuildList();
     QStringList names = pickerNames(model);
@@ -572,7 +573,7 @@ void tst_VolumeModels::modelContracts()
 {
     ScriptedHost host;
     buildNumberedVolumes(5);
-    CatalogueDocument document(catalogue);
+    BuiltDocument document(catalogue);
     VolTableModel table(document, dateFormat, nullptr);
     VolComboModel picker(document, nullptr);
     QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/catalogFile/catalogFile.h"
+#include "catalog/store/catalogStore.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/catalogueEvents.h"
 #include "catalog/store/fileRecord.h"
@@ -11,7 +12,6 @@
 
 #include <optional>
 
-struct Catalogue;
 struct DuplicateQuery;
 struct EditableText;
 struct QueryProgram;
@@ -27,9 +27,8 @@ class CatalogueDocument : public QObject, private CatalogueEvents
     Q_OBJECT
 
 public:
-    // Follows `followed`, which outlives it, until destroyed; it starts
-    // unmodified, its arrays growing by the plain increments.
-    explicit CatalogueDocument(Catalogue &followed, QObject *parent = nullptr);
+    // Starts with no catalogue and no name.
+    explicit CatalogueDocument(QObject *parent = nullptr);
     ~CatalogueDocument() override;
 
     const Catalogue &catalogue() const { return shown; }
@@ -150,7 +149,7 @@ private:
     void noteBusy(bool busy) override;
     void noteSelectionQueried() override;
 
-    Catalogue &shown;
+    Catalogue shown;
     QString fileName;
     SortProgram lastSort;
     // Set while a load runs, once the reader has begun to change the records.

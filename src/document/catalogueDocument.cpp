@@ -1,4 +1,4 @@
-#include "catalog/document/catalogueDocument.h"
+#include "document/catalogueDocument.h"
 
 #include "catalog/collation/collators.h"
 #include "catalog/edits/recordEdits.h"
@@ -12,13 +12,10 @@
 
 #include <QElapsedTimer>
 
-CatalogueDocument::CatalogueDocument(Catalogue &followed, QObject *parent)
+CatalogueDocument::CatalogueDocument(QObject *parent)
     : QObject(parent)
-    , shown(followed)
 {
     shown.follower.set(this);
-    setModified(shown, false);
-    shown.volumeGrowth = shown.fileGrowth = shown.subdirGrowth = 1;
 }
 
 CatalogueDocument::~CatalogueDocument()
