@@ -12,7 +12,7 @@
 #include "catalogBuilder.h"
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
-#include "documentRecorder.h"
+#include "eventsRecorder.h"
 #include "fileSizeLimit.h"
 #include "ordinaryUser.h"
 #include "specialFiles.h"
@@ -725,8 +725,8 @@ class CatalogFileTest : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> temp;
-    // What the catalogue's document tells its views.
-    std::unique_ptr<DocumentRecorder> seen;
+    // What the catalogue tells the one that follows it.
+    std::unique_ptr<EventsRecorder> seen;
     QString tempPath(const QString &name) const { return temp->filePath(name); }
 
     // A save that failed said so, wrote no file of its own, and left the old
@@ -747,13 +747,6 @@ private:
     {
         const QString path = tempPath(QStringLiteral("load.dir"));
         return writeBytes(path, bytes) && readCatalog(catalogue, nullptr, path);
-    }
-
-    // As load(), opened as the program opens a catalogue.
-    bool open(const QByteArray &bytes)
-    {
-        const QString path = tempPath(QStringLiteral("load.dir"));
-        return writeBytes(path, bytes) && seen->document.open(nullptr, path);
     }
 
     // Loads the file at `path` on a budget of `threads`, alone or merged into
@@ -798,7 +791,7 @@ private slots:
     void init()
     {
         catalogBuilder::resetWithSmallCapacities();
-        seen = std::make_unique<DocumentRecorder>(catalogue);
+        seen = std::make_unique<EventsRecorder>(catalogue);
         temp = std::make_unique<QTemporaryDir>();
         QVERIFY(temp->isValid());
     }
@@ -833,11 +826,11 @@ private slots:
         clearDatabase(catalogue);
         seen->clear();
 
-        QVERIFY(open(sampleBytes()));
+        QVERIFY(load(sampleBytes()));
         QCOMPARE(describeCatalogue(), expected);
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
         QVERIFY(!seen->modifiedCalls.isEmpty() && !seen->modifiedCalls.last());
-        QCOMPARE(seen->detachCount, 1);
+        QCOMPARE(seen->replacements.size(), 1);
         QCOMPARE(seen->replacements, QList<bool>{true});
     }
 
@@ -1013,8 +1006,8 @@ private slots:
         if (!oldBackup.isNull())
             QVERIFY(writeBytes(tempPath(backupName), oldBackup));
 
-        QVERIFY(seen->document.save(nullptr, tempPath(given)));
-        const QString path = seen->document.name();
+        QString path = tempPath(given);
+        QVERIFY(writeCatalog(catalogue, nullptr, path));
         QCOMPARE(path, tempPath(saved));
         QCOMPARE(readBytes(path), sampleBytes());
         QCOMPARE(hasMessage(host.messages, QStringLiteral("Default extension set"),
@@ -1026,7 +1019,6 @@ private slots:
         QCOMPARE(host.messages.size(), extensionNote ? 2 : 1);
         QVERIFY(!catalogue.databaseModified);
         QCOMPARE(seen->modifiedCalls.last(), false);
-        QCOMPARE(seen->editMarksClearings, 1);
 
         QStringList expectedEntries{saved};
         if (!backup.isNull()) {
@@ -1412,7 +1404,7 @@ private slots:
         LabelHost host;
         const QString path = tempPath(QStringLiteral("magic.dir"));
         QVERIFY(writeBytes(path, firstLine + '\n' + body));
-        QCOMPARE(seen->document.open(nullptr, path), recognised);
+        QCOMPARE(readCatalog(catalogue, nullptr, path), recognised);
         if (recognised) {
             QCOMPARE(catalogue.volumeCount, 1u);
             QCOMPARE(catalogue.fileRecordCount, 1u);
@@ -1703,7 +1695,7 @@ private slots:
             buildMergeTarget();
         const QStringList before = merge ? describeCatalogue() : QStringList();
         host.answers << 0;
-        QVERIFY(!open(truncationSample(fillers).bytes.left(cut)));
+        QVERIFY(!load(truncationSample(fillers).bytes.left(cut)));
         QVERIFY2(hasMessage(host.messages, errorTitle, readErrorPrefix + numbers), qPrintable(messageList(host.messages)));
         QCOMPARE(hasMessage(host.messages, errorTitle, QStringLiteral("Error reading volume names")), volumeNames);
         QCOMPARE(seen->replacements, QList<bool>{!merge});
@@ -2127,7 +2119,7 @@ private slots:
         buildMergeTarget();
         const QStringList before = describeCatalogue();
         host.answers << 0;
-        QVERIFY(!open("not a catalogue\n9.3\n"));
+        QVERIFY(!load("not a catalogue\n9.3\n"));
         QVERIFY(hasMessageStarting(host.messages, errorTitle, QStringLiteral("%1 is not a KESTRAVA database!")
                                                                   .arg(QDir::toNativeSeparators(
                                                                       tempPath(QStringLiteral("load.dir"))))));
@@ -2168,7 +2160,7 @@ private slots:
                                     .currentRecord(fileEntry("file.txt"))
                                     .bytes();
 
-        QCOMPARE(open(file), loaded);
+        QCOMPARE(load(file), loaded);
         QVERIFY(!host.messages.isEmpty());
         // The unsaved-changes warning is the question's informative text.
         QCOMPARE(host.messages.first().text, QStringLiteral("Merge with in-memory database?"));
@@ -2186,9 +2178,9 @@ private slots:
         QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
         if (!loaded) {
             QCOMPARE(describeCatalogue(), before);
-            QVERIFY2(seen->signalNames.isEmpty(), qPrintable(seen->signalNames.join(QLatin1Char(' '))));
+            QVERIFY2(seen->eventNames.isEmpty(), qPrintable(seen->eventNames.join(QLatin1Char(' '))));
         } else {
-            QCOMPARE(seen->detachCount, 1);
+            QCOMPARE(seen->replacements.size(), 1);
             QCOMPARE(seen->replacements, QList<bool>{answer == 1});
         }
     }

@@ -4,7 +4,7 @@
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/oneLine.h"
 #include "platform/availableMemory.h"
-#include "documentRecorder.h"
+#include "eventsRecorder.h"
 #include "scriptedHost.h"
 
 #include <QtTest>
@@ -220,7 +220,7 @@ private slots:
     {
         QFETCH(bool, keepsTextMemory);
         ScriptedHost host;
-        const DocumentRecorder seen(catalogue);
+        const EventsRecorder seen(catalogue);
         catalogue.keepsTextMemory = keepsTextMemory;
         QVERIFY(initDatabase(catalogue, nullptr, 100, 20, 10));
         appendFiles(50);

@@ -4,7 +4,7 @@
 #include "catalog/sorts/volumeComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalogBuilder.h"
-#include "documentRecorder.h"
+#include "eventsRecorder.h"
 #include "scriptedHost.h"
 
 #include <QtTest>
@@ -215,7 +215,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, removed);
         ScriptedHost host;
-        const DocumentRecorder seen(catalogue);
+        const EventsRecorder seen(catalogue);
         buildThreeVolumes();
         const QStringList records = resolvedRecords(removed);
         const QStringList subdirs = resolvedSubdirs(removed);
@@ -303,7 +303,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(int, firstVolume);
         ScriptedHost host;
-        const DocumentRecorder seen(catalogue);
+        const EventsRecorder seen(catalogue);
         buildThreeVolumes();
         setModified(catalogue, false);
         const QStringList before = describeCatalogue();
@@ -424,7 +424,7 @@ private slots:
         for (const QString &description : volumes)
             addDescribedVolume(description);
         const quint32 before = catalogue.volumeCount;
-        const DocumentRecorder seen(catalogue);
+        const EventsRecorder seen(catalogue);
 
         purgeDuplicateVolumes(catalogue, nullptr, silent);
         // The disk lists hear of the purge once, however many volumes went.

@@ -6,6 +6,7 @@
 #include "catalog/queries/specialQueries.h"
 #include "catalog/store/programCatalogue.h"
 #include "../catalog/catalogBuilder.h"
+#include "builtCatalogue.h"
 #include "documentRecorder.h"
 #include "fileSizeLimit.h"
 #include "scriptedHost.h"
@@ -24,8 +25,8 @@ QByteArray readBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Two volumes with a folder and files each; the second file's comment edited.
-void buildSample()
+// Two volumes with a folder and files each, opened in `document`.
+void openSample(CatalogueDocument &document)
 {
     catalogBuilder::start();
     for (const char *volume : {"Photos", "Letters"}) {
@@ -35,8 +36,14 @@ void buildSample()
         catalogBuilder::addFile(QStringLiteral("b.txt"), folder, 34);
         catalogBuilder::endVolume();
     }
-    catalogue.fileRecords[2].editFlags |= FileRecord::commentEdited;
-    catalogue.selectAllRecords();
+    QVERIFY(openBuilt(document, catalogue));
+}
+
+// What a save of `shown` writes, written to `path` from a copy of it.
+QByteArray savedBytes(const Catalogue &shown, QString path)
+{
+    Catalogue copy = shown;
+    return writeCatalog(copy, nullptr, path) ? readBytes(path) : QByteArray();
 }
 
 // What was in the catalogue before it was opened.
@@ -68,7 +75,6 @@ private slots:
     void cleanup();
     void open_data();
     void open();
-    void editsAreSaid();
     void copyIsFollowedByNoOne();
     void save();
     void emptyCatalogueIsNotSaved();
@@ -94,7 +100,7 @@ void tst_CatalogueDocument::init()
     temp = std::make_unique<QTemporaryDir>();
     QVERIFY(temp->isValid());
     host = std::make_unique<ScriptedHost>();
-    seen = std::make_unique<DocumentRecorder>(catalogue);
+    seen = std::make_unique<DocumentRecorder>();
 }
 
 void tst_CatalogueDocument::cleanup()
@@ -192,61 +198,52 @@ void tst_CatalogueDocument::open()
     QVERIFY2(seen->signalNames == signalNames, qPrintable(seen->signalNames.join(QLatin1Char(' '))));
     QCOMPARE(seen->replacements, replacements);
     QCOMPARE(document.name(), name == QLatin1String("old") ? old : name == QLatin1String("new") ? opened : QString());
+    const Catalogue &shown = document.catalogue();
     QStringList names;
-    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
-        names << catalogue.volumeRecords[v].name;
+    for (quint32 v = 0; v < shown.volumeCount; ++v)
+        names << shown.volumeRecords[v].name;
     QCOMPARE(names, volumes);
     QCOMPARE(document.isModified(), modified);
     if (!seen->modifiedCalls.isEmpty())
         QCOMPARE(seen->modifiedCalls.last(), modified);
     if (loaded)
-        QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+        QCOMPARE(shown.selectionCount, shown.fileRecordCount);
 }
 
-void tst_CatalogueDocument::editsAreSaid()
-{
-    buildSample();
-    setModified(catalogue, false);
-    seen->clear();
-    setModified(catalogue, true);
-    QVERIFY(seen->document.isModified());
-    QCOMPARE(seen->signalNames, words({"modifiedChanged"}));
-    QCOMPARE(seen->modifiedCalls, QList<bool>{true});
-}
-
-// A copy of the catalogue (tests and tools make them) is no one's: its
-// changes must not reach the views of the one the document follows.
+// A copy of the document's catalogue is no one's: its changes must not reach
+// the views of the one the document holds.
 void tst_CatalogueDocument::copyIsFollowedByNoOne()
 {
-    buildSample();
+    openSample(seen->document);
     seen->clear();
-    Catalogue copy = catalogue;
+    const Catalogue &shown = seen->document.catalogue();
+    Catalogue copy = shown;
     QVERIFY(!copy.follower.get());
     setModified(copy, true);
     noteVolumesChanged(copy);
-    copy = catalogue;
+    copy = shown;
     noteRecordsChanging(copy, true);
     QVERIFY(seen->signalNames.isEmpty());
-    QVERIFY(catalogue.follower.get());
+    QVERIFY(shown.follower.get());
 }
 
 // The document saves what the writer writes, takes the name with ".dir", and
 // redisplays once for the cleared edit marks.
 void tst_CatalogueDocument::save()
 {
-    buildSample();
-    QString written = temp->filePath(QStringLiteral("written.dir"));
-    QVERIFY(writeCatalog(catalogue, nullptr, written));
-    catalogue.fileRecords[2].editFlags |= FileRecord::commentEdited;
-    setModified(catalogue, true);
+    CatalogueDocument &document = seen->document;
+    openSample(document);
+    QVERIFY(document.editText(2, commentText, QStringLiteral("edited")));
+    QVERIFY(document.catalogue().fileRecords[2].editFlags & FileRecord::commentEdited);
+    const QByteArray written = savedBytes(document.catalogue(), temp->filePath(QStringLiteral("written.dir")));
+    QVERIFY(!written.isEmpty());
     seen->clear();
 
-    CatalogueDocument &document = seen->document;
     QVERIFY(document.save(nullptr, temp->filePath(QStringLiteral("saved"))));
     QCOMPARE(document.name(), temp->filePath(QStringLiteral("saved.dir")));
-    QCOMPARE(readBytes(document.name()), readBytes(written));
+    QCOMPARE(readBytes(document.name()), written);
     QVERIFY(!document.isModified());
-    QCOMPARE(catalogue.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
+    QCOMPARE(document.catalogue().fileRecords[2].editFlags & FileRecord::commentEdited, 0);
     QCOMPARE(seen->signalNames, (words({"modifiedChanged", "nameChanged", "editMarksCleared"})));
     QCOMPARE(seen->modifiedCalls, QList<bool>{false});
 
@@ -277,20 +274,16 @@ void tst_CatalogueDocument::failedSaveKeepsState_data()
 void tst_CatalogueDocument::failedSaveKeepsState()
 {
     QFETCH(FillPoint, point);
-    buildSample();
     CatalogueDocument &document = seen->document;
+    openSample(document);
     const QString path = temp->filePath(QStringLiteral("cat.dir"));
     QVERIFY(document.save(nullptr, path));
     const QByteArray before = readBytes(path);
-    catalogue.texts.setText(catalogue.fileRecords[3], RecordText::comment, QString(2000, QLatin1Char('c')));
-    catalogue.fileRecords[3].flags |= FileRecord::hasComment;
+    QVERIFY(document.editText(3, commentText, QString(2000, QLatin1Char('c'))));
     const QString other = temp->filePath(QStringLiteral("other.dir"));
-    QString measured = temp->filePath(QStringLiteral("measured.dir"));
-    QVERIFY(writeCatalog(catalogue, nullptr, measured));
-    const rlim_t total = rlim_t(readBytes(measured).size());
-    QVERIFY(QFile::remove(measured));
-    catalogue.fileRecords[3].editFlags |= FileRecord::commentEdited;
-    setModified(catalogue, true);
+    const QString measured = temp->filePath(QStringLiteral("measured.dir"));
+    const rlim_t total = rlim_t(savedBytes(document.catalogue(), measured).size());
+    QVERIFY(total > 0 && QFile::remove(measured));
     seen->clear();
 
     for (const QString &target : {path, other}) {
@@ -302,7 +295,7 @@ void tst_CatalogueDocument::failedSaveKeepsState()
         QVERIFY(!QFile::exists(other));
         QCOMPARE(document.name(), path);
         QVERIFY(document.isModified());
-        QVERIFY(catalogue.fileRecords[3].editFlags & FileRecord::commentEdited);
+        QVERIFY(document.catalogue().fileRecords[3].editFlags & FileRecord::commentEdited);
         QVERIFY2(seen->signalNames.isEmpty(), qPrintable(seen->signalNames.join(QLatin1Char(' '))));
     }
 }
@@ -312,12 +305,12 @@ void tst_CatalogueDocument::close()
     const QString path = writtenFile(QStringLiteral("shown.dir"), QStringLiteral("Shown"));
     CatalogueDocument &document = seen->document;
     QVERIFY(document.open(nullptr, path));
-    setModified(catalogue, true);
+    QVERIFY(document.editText(1, commentText, QStringLiteral("unsaved")));
     seen->clear();
 
     document.close();
-    QCOMPARE(catalogue.volumeCount, 0u);
-    QCOMPARE(catalogue.fileRecordCount, 0u);
+    QCOMPARE(document.catalogue().volumeCount, 0u);
+    QCOMPARE(document.catalogue().fileRecordCount, 0u);
     QVERIFY(document.name().isEmpty());
     QVERIFY(!document.isModified());
     QCOMPARE(seen->signalNames, (words({"aboutToReplaceRecords", "nameChanged", "modifiedChanged", "recordsReplaced",
@@ -327,10 +320,10 @@ void tst_CatalogueDocument::close()
 
 void tst_CatalogueDocument::queryIsBusy()
 {
-    buildSample();
+    openSample(seen->document);
     seen->clear();
-    runQuery(catalogue, placeholdersOutOfSelection());
-    QCOMPARE(seen->signalNames, (words({"busyChanged", "busyChanged"})));
+    seen->document.query(placeholdersOutOfSelection());
+    QCOMPARE(seen->signalNames, (words({"busyChanged", "busyChanged", "selectionChanged"})));
     QCOMPARE(seen->busyCalls, (QList<bool>{true, false}));
 }
 
@@ -348,6 +341,10 @@ void tst_CatalogueDocument::operationsAreSaid_data()
     QTest::newRow("same text") << "same text" << Names() << false;
     QTest::newRow("volume rename") << "volume rename" << words({"modifiedChanged", "volumesChanged"}) << true;
     QTest::newRow("same volume name") << "same volume name" << Names() << false;
+    // The volume list's edits: its table and the file table show them at once.
+    QTest::newRow("volume text") << "volume text" << words({"modifiedChanged", "textsEdited"}) << true;
+    QTest::newRow("volume text copied down")
+        << "volume text copied down" << words({"modifiedChanged", "textsEdited"}) << true;
     // Its sort is told before its selection, so the table's header shows it as before.
     QTest::newRow("duplicates") << "duplicates"
                                 << words({"busyChanged", "busyChanged", "sortProgramUsed", "selectionChanged"}) << false;
@@ -360,9 +357,10 @@ void tst_CatalogueDocument::operationsAreSaid()
     QFETCH(QString, operation);
     QFETCH(Names, said);
     QFETCH(bool, modified);
-    buildSample();
     CatalogueDocument &document = seen->document;
-    const QString comment = catalogue.texts.text(catalogue.fileRecords[3], RecordText::comment);
+    openSample(document);
+    const Catalogue &shown = document.catalogue();
+    const QString comment = shown.texts.text(shown.fileRecords[3], RecordText::comment);
     seen->clear();
     if (operation == QLatin1String("show all")) {
         document.showAll(false);
@@ -370,7 +368,7 @@ void tst_CatalogueDocument::operationsAreSaid()
         document.invertSelection();
     } else if (operation == QLatin1String("hide placeholders")) {
         document.hidePlaceholders();
-        QCOMPARE(catalogue.selectionCount, catalogue.realFileCount);
+        QCOMPARE(shown.selectionCount, shown.realFileCount);
     } else if (operation == QLatin1String("sort")) {
         SortProgram byName;
         byName.append(BaseNameKey, -1);
@@ -384,6 +382,16 @@ void tst_CatalogueDocument::operationsAreSaid()
         QVERIFY(document.renameVolume(1, QStringLiteral("Notes")));
     } else if (operation == QLatin1String("same volume name")) {
         QVERIFY(!document.renameVolume(1, QStringLiteral("Letters")));
+    } else if (operation == QLatin1String("volume text")) {
+        const quint32 placeholder = shown.volumeRecords[1].firstFile;
+        document.editVolumeText(placeholder, RecordText::comment, QStringLiteral("shelf 2"));
+        QCOMPARE(shown.texts.text(shown.fileRecords[placeholder], RecordText::comment), QStringLiteral("shelf 2"));
+    } else if (operation == QLatin1String("volume text copied down")) {
+        document.editVolumeText(shown.volumeRecords[0].firstFile, RecordText::comment, QStringLiteral("shelf 1"));
+        seen->clear();
+        const quint32 placeholder = shown.volumeRecords[1].firstFile;
+        document.copyVolumeText(placeholder, RecordText::comment, shown.volumeRecords[0].firstFile);
+        QCOMPARE(shown.texts.text(shown.fileRecords[placeholder], RecordText::comment), QStringLiteral("shelf 1"));
     } else if (operation == QLatin1String("duplicates")) {
         QVERIFY(document.queryDuplicates(nullptr, DuplicateQuery()));
         QCOMPARE(document.sortProgram().keys[0], int(BaseNameKey));
