@@ -2,7 +2,6 @@
 
 #include "catalog/store/catalogStore.h"
 
-// The program's catalogue, which main hands to the main window; tests,
-// benchmarks and tools use it as their own. Everything else takes the
-// catalogue it works on and never includes this.
+// A catalogue for tests, benchmarks and tools to build records in. The
+// program never includes this: the catalogue it shows is its document's.
 inline Catalogue catalogue;
