@@ -54,7 +54,7 @@ void ArchivesQueryDialog::slot_pushButtonQueryClicked()
     }
     program.hidePlaceholders = hidePlaceholders.isOn();
     const int mode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
-                                        ui->radioButton_exclude_from);
+                                       ui->radioButton_exclude_from);
     if (mode != 0)
         program.append(mode);
     document.query(program);

@@ -103,7 +103,7 @@ void NamesQueryDialog::slot_pushButtonQueryClicked()
     // A run takes the box as it stands.
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
-                                                 ui->radioButton_exclude_from);
+                                                ui->radioButton_exclude_from);
     // The text joins the history before the table shows what it found.
     if (history)
         addSearchHistory(*history, ui->lineEdit_filename->text());

@@ -105,7 +105,7 @@ void RangeQueryDialog::slot_pushButtonSearchClicked()
         return;
     }
     const int mode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
-                                        ui->radioButton_exclude_from);
+                                       ui->radioButton_exclude_from);
     document.query(rangeQueryProgram(bounds, mode, hidePlaceholders.isOn()));
 }
 

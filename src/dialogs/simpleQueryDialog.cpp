@@ -68,7 +68,7 @@ void SimpleQueryDialog::slot_pushButtonSearchClicked()
     // A run takes the box as it stands.
     hidePlaceholders.set(ui->checkBox_no_dot_id->isChecked());
     const int selectionMode = selectionModeCode(ui->radioButton_add_to, ui->radioButton_pick_from,
-                                                 ui->radioButton_exclude_from);
+                                                ui->radioButton_exclude_from);
     const QueryProgram program =
         textSearchProgram(pattern, ui->checkBox_filenames_only->isChecked(), ui->checkBox_ignore_diacritical->isChecked(),
                           selectionMode, hidePlaceholders.isOn());
