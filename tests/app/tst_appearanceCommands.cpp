@@ -243,13 +243,17 @@ void tst_AppearanceCommands::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::start(32, 4, 2);
     catalogBuilder::beginVolume(QStringLiteral("Disk"));
-    const quint32 first = catalogBuilder::addFile(QStringLiteral("b.txt"), 0, 42);
-    const quint32 second = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 7);
+    catalogBuilder::addFile(QStringLiteral("b.txt"), 0, 42);
+    catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 7);
     catalogBuilder::endVolume();
-    setSelection({first, second});
+    window = std::make_unique<StartedWindow>(catalogue);
+    // Opening the built records saved them first, which is told as every save is.
+    QCOMPARE(host->messages.size(), 1);
+    host->messages.clear();
+    // The two files, without their volume's placeholder.
+    window->document().hidePlaceholders();
     useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {SizeField, 0, 1}});
     fileTable(*window).setHeaders(true);
 }
@@ -608,7 +612,7 @@ void tst_AppearanceCommands::fontCommand()
 
     // The new header still sorts: by name, "a.txt" comes first.
     emit header->sectionClicked(0);
-    QCOMPARE(selectedNames(), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    QCOMPARE(selectedNames(window->document().catalogue()), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     QVERIFY(header->isSortIndicatorShown());
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeClicked"));

@@ -6,6 +6,9 @@
 #include "app/commands.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "builtCatalogue.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/queries/queryProgram.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
 #include "dialogs/simpleSortDialog.h"
@@ -65,6 +68,12 @@ void buildCatalogue(int files)
         addFile(QStringLiteral("f%1.txt").arg(i));
     endVolume();
     catalogue.selectAllRecords();
+}
+
+// Edits a comment as the user does in the table: the catalogue has unsaved changes then.
+void editComment(CatalogueDocument &document)
+{
+    QVERIFY(document.editText(document.catalogue().fileRecordCount - 1, commentText, QStringLiteral("edited")));
 }
 
 QAction *actionNamed(const QWidget *menu, const QString &text)
@@ -236,6 +245,7 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
     QVERIFY(!file.isEmpty());
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -255,7 +265,7 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
         seen.tableEnabled = window.centralWidget()->isEnabled();
         seen.statusEnabled = window.statusBar()->isEnabled();
         seen.state = stateLabel(window)->text();
-        seen.records = catalogue.fileRecordCount;
+        seen.records = shown.fileRecordCount;
         seen.closed = window.close();
     });
     window.openDatabasePath(file);
@@ -273,8 +283,8 @@ void tst_CatalogueCommands::windowAnswersDuringLoad()
     QVERIFY(window.menuBar()->isEnabled());
     QVERIFY(window.centralWidget()->isEnabled());
     QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
-    QCOMPARE(catalogue.realFileCount, 50000u);
-    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QCOMPARE(shown.realFileCount, 50000u);
+    QCOMPARE(shown.selectionCount, shown.fileRecordCount);
     QVERIFY(fileTable(window).model()->rowCount() > 0);
 }
 
@@ -301,6 +311,7 @@ void tst_CatalogueCommands::openPath()
     QVERIFY(!file.isEmpty());
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     QSignalSpy diskListChanges(&window.document(), &CatalogueDocument::volumesChanged);
 
     if (relative)
@@ -310,20 +321,20 @@ void tst_CatalogueCommands::openPath()
 
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.document().name(), given);
-    QCOMPARE(catalogue.volumeCount, 1u);
-    QCOMPARE(catalogue.realFileCount, 3u);
-    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(shown.volumeCount, 1u);
+    QCOMPARE(shown.realFileCount, 3u);
+    QCOMPARE(shown.selectionCount, shown.fileRecordCount);
+    QVERIFY(!shown.databaseModified);
     QCOMPARE(diskListChanges.count(), 1);
     QCOMPARE(fileTable(window).displayOffset(), 0u);
-    QCOMPARE(fileTable(window).model()->rowCount(), int(catalogue.fileRecordCount));
+    QCOMPARE(fileTable(window).model()->rowCount(), int(shown.fileRecordCount));
 
     QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
     QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("  %1  ").arg(given));
     QCOMPARE(databaseNameLabel(window)->textFormat(), Qt::PlainText);
     QCOMPARE(databaseCountsLabel(window)->text(), QStringLiteral("  3 files, 1 directory, 1 disk  "));
     QCOMPARE(selectionCountsLabel(window)->text(),
-             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
+             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(shown.fileRecordCount));
 
     // The recent lists hold absolute paths, whatever was given.
     const QString absolute = QFileInfo(file).absoluteFilePath();
@@ -384,6 +395,7 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
                                                                : path(QStringLiteral("gone.dir"));
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     host.window = &window;
     if (firstLoaded) {
         window.openDatabasePath(first);
@@ -401,11 +413,11 @@ void tst_CatalogueCommands::failedOpenWithCatalogueLoaded()
     QCOMPARE(entries(window.recentMenus().directories()), recentDirsBefore);
     if (firstStays) {
         QCOMPARE(window.document().name(), first);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("First"));
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("First"));
     } else {
         QVERIFY(window.document().name().isEmpty());
-        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(shown.volumeCount, 0u);
     }
     // The merge question when a catalogue is loaded, then an error unless cancelled.
     const bool asked = mergeAnswer >= 0;
@@ -449,6 +461,7 @@ void tst_CatalogueCommands::openDialog()
     if (!lastDir.isEmpty())
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), dir->path());
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.recentMenus().directories().add(otherDir);
 
     DialogDriver driver(accept ? DialogDriver::choose(file) : DialogDriver::Answer(DialogDriver::reject));
@@ -477,13 +490,13 @@ void tst_CatalogueCommands::openDialog()
 
     if (!accept) {
         QVERIFY(window.document().name().isEmpty());
-        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(shown.volumeCount, 0u);
         QCOMPARE(window.recentMenus().files().size(), 0);
         return;
     }
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.document().name(), file);
-    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Picked"));
+    QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("Picked"));
     QCOMPARE(entries(window.recentMenus().files()), QStringList{file});
     // The dialog's folder goes in front of the one it started in.
     QCOMPARE(window.recentMenus().directories().at(0), dir->path());
@@ -517,7 +530,7 @@ void tst_CatalogueCommands::openFromRecentMenu()
     host.answers.enqueue(DiscardCurrent);
     QVERIFY(QMetaObject::invokeMethod(window.recentMenus().rows(RecentMenus::FilesMenu)[3], "slot_textClicked"));
     QCOMPARE(window.document().name(), a);
-    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("a"));
+    QCOMPARE(window.document().catalogue().volumeRecords[0].name, QStringLiteral("a"));
     const QStringList reordered{QLatin1Char('*') + c, a, d, b};
     QCOMPARE(entries(window.recentMenus().files()), reordered);
     QCOMPARE(shownRows(window, RecentMenus::FilesMenu), reordered);
@@ -566,6 +579,7 @@ void tst_CatalogueCommands::dragAndDrop()
     QVERIFY(!writeCatalogueFile(path(QStringLiteral("b.dir")), QStringLiteral("B")).isEmpty());
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
 
     QList<QUrl> urls;
     for (const QString &name : dropped)
@@ -583,11 +597,11 @@ void tst_CatalogueCommands::dragAndDrop()
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     if (opened.isEmpty()) {
         QVERIFY(window.document().name().isEmpty());
-        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(shown.volumeCount, 0u);
         QCOMPARE(window.recentMenus().files().size(), 0);
     } else {
         QCOMPARE(window.document().name(), path(opened));
-        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(shown.volumeCount, 1u);
         QCOMPARE(entries(window.recentMenus().files()), QStringList{path(opened)});
         QCOMPARE(entries(window.recentMenus().directories()), QStringList{dir->path()});
     }
@@ -628,6 +642,7 @@ void tst_CatalogueCommands::nonRegularFileRefused()
                           : target == QLatin1String("link to fifo") ? path(QStringLiteral("link.dir"))
                                                                     : target;
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     if (loaded)
         window.openDatabasePath(first);
     if (way == QLatin1String("recent file")) {
@@ -661,8 +676,8 @@ void tst_CatalogueCommands::nonRegularFileRefused()
     QCOMPARE(entries(window.recentMenus().files()), recentFilesBefore);
     QCOMPARE(entries(window.recentMenus().directories()), recentDirsBefore);
     QCOMPARE(window.document().name(), loaded ? first : QString());
-    QCOMPARE(catalogue.volumeCount, loaded ? 1u : 0u);
-    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(shown.volumeCount, loaded ? 1u : 0u);
+    QVERIFY(!shown.databaseModified);
 }
 
 void tst_CatalogueCommands::saveEmptyCatalogue_data()
@@ -722,11 +737,12 @@ void tst_CatalogueCommands::saveThroughDialog()
     const QString original = writeCatalogueFile(path(QStringLiteral("original.dir")), QStringLiteral("Orig"));
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.openDatabasePath(original);
     window.recentMenus().directories().add(saveDir);
     if (start == QLatin1String("last folder elsewhere"))
         ScopedSettings(SettingsScope::Application).setValue(QStringLiteral("LastDatabaseDir"), saveDir);
-    setModified(catalogue, true);
+    editComment(window.document());
     const bool toRecentDir = start == QLatin1String("recent dir");
     // The dialog starts in the remembered folder, or in the recent directory chosen.
     const QString startDir = start == QLatin1String("last folder") ? dir->path() : saveDir;
@@ -766,7 +782,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     QCOMPARE(window.document().name(), written);
     QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("  %1  ").arg(written));
     QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
-    QVERIFY(!catalogue.databaseModified);
+    QVERIFY(!shown.databaseModified);
     QCOMPARE(window.recentMenus().files().at(0), written);
     QCOMPARE(window.recentMenus().files().at(1), original);
     QCOMPARE(window.recentMenus().directories().at(0), saveDir);
@@ -802,9 +818,10 @@ void tst_CatalogueCommands::closeDatabase()
     const QString savedCopy = path(QStringLiteral("kept.dir"));
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.openDatabasePath(file);
-    setModified(catalogue, modified);
-    window.slot_updateDisplay(false);
+    if (modified)
+        editComment(window.document());
     QSignalSpy diskListChanges(&window.document(), &CatalogueDocument::volumesChanged);
     if (answer >= 0)
         host.answers.enqueue(answer);
@@ -824,9 +841,9 @@ void tst_CatalogueCommands::closeDatabase()
     QCOMPARE(QFileInfo::exists(savedCopy), dialogAccepts);
     if (closes) {
         QVERIFY(window.document().name().isEmpty());
-        QCOMPARE(catalogue.volumeCount, 0u);
-        QCOMPARE(catalogue.fileRecordCount, 0u);
-        QVERIFY(!catalogue.databaseModified);
+        QCOMPARE(shown.volumeCount, 0u);
+        QCOMPARE(shown.fileRecordCount, 0u);
+        QVERIFY(!shown.databaseModified);
         QCOMPARE(diskListChanges.count(), 1);
         QCOMPARE(fileTable(window).model()->rowCount(), 0);
         QCOMPARE(stateLabel(window)->text(), QStringLiteral("No database loaded"));
@@ -834,8 +851,8 @@ void tst_CatalogueCommands::closeDatabase()
         QVERIFY(!window.menus().query->menuAction()->isEnabled());
     } else {
         QCOMPARE(window.document().name(), file);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QVERIFY(catalogue.databaseModified);
+        QCOMPARE(shown.volumeCount, 1u);
+        QVERIFY(shown.databaseModified);
         QCOMPARE(diskListChanges.count(), 0);
         QVERIFY(fileTable(window).model()->rowCount() > 0);
         QCOMPARE(stateLabel(window)->text(), QStringLiteral("Unsaved changes"));
@@ -878,8 +895,10 @@ void tst_CatalogueCommands::closeWindow()
     const QString saved = savedAs.isEmpty() ? QString() : path(savedAs);
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.openDatabasePath(file);
-    setModified(catalogue, modified);
+    if (modified)
+        editComment(window.document());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.move(40, 50);
@@ -920,7 +939,7 @@ void tst_CatalogueCommands::closeWindow()
     } else {
         QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     }
-    QCOMPARE(catalogue.databaseModified, modified && saved.isEmpty());
+    QCOMPARE(shown.databaseModified, modified && saved.isEmpty());
     QCOMPARE(QFileInfo::exists(saved), !saved.isEmpty());
 
     // Exit stores these first, whatever becomes of the close; the frame stores none.
@@ -960,11 +979,9 @@ void tst_CatalogueCommands::enabledStates()
     QFETCH(bool, hide);
 
     ScriptedHost host;
-    StartedWindow window(catalogue);
-    if (state != QLatin1String("none")) {
+    if (state != QLatin1String("none"))
         buildCatalogue(4);
-        window.slot_updateDisplay(true);
-    }
+    StartedWindow window(catalogue);
     if (state == QLatin1String("closed again"))
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
     testSettings().hidePlaceholders.set(hide);
@@ -1009,9 +1026,8 @@ void tst_CatalogueCommands::enabledStates()
 void tst_CatalogueCommands::commandCopies()
 {
     ScriptedHost host;
-    StartedWindow window(catalogue);
     buildCatalogue(4);
-    window.slot_updateDisplay(true);
+    StartedWindow window(catalogue);
     for (int i = 0; i < int(Command::Count); ++i) {
         const CommandEntry &entry = commandEntry(Command(i));
         const QList<QAction *> copies = window.actionsOf(Command(i));
@@ -1034,9 +1050,8 @@ void tst_CatalogueCommands::commandCopies()
 void tst_CatalogueCommands::queuedCommandsRunAfterTheMenu()
 {
     ScriptedHost host;
-    StartedWindow window(catalogue);
     buildCatalogue(4);
-    window.slot_updateDisplay(true);
+    StartedWindow window(catalogue);
     window.actionsOf(Command::SimpleSorts).constFirst()->trigger();
     QVERIFY(window.findChildren<SimpleSortDialog *>().isEmpty());
     QCoreApplication::processEvents();
@@ -1051,6 +1066,7 @@ void tst_CatalogueCommands::pagingActions()
 {
     ScriptedHost host;
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     const auto states = [&window] {
         QString on;
         for (QAction *action : fileTable(window).navigation().all())
@@ -1062,8 +1078,8 @@ void tst_CatalogueCommands::pagingActions()
     const quint32 savedBunch = Max_bunch;
     Max_bunch = 3;
     buildCatalogue(6); // seven records with the volume placeholder
-    window.slot_updateDisplay(true);
-    QCOMPARE(catalogue.selectionCount, 7u);
+    QVERIFY(openBuilt(window.document(), catalogue));
+    QCOMPARE(shown.selectionCount, 7u);
     QCOMPARE(states(), QStringLiteral("00111"));
     fileTable(window).navigation().next->trigger();
     QCOMPARE(fileTable(window).displayOffset(), 3u);
@@ -1079,8 +1095,8 @@ void tst_CatalogueCommands::pagingActions()
     QCOMPARE(states(), QStringLiteral("00111"));
 
     // A selection that fits one page: no paging at all.
-    catalogue.selectionCount = 2;
-    window.slot_updateDisplay(true);
+    window.document().query(textSearchProgram(QStringLiteral("f[01].txt"), true, false, 0, false));
+    QCOMPARE(shown.selectionCount, 2u);
     QCOMPARE(states(), QStringLiteral("00001"));
 
     QVERIFY(QMetaObject::invokeMethod(&window, "slot_closeDbClicked"));
@@ -1101,6 +1117,7 @@ void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
     }
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     FakeVolumes volumes;
     volumes.add(dir->path(), QStringLiteral("Indexed"));
     Indexing_drive[0] = dir->path();
@@ -1127,7 +1144,7 @@ void tst_CatalogueCommands::catalogueCommandsFollowTheCatalogue()
                  {"indexed", index, true},   {"closed again", close, false}, {"loaded again", load, true}};
     for (const auto &step : steps) {
         step.run();
-        QCOMPARE(catalogue.fileRecordCount > 0, step.loaded);
+        QCOMPARE(shown.fileRecordCount > 0, step.loaded);
         for (int i = 0; i < int(Command::Count); ++i) {
             const bool available = step.loaded || !commandEntry(Command(i)).needsCatalogue;
             for (const QAction *copy : window.actionsOf(Command(i)))

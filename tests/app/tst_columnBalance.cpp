@@ -177,7 +177,7 @@ void tst_ColumnBalance::balancedAfresh()
 
     openWindow();
     buildCatalogue();
-    window->slot_updateDisplay(true);
+    QVERIFY(openBuilt(window->document(), catalogue));
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY(columnsSettled(*window));
     QVERIFY(header()->sectionSize(0) > narrowWidth);

@@ -49,26 +49,27 @@ void tst_CommandLineOpen::opensTheLastArgument()
     ScriptedHost &host = static_cast<ScriptedHost &>(catalogHost());
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.show();
     openCatalogueArgument(window, QCoreApplication::arguments());
     // The file opens once the event loop runs, so that the window is up and painted while it loads.
-    QCOMPARE(catalogue.volumeCount, 0u);
-    QTRY_COMPARE(catalogue.volumeCount, 1u);
+    QCOMPARE(shown.volumeCount, 0u);
+    QTRY_COMPARE(shown.volumeCount, 1u);
 
     // The first path names no file: opening it would have given an error.
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
     QCOMPARE(window.document().name(), QLatin1String(relativeArgument));
-    QCOMPARE(catalogue.volumeCount, 1u);
-    QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Command line"));
-    QCOMPARE(catalogue.realFileCount, 2u);
-    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(shown.volumeCount, 1u);
+    QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("Command line"));
+    QCOMPARE(shown.realFileCount, 2u);
+    QCOMPARE(shown.selectionCount, shown.fileRecordCount);
+    QVERIFY(!shown.databaseModified);
 
     QCOMPARE(stateLabel(window)->text(), QStringLiteral("Ready"));
     QCOMPARE(databaseNameLabel(window)->text(), QStringLiteral("  %1  ").arg(QLatin1String(relativeArgument)));
     QCOMPARE(databaseCountsLabel(window)->text(), QStringLiteral("  2 files, 0 directories, 1 disk  "));
     QCOMPARE(selectionCountsLabel(window)->text(),
-             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(catalogue.fileRecordCount));
+             QStringLiteral("  %1 items selected, 1-%1 displayed  ").arg(shown.fileRecordCount));
     QVERIFY(window.menus().query->menuAction()->isEnabled());
 
     // The recent lists hold the absolute file and its folder.

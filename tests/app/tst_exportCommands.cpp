@@ -46,14 +46,18 @@ private slots:
     void init()
     {
         host = std::make_unique<ScriptedHost>();
-        window = std::make_unique<StartedWindow>(catalogue);
         catalogBuilder::resetWithSmallCapacities();
         catalogBuilder::start(32, 4, 2);
         catalogBuilder::beginVolume(QStringLiteral("Disk"));
-        file = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 42);
-        catalogue.texts.setText(catalogue.fileRecords[file], RecordText::comment, QStringLiteral("note"));
+        const quint32 file = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 42);
+        setRecordTexts(catalogue.fileRecords[file], QStringLiteral("note"));
         catalogBuilder::endVolume();
-        setSelection({file});
+        window = std::make_unique<StartedWindow>(catalogue);
+        // The file alone, without its volume's placeholder.
+        window->document().hidePlaceholders();
+        // Opening the built records saved them first, which is told as every save is.
+        QCOMPARE(host->messages.size(), 1);
+        host->messages.clear();
         // Comment placed first in the grid: the export still follows field order.
         useDesign(testSettings().tableDesign, {{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
     }
@@ -178,7 +182,9 @@ private slots:
     void emptySelectionDoesNothing()
     {
         QFETCH(QString, slot);
-        setSelection({});
+        window->document().showAll(false);
+        window->document().invertSelection();
+        QCOMPARE(window->document().catalogue().selectionCount, 0u);
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         DialogDriver driver;
         QVERIFY(QMetaObject::invokeMethod(window.get(), qPrintable(slot)));
@@ -189,7 +195,9 @@ private slots:
 
     void namesGoToTheClipboard()
     {
-        setSelection({0, file});
+        // The file and its volume's placeholder.
+        window->document().showAll(false);
+        QCOMPARE(window->document().catalogue().selectionCount, 2u);
         QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_filenameClipboardClicked"));
         QCOMPARE(QApplication::clipboard()->text(QClipboard::Clipboard), QStringLiteral("a.txt\n"));
         QCOMPARE(host->messages.size(), 1);
@@ -200,11 +208,13 @@ private slots:
     void tooManyNamesForTheClipboard()
     {
         QApplication::clipboard()->setText(QStringLiteral("kept"));
-        // Only the count is read before the refusal.
-        const quint32 count = catalogue.selectionCount;
-        catalogue.selectionCount = 53687092;
+        // Only the count is read before the refusal: the count alone is
+        // raised, in the catalogue as the indexer holds it.
+        Catalogue &indexed = window->document().catalogueToIndex();
+        const quint32 count = indexed.selectionCount;
+        indexed.selectionCount = 53687092;
         QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_filenameClipboardClicked"));
-        catalogue.selectionCount = count;
+        indexed.selectionCount = count;
         QCOMPARE(host->messages.size(), 1);
         QCOMPARE(host->messages.first().title, QStringLiteral("Can't save"));
         QCOMPARE(host->messages.first().text,
@@ -216,7 +226,6 @@ private:
     QTemporaryDir directory;
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;
-    quint32 file = 0;
 };
 
 QTEST_MAIN(tst_ExportCommands)

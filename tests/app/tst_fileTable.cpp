@@ -4,6 +4,8 @@
 #include "../catalog/catalogBuilder.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
+#include "catalog/edits/recordEdits.h"
+#include "catalog/queries/queryProgram.h"
 #include "volumes/volTableModel.h"
 #include "catalog/text/pluralForms.h"
 #include "catalog/store/programCatalogue.h"
@@ -45,7 +47,9 @@ QList<Placement> wideCommentDesign()
     return {{FilenameField, 0, 0}, {CommentField, 0, 1, 1, 5}, {SizeField, 0, 6}};
 }
 
-// Records by role, for the cell tests; the selection holds them all in record order.
+// Records by role, for the cell tests. The texts the user edits are edited,
+// and the numbers that point nowhere put in, once the catalogue is open (see
+// editSample).
 QHash<QString, quint32> buildSampleCatalogue()
 {
     using namespace catalogBuilder;
@@ -60,40 +64,35 @@ QHash<QString, quint32> buildSampleCatalogue()
     at[QStringLiteral("member")] = addMember(QStringLiteral("inner.doc"), at[QStringLiteral("archive")]);
     at[QStringLiteral("no extension")] = addFile(QStringLiteral("readme"), docs);
 
-    const auto edited = [&](const char *key, quint16 editFlags) {
+    const auto added = [&](const char *key) -> FileRecord & {
         const quint32 index = addFile(QString::fromLatin1(key) + QStringLiteral(".txt"), docs);
-        catalogue.fileRecords[index].editFlags = editFlags;
         at[QString::fromLatin1(key)] = index;
-        return index;
+        return catalogue.fileRecords[index];
     };
-    edited("category deleted", FileRecord::categoryEdited);
-    catalogue.texts.setText(catalogue.fileRecords[edited("category edited", FileRecord::categoryEdited)],
-                            RecordText::category, QStringLiteral("Work"));
-    catalogue.texts.setText(catalogue.fileRecords[edited("category kept", 0)], RecordText::category,
-                            QStringLiteral("Old"));
-    edited("category never set", 0);
-    edited("comment deleted", FileRecord::commentEdited);
-    edited("extra deleted", FileRecord::extraInfoEdited);
-    catalogue.texts.setText(catalogue.fileRecords[edited("comment kept", 0)], RecordText::comment,
-                            QStringLiteral("note"));
-    edited("volume renamed", FileRecord::volumeRenamed);
-
-    // Numbers that point nowhere, as a damaged file could hold them.
-    catalogue.fileRecords[edited("bad volume", 0)].volume = 99;
-    catalogue.fileRecords[edited("bad subdirectory", 0)].subdir = 999;
-    const quint32 badLink = addMember(QStringLiteral("lost.doc"), at[QStringLiteral("archive")]);
-    catalogue.fileRecords[badLink].subdir = 0x7FFFFFF0u;
-    at[QStringLiteral("bad archive link")] = badLink;
+    setRecordTexts(added("category deleted"), {}, QStringLiteral("Gone"));
+    added("category edited");
+    setRecordTexts(added("category kept"), {}, QStringLiteral("Old"));
+    added("category never set");
+    setRecordTexts(added("comment deleted"), QStringLiteral("Gone"));
+    setRecordTexts(added("extra deleted"), {}, {}, QStringLiteral("Gone"));
+    setRecordTexts(added("comment kept"), QStringLiteral("note"));
+    added("bad volume");
+    added("bad subdirectory");
+    at[QStringLiteral("bad archive link")] = addMember(QStringLiteral("lost.doc"), at[QStringLiteral("archive")]);
     endVolume();
 
     beginVolume(QStringLiteral("Beta"));
     at[QStringLiteral("second volume file")] = addFile(QStringLiteral("x.dat"));
     endVolume();
-    catalogue.selectAllRecords();
+    // A second disk with the first one's name, such as two backups of it.
+    beginVolume(QStringLiteral("Alpha"));
+    at[QStringLiteral("volume renamed")] = addFile(QStringLiteral("volume renamed.txt"));
+    endVolume();
     return at;
 }
 
-// One volume with a directory and enough files for `records` records in all.
+// One volume with a directory and enough files for `records` records in all;
+// each file is named and sized by its record number.
 void buildFlatCatalogue(quint32 records)
 {
     using namespace catalogBuilder;
@@ -101,9 +100,19 @@ void buildFlatCatalogue(quint32 records)
     beginVolume(QStringLiteral("Alpha"));
     const quint32 dir = addDirectory(QStringLiteral("/d"));
     while (catalogue.fileRecordCount < records)
-        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
+        addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir, catalogue.fileRecordCount);
     endVolume();
-    catalogue.selectAllRecords();
+}
+
+// Selects the first `files` files of a flat catalogue, as a query by size does.
+void selectFirstFiles(CatalogueDocument &document, quint32 files)
+{
+    QueryProgram program;
+    program.hidePlaceholders = true;
+    // The first file is record 2, after the volume's and the directory's placeholders.
+    program.maxSize = files + 1;
+    program.append(MaxSizeCode);
+    document.query(program);
 }
 
 class PaintCounter : public QObject
@@ -179,6 +188,14 @@ private slots:
 
 
 private:
+    // The window over what the case built, which it opens; the options the
+    // cases assume are set after it, whose start-up installs the defaults.
+    void startWindow();
+    // The sample's texts and volume edited as the user edits them, and the
+    // numbers that point nowhere put in.
+    void editSample(const QHash<QString, quint32> &at);
+    QHash<QString, quint32> startWithSample();
+    const Catalogue &shown() const { return window->document().catalogue(); }
     QTableView *view() const { return fileView(*window); }
     FileTableModel *model() const { return fileTable(*window).model(); }
     // Shows the current selection from its first page in this design.
@@ -205,8 +222,11 @@ void tst_FileTable::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
+}
+
+void tst_FileTable::startWindow()
+{
     window = std::make_unique<StartedWindow>(catalogue, QStringLiteral("yyyy-MM-dd"));
-    // Options come after the window, whose start-up installs the defaults.
     FileRowColor[0] = evenRow;
     FileRowColor[1] = oddRow;
     UpdatedColor = updated;
@@ -221,6 +241,32 @@ void tst_FileTable::cleanup()
     window.reset();
     host.reset();
     clearDatabase(catalogue);
+}
+
+void tst_FileTable::editSample(const QHash<QString, quint32> &at)
+{
+    CatalogueDocument &document = window->document();
+    QVERIFY(document.editText(at[QStringLiteral("category deleted")], categoryText, QString()));
+    QVERIFY(document.editText(at[QStringLiteral("category edited")], categoryText, QStringLiteral("Work")));
+    QVERIFY(document.editText(at[QStringLiteral("comment deleted")], commentText, QString()));
+    QVERIFY(document.editText(at[QStringLiteral("extra deleted")], extraInfoText, QString()));
+    // The volume list's rename, to the name it has.
+    document.renameListedVolume(shown().fileRecords[at[QStringLiteral("volume renamed")]].volume,
+                                QStringLiteral("Alpha"));
+    // A load repairs numbers that point nowhere, yet the table must never read
+    // past the arrays for one: they are put where the indexer writes.
+    Catalogue &indexed = document.catalogueToIndex();
+    indexed.fileRecords[at[QStringLiteral("bad volume")]].volume = 99;
+    indexed.fileRecords[at[QStringLiteral("bad subdirectory")]].subdir = 999;
+    indexed.fileRecords[at[QStringLiteral("bad archive link")]].subdir = 0x7FFFFFF0u;
+}
+
+QHash<QString, quint32> tst_FileTable::startWithSample()
+{
+    const QHash<QString, quint32> at = buildSampleCatalogue();
+    startWindow();
+    editSample(at);
+    return at;
 }
 
 void tst_FileTable::display(const QList<Placement> &design)
@@ -277,8 +323,13 @@ void tst_FileTable::paging()
     QFETCH(bool, forwardEnabled);
 
     buildFlatCatalogue(250);
-    // Reversed, so a record's number never equals its selection position.
-    std::reverse(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
+    startWindow();
+    // By size backwards, so a record's number never equals its selection position.
+    SortProgram backwards;
+    backwards.append(SizeKey, -1);
+    window->document().sort(window.get(), backwards);
+    for (quint32 i = 0; i < shown().selectionCount; ++i)
+        QVERIFY(shown().selectionList[i] != i);
     Max_bunch = 100;
     display(twoRowDesign());
     QCOMPARE(fileTable(*window).displayOffset(), 0u);
@@ -302,8 +353,8 @@ void tst_FileTable::paging()
     QCOMPARE(model()->rowCount(), int(end - offset) * 2);
     QCOMPARE(model()->columnCount(), 3);
     // Both rows of the first and last record on the page show that record.
-    QCOMPARE(model()->recordAt(model()->index(1, 0)), &catalogue.fileRecords[catalogue.selectionList[offset]]);
-    QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &catalogue.fileRecords[catalogue.selectionList[end - 1]]);
+    QCOMPARE(model()->recordAt(model()->index(1, 0)), &shown().fileRecords[shown().selectionList[offset]]);
+    QCOMPARE(model()->recordAt(model()->index(model()->rowCount() - 1, 0)), &shown().fileRecords[shown().selectionList[end - 1]]);
     QCOMPARE(selectionCountsLabel(*window)->text(), selectionText);
     QCOMPARE(fileTable(*window).navigation().first->isEnabled(), backEnabled);
     QCOMPARE(fileTable(*window).navigation().previous->isEnabled(), backEnabled);
@@ -324,7 +375,8 @@ void tst_FileTable::offsetBeyondSelection_data()
     QTest::newRow("still inside") << 201u << 200u << "  201 items selected, 201-201 displayed  ";
 }
 
-// A query that leaves fewer records than the current offset shows the last page.
+// A redisplay that keeps the page, after the selection shrank below the
+// current offset, shows the last page.
 void tst_FileTable::offsetBeyondSelection()
 {
     QFETCH(quint32, selected);
@@ -332,13 +384,19 @@ void tst_FileTable::offsetBeyondSelection()
     QFETCH(QString, selectionText);
 
     buildFlatCatalogue(250);
+    startWindow();
     Max_bunch = 100;
     display(oneFieldPerColumn());
     fileTable(*window).navigation().next->trigger();
     fileTable(*window).navigation().next->trigger();
     QCOMPARE(fileTable(*window).displayOffset(), 200u);
 
-    catalogue.selectionCount = selected;
+    // The selection shrinks under the page shown: the document tells no view.
+    {
+        const QSignalBlocker unheard(&window->document());
+        selectFirstFiles(window->document(), selected);
+    }
+    QCOMPARE(shown().selectionCount, selected);
     window->slot_updateDisplay(false);
     QCOMPARE(fileTable(*window).displayOffset(), offset);
     QCOMPARE(model()->firstEntry(), offset);
@@ -379,11 +437,16 @@ void tst_FileTable::statusTexts()
     QFETCH(QString, stateText);
 
     buildFlatCatalogue(records);
+    startWindow();
     const QTemporaryDir folder;
     const QString name = folder.filePath(QStringLiteral("my disks.dir"));
     QVERIFY(window->document().save(nullptr, name));
-    catalogue.selectionCount = selected;
-    catalogue.databaseModified = modified;
+    if (selected < records) {
+        selectFirstFiles(window->document(), selected);
+        QCOMPARE(shown().selectionCount, selected);
+    }
+    if (modified)
+        QVERIFY(window->document().editText(records - 1, commentText, QStringLiteral("edited")));
     Max_bunch = 100;
     display(oneFieldPerColumn());
 
@@ -398,6 +461,7 @@ void tst_FileTable::statusTexts()
 void tst_FileTable::emptyCatalogue()
 {
     buildFlatCatalogue(250);
+    startWindow();
     Max_bunch = 100;
     display(oneFieldPerColumn());
     const CatalogueTableView::NavigationActions &paging = fileTable(*window).navigation();
@@ -408,8 +472,7 @@ void tst_FileTable::emptyCatalogue()
         QVERIFY(action->isEnabled());
     const QModelIndex stale = model()->index(0, 0);
 
-    clearDatabase(catalogue);
-    window->slot_updateDisplay(true);
+    window->document().close();
     QCOMPARE(stateLabel(*window)->text(), QStringLiteral("No database loaded"));
     QCOMPARE(databaseNameLabel(*window)->text(), QStringLiteral("Database name"));
     QCOMPARE(databaseCountsLabel(*window)->text(), QStringLiteral("Database item count"));
@@ -487,7 +550,7 @@ void tst_FileTable::cellTexts()
     QFETCH(QString, text);
     QFETCH(bool, edited);
 
-    const QHash<QString, quint32> at = buildSampleCatalogue();
+    const QHash<QString, quint32> at = startWithSample();
     QVERIFY(at.contains(record));
     Indent_members = indent;
     display(oneFieldPerColumn());
@@ -522,8 +585,11 @@ void tst_FileTable::timestamps()
     QFETCH(bool, dateOnly);
     QFETCH(QString, text);
 
-    const quint32 file = buildSampleCatalogue().value(QStringLiteral("file"));
+    const QHash<QString, quint32> at = buildSampleCatalogue();
+    const quint32 file = at.value(QStringLiteral("file"));
     catalogue.fileRecords[file].date = date;
+    startWindow();
+    editSample(at);
     DateOnly = dateOnly;
     display(oneFieldPerColumn());
     QCOMPARE(model()->data(model()->index(int(file), TimestampField), Qt::DisplayRole).toString(), text);
@@ -542,7 +608,8 @@ void tst_FileTable::rowColours_data()
     QTest::newRow("alternation off") << true << 1u << false << QList<int>{0, 0, 0, 0, 0};
 }
 
-// The parity is that of the selection position; the selection holds only even record numbers.
+// The parity is that of the selection position; the selection holds only even
+// record numbers: the files whose names end in an even digit.
 void tst_FileTable::rowColours()
 {
     QFETCH(bool, twoRows);
@@ -550,10 +617,12 @@ void tst_FileTable::rowColours()
     QFETCH(bool, alternate);
     QFETCH(QList<int>, colours);
 
-    buildSampleCatalogue();
-    catalogue.selectionCount = 6;
-    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
-        catalogue.selectionList[i] = 2 * i;
+    buildFlatCatalogue(14);
+    startWindow();
+    window->document().query(textSearchProgram(QStringLiteral("f*[02468].txt"), true, false, 0, false));
+    QCOMPARE(shown().selectionCount, 6u);
+    for (quint32 i = 0; i < shown().selectionCount; ++i)
+        QCOMPARE(shown().selectionList[i] % 2, 0u);
     FileUseAltColors = alternate;
     display(twoRows ? twoRowDesign() : oneFieldPerColumn());
     fileTable(*window).showPageFrom(offset);
@@ -588,7 +657,7 @@ void tst_FileTable::editToolTip()
     QFETCH(bool, current);
     QFETCH(bool, tip);
 
-    buildSampleCatalogue();
+    startWithSample();
     display(oneFieldPerColumn());
     const QModelIndex index = model()->index(3, field);
     view()->setCurrentIndex(current ? index : model()->index(2, field));
@@ -598,7 +667,7 @@ void tst_FileTable::editToolTip()
 
 void tst_FileTable::editsAndRefresh()
 {
-    buildSampleCatalogue();
+    startWithSample();
     display(oneFieldPerColumn());
     // Only the edit role is an edit; the model itself stores nothing (the
     // table view does, so it is cut off here).
@@ -606,7 +675,7 @@ void tst_FileTable::editsAndRefresh()
     QSignalSpy edits(model(), &FileTableModel::signal_fileEditCompleted);
     QSignalSpy changes(model(), &QAbstractItemModel::dataChanged);
     const QModelIndex cell = model()->index(4, CommentField);
-    const QString before = catalogue.texts.text(catalogue.fileRecords[4], RecordText::comment);
+    const QString before = shown().texts.text(shown().fileRecords[4], RecordText::comment);
 
     QVERIFY(model()->setData(cell, QStringLiteral("shown"), Qt::DisplayRole));
     QCOMPARE(edits.count(), 0);
@@ -614,7 +683,7 @@ void tst_FileTable::editsAndRefresh()
     QCOMPARE(edits.count(), 1);
     QCOMPARE(edits[0][0].value<QModelIndex>(), cell);
     QCOMPARE(edits[0][1].toString(), QStringLiteral("typed"));
-    QCOMPARE(catalogue.texts.text(catalogue.fileRecords[4], RecordText::comment), before);
+    QCOMPARE(shown().texts.text(shown().fileRecords[4], RecordText::comment), before);
     QCOMPARE(changes.count(), 0);
 
     model()->refreshAllCells();
@@ -633,8 +702,7 @@ void tst_FileTable::editsAndRefresh()
     QCOMPARE(model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Ext."));
     QVERIFY(!model()->headerData(1, Qt::Vertical, Qt::DisplayRole).isValid());
 
-    clearDatabase(catalogue);
-    window->slot_updateDisplay(true);
+    window->document().close();
     changes.clear();
     model()->refreshAllCells();
     QCOMPARE(changes.count(), 0);
@@ -664,9 +732,9 @@ void tst_FileTable::twoRowDesignCells()
     QFETCH(int, field);
     QFETCH(bool, editable);
 
-    buildSampleCatalogue();
+    startWithSample();
     display(twoRowDesign());
-    QCOMPARE(model()->rowCount(), int(catalogue.selectionCount) * 2);
+    QCOMPARE(model()->rowCount(), int(shown().selectionCount) * 2);
     QCOMPARE(model()->columnCount(), 3);
     // A column's header lists its fields from top to bottom.
     QCOMPARE(model()->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Filename\nSize"));
@@ -689,7 +757,7 @@ void tst_FileTable::twoRowDesignCells()
 
 void tst_FileTable::spanDrawnOnce()
 {
-    buildSampleCatalogue();
+    startWithSample();
     display(twoRowDesign());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     // Painting asks for the first cell's text, which sets the span.
@@ -712,6 +780,7 @@ void tst_FileTable::spanDrawnOnce()
 void tst_FileTable::spansFollowScrolling()
 {
     buildFlatCatalogue(250);
+    startWindow();
     Max_bunch = 1000;
     display(twoRowDesign());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -729,6 +798,7 @@ void tst_FileTable::spansFollowScrolling()
 void tst_FileTable::spansFollowShorterRows()
 {
     buildFlatCatalogue(250);
+    startWindow();
     Max_bunch = 1000;
     File_row_height = 80;
     display(twoRowDesign());
@@ -756,6 +826,7 @@ void tst_FileTable::spansFollowShorterRows()
 void tst_FileTable::spansAfterTwoRedisplays()
 {
     buildFlatCatalogue(2000);
+    startWindow();
     display(wideCommentDesign());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     view()->scrollTo(model()->index(1500, 0), QAbstractItemView::PositionAtTop);
@@ -763,9 +834,9 @@ void tst_FileTable::spansAfterTwoRedisplays()
     QTRY_COMPARE(missingSpansInSight(), 0);
 
     window->slot_pushButtonInvertClicked();
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(shown().selectionCount, 0u);
     window->slot_pushButtonInvertClicked();
-    QCOMPARE(catalogue.selectionCount, 2000u);
+    QCOMPARE(shown().selectionCount, 2000u);
     QTRY_COMPARE(view()->rowAt(0), 0);
     QVERIFY(bottomRowInSight() > 2);
     QTRY_COMPARE(missingSpansInSight(), 0);
@@ -776,6 +847,7 @@ void tst_FileTable::spansAfterTwoRedisplays()
 void tst_FileTable::spansInViewTallerThanScreen()
 {
     buildFlatCatalogue(250);
+    startWindow();
     display(wideCommentDesign());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_COMPARE(missingSpansInSight(), 0);
@@ -790,7 +862,7 @@ void tst_FileTable::spansInViewTallerThanScreen()
 // Setting a span the view already has would repaint, ask for the text and set it again, forever.
 void tst_FileTable::idleAfterRedisplay()
 {
-    buildSampleCatalogue();
+    startWithSample();
     display(twoRowDesign());
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     window->slot_updateDisplay(false);
@@ -814,6 +886,7 @@ void tst_FileTable::idleAfterRedisplay()
 void tst_FileTable::modelContract()
 {
     buildFlatCatalogue(250);
+    startWindow();
     Max_bunch = 100;
     display(twoRowDesign());
     QAbstractItemModelTester tester(model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -821,8 +894,7 @@ void tst_FileTable::modelContract()
     fileTable(*window).navigation().last->trigger();
     model()->refreshAllCells();
     display(oneFieldPerColumn());
-    clearDatabase(catalogue);
-    window->slot_updateDisplay(true);
+    window->document().close();
 }
 
 QTEST_MAIN(tst_FileTable)

@@ -243,6 +243,7 @@ void tst_InputDuringLoad::inputDroppedNotDeferred()
     QVERIFY(fifo.made());
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     QVERIFY(showWhole(window));
     QPointer<SimpleQueryDialog> query = window.openSimpleQuery();
     QVERIFY(QTest::qWaitForWindowExposed(query));
@@ -295,7 +296,7 @@ void tst_InputDuringLoad::inputDroppedNotDeferred()
     runQueued();
 
     QVERIFY2(host.messages.isEmpty(), qPrintable(messageList(host.messages)));
-    QCOMPARE(catalogue.realFileCount, 50000u);
+    QCOMPARE(shown.realFileCount, 50000u);
     QVERIFY(window.isVisible());
     QVERIFY(!QApplication::activePopupWidget());
     QVERIFY(!window.findChild<IndexWindow *>());

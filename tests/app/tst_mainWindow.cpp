@@ -195,8 +195,9 @@ void tst_MainWindow::modifiedState()
     ScriptedHost host;
     catalogue.databaseModified = true; // left over from an earlier window
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     // The window starts clean.
-    QVERIFY(!catalogue.databaseModified);
+    QVERIFY(!shown.databaseModified);
     QVERIFY(!window.document().isModified());
     databaseNameLabel(window)->setText(QStringLiteral("  /disks/old.dir  "));
     statusTexts(window).showModifiedState(modified);
@@ -204,11 +205,12 @@ void tst_MainWindow::modifiedState()
     QCOMPARE(databaseNameLabel(window)->text(),
              loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
 
-    // Every change of the flag reaches the document, which keeps the label in step.
+    // Every change of the flag reaches the document, which keeps the label in
+    // step; the indexer changes it in the catalogue it appends to.
     QSignalSpy changes(&window.document(), &CatalogueDocument::modifiedChanged);
     statusTexts(window).showModifiedState(!modified);
-    setModified(catalogue, modified);
-    QCOMPARE(catalogue.databaseModified, modified);
+    setModified(window.document().catalogueToIndex(), modified);
+    QCOMPARE(shown.databaseModified, modified);
     QCOMPARE(changes.count(), 1);
     QCOMPARE(changes.first().first().toBool(), modified);
     QCOMPARE(stateLabel(window)->text(), text);
@@ -287,8 +289,6 @@ void tst_MainWindow::firstStartShowsStatusTextsWhole()
             catalogBuilder::addFile(QStringLiteral("IMG_%1.JPG").arg(file), folder, 1000);
         catalogBuilder::endVolume();
     }
-    catalogue.selectAllRecords();
-    setModified(catalogue, true);
     StartedWindow window(catalogue);
     // A name of the length of a catalogue in the home folder.
     const QTemporaryDir folder;
@@ -418,7 +418,7 @@ void tst_MainWindow::startLoadsStoredSettings()
     QCOMPARE(window.size(), QSize(500, 300));
     QCOMPARE(window.pos(), QPoint(40, 30));
     QCOMPARE(testSettings().indexFilters.excludeDirs, QStringList{QStringLiteral("/proc")});
-    QCOMPARE(catalogue.fileGrowth, quint64(1));
+    QCOMPARE(window.document().catalogue().fileGrowth, quint64(1));
     QCOMPARE(host.messages.size(), 0);
 }
 
@@ -429,7 +429,7 @@ void tst_MainWindow::noCommandLineCatalogue()
     ScriptedHost host;
     StartedWindow window(catalogue);
     QVERIFY(window.document().name().isEmpty());
-    QCOMPARE(catalogue.volumeCount, 0u);
+    QCOMPARE(window.document().catalogue().volumeCount, 0u);
 }
 
 void tst_MainWindow::resizeBurstRebalancesOnce()
@@ -576,8 +576,9 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
              qPrintable(QStringLiteral("box centred at %1,%2").arg(shownCentre.x()).arg(shownCentre.y())));
 }
 
-// The window follows what its document says happened to the catalogue; a
-// catalogue whose window is gone tells nobody.
+// The window follows what its document says happened to the catalogue, also
+// what the indexer tells through the catalogue it appends to; the catalogue
+// the test built follows no window.
 void tst_MainWindow::documentKeepsItsWindowInStep()
 {
     catalogBuilder::start();
@@ -587,16 +588,15 @@ void tst_MainWindow::documentKeepsItsWindowInStep()
     ScriptedHost scripted;
     {
         StartedWindow window(catalogue);
-        catalogue.selectAllRecords();
-        window.slot_updateDisplay(true);
         QVERIFY(fileTable(window).model()->rowCount() > 0);
         QSignalSpy diskLists(&window.document(), &CatalogueDocument::volumesChanged);
 
-        setModified(catalogue, true);
+        Catalogue &indexed = window.document().catalogueToIndex();
+        setModified(indexed, true);
         QCOMPARE(stateLabel(window)->text(), QStringLiteral("Unsaved changes"));
-        noteVolumesChanged(catalogue);
+        noteVolumesChanged(indexed);
         QCOMPARE(diskLists.count(), 1);
-        noteRecordsChanging(catalogue, false);
+        noteRecordsChanging(indexed, false);
         QCOMPARE(fileTable(window).model()->rowCount(), 0);
         emit window.document().recordsReplaced(false);
         QVERIFY(fileTable(window).model()->rowCount() > 0);

@@ -430,6 +430,7 @@ void tst_RecentLists::menuRowKeys()
     const QString newer = writeCatalogueFile(dir.filePath(QStringLiteral("newer.dir")), QStringLiteral("Newer"));
     host.messages.clear();
     StartedWindow window(catalogue);
+    const Catalogue &shown = window.document().catalogue();
     window.recentMenus().files().add(older);
     window.recentMenus().files().add(newer);
     window.recentMenus().rebuild();
@@ -460,7 +461,7 @@ void tst_RecentLists::menuRowKeys()
         QCOMPARE(topPin->toolTip(), pinnedTip);
     } else if (opens) {
         QCOMPARE(entries(window.recentMenus().files()), (QStringList{older, newer}));
-        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Older"));
+        QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("Older"));
     } else {
         QCOMPARE(entries(window.recentMenus().files()), (QStringList{newer, older}));
         QCOMPARE(shownRows(window, RecentMenus::FilesMenu), (QStringList{newer, older}));

@@ -5,6 +5,7 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "document/catalogueDocument.h"
+#include "catalog/queries/queryProgram.h"
 #include "catalog/queries/specialQueries.h"
 #include "catalog/catalogFile/byteStreams.h"
 #include "catalog/sorts/recordComparison.h"
@@ -81,6 +82,9 @@ private slots:
 private:
     QTableView *view() const { return fileView(*window); }
     FileTableModel *model() const { return fileTable(*window).model(); }
+    // The window over what the case built, which it opens; the options the
+    // cases assume are set after it, whose start-up installs the defaults.
+    void startWindow();
     void display(const QList<Placement> &design, quint32 offset = 0);
     // Volume Alpha (placeholder + 4 files), volume Beta (placeholder + 2 files); all selected.
     void buildTwoVolumes();
@@ -99,11 +103,7 @@ void tst_RecordEditing::init()
 {
     removeSettingsFile();
     host = std::make_unique<ScriptedHost>();
-    window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
-    UpdatedColor = updated;
-    Max_bunch = 100;
-    testSettings().hidePlaceholders.set(false);
 }
 
 void tst_RecordEditing::cleanup()
@@ -111,6 +111,20 @@ void tst_RecordEditing::cleanup()
     window.reset();
     host.reset();
     clearDatabase(catalogue);
+    testSettings().hidePlaceholders.set(false);
+}
+
+void tst_RecordEditing::startWindow()
+{
+    const bool built = catalogue.volumeCount > 0;
+    window = std::make_unique<StartedWindow>(catalogue);
+    if (built) {
+        // Opening the built records saved them first, which is told as every save is.
+        QCOMPARE(host->messages.size(), 1);
+        host->messages.clear();
+    }
+    UpdatedColor = updated;
+    Max_bunch = 100;
     testSettings().hidePlaceholders.set(false);
 }
 
@@ -179,10 +193,13 @@ void tst_RecordEditing::editText()
                                                             FileRecord::extraInfoEdited};
     buildTwoVolumes();
     const quint32 target = 3;
-    FileRecord &record = catalogue.fileRecords[target];
-    catalogue.texts.setText(record, access.text, before);
+    FileRecord &built = catalogue.fileRecords[target];
+    catalogue.texts.setText(built, access.text, before);
     if (!before.isEmpty())
-        record.flags |= access.hasFlag;
+        built.flags |= access.hasFlag;
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
+    const FileRecord &record = shown.fileRecords[target];
     display(oneFieldPerColumn());
     QCOMPARE(stateLabel(*window)->text(), QStringLiteral("Ready"));
 
@@ -190,15 +207,15 @@ void tst_RecordEditing::editText()
     QVERIFY(model()->setData(cell, typed, Qt::EditRole));
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(catalogue.texts.text(record, access.text), stored);
+    QCOMPARE(shown.texts.text(record, access.text), stored);
     QCOMPARE(bool(record.editFlags & access.editFlag), changed);
     QCOMPARE(bool(record.flags & access.hasFlag), !stored.isEmpty());
-    QCOMPARE(catalogue.databaseModified, changed);
+    QCOMPARE(shown.databaseModified, changed);
     QCOMPARE(stateLabel(*window)->text(), changed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
     QCOMPARE(view()->currentIndex(), cell);
     QCOMPARE(view()->selectionBehavior(), QAbstractItemView::SelectItems);
     // Neighbours are untouched.
-    QCOMPARE(catalogue.fileRecords[target + 1].editFlags & access.editFlag, 0);
+    QCOMPARE(shown.fileRecords[target + 1].editFlags & access.editFlag, 0);
     if (changed && stored.isEmpty()) {
         QCOMPARE(model()->data(cell, Qt::DisplayRole).toString(), QStringLiteral("<Deleted>"));
         QCOMPARE(model()->data(cell, Qt::ForegroundRole).value<QColor>(), updated);
@@ -209,6 +226,8 @@ void tst_RecordEditing::editText()
 void tst_RecordEditing::editTooLong()
 {
     buildTwoVolumes();
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
     display(oneFieldPerColumn());
     const QModelIndex cell = model()->index(2, CommentField);
     const qint64 limit = InputStream::maxLineLength;
@@ -218,16 +237,16 @@ void tst_RecordEditing::editTooLong()
     QVERIFY(hasMessage(host->messages, QStringLiteral("Text too long"),
                        QStringLiteral("This text is longer than a catalogue file can hold; it was not stored.")));
     QCOMPARE(host->messages.size(), 1);
-    QVERIFY(catalogue.texts.text(catalogue.fileRecords[2], RecordText::comment).isEmpty());
-    QCOMPARE(catalogue.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
-    QVERIFY(!catalogue.databaseModified);
+    QVERIFY(shown.texts.text(shown.fileRecords[2], RecordText::comment).isEmpty());
+    QCOMPARE(shown.fileRecords[2].editFlags & FileRecord::commentEdited, 0);
+    QVERIFY(!shown.databaseModified);
 
     host->messages.clear();
     const QString longest(int(limit - 1), QLatin1Char('x'));
     QVERIFY(model()->setData(cell, longest, Qt::EditRole));
     QVERIFY(host->messages.isEmpty());
-    QCOMPARE(catalogue.texts.text(catalogue.fileRecords[2], RecordText::comment).size(), longest.size());
-    QVERIFY(catalogue.databaseModified);
+    QCOMPARE(shown.texts.text(shown.fileRecords[2], RecordText::comment).size(), longest.size());
+    QVERIFY(shown.databaseModified);
 }
 
 void tst_RecordEditing::renameVolume_data()
@@ -251,16 +270,18 @@ void tst_RecordEditing::renameVolume()
     QFETCH(QString, message);
 
     buildTwoVolumes();
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
     display(oneFieldPerColumn());
     QSignalSpy diskListChanges(&window->document(), &CatalogueDocument::volumesChanged);
     const QModelIndex cell = model()->index(row, VolumeField);
     QVERIFY(model()->setData(cell, typed, Qt::EditRole));
 
     const bool renamed = name != QLatin1String("Alpha");
-    QCOMPARE(catalogue.volumeRecords[0].name, name);
-    QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Beta"));
+    QCOMPARE(shown.volumeRecords[0].name, name);
+    QCOMPARE(shown.volumeRecords[1].name, QStringLiteral("Beta"));
     QCOMPARE(diskListChanges.count(), renamed ? 1 : 0);
-    QCOMPARE(catalogue.databaseModified, renamed);
+    QCOMPARE(shown.databaseModified, renamed);
     QCOMPARE(stateLabel(*window)->text(), renamed ? QStringLiteral("Unsaved changes") : QStringLiteral("Ready"));
     if (message.isEmpty()) {
         QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
@@ -268,9 +289,9 @@ void tst_RecordEditing::renameVolume()
         QVERIFY(hasMessage(host->messages, message, QStringLiteral("Volume name cannot be blank")));
         QCOMPARE(host->messages.size(), 1);
     }
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        const bool inAlpha = catalogue.fileRecords[i].volume == 0;
-        QCOMPARE(bool(catalogue.fileRecords[i].editFlags & FileRecord::volumeRenamed), renamed && inAlpha);
+    for (quint32 i = 0; i < shown.fileRecordCount; ++i) {
+        const bool inAlpha = shown.fileRecords[i].volume == 0;
+        QCOMPARE(bool(shown.fileRecords[i].editFlags & FileRecord::volumeRenamed), renamed && inAlpha);
         const QModelIndex shownVolume = model()->index(int(i), VolumeField);
         QCOMPARE(model()->data(shownVolume, Qt::ForegroundRole).value<QColor>() == updated, renamed && inAlpha);
     }
@@ -279,13 +300,15 @@ void tst_RecordEditing::renameVolume()
 void tst_RecordEditing::editNotEditable()
 {
     buildTwoVolumes();
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
     display(oneFieldPerColumn());
-    const QStringList before = describeCatalogue();
+    const QStringList before = describeCatalogue(shown);
     QVERIFY(model()->setData(model()->index(2, SizeField), QStringLiteral("5"), Qt::EditRole));
     QVERIFY(hasMessage(host->messages, QStringLiteral("Error"),
                        QStringLiteral("Only volume name, categories, comments and extra info are editable")));
-    QCOMPARE(describeCatalogue(), before);
-    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(describeCatalogue(shown), before);
+    QVERIFY(!shown.databaseModified);
 }
 
 void tst_RecordEditing::copyDown_data()
@@ -328,7 +351,6 @@ void tst_RecordEditing::copyDown()
     for (int i = 0; i < 6; ++i)
         files << addFile(QStringLiteral("f%1.txt").arg(i));
     endVolume();
-    setSelection(files);
     FileRecord &first = catalogue.fileRecords[files[0]];
     catalogue.texts.setText(first, RecordText::category, QStringLiteral("Cat"));
     catalogue.texts.setText(first, RecordText::comment, QStringLiteral("note"));
@@ -338,24 +360,28 @@ void tst_RecordEditing::copyDown()
         catalogue.texts.setText(catalogue.fileRecords[files[3]], RecordText::category, QStringLiteral("Mine"));
         catalogue.fileRecords[files[3]].flags |= FileRecord::hasCategory;
     }
-    setModified(catalogue, false);
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
+    // The files, without their volume's placeholder.
+    window->document().hidePlaceholders();
+    QCOMPARE(selection(shown), files);
     Max_bunch = 3;
     display(twoRowDesign(), offset);
     QCOMPARE(model()->firstEntry(), offset);
-    const QStringList before = describeCatalogue();
+    const QStringList before = describeCatalogue(shown);
 
     view()->setCurrentIndex(model()->index(row, column));
     QTest::keyClick(window.get(), Qt::Key_D, Qt::KeyboardModifiers(modifiers));
 
-    const FileRecord &target = catalogue.fileRecords[files[int(offset) + row / 2]];
+    const FileRecord &target = shown.fileRecords[files[int(offset) + row / 2]];
     if (copied.isEmpty()) {
-        QCOMPARE(describeCatalogue(), before);
-        QVERIFY(!catalogue.databaseModified);
+        QCOMPARE(describeCatalogue(shown), before);
+        QVERIFY(!shown.databaseModified);
         return;
     }
     const bool isCategory = column == 0;
     const bool isComment = column == 1 && row % 2 == 0;
-    const QString text = catalogue.texts.text(target, isCategory  ? RecordText::category
+    const QString text = shown.texts.text(target, isCategory  ? RecordText::category
                                                       : isComment ? RecordText::comment
                                                                   : RecordText::extraInfo);
     QCOMPARE(text, copied);
@@ -365,7 +391,7 @@ void tst_RecordEditing::copyDown()
                                                                                 : FileRecord::extraInfoEdited;
     QVERIFY(target.flags & has);
     QVERIFY(target.editFlags & edited);
-    QVERIFY(catalogue.databaseModified);
+    QVERIFY(shown.databaseModified);
     QCOMPARE(model()->data(model()->index(row, column), Qt::DisplayRole).toString(), copied);
 }
 
@@ -391,6 +417,7 @@ void tst_RecordEditing::queryKey()
 
     if (withRecords)
         buildTwoVolumes();
+    startWindow();
     display(oneFieldPerColumn());
     QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // Opened only once control is back in the event loop.
@@ -407,7 +434,7 @@ void tst_RecordEditing::keysFromDialog()
     while (catalogue.fileRecordCount < 300)
         addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount));
     endVolume();
-    catalogue.selectAllRecords();
+    startWindow();
     Max_bunch = 300;
     window->resize(700, 500);
     window->show();
@@ -505,7 +532,8 @@ void tst_RecordEditing::headerSort()
         record.date = QDate(sample.year, 1, 1);
     }
     endVolume();
-    catalogue.selectAllFiles();
+    startWindow();
+    window->document().hidePlaceholders(); // the files only
     display(stacked ? stackedDesign() : oneFieldPerColumn());
 
     for (int column : clicks)
@@ -516,7 +544,7 @@ void tst_RecordEditing::headerSort()
         QCOMPARE(fileTable(*window).sortProgram().keys[size_t(i)], keys[i]);
         QCOMPARE(fileTable(*window).sortProgram().signs[size_t(i)], sign);
     }
-    QCOMPARE(selectedNames(), order);
+    QCOMPARE(selectedNames(window->document().catalogue()), order);
     QCOMPARE(model()->firstEntry(), 0u);
     QHeaderView *header = view()->horizontalHeader();
     QCOMPARE(header->isSortIndicatorShown(), indicator >= 0);
@@ -529,16 +557,22 @@ void tst_RecordEditing::headerSort()
 void tst_RecordEditing::invertTwice()
 {
     buildTwoVolumes(); // records 0..7, placeholders 0 and 5
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
     display(oneFieldPerColumn());
-    const QList<quint32> chosen{7, 2, 6, 0};
-    setSelection(chosen);
+    // The .dat files, out of record order: by name backwards.
+    window->document().query(textSearchProgram(QStringLiteral("*.dat"), true, false, 0, false));
+    SortProgram backwards;
+    backwards.append(BaseNameKey, -1);
+    window->document().sort(window.get(), backwards);
+    QCOMPARE(selection(shown), (QList<quint32>{7, 6, 4}));
     testSettings().hidePlaceholders.set(true); // placeholders come back all the same
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonInvertClicked"));
-    QCOMPARE(selection(), (QList<quint32>{1, 3, 4, 5}));
-    QCOMPARE(model()->rowCount(), 4);
+    QCOMPARE(selection(shown), (QList<quint32>{0, 1, 2, 3, 5}));
+    QCOMPARE(model()->rowCount(), 5);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonInvertClicked"));
-    QCOMPARE(selection(), (QList<quint32>{0, 2, 6, 7}));
+    QCOMPARE(selection(shown), (QList<quint32>{4, 6, 7}));
 }
 
 void tst_RecordEditing::hidePlaceholders()
@@ -550,8 +584,9 @@ void tst_RecordEditing::hidePlaceholders()
     while (catalogue.fileRecordCount < 10)
         addFile(QStringLiteral("f%1.txt").arg(catalogue.fileRecordCount), dir);
     endVolume();
-    catalogue.selectAllRecords();
-    QCOMPARE(catalogue.selectionCount, 10u);
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
+    QCOMPARE(shown.selectionCount, 10u);
     display(oneFieldPerColumn());
     SimpleQueryDialog *dialog = window->openSimpleQuery();
     int changes = 0;
@@ -559,9 +594,9 @@ void tst_RecordEditing::hidePlaceholders()
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
     QVERIFY(testSettings().hidePlaceholders.isOn());
-    QCOMPARE(catalogue.selectionCount, 8u);
-    for (quint32 entry : selection())
-        QVERIFY(!catalogue.fileRecords[entry].isPlaceholder());
+    QCOMPARE(shown.selectionCount, 8u);
+    for (quint32 entry : selection(shown))
+        QVERIFY(!shown.fileRecords[entry].isPlaceholder());
     QCOMPARE(model()->rowCount(), 8);
     QCOMPARE(changes, 1);
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
@@ -570,7 +605,7 @@ void tst_RecordEditing::hidePlaceholders()
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_pushButtonKillIdClicked"));
     QVERIFY(!testSettings().hidePlaceholders.isOn());
-    QCOMPARE(catalogue.selectionCount, 8u);
+    QCOMPARE(shown.selectionCount, 8u);
     QCOMPARE(changes, 2);
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(!hide->isChecked());
@@ -595,14 +630,18 @@ void tst_RecordEditing::showAll()
     QFETCH(bool, hide);
     QFETCH(quint32, selected);
 
-    if (withRecords) {
+    if (withRecords)
         buildTwoVolumes();
-        setSelection({3});
+    startWindow();
+    const Catalogue &shown = window->document().catalogue();
+    if (withRecords) {
+        window->document().query(textSearchProgram(QStringLiteral("c.bin"), true, false, 0, false));
+        QCOMPARE(selection(shown), QList<quint32>{3});
     }
     display(oneFieldPerColumn());
     testSettings().hidePlaceholders.set(hide);
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_showallClicked"));
-    QCOMPARE(catalogue.selectionCount, selected);
+    QCOMPARE(shown.selectionCount, selected);
     QCOMPARE(model()->rowCount(), int(selected));
     QCOMPARE(testSettings().hidePlaceholders.isOn(), hide);
 }
@@ -623,12 +662,12 @@ void tst_RecordEditing::removeSeparators()
     for (const char *name : {"p.dat", "t.txt", "a.doc", "x.bin", "x.bin"})
         addFile(QString::fromLatin1(name));
     endVolume();
-    catalogue.selectAllRecords();
+    startWindow();
     display(oneFieldPerColumn(), 2);
     DuplicateQuery unique;
     unique.keepMatches = false;
     QVERIFY(window->document().queryDuplicates(window.get(), unique));
-    QCOMPARE(selection(), (QList<quint32>{3, 1, 7}));
+    QCOMPARE(selection(window->document().catalogue()), (QList<quint32>{3, 1, 7}));
     QCOMPARE(model()->firstEntry(), 0u);
     QCOMPARE(model()->rowCount(), 3);
 }

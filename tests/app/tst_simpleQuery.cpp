@@ -7,6 +7,7 @@
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/queries/queryProgram.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
 #include "dialogs/searchHistory.h"
@@ -50,6 +51,12 @@ QHash<QString, quint32> buildCatalogue()
     return at;
 }
 
+// Selects the records whose names match `pattern`, as a new query by name does.
+void selectNamed(CatalogueDocument &document, const QString &pattern)
+{
+    document.query(textSearchProgram(pattern, true, false, 0, false));
+}
+
 QList<quint32> inRecordOrder(QList<quint32> entries)
 {
     std::sort(entries.begin(), entries.end());
@@ -87,11 +94,15 @@ private slots:
     void searchesTheWindowsCatalogue();
 
 private:
+    // Builds the sample and opens it in the case's document.
+    void openSample();
     // Alone over the case's history; opened by the main window when it stands.
     SimpleQueryDialog *openDialog();
     void search(SimpleQueryDialog *dialog, const QString &text, bool namesOnly);
 
     std::unique_ptr<SearchHistory> searches;
+    // The sample's record numbers by name.
+    QHash<QString, quint32> sample;
 };
 
 void tst_SimpleQuery::initTestCase()
@@ -110,6 +121,15 @@ void tst_SimpleQuery::cleanup()
 {
     closeWindow();
     searches.reset();
+}
+
+void tst_SimpleQuery::openSample()
+{
+    sample = buildCatalogue();
+    QVERIFY(openBuilt(document(), catalogue));
+    // Opening the built records saved them first, which is told as every save is.
+    QCOMPARE(host->messages.size(), 1);
+    host->messages.clear();
 }
 
 SimpleQueryDialog *tst_SimpleQuery::openDialog()
@@ -183,13 +203,13 @@ void tst_SimpleQuery::pattern()
     QFETCH(bool, namesOnly);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openSample();
     SimpleQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     search(dialog, text, namesOnly);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
     QVERIFY(QRegularExpression(QStringLiteral("^Query time: \\d+(\\.\\d{1,6})? seconds$"))
                 .match(dialog->form()->label_debug_time->text())
@@ -215,17 +235,25 @@ void tst_SimpleQuery::modes()
     QFETCH(QString, mode);
     QFETCH(bool, namesOnly);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    openSample();
+    const QHash<QString, quint32> &at = sample;
     SimpleQueryDialog *dialog = openDialog();
     Ui::SimpleQueryDialog *form = dialog->form();
     search(dialog, QStringLiteral("abc"), namesOnly);
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QVERIFY(!result.isEmpty());
 
-    // Out of record order, with a placeholder and a match.
-    const QList<quint32> prior{at[QStringLiteral("a12c")], at[QStringLiteral("zzz.bin")],
-                               at[QStringLiteral("abc.txt")], 1, at[QStringLiteral("aXc")]};
-    setSelection(prior);
+    // Out of record order, with placeholders, a match and records the query
+    // does not find: everything but readme and xabcx.doc, by name backwards.
+    document().showAll(false);
+    document().query(textSearchProgram(QStringLiteral("[rx]*"), true, false, ExcludeFromSelectionCode, false));
+    SortProgram backwards;
+    backwards.append(BaseNameKey, -1);
+    document().sort(nullptr, backwards);
+    const QList<quint32> prior = selection(document().catalogue());
+    QCOMPARE(prior.size(), 8);
+    QVERIFY(prior.contains(1) && prior.contains(at[QStringLiteral("abc.txt")]));
+    QVERIFY(prior != inRecordOrder(prior));
     QList<quint32> expected;
     if (mode == QLatin1String("new")) {
         expected = result;
@@ -244,7 +272,7 @@ void tst_SimpleQuery::modes()
                 expected << entry;
     }
     search(dialog, QStringLiteral("abc"), namesOnly);
-    QCOMPARE(selection(), expected);
+    QCOMPARE(selection(document().catalogue()), expected);
 }
 
 void tst_SimpleQuery::keys_data()
@@ -270,8 +298,9 @@ void tst_SimpleQuery::keys()
     QFETCH(bool, hide);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
-    setSelection({2});
+    openSample();
+    selectNamed(document(), QStringLiteral("abc.txt"));
+    QCOMPARE(selection(document().catalogue()), QList<quint32>{2});
     SimpleQueryDialog *dialog = openDialog();
     Ui::SimpleQueryDialog *form = dialog->form();
     QVERIFY(!form->pushButton_search->isEnabled());
@@ -283,7 +312,7 @@ void tst_SimpleQuery::keys()
     form->checkBox_no_dot_id->setChecked(hide);
 
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     // Only a typed text goes into the history.
     QCOMPARE(searches->texts.rowCount(), text.isEmpty() ? 0 : 1);
     QVERIFY(!form->label_debug_time->text().isEmpty());
@@ -298,21 +327,22 @@ void tst_SimpleQuery::keys()
 
 void tst_SimpleQuery::invalidPattern()
 {
-    buildCatalogue();
-    setSelection({2, 3});
+    openSample();
+    selectNamed(document(), QStringLiteral("*abc*"));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{2, 3}));
     SimpleQueryDialog *dialog = openDialog();
     search(dialog, QStringLiteral("[abc"), false);
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages.first().title, QStringLiteral("Invalid search string"));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
-    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{2, 3}));
     QCOMPARE(searches->texts.rowCount(), 0);
 
     // A bracketed bracket is a valid pattern.
     host->messages.clear();
     search(dialog, QStringLiteral("[[]"), true);
     QVERIFY(host->messages.isEmpty());
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
 }
 
 void tst_SimpleQuery::noCatalogue()
@@ -320,7 +350,7 @@ void tst_SimpleQuery::noCatalogue()
     SimpleQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     search(dialog, QStringLiteral("abc"), false);
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
     QVERIFY(searches->texts.stringList().isEmpty());
     QVERIFY(dialog->form()->label_debug_time->text().isEmpty());
     QVERIFY(host->messages.isEmpty());
@@ -332,15 +362,14 @@ void tst_SimpleQuery::noCatalogue()
     QVERIFY(testSettings().hidePlaceholders.isOn());
     dialog->form()->pushButton_showall->click();
     QVERIFY(!testSettings().hidePlaceholders.isOn());
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
 }
 
 // Every dialog the main window opens completes from, and adds to, the window's history.
 void tst_SimpleQuery::sharedHistory()
 {
     openWindow();
-    buildCatalogue();
-    window->slot_updateDisplay(true);
+    openSample();
     SimpleQueryDialog *first = openDialog();
     SimpleQueryDialog *second = openDialog();
     for (SimpleQueryDialog *dialog : {first, second}) {
@@ -369,14 +398,14 @@ void tst_SimpleQuery::showAll()
     QFETCH(quint32, selected);
 
     openWindow();
-    buildCatalogue();
-    window->slot_updateDisplay(true);
-    setSelection({3});
+    openSample();
+    selectNamed(document(), QStringLiteral("xabcx.doc"));
+    QCOMPARE(selection(document().catalogue()), QList<quint32>{3});
     SimpleQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     dialog->form()->checkBox_no_dot_id->setChecked(exclude);
     dialog->form()->pushButton_showall->click();
-    QCOMPARE(catalogue.selectionCount, selected);
+    QCOMPARE(document().catalogue().selectionCount, selected);
     QCOMPARE(testSettings().hidePlaceholders.isOn(), exclude);
     QCOMPARE(redisplays.count(), 1);
     QCOMPARE(fileTable(*window).model()->rowCount(), int(selected));
@@ -392,8 +421,7 @@ void tst_SimpleQuery::boxTips()
 void tst_SimpleQuery::hideBoxes()
 {
     openWindow();
-    buildCatalogue();
-    window->slot_updateDisplay(true);
+    openSample();
     SimpleQueryDialog *first = openDialog();
     SimpleQueryDialog *second = openDialog();
     QCheckBox *firstBox = first->form()->checkBox_no_dot_id;
@@ -405,7 +433,7 @@ void tst_SimpleQuery::hideBoxes()
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
     QVERIFY(secondBox->isChecked()); // every open dialog's box follows the switch
-    QCOMPARE(catalogue.selectionCount, 10u); // the box alone runs no query
+    QCOMPARE(document().catalogue().selectionCount, 10u); // the box alone runs no query
 
     // A new dialog starts from the flag.
     SimpleQueryDialog *third = openDialog();
@@ -422,7 +450,7 @@ void tst_SimpleQuery::hideBoxes()
         QVERIFY(dialog->form()->checkBox_no_dot_id->isChecked());
     for (QAction *hide : window->actionsOf(Command::HideVolSubdir))
         QVERIFY(hide->isChecked());
-    QCOMPARE(catalogue.selectionCount, 8u);
+    QCOMPARE(document().catalogue().selectionCount, 8u);
 
     // Close-queries closes them all.
     QPointer<SimpleQueryDialog> guard(first);
@@ -431,18 +459,20 @@ void tst_SimpleQuery::hideBoxes()
     QTRY_COMPARE(window->findChildren<SimpleQueryDialog *>().size(), 0);
 }
 
-// A window given another catalogue shows that one, and its query dialog
-// searches it; the catalogue the program keeps is left as it was.
+// A window shows the catalogue its document holds, and its query dialog
+// searches that one; the catalogue the test built is left as the window's
+// open left it, empty.
 void tst_SimpleQuery::searchesTheWindowsCatalogue()
 {
     const QHash<QString, quint32> at = buildCatalogue();
-    Catalogue own = catalogue;
-    clearDatabase(catalogue);
-    StartedWindow ownWindow(own);
+    StartedWindow ownWindow(catalogue);
+    // Opening the built records saved them first, which is told as every save is.
+    QCOMPARE(host->messages.size(), 1);
+    host->messages.clear();
     search(ownWindow.openSimpleQuery(), QStringLiteral("abc"), true);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(QList<quint32>(own.selectionList.begin(), own.selectionList.begin() + own.selectionCount),
+    QCOMPARE(selection(ownWindow.document().catalogue()),
              (QList<quint32>{at[QStringLiteral("abc.txt")], at[QStringLiteral("xabcx.doc")]}));
     QCOMPARE(databaseCountsLabel(ownWindow)->text(), QStringLiteral("  8 files, 1 directory, 1 disk  "));
     QCOMPARE(catalogue.volumeCount, 0u);

@@ -184,7 +184,12 @@ static QString shortText(const QString &text)
 
 QString describeRecord(quint32 index)
 {
-    const FileRecord &r = catalogue.fileRecords[index];
+    return describeRecord(catalogue, index);
+}
+
+QString describeRecord(const Catalogue &records, quint32 index)
+{
+    const FileRecord &r = records.fileRecords[index];
     return QStringLiteral("#%1 flags=%2 edit=%3 size=%4 date=%5 time=%6 vol=%7 sub=%8 name=%9 comment=%10 "
                           "category=%11 extra=%12")
         .arg(index)
@@ -195,9 +200,9 @@ QString describeRecord(quint32 index)
         .arg(r.time)
         .arg(r.volume)
         .arg(r.subdir)
-        .arg(shortText(catalogue.texts.name(r)), shortText(catalogue.texts.text(r, RecordText::comment)),
-             shortText(catalogue.texts.text(r, RecordText::category)),
-             shortText(catalogue.texts.text(r, RecordText::extraInfo)));
+        .arg(shortText(records.texts.name(r)), shortText(records.texts.text(r, RecordText::comment)),
+             shortText(records.texts.text(r, RecordText::category)),
+             shortText(records.texts.text(r, RecordText::extraInfo)));
 }
 
 namespace {
@@ -227,14 +232,19 @@ void setRecordTexts(FileRecord &record, const QString &comment, const QString &c
 
 QStringList describeCatalogue()
 {
+    return describeCatalogue(catalogue);
+}
+
+QStringList describeCatalogue(const Catalogue &records)
+{
     QStringList out;
     out << QStringLiteral("counts V=%1 S=%2 F=%3 real=%4")
-               .arg(catalogue.volumeCount)
-               .arg(catalogue.subdirCount)
-               .arg(catalogue.fileRecordCount)
-               .arg(catalogue.realFileCount);
-    for (quint32 v = 0; v < catalogue.volumeCount; ++v) {
-        const VolumeRecord &volume = catalogue.volumeRecords[v];
+               .arg(records.volumeCount)
+               .arg(records.subdirCount)
+               .arg(records.fileRecordCount)
+               .arg(records.realFileCount);
+    for (quint32 v = 0; v < records.volumeCount; ++v) {
+        const VolumeRecord &volume = records.volumeRecords[v];
         out << QStringLiteral("volume %1 %2 size=%3 free=%4 files=%5 subdirs=%6 date=%7 first=%8")
                    .arg(v)
                    .arg(shortText(volume.name))
@@ -245,10 +255,10 @@ QStringList describeCatalogue()
                    .arg(volume.dateIndexed.toString(Qt::ISODate))
                    .arg(volume.firstFile);
     }
-    for (quint32 s = 0; s < catalogue.subdirCount; ++s)
-        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(catalogue.subdirVolumes[s]).arg(shortText(catalogue.subdirPathOf(s)));
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        out << describeRecord(i);
+    for (quint32 s = 0; s < records.subdirCount; ++s)
+        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(records.subdirVolumes[s]).arg(shortText(records.subdirPathOf(s)));
+    for (quint32 i = 0; i < records.fileRecordCount; ++i)
+        out << describeRecord(records, i);
     return out;
 }
 
@@ -270,7 +280,12 @@ bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const
 
 QList<quint32> selection()
 {
-    return QList<quint32>(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
+    return selection(catalogue);
+}
+
+QList<quint32> selection(const Catalogue &records)
+{
+    return QList<quint32>(records.selectionList.begin(), records.selectionList.begin() + records.selectionCount);
 }
 
 void setSelection(const QList<quint32> &entries)
@@ -281,9 +296,14 @@ void setSelection(const QList<quint32> &entries)
 
 QStringList selectedNames()
 {
+    return selectedNames(catalogue);
+}
+
+QStringList selectedNames(const Catalogue &records)
+{
     QStringList names;
-    for (quint32 entry : selection())
-        names << catalogue.texts.name(catalogue.fileRecords[entry]);
+    for (quint32 entry : selection(records))
+        names << records.texts.name(records.fileRecords[entry]);
     return names;
 }
 
