@@ -3,16 +3,14 @@
 #include "app/mainWindow.h"
 
 #include "app/appSettings.h"
+#include "app/selectedNamesCopy.h"
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/selectionExport.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QProgressDialog>
 
 QString MainWindow::askCsvExportFile()
 {
@@ -82,30 +80,5 @@ void MainWindow::slot_csvExportClicked()
 
 void MainWindow::slot_filenameClipboardClicked()
 {
-    const Catalogue &catalogue = catalogueDocument.catalogue();
-    if (catalogue.selectionCount == 0)
-        return;
-    CatalogHost &host = catalogHost();
-    const auto tooMany = [&] {
-        host.showMessage(this, CatalogHost::Icon::Warning, tr("Can't save"),
-                         tr("Too many items are selected to be saved to the clipboard"));
-    };
-    if (!selectionFitsClipboard(catalogue.selectionCount)) {
-        tooMany();
-        return;
-    }
-    QProgressDialog progress(tr("Copying to clipboard..."), QString(), 0, int(catalogue.selectionCount), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
-    progress.setValue(0);
-    QCoreApplication::processEvents();
-    const std::optional<QString> names
-        = selectedNamesText(catalogue, [&progress](quint32 position) { progress.setValue(int(position)); });
-    progress.close();
-    if (!names) {
-        tooMany();
-        return;
-    }
-    QApplication::clipboard()->setText(*names, QClipboard::Clipboard);
-    host.showFadingNote(this, tr("Complete"), tr("Displayed file names have been copied to the clipboard."));
+    copySelectedNames(this, catalogueDocument.catalogue());
 }

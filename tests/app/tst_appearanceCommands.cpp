@@ -249,9 +249,6 @@ void tst_AppearanceCommands::init()
     catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 7);
     catalogBuilder::endVolume();
     window = std::make_unique<StartedWindow>(catalogue);
-    // Opening the built records saved them first, which is told as every save is.
-    QCOMPARE(host->messages.size(), 1);
-    host->messages.clear();
     // The two files, without their volume's placeholder.
     window->document().hidePlaceholders();
     useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {SizeField, 0, 1}});

@@ -3,6 +3,7 @@
 
 #include "../catalog/catalogBuilder.h"
 #include "app/mainWindow.h"
+#include "app/selectedNamesCopy.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/store/programCatalogue.h"
 #include "designFixtures.h"
@@ -55,9 +56,6 @@ private slots:
         window = std::make_unique<StartedWindow>(catalogue);
         // The file alone, without its volume's placeholder.
         window->document().hidePlaceholders();
-        // Opening the built records saved them first, which is told as every save is.
-        QCOMPARE(host->messages.size(), 1);
-        host->messages.clear();
         // Comment placed first in the grid: the export still follows field order.
         useDesign(testSettings().tableDesign, {{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
     }
@@ -209,12 +207,10 @@ private slots:
     {
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         // Only the count is read before the refusal: the count alone is
-        // raised, in the catalogue as the indexer holds it.
-        Catalogue &indexed = window->document().catalogueToIndex();
-        const quint32 count = indexed.selectionCount;
-        indexed.selectionCount = 53687092;
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_filenameClipboardClicked"));
-        indexed.selectionCount = count;
+        // raised, in a copy of the window's catalogue.
+        Catalogue raised = window->document().catalogue();
+        raised.selectionCount = 53687092;
+        copySelectedNames(window.get(), raised);
         QCOMPARE(host->messages.size(), 1);
         QCOMPARE(host->messages.first().title, QStringLiteral("Can't save"));
         QCOMPARE(host->messages.first().text,

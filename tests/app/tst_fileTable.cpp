@@ -76,9 +76,6 @@ QHash<QString, quint32> buildSampleCatalogue()
     setRecordTexts(added("comment deleted"), QStringLiteral("Gone"));
     setRecordTexts(added("extra deleted"), {}, {}, QStringLiteral("Gone"));
     setRecordTexts(added("comment kept"), QStringLiteral("note"));
-    added("bad volume");
-    added("bad subdirectory");
-    at[QStringLiteral("bad archive link")] = addMember(QStringLiteral("lost.doc"), at[QStringLiteral("archive")]);
     endVolume();
 
     beginVolume(QStringLiteral("Beta"));
@@ -253,12 +250,6 @@ void tst_FileTable::editSample(const QHash<QString, quint32> &at)
     // The volume list's rename, to the name it has.
     document.renameListedVolume(shown().fileRecords[at[QStringLiteral("volume renamed")]].volume,
                                 QStringLiteral("Alpha"));
-    // A load repairs numbers that point nowhere, yet the table must never read
-    // past the arrays for one: they are put where the indexer writes.
-    Catalogue &indexed = document.catalogueToIndex();
-    indexed.fileRecords[at[QStringLiteral("bad volume")]].volume = 99;
-    indexed.fileRecords[at[QStringLiteral("bad subdirectory")]].subdir = 999;
-    indexed.fileRecords[at[QStringLiteral("bad archive link")]].subdir = 0x7FFFFFF0u;
 }
 
 QHash<QString, quint32> tst_FileTable::startWithSample()
@@ -535,11 +526,6 @@ void tst_FileTable::cellTexts_data()
     row("volume renamed", "volume renamed", VolumeField, "Alpha", true);
     row("renamed volume's category", "volume renamed", CategoryField, "");
 
-    row("volume out of range", "bad volume", VolumeField, "");
-    row("subdirectory out of range", "bad subdirectory", SubdirectoryField, "");
-    row("archive link out of range: archive", "bad archive link", ArchiveField, "");
-    row("archive link out of range: subdirectory", "bad archive link", SubdirectoryField, "");
-    row("archive link out of range: name", "bad archive link", FilenameField, "   lost.doc");
 }
 
 void tst_FileTable::cellTexts()

@@ -6,9 +6,11 @@
 #include "app/guiHost.h"
 #include "app/mainWindow.h"
 #include "catalog/catalogHost.h"
+#include "catalog/edits/recordEdits.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
+#include "fileBytes.h"
 #include "indexingWindows/indexTimeFilters.h"
 #include "modalWatcher.h"
 #include "privateSettings.h"
@@ -206,16 +208,26 @@ void tst_MainWindow::modifiedState()
              loaded ? QStringLiteral("  /disks/old.dir  ") : QStringLiteral("Database name"));
 
     // Every change of the flag reaches the document, which keeps the label in
-    // step; the indexer changes it in the catalogue it appends to.
-    QSignalSpy changes(&window.document(), &CatalogueDocument::modifiedChanged);
+    // step: an edit raises it, a save clears it, and a failed open empties the
+    // catalogue and clears it.
+    CatalogueDocument &document = window.document();
+    QSignalSpy changes(&document, &CatalogueDocument::modifiedChanged);
     statusTexts(window).showModifiedState(!modified);
-    setModified(window.document().catalogueToIndex(), modified);
-    QCOMPARE(shown.databaseModified, modified);
-    QCOMPARE(changes.count(), 1);
-    QCOMPARE(changes.first().first().toBool(), modified);
+    const QTemporaryDir folder;
+    if (loaded && modified) {
+        QVERIFY(document.editText(1, commentText, QStringLiteral("changed")));
+    } else if (loaded) {
+        QVERIFY(document.save(nullptr, folder.filePath(QStringLiteral("saved.dir"))));
+    } else {
+        const QString bad = folder.filePath(QStringLiteral("bad.dir"));
+        QVERIFY(writeFileBytes(bad, "not a catalogue\n"));
+        QVERIFY(!document.open(nullptr, bad));
+    }
+    const bool flagged = loaded && modified;
+    QCOMPARE(shown.databaseModified, flagged);
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(changes.last().first().toBool(), flagged);
     QCOMPARE(stateLabel(window)->text(), text);
-    setModified(catalogue, false);
-    clearDatabase(catalogue);
 }
 
 void tst_MainWindow::statusTextsKeepWindowWidth_data()
@@ -576,34 +588,41 @@ void tst_MainWindow::questionBelongsToTheWindowInUse()
              qPrintable(QStringLiteral("box centred at %1,%2").arg(shownCentre.x()).arg(shownCentre.y())));
 }
 
-// The window follows what its document says happened to the catalogue, also
-// what the indexer tells through the catalogue it appends to; the catalogue
-// the test built follows no window.
+// The window follows what its document says happened to the catalogue: an
+// edit, a renamed volume, and records replaced by a merge, during which the
+// table shows none; the catalogue the test built follows no window.
 void tst_MainWindow::documentKeepsItsWindowInStep()
 {
-    catalogBuilder::start();
-    catalogBuilder::beginVolume(QStringLiteral("Disk"));
-    catalogBuilder::addFile(QStringLiteral("a.txt"));
-    catalogBuilder::endVolume();
+    const auto buildDisk = [](const QString &name) {
+        catalogBuilder::start();
+        catalogBuilder::beginVolume(name);
+        catalogBuilder::addFile(QStringLiteral("a.txt"));
+        catalogBuilder::endVolume();
+    };
+    buildDisk(QStringLiteral("Disk"));
     ScriptedHost scripted;
     {
         StartedWindow window(catalogue);
-        QVERIFY(fileTable(window).model()->rowCount() > 0);
-        QSignalSpy diskLists(&window.document(), &CatalogueDocument::volumesChanged);
+        CatalogueDocument &document = window.document();
+        const int rows = fileTable(window).model()->rowCount();
+        QVERIFY(rows > 0);
+        QSignalSpy diskLists(&document, &CatalogueDocument::volumesChanged);
 
-        Catalogue &indexed = window.document().catalogueToIndex();
-        setModified(indexed, true);
+        QVERIFY(document.editText(1, commentText, QStringLiteral("changed")));
         QCOMPARE(stateLabel(window)->text(), QStringLiteral("Unsaved changes"));
-        noteVolumesChanged(indexed);
+        QVERIFY(document.renameVolume(0, QStringLiteral("Renamed")));
         QCOMPARE(diskLists.count(), 1);
-        noteRecordsChanging(indexed, false);
-        QCOMPARE(fileTable(window).model()->rowCount(), 0);
-        emit window.document().recordsReplaced(false);
-        QVERIFY(fileTable(window).model()->rowCount() > 0);
+
+        int rowsWhileReplaced = -1;
+        QObject::connect(&document, &CatalogueDocument::aboutToReplaceRecords, &document,
+                         [&] { rowsWhileReplaced = fileTable(window).model()->rowCount(); });
+        buildDisk(QStringLiteral("Second"));
+        scripted.answers.enqueue(0); // merge with the catalogue shown
+        QVERIFY(openBuilt(document, catalogue));
+        QCOMPARE(rowsWhileReplaced, 0);
+        QVERIFY(fileTable(window).model()->rowCount() > rows);
     }
     QVERIFY(!catalogue.follower.get());
-    setModified(catalogue, false);
-    clearDatabase(catalogue);
 }
 
 QTEST_MAIN(tst_MainWindow)

@@ -116,13 +116,7 @@ void tst_RecordEditing::cleanup()
 
 void tst_RecordEditing::startWindow()
 {
-    const bool built = catalogue.volumeCount > 0;
     window = std::make_unique<StartedWindow>(catalogue);
-    if (built) {
-        // Opening the built records saved them first, which is told as every save is.
-        QCOMPARE(host->messages.size(), 1);
-        host->messages.clear();
-    }
     UpdatedColor = updated;
     Max_bunch = 100;
     testSettings().hidePlaceholders.set(false);

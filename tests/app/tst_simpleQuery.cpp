@@ -127,9 +127,6 @@ void tst_SimpleQuery::openSample()
 {
     sample = buildCatalogue();
     QVERIFY(openBuilt(document(), catalogue));
-    // Opening the built records saved them first, which is told as every save is.
-    QCOMPARE(host->messages.size(), 1);
-    host->messages.clear();
 }
 
 SimpleQueryDialog *tst_SimpleQuery::openDialog()
@@ -466,9 +463,6 @@ void tst_SimpleQuery::searchesTheWindowsCatalogue()
 {
     const QHash<QString, quint32> at = buildCatalogue();
     StartedWindow ownWindow(catalogue);
-    // Opening the built records saved them first, which is told as every save is.
-    QCOMPARE(host->messages.size(), 1);
-    host->messages.clear();
     search(ownWindow.openSimpleQuery(), QStringLiteral("abc"), true);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));

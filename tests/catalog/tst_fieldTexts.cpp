@@ -21,6 +21,8 @@ private slots:
     void timestamps();
     void formatIsTheOnlyInput_data();
     void formatIsTheOnlyInput();
+    void numbersPointingNowhere_data();
+    void numbersPointingNowhere();
 };
 
 void TestFieldTexts::initTestCase()
@@ -141,6 +143,44 @@ void TestFieldTexts::formatIsTheOnlyInput()
     Indent_members = 7;
     QCOMPARE(fieldText(catalogue, record, field, {0, QStringLiteral("yyyy-MM-dd"), false, 2}), first);
     QCOMPARE(fieldText(catalogue, record, field, {2, QStringLiteral("dd.MM.yyyy"), true, 0}), second);
+}
+
+void TestFieldTexts::numbersPointingNowhere_data()
+{
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("volume out of range") << "bad volume" << int(VolumeField) << "";
+    QTest::newRow("subdirectory out of range") << "bad subdirectory" << int(SubdirectoryField) << "";
+    QTest::newRow("archive link out of range: archive") << "bad archive link" << int(ArchiveField) << "";
+    QTest::newRow("archive link out of range: subdirectory") << "bad archive link" << int(SubdirectoryField) << "";
+    QTest::newRow("archive link out of range: name") << "bad archive link" << int(FilenameField) << "   lost.doc";
+}
+
+// A load repairs numbers that point nowhere, yet a field's text must never
+// read past the arrays for one: it is empty instead.
+void TestFieldTexts::numbersPointingNowhere()
+{
+    QFETCH(QString, record);
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    using namespace catalogBuilder;
+    resetWithSmallCapacities();
+    start();
+    beginVolume(QStringLiteral("Alpha"));
+    const quint32 docs = addDirectory(QStringLiteral("/docs"));
+    const quint32 archive = addFile(QStringLiteral("bundle.zip"), docs);
+    const QHash<QString, quint32> at{
+        {QStringLiteral("bad volume"), addFile(QStringLiteral("bad volume.txt"), docs)},
+        {QStringLiteral("bad subdirectory"), addFile(QStringLiteral("bad subdirectory.txt"), docs)},
+        {QStringLiteral("bad archive link"), addMember(QStringLiteral("lost.doc"), archive)},
+    };
+    endVolume();
+    catalogue.fileRecords[at[QStringLiteral("bad volume")]].volume = 99;
+    catalogue.fileRecords[at[QStringLiteral("bad subdirectory")]].subdir = 999;
+    catalogue.fileRecords[at[QStringLiteral("bad archive link")]].subdir = 0x7FFFFFF0u;
+    const FileRecord &shown = catalogue.fileRecords[at[record]];
+    QCOMPARE(fieldText(catalogue, shown, field, {0, QStringLiteral("yyyy-MM-dd"), false, 3}), text);
 }
 
 QTEST_GUILESS_MAIN(TestFieldTexts)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/catalogFile/catalogFile.h"
+#include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
 #include "document/catalogueDocument.h"
 
@@ -16,7 +17,12 @@ inline bool openBuilt(CatalogueDocument &document, Catalogue &built, const QStri
         return true;
     static QTemporaryDir folder;
     QString path = folder.filePath(name + QStringLiteral(".dir"));
-    if (!writeCatalog(built, nullptr, path) || !document.open(nullptr, path))
+    // Written quietly: the test's host hears only of the open.
+    CatalogHost &testHost = catalogHost();
+    setCatalogHost(nullptr);
+    const bool written = writeCatalog(built, nullptr, path);
+    setCatalogHost(&testHost);
+    if (!written || !document.open(nullptr, path))
         return false;
     clearDatabase(built);
     return true;
