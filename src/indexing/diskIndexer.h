@@ -97,8 +97,6 @@ class DiskIndexer
     Q_DECLARE_TR_FUNCTIONS(DiskIndexer)
 
 public:
-    // `describer` runs the readers built on libraries we do not control in a
-    // worker process; null: they run in this process.
     DiskIndexer(QObject *parent, StopToken &stop, LibraryDescriber *describer);
 
     IndexOutcome index(Catalogue &catalogue, const IndexRequest &request);
@@ -108,10 +106,11 @@ public:
 
     // What the caller shows; each may be left empty.
     std::function<void(const QString &line)> log;
-    std::function<void()> processEvents; // called often during the walk, throttled here
+    std::function<void()> processEvents; // called often during the walk, throttled here, and by the readers
     std::function<void(const QString &drive)> diskStarts;
     std::function<void(const VolumeRecord &volume, IndexedDriveKind kind)> walkStarts;
-    // Taken by the next disk.
+    // Runs the readers built on libraries we do not control in a worker
+    // process from the next disk on; null: they run in this process.
     LibraryDescriber *describer;
 
 private:
