@@ -152,15 +152,11 @@ int main(int argc, char *argv[])
         return 1;
     quint32 logged = 0;
     StopToken stop;
-    // No window: questions go to the silent host.
-    ExtractionContext extraction(catalogue);
-    extraction.stopToken = &stop;
     LibraryDescriber describer(QStringLiteral(KESTRAVA_DESCRIBER));
-    extraction.describer = &describer;
-    extraction.log = [&logged](const QString &) { ++logged; };
-    DiskIndexer indexer(catalogue, nullptr, stop, extraction);
-    indexer.log = extraction.log;
-    const IndexOutcome outcome = indexer.index(request);
+    // No window: questions go to the silent host.
+    DiskIndexer indexer(nullptr, stop, &describer);
+    indexer.log = [&logged](const QString &) { ++logged; };
+    const IndexOutcome outcome = indexer.index(catalogue, request);
     if (!outcome.volumeAdded)
         return 1;
     const qint64 indexing = timer.restart();

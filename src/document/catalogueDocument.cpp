@@ -1,6 +1,7 @@
 #include "document/catalogueDocument.h"
 
 #include "catalog/collation/collators.h"
+#include "catalog/options/optionValues.h"
 #include "catalog/edits/recordEdits.h"
 #include "catalog/edits/volumeRemoval.h"
 #include "catalog/queries/queryDriver.h"
@@ -9,6 +10,7 @@
 #include "catalog/sorts/keyedRecordSort.h"
 #include "catalog/sorts/volumeComparison.h"
 #include "catalog/store/catalogStore.h"
+#include "indexing/diskIndexer.h"
 
 #include <QElapsedTimer>
 
@@ -249,6 +251,19 @@ void CatalogueDocument::sortVolumes(QObject *parent, quint32 *order)
         order[v] = v;
     if (shown.volumeOrder.sign != 0)
         ::sortVolumes(shown, parent, order, shown.volumeCount, shown.volumeOrder);
+}
+
+void CatalogueDocument::sizeForIndexing(QObject *parent)
+{
+    if (shown.fileCapacity() > 0)
+        return;
+    // Sizes it could not take have been reported; the catalogue keeps those it got.
+    [[maybe_unused]] const bool sized = initDatabase(shown, parent, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
+}
+
+IndexOutcome CatalogueDocument::indexDisk(DiskIndexer &indexer, const IndexRequest &request)
+{
+    return indexer.index(shown, request);
 }
 
 void CatalogueDocument::editedTexts()

@@ -12,16 +12,20 @@
 
 #include <optional>
 
+class DiskIndexer;
 struct DuplicateQuery;
 struct EditableText;
+struct IndexOutcome;
+struct IndexRequest;
 struct QueryProgram;
 
 // The catalogue the user works on as a document: its file name, whether it
 // holds unsaved changes, opening, saving and closing it, and every change the
 // windows make to it. The windows read the catalogue through catalogue() and
-// change it through the operations here; only the indexing window's indexer
-// appends to it directly. What happens to it, whoever caused it, reaches the
-// views as this document's signals, sent from one place for each outcome.
+// change it through the operations here, indexing a disk included. What
+// happens to it, whoever caused it (the indexer too, which reports through
+// the catalogue's follower), reaches the views as this document's signals,
+// sent from one place for each outcome.
 class CatalogueDocument : public QObject, private CatalogueEvents
 {
     Q_OBJECT
@@ -37,11 +41,6 @@ public:
     bool isModified() const;
     // The order the selection was last put in, by a sort or a query that sorts.
     const SortProgram &sortProgram() const { return lastSort; }
-
-    // The catalogue as an indexing window's indexer appends to it, for as
-    // long as the window is open; the indexer tells this document what it
-    // changes through the catalogue's follower, so the views hear of it.
-    Catalogue &catalogueToIndex() { return shown; }
 
     // Loads `path`, replacing the catalogue or merging into it as the user
     // chooses; on success every record is selected and the catalogue takes
@@ -106,6 +105,14 @@ public:
     // Fills `order`, with room for every volume, with the volume numbers in
     // that order (in number order when it has no direction).
     void sortVolumes(QObject *parent, quint32 *order);
+
+    // Indexing. A catalogue without record arrays gets those of the options'
+    // initial sizes; sizes it could not take are reported over `parent`, and
+    // it keeps those it got.
+    void sizeForIndexing(QObject *parent);
+    // Indexes one disk with `indexer`; what it changes reaches the views as
+    // the signals above, as it happens.
+    IndexOutcome indexDisk(DiskIndexer &indexer, const IndexRequest &request);
 
 signals:
     void modifiedChanged(bool modified);

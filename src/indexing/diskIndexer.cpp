@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -59,12 +60,17 @@ IndexedDriveKind indexedDriveKind(const VolumeInfo &volume)
     return IndexedDriveKind::Fixed;
 }
 
-DiskIndexer::DiskIndexer(Catalogue &indexed, QObject *window, StopToken &stopToken, ExtractionContext &context)
-    : catalogue(indexed)
+DiskIndexer::DiskIndexer(QObject *window, StopToken &stopToken, LibraryDescriber *readersWorker)
+    : describer(readersWorker)
     , parent(window)
     , stop(stopToken)
-    , extraction(context)
 {
+}
+
+void DiskIndexer::setExtractionMode(ExtractionMode mode)
+{
+    if (extraction)
+        extraction->mode = mode;
 }
 
 void DiskIndexer::say(const QString &line) const
@@ -120,7 +126,7 @@ QString DiskIndexer::missingStartText(const QString &drive)
     return tr("Index starting directory doesn't exist on %1").arg(drive);
 }
 
-IndexOutcome DiskIndexer::index(const IndexRequest &request)
+IndexOutcome DiskIndexer::index(Catalogue &catalogue, const IndexRequest &request)
 {
     IndexOutcome outcome;
     if (!filtersConfirmed(request) || !CatalogueAppender(catalogue, parent).reserveVolume())
@@ -174,19 +180,19 @@ IndexOutcome DiskIndexer::index(const IndexRequest &request)
         return outcome;
     outcome.volume.name = *label;
     newVolumeFirstRecord = catalogue.fileRecordCount;
-    labelAnswer = labelExistsDialog(*label);
+    labelAnswer = labelExistsDialog(catalogue, *label);
     if (labelAnswer == LabelAnswer::DontIndex)
         return outcome;
     say(tr("Indexing %1").arg(*label));
     outcome.volume.dateIndexed = QDate::currentDate();
-    walkDisk(request, startPath, relative, indexedDriveKind(*info), outcome);
+    walkDisk(catalogue, request, startPath, relative, indexedDriveKind(*info), outcome);
     return outcome;
 }
 
 // `startPath` is the cleaned start directory ("/" for the drive's root), or
 // empty without one.
-void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath, bool relative,
-                           IndexedDriveKind kind, IndexOutcome &outcome)
+void DiskIndexer::walkDisk(Catalogue &catalogue, const IndexRequest &request, const QString &startPath,
+                           bool relative, IndexedDriveKind kind, IndexOutcome &outcome)
 {
     CatalogueAppender appender(catalogue, parent);
     if (!appender.beginVolume(outcome.volume))
@@ -211,7 +217,14 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
             sinceEvents.start();
         };
     }
-    extractDuringWalk(walk, extraction, request.extraction, request.readers);
+    ExtractionContext readers(catalogue, parent);
+    readers.stopToken = &stop;
+    readers.describer = describer;
+    readers.log = log;
+    readers.processEvents = processEvents;
+    extractDuringWalk(walk, readers, request.extraction, request.readers);
+    extraction = &readers;
+    const auto walked = qScopeGuard([this] { extraction = nullptr; });
     IndexTimeFilterRules filters(request.filtering, request.filters);
     const bool rootFilesIndexed = filters.filterWalk(walk);
     if (!startPath.isEmpty()) {
@@ -233,16 +246,16 @@ void DiskIndexer::walkDisk(const IndexRequest &request, const QString &startPath
     if (walkStarts)
         walkStarts(outcome.volume, kind);
     walk.walk(walkPath(drive, startPath), rootFilesIndexed);
-    outcome.newCommentsWin = extraction.settings.newCommentsWin;
+    outcome.newCommentsWin = readers.settings.newCommentsWin;
     outcome.counts = {filters.filesSkipped, filters.filesKeptByInclude, walk.dirsSkipped, filters.dirsKeptByInclude};
     outcome.stopped = stop.requested();
     stop.request();
-    if (outcome.stopped && labelAnswer != LabelAnswer::NewLabel && !partialVolumeReplaces()) {
+    if (outcome.stopped && labelAnswer != LabelAnswer::NewLabel && !partialVolumeReplaces(catalogue)) {
         appender.abandonVolume();
         return;
     }
     appender.endVolume();
     outcome.volumeAdded = true;
     noteVolumesChanged(catalogue);
-    replaceVolume(labelAnswer, outcome);
+    replaceVolume(catalogue, labelAnswer, outcome);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class LibraryDescriber;
 class QObject;
 class StopToken;
 struct Catalogue;
@@ -87,39 +88,46 @@ struct IndexOutcome
     quint32 replacedSubdirs = 0;
 };
 
-// Indexes one disk into the catalogue: the start directory, the drive's
-// volume, its label, the filters, the walk with extraction, and the volume it
-// replaces. Its questions go to the catalogue host, with `parent` as their window.
+// Indexes one disk at a time into the catalogue it is given: the start
+// directory, the drive's volume, its label, the filters, the walk with
+// extraction, and the volume it replaces. Its questions go to the catalogue
+// host, with `parent` as their window.
 class DiskIndexer
 {
     Q_DECLARE_TR_FUNCTIONS(DiskIndexer)
 
 public:
-    DiskIndexer(Catalogue &catalogue, QObject *parent, StopToken &stop, ExtractionContext &extraction);
+    DiskIndexer(QObject *parent, StopToken &stop, LibraryDescriber *describer);
 
-    IndexOutcome index(const IndexRequest &request);
+    IndexOutcome index(Catalogue &catalogue, const IndexRequest &request);
+    // From the next file on, also in the middle of a disk; each disk starts
+    // in its request's mode.
+    void setExtractionMode(ExtractionMode mode);
 
     // What the caller shows; each may be left empty.
     std::function<void(const QString &line)> log;
-    std::function<void()> processEvents; // called often during the walk, throttled here
+    std::function<void()> processEvents; // called often during the walk, throttled here, and by the readers
     std::function<void(const QString &drive)> diskStarts;
     std::function<void(const VolumeRecord &volume, IndexedDriveKind kind)> walkStarts;
+    // Runs the readers built on libraries we do not control in a worker
+    // process from the next disk on; null: they run in this process.
+    LibraryDescriber *describer;
 
 private:
     bool filtersConfirmed(const IndexRequest &request);
     std::optional<QString> settleLabel(const IndexRequest &request, const QString &trueLabel, IndexOutcome &outcome);
-    LabelAnswer labelExistsDialog(const QString &label);
-    bool partialVolumeReplaces();
-    void replaceVolume(LabelAnswer answer, IndexOutcome &outcome);
-    void walkDisk(const IndexRequest &request, const QString &startPath, bool relative, IndexedDriveKind kind,
-                  IndexOutcome &outcome);
+    LabelAnswer labelExistsDialog(const Catalogue &catalogue, const QString &label);
+    bool partialVolumeReplaces(const Catalogue &catalogue);
+    void replaceVolume(Catalogue &catalogue, LabelAnswer answer, IndexOutcome &outcome);
+    void walkDisk(Catalogue &catalogue, const IndexRequest &request, const QString &startPath, bool relative,
+                  IndexedDriveKind kind, IndexOutcome &outcome);
     void say(const QString &line) const;
     static QString missingStartText(const QString &drive);
 
-    Catalogue &catalogue;
     QObject *parent;
     StopToken &stop;
-    ExtractionContext &extraction;
+    // The readers' side of the disk being walked; null between walks.
+    ExtractionContext *extraction = nullptr;
     LabelAnswer labelAnswer = LabelAnswer::NewLabel;
     quint32 replacedVolume = 0;
     quint32 newVolumeFirstRecord = 0;

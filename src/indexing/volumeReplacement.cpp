@@ -8,7 +8,7 @@
 #include "catalog/edits/volumeRemoval.h"
 #include "catalog/store/catalogStore.h"
 
-LabelAnswer DiskIndexer::labelExistsDialog(const QString &label)
+LabelAnswer DiskIndexer::labelExistsDialog(const Catalogue &catalogue, const QString &label)
 {
     enum { Replace, ReplaceAndCopy, DontIndex };
     for (quint32 volume = 0; volume < catalogue.volumeCount; ++volume) {
@@ -32,7 +32,7 @@ LabelAnswer DiskIndexer::labelExistsDialog(const QString &label)
 }
 
 // A stopped walk leaves a partial volume: it replaces a complete one only when the user says so.
-bool DiskIndexer::partialVolumeReplaces()
+bool DiskIndexer::partialVolumeReplaces(const Catalogue &catalogue)
 {
     const QString label = catalogue.volumeRecords[replacedVolume].name;
     const int answer = catalogHost().ask(
@@ -51,7 +51,7 @@ bool DiskIndexer::partialVolumeReplaces()
 
 // The selection may hold numbers of records that move: the tables show
 // nothing until the indexing window closes and the selection is made again.
-void DiskIndexer::replaceVolume(LabelAnswer answer, IndexOutcome &outcome)
+void DiskIndexer::replaceVolume(Catalogue &catalogue, LabelAnswer answer, IndexOutcome &outcome)
 {
     if (answer != LabelAnswer::Replace && answer != LabelAnswer::ReplaceAndCopy)
         return;

@@ -42,18 +42,14 @@ IndexWindow::IndexWindow(CatalogueDocument &indexed, QWidget *parent, const Foll
                          const IndexTimeFilterLists &filterLists, const IndexWindowMemory &memory)
     : DialogFrame(parent, QStringLiteral("IndexGeometry"), QPoint(-200, 0),
                   {KeyAction::Ignore, KeyAction::Run, KeyAction::Run, false})
-    , extraction(indexed.catalogueToIndex(), this)
+    , indexer(this, stopToken, &describer)
     , document(indexed)
     , catalogue(indexed.catalogue())
     , hidePlaceholders(hide)
     , ui(std::make_unique<Ui::IndexWindow>())
     , filters(filterLists)
 {
-    if (catalogue.fileCapacity() == 0) {
-        // Sizes it could not take have been reported; the catalogue keeps those it got.
-        [[maybe_unused]] const bool sized =
-            initDatabase(extraction.catalogue, this, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial);
-    }
+    document.sizeForIndexing(this);
     ui->setupUi(this);
     setWindowModality(Qt::WindowModal);
 
@@ -107,10 +103,18 @@ IndexWindow::IndexWindow(CatalogueDocument &indexed, QWidget *parent, const Foll
     ui->lineEdit_serString->setText(Serialization_format);
     ui->spinBox_serNum->setValue(int(std::min<quint32>(Next_serial_number, 999999999)));
 
-    extraction.stopToken = &stopToken;
-    extraction.describer = &describer;
-    extraction.log = [this](const QString &line) { log(line); };
-    extraction.processEvents = [] { QCoreApplication::processEvents(); };
+    indexer.log = [this](const QString &line) { log(line); };
+    indexer.processEvents = [] { QCoreApplication::processEvents(); };
+    indexer.diskStarts = [this](const QString &drive) {
+        indexButton[currentDrive]->setText(QStringLiteral("  ") + tr("Indexing drive ") + drive + QStringLiteral("  "));
+        setIndexButtonStyle(true);
+        filesAtDiskStart = catalogue.realFileCount;
+        subdirsAtDiskStart = catalogue.subdirCount;
+    };
+    indexer.walkStarts = [this](const VolumeRecord &volume, IndexedDriveKind kind) {
+        slot_updateDbTotals();
+        showIndexingDialog(volume, kind);
+    };
     restoreFrameGeometry();
     // Opened after this window, the log is stacked above it, not under the main window.
     logWindow = new MessageLogWindow(this);
@@ -185,7 +189,7 @@ void IndexWindow::slot_extractionOptionChanged(int id)
 {
     Extract_opt = id;
     // From the next file on, also in the middle of a disk.
-    extraction.mode = ExtractionMode(id);
+    indexer.setExtractionMode(ExtractionMode(id));
 }
 
 void IndexWindow::slot_buttonBrowseClicked()
@@ -316,20 +320,7 @@ void IndexWindow::slot_indexButtonClicked(int button)
     IndexTimeFiltering = request.filtering;
     filterCounts = {};
     diskRoot.clear();
-    DiskIndexer indexer(extraction.catalogue, this, stopToken, extraction);
-    indexer.log = extraction.log;
-    indexer.processEvents = [] { QCoreApplication::processEvents(); };
-    indexer.diskStarts = [this](const QString &drive) {
-        indexButton[currentDrive]->setText(QStringLiteral("  ") + tr("Indexing drive ") + drive + QStringLiteral("  "));
-        setIndexButtonStyle(true);
-        filesAtDiskStart = catalogue.realFileCount;
-        subdirsAtDiskStart = catalogue.subdirCount;
-    };
-    indexer.walkStarts = [this](const VolumeRecord &volume, IndexedDriveKind kind) {
-        slot_updateDbTotals();
-        showIndexingDialog(volume, kind);
-    };
-    const IndexOutcome outcome = indexer.index(request);
+    const IndexOutcome outcome = document.indexDisk(indexer, request);
     if (outcome.serialNumberUsed)
         ui->spinBox_serNum->stepUp();
     if (outcome.newCommentsWin)

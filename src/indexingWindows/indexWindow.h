@@ -6,7 +6,6 @@
 #include "indexing/diskIndexer.h"
 #include "indexingWindows/indexWindowMemory.h"
 #include "readers/describer/libraryDescriber.h"
-#include "readers/readerContract.h"
 #include "widgets/askingWindow.h"
 #include "widgets/dialogFrame.h"
 
@@ -54,9 +53,10 @@ public:
 
     StopToken stopToken; // shared by the walk and the readers
     int currentDrive = 0;
-    ExtractionContext extraction;
     // One worker for every disk this window indexes.
     LibraryDescriber describer;
+    // Indexes the disks into the document, one per click.
+    DiskIndexer indexer;
 
 signals:
     void signal_logMessage(const QString &message);

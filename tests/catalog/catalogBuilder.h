@@ -40,6 +40,8 @@ inline QString utf8(const char *text)
 
 // Empty when every record, volume and subdirectory fits the catalogue's
 // invariants; otherwise says what is wrong.
+QString consistencyProblem(const Catalogue &shown);
+// Of the program's catalogue.
 QString consistencyProblem();
 // Only the bounds: no number read from a file may point outside the arrays.
 QString boundsProblem();
@@ -52,6 +54,8 @@ QString describeRecord(quint32 index);
 QString describeRecord(const Catalogue &records, quint32 index);
 
 // "comment|category|extra" of a record; empty parts where it has none.
+QString recordTexts(const Catalogue &shown, const FileRecord &record);
+// Of a record of the program's catalogue.
 QString recordTexts(const FileRecord &record);
 // Gives a record these texts and their flags; an empty one is left as it is.
 void setRecordTexts(FileRecord &record, const QString &comment, const QString &category = {},

@@ -3,7 +3,7 @@
 // What tests that index folders standing in for disks share, with or without
 // a window: files on the stand-in disk, and what the catalogue holds afterwards.
 
-#include "catalog/store/programCatalogue.h"
+#include "catalog/store/catalogStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,30 +20,30 @@ inline void writeFile(const QString &path, int size)
 }
 
 // A file's folder and name on its disk.
-inline QString storedPath(const FileRecord &record)
+inline QString storedPath(const Catalogue &shown, const FileRecord &record)
 {
-    return (record.subdir == 0 ? QString() : catalogue.subdirPathOf(record.subdir)) + QLatin1Char('/')
-        + catalogue.texts.name(record);
+    return (record.subdir == 0 ? QString() : shown.subdirPathOf(record.subdir)) + QLatin1Char('/')
+        + shown.texts.name(record);
 }
 
 // The files of the catalogue, as folder and name, in catalogue order.
-inline QStringList storedFiles()
+inline QStringList storedFiles(const Catalogue &shown)
 {
     QStringList files;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
+    for (quint32 i = 0; i < shown.fileRecordCount; ++i) {
+        const FileRecord &record = shown.fileRecords[i];
         if (!record.isPlaceholder())
-            files << storedPath(record);
+            files << storedPath(shown, record);
     }
     return files;
 }
 
 // The folders of the catalogue, in catalogue order.
-inline QStringList storedDirs()
+inline QStringList storedDirs(const Catalogue &shown)
 {
     QStringList dirs;
-    for (quint32 i = 1; i < catalogue.subdirCount; ++i)
-        dirs << catalogue.subdirPathOf(i);
+    for (quint32 i = 1; i < shown.subdirCount; ++i)
+        dirs << shown.subdirPathOf(i);
     return dirs;
 }
 

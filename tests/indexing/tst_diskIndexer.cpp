@@ -4,6 +4,7 @@
 #include "../catalog/catalogBuilder.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/catalogStore.h"
+#include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "documentRecorder.h"
 #include "fakeVolumes.h"
@@ -40,12 +41,11 @@ struct Disk
     }
 };
 
-// An indexer over the program's catalogue, with what it reports kept.
+// An indexer into the program's catalogue, with what it reports kept.
 struct Indexing
 {
     StopToken stop;
-    ExtractionContext extraction{catalogue};
-    DiskIndexer indexer{catalogue, nullptr, stop, extraction};
+    DiskIndexer indexer{nullptr, stop, nullptr};
     QStringList log;
     QList<IndexedDriveKind> walkedKinds;
 
@@ -54,7 +54,7 @@ struct Indexing
         indexer.log = [this](const QString &line) { log << line; };
         indexer.walkStarts = [this](const VolumeRecord &, IndexedDriveKind kind) { walkedKinds << kind; };
     }
-    IndexOutcome index(const IndexRequest &request) { return indexer.index(request); }
+    IndexOutcome index(const IndexRequest &request) { return indexer.index(catalogue, request); }
 };
 
 QStringList titles(const QList<ShownMessage> &messages)
@@ -115,7 +115,7 @@ private slots:
         setFileInfoReaders(nullptr);
         QCOMPARE(host.messages.size(), answer < 0 ? 0 : 1);
         QCOMPARE(outcome.newCommentsWin, newCommentsWin);
-        QCOMPARE(storedFiles().contains(QStringLiteral("/.hidden/h.txt")), hidden);
+        QCOMPARE(storedFiles(catalogue).contains(QStringLiteral("/.hidden/h.txt")), hidden);
         QString taken;
         for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
             if (catalogue.texts.name(catalogue.fileRecords[i]) == QLatin1String("notes.zip"))
@@ -157,8 +157,11 @@ private slots:
         request.serialFormat = QStringLiteral("Disk %1");
         request.serialNumber = 7;
         Indexing indexing;
-        DocumentRecorder views(catalogue);
-        const IndexOutcome outcome = indexing.index(request);
+        DocumentRecorder views;
+        views.document.sizeForIndexing(nullptr);
+        views.clear();
+        const IndexOutcome outcome = views.document.indexDisk(indexing.indexer, request);
+        const Catalogue &shown = views.document.catalogue();
         QCOMPARE(titles(host.messages), asked);
         QVERIFY(outcome.diskReached);
         QCOMPARE(outcome.ejectRoot, disk.root()); // a cancelled label still read the drive
@@ -166,14 +169,14 @@ private slots:
         QCOMPARE(outcome.volumeAdded, !name.isEmpty());
         // The views hear of a volume added, and of none when the label was cancelled.
         QCOMPARE(views.volumeChanges, name.isEmpty() ? 0 : 1);
-        QCOMPARE(catalogue.volumeCount, name.isEmpty() ? 0u : 1u);
-        QCOMPARE(catalogue.databaseModified, !name.isEmpty());
+        QCOMPARE(shown.volumeCount, name.isEmpty() ? 0u : 1u);
+        QCOMPARE(shown.databaseModified, !name.isEmpty());
         if (!name.isEmpty()) {
-            QCOMPARE(catalogue.volumeRecords[0].name, name);
-            QCOMPARE(catalogue.volumeRecords[0].files, 3u);
-            QCOMPARE(catalogue.volumeRecords[0].diskSize, quint64(1000000000));
+            QCOMPARE(shown.volumeRecords[0].name, name);
+            QCOMPARE(shown.volumeRecords[0].files, 3u);
+            QCOMPARE(shown.volumeRecords[0].diskSize, quint64(1000000000));
         }
-        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(consistencyProblem(shown), QString());
     }
 
     // A disk whose label the catalogue holds, indexed again with one file more.
@@ -275,7 +278,7 @@ private slots:
         const IndexOutcome outcome = indexing.index(request);
         QCOMPARE(host.messages.size(), warningAnswer >= 0 ? 1 : 0);
         QCOMPARE(outcome.diskReached, !files.isEmpty());
-        QCOMPARE(sorted(storedFiles()), sorted(files));
+        QCOMPARE(sorted(storedFiles(catalogue)), sorted(files));
         QCOMPARE(outcome.counts.filesSkipped, skipped);
     }
 
@@ -313,8 +316,8 @@ private slots:
         Indexing indexing;
         QVERIFY(indexing.index(request).volumeAdded);
         QCOMPARE(host.messages.size(), 0);
-        QCOMPARE(storedDirs(), dirs);
-        QCOMPARE(sorted(storedFiles()), sorted(files));
+        QCOMPARE(storedDirs(catalogue), dirs);
+        QCOMPARE(sorted(storedFiles(catalogue)), sorted(files));
         QCOMPARE(indexing.walkedKinds, QList<IndexedDriveKind>{IndexedDriveKind(kind)});
     }
 
@@ -351,13 +354,15 @@ private slots:
         ScriptedHost host;
         Disk disk(QStringLiteral("Holiday"));
         Indexing indexing;
-        DocumentRecorder views(catalogue);
+        DocumentRecorder views;
+        views.document.sizeForIndexing(nullptr);
+        const Catalogue &shown = views.document.catalogue();
         QList<quint32> recordsWhenMarked;
-        QObject::connect(&views.document, &CatalogueDocument::modifiedChanged, [&recordsWhenMarked](bool modified) {
+        QObject::connect(&views.document, &CatalogueDocument::modifiedChanged, [&recordsWhenMarked, &shown](bool modified) {
             if (modified)
-                recordsWhenMarked << catalogue.fileRecordCount;
+                recordsWhenMarked << shown.fileRecordCount;
         });
-        QVERIFY(indexing.index(disk.request()).volumeAdded);
+        QVERIFY(views.document.indexDisk(indexing.indexer, disk.request()).volumeAdded);
         QCOMPARE(recordsWhenMarked.size(), 1);
         QVERIFY(recordsWhenMarked.first() > 0);
     }

@@ -118,7 +118,8 @@ class IndexTimeFiltersTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
-    CatalogueDocument document{catalogue};
+    CatalogueDocument document;
+    const Catalogue &shown = document.catalogue();
 
     QTemporaryDir disk;
 
@@ -134,6 +135,7 @@ private slots:
     void init()
     {
         resetIndexing();
+        document.close();
         IndexTimeFiltering = false;
     }
 
@@ -234,9 +236,9 @@ private slots:
         QSignalSpy logged(&window, &IndexWindow::signal_logMessage);
         window.slot_indexButtonClicked(0);
 
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(sorted(storedFiles()), sorted(files));
-        QCOMPARE(sorted(storedDirs()), sorted(dirs));
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(sorted(storedFiles(shown)), sorted(files));
+        QCOMPARE(sorted(storedDirs(shown)), sorted(dirs));
         QStringList countsLogged;
         for (const QList<QVariant> &line : logged) {
             const QString text = line[0].toString();
@@ -536,7 +538,7 @@ private slots:
         window.slot_indexButtonClicked(0);
         const QStringList jpg{QStringLiteral("/a.jpg"), QStringLiteral("/b.JPG"), QStringLiteral("/Photos/x.jpg"),
                               QStringLiteral("/Photos/2020/z.jpg"), QStringLiteral("/PhotosOld/o.jpg")};
-        QCOMPARE(sorted(storedFiles()), sorted(without(treeFiles, jpg)));
+        QCOMPARE(sorted(storedFiles(shown)), sorted(without(treeFiles, jpg)));
     }
 };
 

@@ -13,10 +13,9 @@
 #include "indexingWindows/messageLogWindow.h"
 #include "privateSettings.h"
 #include "readers/readerTable.h"
-#include "startedWindow.h"
 #include "scriptedHost.h"
-#include "twoComments.h"
 #include "startedWindow.h"
+#include "twoComments.h"
 #include "ui_indexWindow.h"
 #include "widgets/guiOptions.h"
 
@@ -119,11 +118,16 @@ class IndexWindowTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
-    CatalogueDocument document{catalogue};
+    CatalogueDocument document;
+    const Catalogue &shown = document.catalogue();
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
-    void init() { resetIndexing(); }
+    void init()
+    {
+        resetIndexing();
+        document.close();
+    }
 
     void indexesADisk()
     {
@@ -133,16 +137,16 @@ private slots:
         fillDisk(disk.folder.path());
         IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Holiday"));
-        QCOMPARE(catalogue.volumeRecords[0].files, 3u);
-        QCOMPARE(catalogue.volumeRecords[0].subdirs, 2u);
-        QCOMPARE(catalogue.volumeRecords[0].diskSize, quint64(1000000000));
-        QCOMPARE(catalogue.realFileCount, 3u);
-        QCOMPARE(catalogue.subdirCount, 3u);
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("Holiday"));
+        QCOMPARE(shown.volumeRecords[0].files, 3u);
+        QCOMPARE(shown.volumeRecords[0].subdirs, 2u);
+        QCOMPARE(shown.volumeRecords[0].diskSize, quint64(1000000000));
+        QCOMPARE(shown.realFileCount, 3u);
+        QCOMPARE(shown.subdirCount, 3u);
         QStringList paths;
-        for (quint32 i = 1; i < catalogue.subdirCount; ++i)
-            paths << catalogue.subdirPathOf(i);
+        for (quint32 i = 1; i < shown.subdirCount; ++i)
+            paths << shown.subdirPathOf(i);
         QCOMPARE(paths, (QStringList{QStringLiteral("/Photos"), QStringLiteral("/Photos/2020")}));
         QVERIFY(!window.isIndexing());
         QCOMPARE(window.currentDrive, 1); // the other drive is next
@@ -184,29 +188,30 @@ private slots:
         Indent_members = 3;
         QPointer<IndexWindow> window = main.openIndexWindow();
         window->slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(consistencyProblem(), QString());
+        const Catalogue &indexed = main.document().catalogue();
+        QCOMPARE(indexed.volumeCount, 1u);
+        QCOMPARE(consistencyProblem(indexed), QString());
 
         // Each archive's record, then its members as written.
         QStringList stored;
         QStringList written;
-        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-            const FileRecord &record = catalogue.fileRecords[i];
+        for (quint32 i = 0; i < indexed.fileRecordCount; ++i) {
+            const FileRecord &record = indexed.fileRecords[i];
             if (record.isPlaceholder() || record.isArchiveMember())
                 continue;
-            const QString path = storedPath(record);
+            const QString path = storedPath(indexed, record);
             if (!archivesOnDisk().contains(path))
                 continue;
             stored << path;
             written << path;
             for (const ZipMember &member : listed ? archivesOnDisk().value(path) : QVector<ZipMember>())
                 written << QStringLiteral("%1 %2").arg(QString::fromUtf8(member.name)).arg(member.size);
-            for (quint32 next = i + 1; next < catalogue.fileRecordCount; ++next) {
-                const FileRecord &member = catalogue.fileRecords[next];
+            for (quint32 next = i + 1; next < indexed.fileRecordCount; ++next) {
+                const FileRecord &member = indexed.fileRecords[next];
                 if (!member.isArchiveMember())
                     break;
                 QCOMPARE(member.subdir, i);
-                stored << QStringLiteral("%1 %2").arg(catalogue.texts.name(member)).arg(member.size);
+                stored << QStringLiteral("%1 %2").arg(indexed.texts.name(member)).arg(member.size);
             }
         }
         QCOMPARE(stored.count(QStringLiteral("/first.zip")) + stored.count(QStringLiteral("/Docs/second.zip")), 2);
@@ -230,24 +235,24 @@ private slots:
         QVERIFY(nameColumn >= 0 && subdirColumn >= 0);
         const auto cell = [table](int row, int column) { return table->index(row, column).data().toString(); };
         const auto recordOn = [table](int row) { return table->recordAt(table->index(row, 0)); };
-        QStringList shown;
+        QStringList rows;
         QStringList expected;
         for (int row = 0; row < table->rowCount(); ++row) {
             const FileRecord *record = recordOn(row);
             QVERIFY(record);
-            const QString path = storedPath(*record);
+            const QString path = storedPath(indexed, *record);
             if (record->isArchiveMember() || !archivesOnDisk().contains(path))
                 continue;
             const QString folder = cell(row, subdirColumn);
-            shown << path;
+            rows << path;
             for (int next = row + 1; next < table->rowCount() && recordOn(next)->isArchiveMember(); ++next)
-                shown << cell(next, nameColumn) + QLatin1Char('|') + cell(next, subdirColumn);
+                rows << cell(next, nameColumn) + QLatin1Char('|') + cell(next, subdirColumn);
             expected << path;
             for (const ZipMember &member : listed ? archivesOnDisk().value(path) : QVector<ZipMember>())
                 expected << QStringLiteral("   ") + QString::fromUtf8(member.name) + QLatin1Char('|') + folder;
         }
-        QCOMPARE(shown.count(QStringLiteral("/first.zip")) + shown.count(QStringLiteral("/Docs/second.zip")), 2);
-        QCOMPARE(shown, expected);
+        QCOMPARE(rows.count(QStringLiteral("/first.zip")) + rows.count(QStringLiteral("/Docs/second.zip")), 2);
+        QCOMPARE(rows, expected);
     }
 
     // At their defaults the options give the settings a request holds without
@@ -281,11 +286,11 @@ private slots:
         Case_option_indexing = 1;
         IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
-        QVERIFY(storedFiles().contains(QStringLiteral("/.hidden/h.txt")));
+        QVERIFY(storedFiles(shown).contains(QStringLiteral("/.hidden/h.txt")));
         QStringList members;
-        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-            if (catalogue.fileRecords[i].isArchiveMember())
-                members << catalogue.texts.name(catalogue.fileRecords[i]);
+        for (quint32 i = 0; i < shown.fileRecordCount; ++i) {
+            if (shown.fileRecords[i].isArchiveMember())
+                members << shown.texts.name(shown.fileRecords[i]);
         }
         QCOMPARE(sorted(members), QStringList({QStringLiteral("ALPHA.TXT"), QStringLiteral("BETA.BIN"), QStringLiteral("GAMMA.DOC")}));
     }
@@ -363,15 +368,15 @@ private slots:
         window.slot_indexButtonClicked(0);
         QCOMPARE(Extract_opt, 2);
         QStringList listed;
-        for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-            const FileRecord &record = catalogue.fileRecords[i];
+        for (quint32 i = 0; i < shown.fileRecordCount; ++i) {
+            const FileRecord &record = shown.fileRecords[i];
             if (record.isArchiveMember())
-                listed << storedPath(catalogue.fileRecords[record.subdir]) + QLatin1Char(' ')
-                        + catalogue.texts.name(record);
+                listed << storedPath(shown, shown.fileRecords[record.subdir]) + QLatin1Char(' ')
+                        + shown.texts.name(record);
         }
         QVERIFY2(listed.contains(QStringLiteral("/Docs/second.zip gamma.doc")),
                  qPrintable(listed.join(QLatin1Char(','))));
-        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(consistencyProblem(shown), QString());
     }
 
     void unlabelledDiskWithoutAnswerLeavesNothing()
@@ -383,9 +388,9 @@ private slots:
         EjectAfterIndexing = true;
         IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 0u);
-        QCOMPARE(catalogue.fileRecordCount, 0u);
-        QCOMPARE(catalogue.subdirCount, 1u);
+        QCOMPARE(shown.volumeCount, 0u);
+        QCOMPARE(shown.fileRecordCount, 0u);
+        QCOMPARE(shown.subdirCount, 1u);
         QVERIFY(hasMessage(host.messages, QStringLiteral("Unlabelled Volume"),
                            QStringLiteral("Volume is unlabelled, enter label to use:")));
         QVERIFY(!window.isIndexing());
@@ -402,9 +407,9 @@ private slots:
         // As the Stop button would, from the event loop once the walk has begun.
         QTimer::singleShot(0, &window, [&] { window.stopToken.request(); });
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QVERIFY(catalogue.realFileCount < 3);
-        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(shown.volumeCount, 1u);
+        QVERIFY(shown.realFileCount < 3);
+        QCOMPARE(consistencyProblem(shown), QString());
         QVERIFY(!window.isIndexing());
     }
 
@@ -422,7 +427,7 @@ private slots:
         // The user picks another drive while the walk runs.
         QTimer::singleShot(0, combo, [&] { combo->setCurrentIndex(combo->findText(otherRoot)); });
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.realFileCount, 3u);
+        QCOMPARE(shown.realFileCount, 3u);
         QCOMPARE(combo->currentText(), otherRoot);
         QCOMPARE(disk.volumes.ejected, QStringList{QDir::cleanPath(disk.folder.path())});
     }
@@ -477,13 +482,13 @@ private slots:
         window.slot_indexButtonClicked(0);
         QCOMPARE(host.messages.size(), 0);
         QCOMPARE(window.form()->lineEdit_startdir->text(), field);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(storedDirs(), dirs);
-        QStringList stored = storedFiles();
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(storedDirs(shown), dirs);
+        QStringList stored = storedFiles(shown);
         stored.sort();
         files.sort();
         QCOMPARE(stored, files);
-        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(consistencyProblem(shown), QString());
     }
 
     void browsingComparesWholeFolders_data()
@@ -581,8 +586,8 @@ private slots:
         IndexWindow window(document, nullptr, placeholders, {}, {QString(), LabelPolicy::Generate});
         holder.volumes.remove(drive);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 0u);
-        QCOMPARE(catalogue.fileRecordCount, 0u);
+        QCOMPARE(shown.volumeCount, 0u);
+        QCOMPARE(shown.fileRecordCount, 0u);
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].icon, CatalogHost::Icon::Critical);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
@@ -622,7 +627,7 @@ private slots:
             enabledDuringWalk << form->pushButton_saveAndDone->isEnabled();
         });
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.realFileCount, 3u);
+        QCOMPARE(shown.realFileCount, 3u);
         QCOMPARE(enabledDuringWalk, (QList<bool>{false, false, false, false, false, false, false, true}));
         for (QWidget *button : settingsButtons)
             QCOMPARE(button->isEnabled(), inUse);
@@ -682,13 +687,48 @@ private slots:
         QTRY_VERIFY(!window.messageLog());
     }
 
+    // Closing shows every record of what was indexed; with no volume in the
+    // catalogue, nothing indexed or the one disk refused, the table is asked
+    // to show afresh all the same.
+    void closingShowsTheTableAfresh_data()
+    {
+        QTest::addColumn<bool>("clicked"); // the index button
+        QTest::addColumn<QString>("label"); // of the disk; empty: asked for, and not given
+        QTest::addColumn<int>("redisplays");
+        QTest::addColumn<int>("selections");
+        QTest::newRow("nothing indexed") << false << "Disk" << 1 << 0;
+        QTest::newRow("unlabelled disk refused") << true << "" << 1 << 0;
+        QTest::newRow("a disk indexed") << true << "Disk" << 0 << 1;
+    }
+    void closingShowsTheTableAfresh()
+    {
+        QFETCH(bool, clicked);
+        QFETCH(QString, label);
+        QFETCH(int, redisplays);
+        QFETCH(int, selections);
+        ScriptedHost host; // an unlabelled disk's label is not given
+        StandInDisk disk(label);
+        fillDisk(disk.folder.path());
+        auto *window = new IndexWindow(document, nullptr, placeholders);
+        if (clicked)
+            window->slot_indexButtonClicked(0);
+        QSignalSpy redisplayed(window, &DialogFrame::signal_updateDisplay);
+        QSignalSpy selected(&document, &CatalogueDocument::selectionChanged);
+        delete window;
+        QCOMPARE(redisplayed.count(), redisplays);
+        if (redisplays > 0)
+            QCOMPARE(redisplayed.first().first().toBool(), true);
+        QCOMPARE(selected.count(), selections);
+        QCOMPARE(shown.volumeCount, quint32(selections));
+    }
+
     void missingStartDirectory()
     {
         ScriptedHost host;
         StandInDisk disk(QStringLiteral("Disk"));
         IndexWindow window(document, nullptr, placeholders, {}, {QStringLiteral("nowhere")});
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(shown.volumeCount, 0u);
         QCOMPARE(host.messages.last().title, QStringLiteral("Error"));
         QVERIFY(host.messages.last().text.startsWith(QStringLiteral("Index starting directory doesn't exist on")));
         QVERIFY(!window.isIndexing());
@@ -714,9 +754,9 @@ private slots:
         window.slot_indexButtonClicked(0);
         host.answers.enqueue(answer);
         window.slot_indexButtonClicked(1);
-        QCOMPARE(catalogue.volumeCount, volumes);
-        QCOMPARE(catalogue.realFileCount, 3u);
-        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("Same"));
+        QCOMPARE(shown.volumeCount, volumes);
+        QCOMPARE(shown.realFileCount, 3u);
+        QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("Same"));
     }
 
     void doubleReturnIndexesOneDiskAtATime()
@@ -730,10 +770,10 @@ private slots:
         window.show();
         QTest::keyClick(&window, Qt::Key_Return);
         QTest::keyClick(&window, Qt::Key_Return);
-        QTRY_COMPARE(catalogue.volumeCount, 1u);
+        QTRY_COMPARE(shown.volumeCount, 1u);
         QTest::qWait(50);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(catalogue.realFileCount, 3u);
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(shown.realFileCount, 3u);
     }
 
     // On the shared frame, the indexing and log windows keep Esc and the page
@@ -761,7 +801,7 @@ private slots:
             QVERIFY(frame->isVisible());
             QCOMPARE(paged.count(), 0);
         }
-        QCOMPARE(catalogue.volumeCount, 0u);
+        QCOMPARE(shown.volumeCount, 0u);
     }
 
     void returnInsideTheFilterWarning()
@@ -786,13 +826,13 @@ private slots:
         IndexWindow window(document, nullptr, placeholders);
         host.window = &window;
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(catalogue.realFileCount, 3u);
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(shown.realFileCount, 3u);
         QVERIFY(!window.isIndexing());
         // Cancelling the warning ends the attempt and clears the mark too.
         host.answers.enqueue(1);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(shown.volumeCount, 1u);
         QVERIFY(!window.isIndexing());
         IndexTimeFiltering = false;
     }

@@ -83,7 +83,8 @@ class IndexingDialogTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
-    CatalogueDocument document{catalogue};
+    CatalogueDocument document;
+    const Catalogue &shown = document.catalogue();
 
 private slots:
     void initTestCase()
@@ -91,7 +92,11 @@ private slots:
         QVERIFY(settingsArePrivate());
         Q_INIT_RESOURCE(resources);
     }
-    void init() { resetIndexing(); }
+    void init()
+    {
+        resetIndexing();
+        document.close();
+    }
 
     // Each kind of drive fills its picture's place markers tick by tick,
     // turning at the ends of the back-and-forth movements.
@@ -202,9 +207,9 @@ private slots:
         });
         window.slot_indexButtonClicked(0);
         QVERIFY(acted);
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QVERIFY(catalogue.realFileCount < filesOnDisk);
-        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(shown.volumeCount, 1u);
+        QVERIFY(shown.realFileCount < filesOnDisk);
+        QCOMPARE(consistencyProblem(shown), QString());
         QVERIFY(!window.isIndexing());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!window.progressWindow());
@@ -230,13 +235,13 @@ private slots:
         Extract_opt = 2;
         IndexWindow window(document, nullptr, placeholders);
         LibraryDescriber hanging(QStringLiteral(KESTRAVA_MISBEHAVING_DESCRIBER), 600);
-        window.extraction.describer = &hanging;
+        window.indexer.describer = &hanging;
         bool stopped = false;
         onProgressWindow(window, [&](IndexingDialog *dialog) {
             // Once the file is recorded: its description is next.
             auto *poll = new QTimer(dialog);
-            QObject::connect(poll, &QTimer::timeout, dialog, [&stopped, poll, dialog, how] {
-                if (catalogue.realFileCount == 0)
+            QObject::connect(poll, &QTimer::timeout, dialog, [this, &stopped, poll, dialog, how] {
+                if (shown.realFileCount == 0)
                     return;
                 poll->stop();
                 stopped = true;
@@ -249,7 +254,7 @@ private slots:
         });
         window.slot_indexButtonClicked(0);
         QVERIFY(stopped);
-        QCOMPARE(catalogue.realFileCount, 1u);
+        QCOMPARE(shown.realFileCount, 1u);
         // Ended by Stop, not by the limit, which no test waits out: that would be in the log.
         QVERIFY(!logText(window).contains(QLatin1String("could not be described")));
         QVERIFY(!window.isIndexing());
@@ -268,7 +273,7 @@ private slots:
         window->slot_indexButtonClicked(0);
         QVERIFY(seen);
         QVERIFY(!seen->isVisible());
-        QCOMPARE(catalogue.realFileCount, filesOnDisk);
+        QCOMPARE(shown.realFileCount, filesOnDisk);
         QVERIFY(ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("IndexMsgGeometryPos")));
         // The indexing window goes before the closed progress window's deletion runs.
         delete window;
@@ -372,7 +377,7 @@ private slots:
         card.volumes.tools.failing << failing;
         IndexWindow window(document, nullptr, placeholders);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(shown.volumeCount, 1u);
         const QList<QStringList> run{{QStringLiteral("umount"), card.root},
                                      {QStringLiteral("eject"), QStringLiteral("/dev/sdc1")}};
         QCOMPARE(card.volumes.tools.commands, run.mid(0, commands));
@@ -414,7 +419,7 @@ private slots:
         ticker.start(10);
         window.slot_indexButtonClicked(0);
         // The disk is indexed; the window waits for the medium in its event loop.
-        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(shown.volumeCount, 1u);
         QVERIFY(window.isIndexing());
         QTRY_VERIFY_WITH_TIMEOUT(!window.isIndexing(), 20000);
         QCOMPARE(service.calls, calls);

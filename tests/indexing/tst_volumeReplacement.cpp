@@ -2,9 +2,11 @@
 // the texts carried to moved and renamed files, and a walk that was stopped.
 
 #include "app/guiHost.h"
-#include "document/catalogueDocument.h"
+#include "builtCatalogue.h"
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
+#include "catalog/threads/stopToken.h"
+#include "document/catalogueDocument.h"
 #include "fakeVolumes.h"
 #include "indexingFixture.h"
 #include "indexingWindows/indexWindow.h"
@@ -25,30 +27,54 @@ namespace {
 
 enum Answer { Replace, ReplaceAndCopy, DontIndex };
 
-// The record of the file at this path on the disk, in volume `volume`.
-FileRecord *recordOf(quint32 volume, const QString &path)
+// The number of the record of the file at this path on the disk, in volume `volume`.
+std::optional<quint32> recordOf(const Catalogue &shown, quint32 volume, const QString &path)
 {
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        FileRecord &record = catalogue.fileRecords[i];
+    for (quint32 i = 0; i < shown.fileRecordCount; ++i) {
+        const FileRecord &record = shown.fileRecords[i];
         if (record.volume != volume || record.isPlaceholder())
             continue;
-        if (storedPath(record) == path)
-            return &record;
+        if (storedPath(shown, record) == path)
+            return i;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
-QString textsOf(const FileRecord *record)
+QString textsOf(const Catalogue &shown, quint32 volume, const QString &path)
 {
-    return record ? recordTexts(*record) : QStringLiteral("(missing)");
+    const std::optional<quint32> record = recordOf(shown, volume, path);
+    return record ? recordTexts(shown, shown.fileRecords[*record]) : QStringLiteral("(missing)");
 }
 
+// Texts the user gave a file before the disk is indexed again, in the
+// records built in the program's catalogue.
 void giveTexts(quint32 volume, const QString &path, const QString &name)
 {
-    FileRecord *record = recordOf(volume, path);
+    const std::optional<quint32> record = recordOf(catalogue, volume, path);
     QVERIFY(record);
-    setRecordTexts(*record, name + QLatin1String(" comment"), name + QLatin1String(" category"),
+    setRecordTexts(catalogue.fileRecords[*record], name + QLatin1String(" comment"), name + QLatin1String(" category"),
                    name + QLatin1String(" extra"));
+}
+
+// Indexes the disk at `root` into the program's catalogue, as the window does
+// with the options at their defaults, for the records a test opens.
+void indexBuilt(const QString &root)
+{
+    if (catalogue.fileCapacity() == 0)
+        QVERIFY(initDatabase(catalogue, nullptr, Maxfiles_initial, Maxsubs_initial, Maxdisks_initial));
+    StopToken stop;
+    DiskIndexer indexer(nullptr, stop, nullptr);
+    IndexRequest request;
+    request.root = QDir::cleanPath(root);
+    QVERIFY(indexer.index(catalogue, request).volumeAdded);
+}
+
+// Opens the records built in the program's catalogue in `document`, as the
+// user opens a catalogue; what saving their file told the user is forgotten.
+void openBuiltRecords(CatalogueDocument &document, ScriptedHost &host)
+{
+    QVERIFY(openBuilt(document, catalogue));
+    host.messages.clear();
 }
 
 // Tells when the volume lists heard of a removal and the tables let go of the
@@ -58,11 +84,11 @@ struct WatchedDocument
     WatchedDocument()
     {
         QObject::connect(&document, &CatalogueDocument::volumesChanged, &document,
-                         [this] { recordsAtListChange.append(catalogue.fileRecordCount); });
+                         [this] { recordsAtListChange.append(document.catalogue().fileRecordCount); });
         QObject::connect(&document, &CatalogueDocument::aboutToReplaceRecords, &document,
-                         [this] { recordsAtDetach.append(catalogue.fileRecordCount); });
+                         [this] { recordsAtDetach.append(document.catalogue().fileRecordCount); });
     }
-    CatalogueDocument document{catalogue};
+    CatalogueDocument document;
     QList<quint32> recordsAtListChange;
     QList<quint32> recordsAtDetach;
 };
@@ -108,13 +134,15 @@ class VolumeReplacementTest : public QObject
 
     // Off, as at every start: closing a window selects placeholders too.
     FollowedSwitch placeholders;
-    CatalogueDocument document{catalogue};
+    CatalogueDocument document;
+    const Catalogue &shown = document.catalogue();
 
 private slots:
     void initTestCase() { QVERIFY(settingsArePrivate()); }
     void init()
     {
         resetIndexing();
+        document.close();
         Copy_across_subdirs = false;
         Ignore_arc_ext = false;
     }
@@ -144,9 +172,8 @@ private slots:
         ScriptedHost host;
         WatchedDocument watched;
         ReindexedDisk disk;
-        IndexWindow window(watched.document, nullptr, placeholders);
-        disk.index(window, disk.other.path());
-        disk.index(window, disk.folder.path());
+        indexBuilt(disk.other.path());
+        indexBuilt(disk.folder.path());
         QCOMPARE(catalogue.volumeCount, 2u);
         giveTexts(1, QStringLiteral("/a.txt"), QStringLiteral("a"));
         giveTexts(1, QStringLiteral("/b.jpg"), QStringLiteral("b"));
@@ -154,37 +181,44 @@ private slots:
         giveTexts(1, QStringLiteral("/Docs/d.txt"), QStringLiteral("d"));
         // A count that went stale must not decide how many files went.
         catalogue.volumeRecords[1].files = 999;
+        openBuiltRecords(watched.document, host);
+        // What the views hear from here on is of the disk indexed again.
+        watched.recordsAtListChange.clear();
+        watched.recordsAtDetach.clear();
+        const Catalogue &indexed = watched.document.catalogue();
+        QCOMPARE(indexed.volumeRecords[1].files, 999u);
+        IndexWindow window(watched.document, nullptr, placeholders);
         disk.change();
         Copy_across_subdirs = across;
         Ignore_arc_ext = ignoreExtension;
-        const quint32 recordsBefore = catalogue.fileRecordCount;
+        const quint32 recordsBefore = indexed.fileRecordCount;
 
         host.answers.enqueue(answer);
         disk.index(window, disk.folder.path());
 
         QCOMPARE(host.messages.first().text,
                  QStringLiteral("<html><head/><body><p>Volume label already exists in database.<p>Label is Same</p></body></html>"));
-        QCOMPARE(catalogue.volumeCount, 2u);
-        QCOMPARE(catalogue.volumeRecords[0].name, QStringLiteral("First"));
-        QCOMPARE(catalogue.volumeRecords[1].name, QStringLiteral("Same"));
-        QCOMPARE(catalogue.realFileCount, 5u);
-        QCOMPARE(consistencyProblem(), QString());
-        QVERIFY(recordOf(0, QStringLiteral("/other.txt")));
+        QCOMPARE(indexed.volumeCount, 2u);
+        QCOMPARE(indexed.volumeRecords[0].name, QStringLiteral("First"));
+        QCOMPARE(indexed.volumeRecords[1].name, QStringLiteral("Same"));
+        QCOMPARE(indexed.realFileCount, 5u);
+        QCOMPARE(consistencyProblem(indexed), QString());
+        QVERIFY(recordOf(indexed, 0, QStringLiteral("/other.txt")));
         // The current disk's totals: the new volume's files and folders (Docs stays, empty), as before the replacement.
         QCOMPARE(window.form()->files_current->text(), QStringLiteral("4"));
         QCOMPARE(window.form()->subdirs_current->text(), QStringLiteral("3"));
         QCOMPARE(window.form()->files_db->text(), QStringLiteral("5"));
         // The tables let go before the records moved; the disk lists heard of
         // the new volume, then of the old one gone once its records had gone.
-        QCOMPARE(watched.recordsAtListChange.mid(2),
-                 (QList<quint32>{recordsBefore + 1 + 4 + 3, catalogue.fileRecordCount}));
+        QCOMPARE(watched.recordsAtListChange,
+                 (QList<quint32>{recordsBefore + 1 + 4 + 3, indexed.fileRecordCount}));
         QVERIFY(!watched.recordsAtDetach.isEmpty());
         QCOMPARE(watched.recordsAtDetach.last(), recordsBefore + 1 + 4 + 3);
         const QStringList paths{QStringLiteral("/a.txt"), QStringLiteral("/b.png"), QStringLiteral("/photos/2020/c.png"),
                                 QStringLiteral("/d.txt")};
         QStringList found;
         for (const QString &path : paths)
-            found << textsOf(recordOf(1, path));
+            found << textsOf(indexed, 1, path);
         QCOMPARE(found, texts);
     }
 
@@ -192,16 +226,17 @@ private slots:
     {
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(document, nullptr, placeholders);
-        disk.index(window, disk.folder.path());
+        indexBuilt(disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
+        openBuiltRecords(document, host);
+        IndexWindow window(document, nullptr, placeholders);
         disk.change();
         host.answers.enqueue(DontIndex);
         disk.index(window, disk.folder.path());
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(textsOf(recordOf(0, QStringLiteral("/a.txt"))), QStringLiteral("a comment|a category|a extra"));
-        QVERIFY(recordOf(0, QStringLiteral("/b.jpg")));
-        QCOMPARE(consistencyProblem(), QString());
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(textsOf(shown, 0, QStringLiteral("/a.txt")), QStringLiteral("a comment|a category|a extra"));
+        QVERIFY(recordOf(shown, 0, QStringLiteral("/b.jpg")));
+        QCOMPARE(consistencyProblem(shown), QString());
     }
 
     // A stopped walk read part of the disk: the complete old volume goes only
@@ -223,9 +258,10 @@ private slots:
         QFETCH(bool, replaced);
         ScriptedHost host;
         ReindexedDisk disk;
-        IndexWindow window(document, nullptr, placeholders);
-        disk.index(window, disk.folder.path());
+        indexBuilt(disk.folder.path());
         giveTexts(0, QStringLiteral("/a.txt"), QStringLiteral("a"));
+        openBuiltRecords(document, host);
+        IndexWindow window(document, nullptr, placeholders);
         host.answers.enqueue(labelAnswer);
         for (int answer : stopAnswers)
             host.answers.enqueue(answer);
@@ -234,13 +270,13 @@ private slots:
         disk.index(window, disk.folder.path());
         QCOMPARE(host.messages.size(), 2);
         QVERIFY(host.messages.last().text.contains(QLatin1String("Indexing was stopped")));
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(consistencyProblem(), QString());
-        QCOMPARE(catalogue.realFileCount < 4, replaced);
-        QCOMPARE(recordOf(0, QStringLiteral("/a.txt")) != nullptr, !replaced);
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(consistencyProblem(shown), QString());
+        QCOMPARE(shown.realFileCount < 4, replaced);
+        QCOMPARE(recordOf(shown, 0, QStringLiteral("/a.txt")).has_value(), !replaced);
         if (!replaced)
-            QCOMPARE(textsOf(recordOf(0, QStringLiteral("/a.txt"))), QStringLiteral("a comment|a category|a extra"));
-        QCOMPARE(window.form()->files_current->text(), QString::number(catalogue.realFileCount - (replaced ? 0 : 4)));
+            QCOMPARE(textsOf(shown, 0, QStringLiteral("/a.txt")), QStringLiteral("a comment|a category|a extra"));
+        QCOMPARE(window.form()->files_current->text(), QString::number(shown.realFileCount - (replaced ? 0 : 4)));
         QVERIFY(!window.isIndexing());
     }
 
@@ -259,7 +295,7 @@ private slots:
         Indexing_drive[0] = QDir::cleanPath(folder.path());
         window.form()->comboBox_drive1->showDrives(Indexing_drive[0]);
         window.slot_indexButtonClicked(0);
-        QCOMPARE(catalogue.volumeCount, 1u);
+        QCOMPARE(shown.volumeCount, 1u);
 
         QString shownText;
         QString toolTip;
@@ -277,8 +313,8 @@ private slots:
         window.slot_indexButtonClicked(0);
         QVERIFY(shownText.contains(QLatin1String("Label is &lt;b&gt;Mine&lt;/b&gt;")));
         QCOMPARE(toolTip, QStringLiteral("Could be slow if this disk holds a large number of files"));
-        QCOMPARE(catalogue.volumeCount, 1u);
-        QCOMPARE(catalogue.volumeRecords[0].name, label);
+        QCOMPARE(shown.volumeCount, 1u);
+        QCOMPARE(shown.volumeRecords[0].name, label);
     }
 };
 
