@@ -19,7 +19,7 @@ struct IndexOutcome;
 struct IndexRequest;
 struct QueryProgram;
 
-// The catalogue the user works on as a document: its file name, whether it
+// The catalogue the user works on, held as a document: its file name, whether it
 // holds unsaved changes, opening, saving and closing it, and every change the
 // windows make to it. The windows read the catalogue through catalogue() and
 // change it through the operations here, indexing a disk included. What
