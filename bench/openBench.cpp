@@ -39,6 +39,7 @@ int main(int argc, char *argv[])
     const QString path = application.arguments().last();
 
     quint32 records = 0;
+    qint64 shown = 0;
     {
         // Opened as the program opens the file named last on its command line.
         AppSettings settings;
@@ -47,9 +48,10 @@ int main(int argc, char *argv[])
         window.show();
         openCatalogueArgument(window, application.arguments());
         QApplication::processEvents();
+        // Shown now; the window gives the catalogue back as it closes, untimed.
+        shown = sinceStart.elapsed();
         records = window.document().catalogue().fileRecordCount;
     }
-    const qint64 shown = sinceStart.elapsed();
     if (records == 0) {
         out << "cannot open " << path << '\n';
         return 1;
