@@ -113,46 +113,51 @@ QString saveAndClear(const QString &path)
 
 } // namespace catalogBuilder
 
-QString consistencyProblem()
+QString consistencyProblem(const Catalogue &shown)
 {
     quint32 realFiles = 0;
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i) {
-        const FileRecord &record = catalogue.fileRecords[i];
+    for (quint32 i = 0; i < shown.fileRecordCount; ++i) {
+        const FileRecord &record = shown.fileRecords[i];
         const QString where = QStringLiteral("record %1: ").arg(i);
-        if (record.volume >= catalogue.volumeCount)
+        if (record.volume >= shown.volumeCount)
             return where + QStringLiteral("volume %1 out of range").arg(record.volume);
-        if (i > 0 && record.volume < catalogue.fileRecords[i - 1].volume)
+        if (i > 0 && record.volume < shown.fileRecords[i - 1].volume)
             return where + QStringLiteral("volumes not in order");
         if (record.isArchiveMember()) {
             if (record.subdir >= i)
                 return where + QStringLiteral("archive link %1 not below the member").arg(record.subdir);
-            if (catalogue.fileRecords[record.subdir].volume != record.volume)
+            if (shown.fileRecords[record.subdir].volume != record.volume)
                 return where + QStringLiteral("archive on another volume");
         } else {
-            if (record.subdir >= catalogue.subdirCount)
+            if (record.subdir >= shown.subdirCount)
                 return where + QStringLiteral("subdirectory %1 out of range").arg(record.subdir);
-            if (record.subdir != 0 && catalogue.subdirVolumes[record.subdir] != record.volume)
+            if (record.subdir != 0 && shown.subdirVolumes[record.subdir] != record.volume)
                 return where + QStringLiteral("subdirectory of another volume");
         }
         if (!record.isPlaceholder())
             ++realFiles;
     }
-    for (quint32 v = 0; v < catalogue.volumeCount; ++v) {
-        const quint32 first = catalogue.volumeRecords[v].firstFile;
-        if (first >= catalogue.fileRecordCount || !catalogue.fileRecords[first].isPlaceholder() || catalogue.fileRecords[first].subdir != 0
-            || catalogue.fileRecords[first].volume != v)
+    for (quint32 v = 0; v < shown.volumeCount; ++v) {
+        const quint32 first = shown.volumeRecords[v].firstFile;
+        if (first >= shown.fileRecordCount || !shown.fileRecords[first].isPlaceholder() || shown.fileRecords[first].subdir != 0
+            || shown.fileRecords[first].volume != v)
             return QStringLiteral("volume %1: firstFile %2 is not its placeholder").arg(v).arg(first);
     }
-    for (quint32 s = 1; s < catalogue.subdirCount; ++s)
-        if (catalogue.subdirVolumes[s] >= catalogue.volumeCount)
-            return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(catalogue.subdirVolumes[s]);
-    if (catalogue.subdirCount < 1 || catalogue.subdirPathOf(0) != QStringLiteral("Root"))
+    for (quint32 s = 1; s < shown.subdirCount; ++s)
+        if (shown.subdirVolumes[s] >= shown.volumeCount)
+            return QStringLiteral("subdirectory %1 on volume %2").arg(s).arg(shown.subdirVolumes[s]);
+    if (shown.subdirCount < 1 || shown.subdirPathOf(0) != QStringLiteral("Root"))
         return QStringLiteral("no root subdirectory");
-    if (catalogue.subdirPaths.size() != catalogue.subdirCount)
-        return QStringLiteral("%1 paths for %2 subdirectories").arg(catalogue.subdirPaths.size()).arg(catalogue.subdirCount);
-    if (realFiles != catalogue.realFileCount)
-        return QStringLiteral("realFileCount %1, counted %2").arg(catalogue.realFileCount).arg(realFiles);
+    if (shown.subdirPaths.size() != shown.subdirCount)
+        return QStringLiteral("%1 paths for %2 subdirectories").arg(shown.subdirPaths.size()).arg(shown.subdirCount);
+    if (realFiles != shown.realFileCount)
+        return QStringLiteral("realFileCount %1, counted %2").arg(shown.realFileCount).arg(realFiles);
     return QString();
+}
+
+QString consistencyProblem()
+{
+    return consistencyProblem(catalogue);
 }
 
 QString boundsProblem()
@@ -184,7 +189,12 @@ static QString shortText(const QString &text)
 
 QString describeRecord(quint32 index)
 {
-    const FileRecord &r = catalogue.fileRecords[index];
+    return describeRecord(catalogue, index);
+}
+
+QString describeRecord(const Catalogue &records, quint32 index)
+{
+    const FileRecord &r = records.fileRecords[index];
     return QStringLiteral("#%1 flags=%2 edit=%3 size=%4 date=%5 time=%6 vol=%7 sub=%8 name=%9 comment=%10 "
                           "category=%11 extra=%12")
         .arg(index)
@@ -195,9 +205,9 @@ QString describeRecord(quint32 index)
         .arg(r.time)
         .arg(r.volume)
         .arg(r.subdir)
-        .arg(shortText(catalogue.texts.name(r)), shortText(catalogue.texts.text(r, RecordText::comment)),
-             shortText(catalogue.texts.text(r, RecordText::category)),
-             shortText(catalogue.texts.text(r, RecordText::extraInfo)));
+        .arg(shortText(records.texts.name(r)), shortText(records.texts.text(r, RecordText::comment)),
+             shortText(records.texts.text(r, RecordText::category)),
+             shortText(records.texts.text(r, RecordText::extraInfo)));
 }
 
 namespace {
@@ -206,12 +216,17 @@ constexpr quint16 textFlagOf[3] = {FileRecord::hasComment, FileRecord::hasCatego
 
 } // namespace
 
-QString recordTexts(const FileRecord &record)
+QString recordTexts(const Catalogue &shown, const FileRecord &record)
 {
     QStringList parts;
     for (int i = 0; i < 3; ++i)
-        parts << ((record.flags & textFlagOf[i]) ? catalogue.texts.text(record, RecordText(i)) : QString());
+        parts << ((record.flags & textFlagOf[i]) ? shown.texts.text(record, RecordText(i)) : QString());
     return parts.join(QLatin1Char('|'));
+}
+
+QString recordTexts(const FileRecord &record)
+{
+    return recordTexts(catalogue, record);
 }
 
 void setRecordTexts(FileRecord &record, const QString &comment, const QString &category, const QString &extra)
@@ -227,14 +242,19 @@ void setRecordTexts(FileRecord &record, const QString &comment, const QString &c
 
 QStringList describeCatalogue()
 {
+    return describeCatalogue(catalogue);
+}
+
+QStringList describeCatalogue(const Catalogue &records)
+{
     QStringList out;
     out << QStringLiteral("counts V=%1 S=%2 F=%3 real=%4")
-               .arg(catalogue.volumeCount)
-               .arg(catalogue.subdirCount)
-               .arg(catalogue.fileRecordCount)
-               .arg(catalogue.realFileCount);
-    for (quint32 v = 0; v < catalogue.volumeCount; ++v) {
-        const VolumeRecord &volume = catalogue.volumeRecords[v];
+               .arg(records.volumeCount)
+               .arg(records.subdirCount)
+               .arg(records.fileRecordCount)
+               .arg(records.realFileCount);
+    for (quint32 v = 0; v < records.volumeCount; ++v) {
+        const VolumeRecord &volume = records.volumeRecords[v];
         out << QStringLiteral("volume %1 %2 size=%3 free=%4 files=%5 subdirs=%6 date=%7 first=%8")
                    .arg(v)
                    .arg(shortText(volume.name))
@@ -245,10 +265,10 @@ QStringList describeCatalogue()
                    .arg(volume.dateIndexed.toString(Qt::ISODate))
                    .arg(volume.firstFile);
     }
-    for (quint32 s = 0; s < catalogue.subdirCount; ++s)
-        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(catalogue.subdirVolumes[s]).arg(shortText(catalogue.subdirPathOf(s)));
-    for (quint32 i = 0; i < catalogue.fileRecordCount; ++i)
-        out << describeRecord(i);
+    for (quint32 s = 0; s < records.subdirCount; ++s)
+        out << QStringLiteral("subdir %1 vol=%2 %3").arg(s).arg(records.subdirVolumes[s]).arg(shortText(records.subdirPathOf(s)));
+    for (quint32 i = 0; i < records.fileRecordCount; ++i)
+        out << describeRecord(records, i);
     return out;
 }
 
@@ -270,7 +290,12 @@ bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const
 
 QList<quint32> selection()
 {
-    return QList<quint32>(catalogue.selectionList.begin(), catalogue.selectionList.begin() + catalogue.selectionCount);
+    return selection(catalogue);
+}
+
+QList<quint32> selection(const Catalogue &records)
+{
+    return QList<quint32>(records.selectionList.begin(), records.selectionList.begin() + records.selectionCount);
 }
 
 void setSelection(const QList<quint32> &entries)
@@ -281,9 +306,14 @@ void setSelection(const QList<quint32> &entries)
 
 QStringList selectedNames()
 {
+    return selectedNames(catalogue);
+}
+
+QStringList selectedNames(const Catalogue &records)
+{
     QStringList names;
-    for (quint32 entry : selection())
-        names << catalogue.texts.name(catalogue.fileRecords[entry]);
+    for (quint32 entry : selection(records))
+        names << records.texts.name(records.fileRecords[entry]);
     return names;
 }
 

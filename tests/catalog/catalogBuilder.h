@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+struct Catalogue;
 struct FileRecord;
 struct ShownMessage;
 
@@ -39,15 +40,22 @@ inline QString utf8(const char *text)
 
 // Empty when every record, volume and subdirectory fits the catalogue's
 // invariants; otherwise says what is wrong.
+QString consistencyProblem(const Catalogue &shown);
+// Of the program's catalogue.
 QString consistencyProblem();
 // Only the bounds: no number read from a file may point outside the arrays.
 QString boundsProblem();
 
-// Every record, volume and subdirectory as text, for comparing whole catalogues.
+// Every record, volume and subdirectory as text, for comparing whole catalogues;
+// of the store, or of the catalogue a document holds.
 QStringList describeCatalogue();
+QStringList describeCatalogue(const Catalogue &records);
 QString describeRecord(quint32 index);
+QString describeRecord(const Catalogue &records, quint32 index);
 
 // "comment|category|extra" of a record; empty parts where it has none.
+QString recordTexts(const Catalogue &shown, const FileRecord &record);
+// Of a record of the program's catalogue.
 QString recordTexts(const FileRecord &record);
 // Gives a record these texts and their flags; an empty one is left as it is.
 void setRecordTexts(FileRecord &record, const QString &comment, const QString &category = {},
@@ -56,10 +64,13 @@ void setRecordTexts(FileRecord &record, const QString &comment, const QString &c
 // Latin-1 literals as a string list.
 QStringList names(std::initializer_list<const char *> texts);
 
-// The selection list as a list, set from one, and the names it shows.
+// The selection list as a list, set from one, and the names it shows; of the
+// store, or of the catalogue a document holds.
 QList<quint32> selection();
+QList<quint32> selection(const Catalogue &records);
 void setSelection(const QList<quint32> &entries);
 QStringList selectedNames();
+QStringList selectedNames(const Catalogue &records);
 
 QString messageList(const QList<ShownMessage> &messages);
 bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const QString &text);
