@@ -5,6 +5,7 @@
 #include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
+#include "designFixtures.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "document/catalogueDocument.h"
@@ -38,12 +39,15 @@
 #include <QWidgetAction>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
 
 // Records what the file table shows while the arrays change under it: at
-// messages here, and as the document says the volumes changed.
+// messages here, and as the document says the volumes changed. What else a
+// case looks at while a message is up, it does in whileShowing.
 class WatchingHost : public ScriptedHost
 {
 public:
@@ -52,9 +56,12 @@ public:
         ScriptedHost::showMessage(parent, icon, title, text);
         if (window)
             fileRowsDuringChange.append(fileTable(*window).model()->rowCount());
+        if (whileShowing)
+            whileShowing();
     }
     MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
+    std::function<void()> whileShowing;
 };
 
 // Volumes "Disk <name>" each with its placeholder and one file; the
@@ -79,6 +86,16 @@ QStringList numberedNames(int count)
     QStringList names;
     for (int i = 0; i < count; ++i)
         names << QStringLiteral("Disk %1").arg(i, 4, 10, QLatin1Char('0'));
+    return names;
+}
+
+// 14 names, then 8 duplicates of earlier ones spread among them up to the
+// last volume: 22 volumes, 14 after a purge.
+QStringList namesWithSpreadDuplicates()
+{
+    QStringList names = numberedNames(14);
+    for (int i = 0; i < 8; ++i)
+        names.insert(3 + 2 * i, names[i * 3 % 14]);
     return names;
 }
 
@@ -111,6 +128,7 @@ private slots:
     void editTexts_data();
     void editTexts();
     void closeAfterEditRedisplays();
+    void textEditShownInFileTableAtOnce();
     void rename_data();
     void rename();
     void editOtherColumns();
@@ -122,6 +140,7 @@ private slots:
     void deleteOnEachPagePosition();
     void deleteWithoutRowIsDisabled();
     void purgeSpreadDuplicatesClampsOffset();
+    void purgeMessageShowsNoRemovedVolumes();
     void purgeAndTheSortArrow_data();
     void purgeAndTheSortArrow();
     void toolBarImagesDrawn();
@@ -185,6 +204,7 @@ void tst_VollistWindow::startCatalogue()
 
 void tst_VollistWindow::cleanup()
 {
+    host->whileShowing = nullptr;
     closeList();
     aloneWindows.closeAll();
     window.reset();
@@ -379,6 +399,37 @@ void tst_VollistWindow::closeAfterEditRedisplays()
     QCOMPARE(fileTable(*window).displayOffset(), 1u);
     QCoreApplication::processEvents();
     QCOMPARE(fileTable(*window).displayOffset(), 0u);
+}
+
+// The file table shows a volume's text as the list edits it, not once
+// something else has it drawn again.
+void tst_VollistWindow::textEditShownInFileTableAtOnce()
+{
+    startMainWindow();
+    useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {CommentField, 0, 1}});
+    buildVolumes(numberedNames(6));
+    setRecordTexts(catalogue.fileRecords[catalogue.volumeRecords[1].firstFile], QStringLiteral("old"));
+    open();
+    FileTableModel &files = *fileTable(*window).model();
+    QModelIndex shownComment;
+    for (int row = 0; row < files.rowCount() && !shownComment.isValid(); ++row) {
+        for (int column = 0; column < files.columnCount(); ++column) {
+            if (files.data(files.index(row, column), Qt::DisplayRole).toString() == QLatin1String("old"))
+                shownComment = files.index(row, column);
+        }
+    }
+    QVERIFY(shownComment.isValid());
+    QSignalSpy changed(&files, &QAbstractItemModel::dataChanged);
+
+    QVERIFY(model()->setData(model()->index(1, 7), QStringLiteral("new"), Qt::EditRole));
+    QCOMPARE(files.data(shownComment, Qt::DisplayRole).toString(), QStringLiteral("new"));
+    const auto covers = [&shownComment](const QList<QVariant> &change) {
+        const QModelIndex from = change[0].value<QModelIndex>();
+        const QModelIndex to = change[1].value<QModelIndex>();
+        return from.row() <= shownComment.row() && shownComment.row() <= to.row()
+               && from.column() <= shownComment.column() && shownComment.column() <= to.column();
+    };
+    QVERIFY(std::any_of(changed.begin(), changed.end(), covers));
 }
 
 void tst_VollistWindow::rename_data()
@@ -583,10 +634,7 @@ void tst_VollistWindow::deleteWithoutRowIsDisabled()
 void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
 {
     startMainWindow();
-    QStringList names = numberedNames(14);
-    for (int i = 0; i < 8; ++i)
-        names.insert(3 + 2 * i, names[i * 3 % 14]);
-    buildVolumes(names);
+    buildVolumes(namesWithSpreadDuplicates());
     open();
     for (int p = 0; p < 5; ++p)
         QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
@@ -611,6 +659,28 @@ void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
     QCOMPARE(host->messages[0].text, QStringLiteral("No duplicates were found"));
+}
+
+// While the purge's message is up, the last page shown before it stands for
+// volumes that are gone: the list shows none of their rows.
+void tst_VollistWindow::purgeMessageShowsNoRemovedVolumes()
+{
+    buildVolumes(namesWithSpreadDuplicates());
+    open();
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonLastClicked"));
+    QCOMPARE(model()->rowCount(), 4);
+    QStringList rowsWhileShowing;
+    host->whileShowing = [&] {
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const qint64 volume = model()->volumeAt(model()->index(row, 0));
+            rowsWhileShowing << (volume < 0 ? QStringLiteral("no volume")
+                                            : shown().volumeRecords[quint32(volume)].name);
+        }
+    };
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages[0].title, QStringLiteral("Duplicates removed"));
+    QVERIFY2(!rowsWhileShowing.contains(QStringLiteral("no volume")), qPrintable(rowsWhileShowing.join(u',')));
 }
 
 void tst_VollistWindow::purgeAndTheSortArrow_data()
