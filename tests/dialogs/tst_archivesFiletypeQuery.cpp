@@ -25,7 +25,7 @@
 
 namespace {
 
-// Records 0 and 1 are the first volume's placeholders, "" in selectedNames().
+// Records 0 and 1 are the first volume's placeholders, "" in selectedNames(document().catalogue()).
 QHash<QString, quint32> buildCatalogue()
 {
     using namespace catalogBuilder;
@@ -243,7 +243,7 @@ void tst_ArchivesFiletypeQuery::archiveChoices()
     runArchives(dialog, choice, pattern);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 }
 
@@ -270,16 +270,16 @@ void tst_ArchivesFiletypeQuery::archiveModes()
     const QHash<QString, quint32> at = buildCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, choice, pattern);
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QVERIFY(!result.isEmpty());
 
     // Out of record order, with a placeholder, a match and a member.
-    const QList<quint32> prior{at[utf8("tune.mp3")], at[utf8("Backup1.zip")], 1, at[utf8("notes.txt")],
-                               at[utf8("[old].rar")]};
-    setSelection(prior);
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("*.txt"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(1) && prior.contains(at[utf8("Backup1.zip")]) && prior.contains(at[utf8("inner.zip")]));
     chooseMode(dialog->form(), mode);
     runArchives(dialog, choice, pattern);
-    QCOMPARE(selection(), combined(mode, result, prior));
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_ArchivesFiletypeQuery::archiveNameCoupling()
@@ -311,19 +311,21 @@ void tst_ArchivesFiletypeQuery::archiveNameCoupling()
     form->lineEdit_arcname->setText(QStringLiteral("nothing*"));
     form->lineEdit_arcname->blockSignals(false);
     form->pushButton_query->click();
-    QCOMPARE(catalogue.selectionCount, 10u);
+    QCOMPARE(document().catalogue().selectionCount, 10u);
 }
 
 void tst_ArchivesFiletypeQuery::invalidArchiveName()
 {
     buildCatalogue();
-    setSelection({2, 3});
+    selectMatching(QStringLiteral("[bn]*"));
+    const QList<quint32> before = selection(document().catalogue());
+    QVERIFY(!before.isEmpty() && before.size() < int(document().catalogue().fileRecordCount));
     ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, QStringLiteral("name"), QStringLiteral("[backup"));
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages.first().title, QStringLiteral("Invalid archive name"));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
-    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+    QCOMPARE(selection(document().catalogue()), before);
 }
 
 void tst_ArchivesFiletypeQuery::fileTypes_data()
@@ -356,7 +358,7 @@ void tst_ArchivesFiletypeQuery::fileTypes()
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runFileTypes(dialog, kinds);
 
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 }
 
@@ -379,15 +381,16 @@ void tst_ArchivesFiletypeQuery::fileTypeModes()
     const QHash<QString, quint32> at = buildCatalogue();
     FiletypeQueryDialog *dialog = openFileTypes();
     runFileTypes(dialog, kinds);
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QVERIFY(!result.isEmpty());
 
-    const QList<quint32> prior{at[utf8("tune.mp3")], at[utf8("setup.ini")], 0, at[utf8("doc.txt")],
-                               at[utf8("font.TTF")]};
-    setSelection(prior);
+    // Out of record order, with a placeholder, members and files of each kind.
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("*.zip"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(0) && prior.contains(at[utf8("setup.ini")]) && prior.contains(at[utf8("font.TTF")]));
     chooseMode(dialog->form(), mode);
     runFileTypes(dialog, kinds);
-    QCOMPARE(selection(), combined(mode, result, prior));
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_ArchivesFiletypeQuery::queryButtonFollowsBoxes()
@@ -449,24 +452,26 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
 
     const QHash<QString, quint32> at = buildCatalogue();
     testSettings().hidePlaceholders.set(hide);
-    setSelection({at[QStringLiteral("doc.txt")], at[QStringLiteral("backup")]});
+    selectMatching(QStringLiteral("backup"));
+    selectMatching(QStringLiteral("doc.txt"), AddToSelectionCode);
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{at[QStringLiteral("backup")], at[QStringLiteral("doc.txt")]}));
     FiletypeQueryDialog *dialog = openFileTypes();
     chooseMode(dialog->form(), mode);
     QVERIFY(!dialog->form()->pushButton_query->isEnabled());
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
 }
 
 void tst_ArchivesFiletypeQuery::escapeCloses()
 {
     const QHash<QString, quint32> at = buildCatalogue();
-    setSelection({at[QStringLiteral("doc.txt")]});
+    selectMatching(QStringLiteral("doc.txt"));
 
     ArchivesQueryDialog *archives = openArchives();
     QTest::keyClick(archives, Qt::Key_Return);
-    QCOMPARE(selectedNames(), utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"}));
+    QCOMPARE(selectedNames(document().catalogue()), utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"}));
 
-    setSelection({at[QStringLiteral("doc.txt")]});
+    selectMatching(QStringLiteral("doc.txt"));
     FiletypeQueryDialog *fileTypes = openFileTypes();
     fileTypes->form()->checkBox_movies->setChecked(true);
     for (QMainWindow *dialog : std::initializer_list<QMainWindow *>{archives, fileTypes}) {
@@ -474,7 +479,7 @@ void tst_ArchivesFiletypeQuery::escapeCloses()
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(guard.isNull());
     }
-    QCOMPARE(selectedNames(), names({"doc.txt"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"doc.txt"}));
     QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("ArchivesQueryPos")));
     QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("FiletypeQueryPos")));
 }
@@ -492,7 +497,7 @@ void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 
     QCOMPARE(archiveRedisplays.count(), 0);
     QCOMPARE(typeRedisplays.count(), 0);
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
     QVERIFY(host->messages.isEmpty());
 }
 
@@ -500,8 +505,8 @@ void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 // Close-queries closes them.
 void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     for (Command command : {Command::ArchivesQueries, Command::FiletypeQueries}) {
         const QList<QAction *> actions = window->actionsOf(command);
@@ -531,7 +536,7 @@ void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
     // A query's redisplay reaches the main window.
     window->findChildren<FiletypeQueryDialog *>().first()->form()->checkBox_movies->setChecked(true);
     window->findChildren<FiletypeQueryDialog *>().first()->form()->pushButton_query->click();
-    QCOMPARE(selectedNames(), names({"movie.mkv"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"movie.mkv"}));
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeQueries"));
     QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(), 0);

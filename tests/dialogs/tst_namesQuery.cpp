@@ -316,7 +316,7 @@ void tst_NamesQuery::fields()
     dialog->form()->pushButton_query->click();
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 }
 
@@ -340,8 +340,8 @@ void tst_NamesQuery::placeholders()
     dialog->form()->checkBox_no_dot_id->setChecked(hide);
     enter(dialog, PickedDisk, QStringLiteral("Disk2"));
     dialog->form()->pushButton_query->click();
-    QCOMPARE(int(catalogue.selectionCount), kept);
-    QCOMPARE(selection().last(), at[QStringLiteral("d2.bin")]);
+    QCOMPARE(int(document().catalogue().selectionCount), kept);
+    QCOMPARE(selection(document().catalogue()).last(), at[QStringLiteral("d2.bin")]);
     QCOMPARE(testSettings().hidePlaceholders.isOn(), hide);
 }
 
@@ -362,7 +362,7 @@ void tst_NamesQuery::modes()
     Ui::NamesQueryDialog *form = dialog->form();
     enter(dialog, FileName, QStringLiteral("a*c"));
     form->pushButton_query->click();
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QCOMPARE(result, (QList<quint32>{at[QStringLiteral("a1c")], at[QStringLiteral("a12c")]}));
 
     // Out of record order, with a placeholder and a match.
@@ -383,7 +383,7 @@ void tst_NamesQuery::modes()
         expected = {0, at[QStringLiteral("abc.txt")], at[QStringLiteral("b.bin")]};
     }
     form->pushButton_query->click();
-    QCOMPARE(selection(), expected);
+    QCOMPARE(selection(document().catalogue()), expected);
 }
 
 void tst_NamesQuery::keys_data()
@@ -402,12 +402,12 @@ void tst_NamesQuery::keys()
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     enter(dialog, Category, QStringLiteral("raw"));
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedNames(), names({"raw.nef"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"raw.nef"}));
 
     // From inside the volume list too.
     enter(dialog, Disk, QStringLiteral("Disk2"));
     QTest::keyClick(dialog->form()->comboBox_vols, Qt::Key(key));
-    QCOMPARE(selectedNames(), names({"d2.bin"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"d2.bin"}));
 
     QPointer<NamesQueryDialog> guard(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -479,7 +479,7 @@ void tst_NamesQuery::invalidPattern()
     QCOMPARE(host->messages.first().text,
              QStringLiteral("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
-    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{2, 3}));
 }
 
 void tst_NamesQuery::noCatalogue()
@@ -489,7 +489,7 @@ void tst_NamesQuery::noCatalogue()
     enter(dialog, FileName, QStringLiteral("abc"));
     dialog->form()->pushButton_query->click();
     QTest::keyClick(dialog, Qt::Key_Return);
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
     QCOMPARE(redisplays.count(), 0);
     QVERIFY(searchTexts->texts.stringList().isEmpty());
     QVERIFY(host->messages.isEmpty());
@@ -541,7 +541,7 @@ void tst_NamesQuery::history()
     enter(dialog, FileName, QStringLiteral("zz"));
     enter(dialog, Category, QStringLiteral("raw"));
     dialog->form()->pushButton_query->click();
-    QCOMPARE(selectedNames(), names({"raw.nef"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"raw.nef"}));
     simple->form()->lineEdit_searchstring->setText(QStringLiteral("abc"));
     simple->form()->pushButton_search->click();
     QCOMPARE(searchTexts->texts.stringList(), names({"abc", "zz"}));
@@ -586,7 +586,7 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     box->setCurrentIndex(0);
     form->checkBox_no_dot_id->setChecked(true);
     form->pushButton_query->click();
-    QCOMPARE(selectedNames(), names({"new.txt"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"new.txt"}));
 }
 
 void tst_NamesQuery::hideBoxes()
