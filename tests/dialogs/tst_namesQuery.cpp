@@ -366,9 +366,9 @@ void tst_NamesQuery::modes()
     QCOMPARE(result, (QList<quint32>{at[QStringLiteral("a1c")], at[QStringLiteral("a12c")]}));
 
     // Out of record order, with a placeholder and a match.
-    const QList<quint32> prior{at[QStringLiteral("b.bin")], at[QStringLiteral("a12c")], 0,
-                               at[QStringLiteral("abc.txt")]};
-    setSelection(prior);
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("a1c"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(0) && prior.contains(at[QStringLiteral("a12c")]));
     QList<quint32> expected;
     if (mode == QLatin1String("new")) {
         expected = result;
@@ -377,10 +377,15 @@ void tst_NamesQuery::modes()
         expected = inRecordOrder(result + prior);
     } else if (mode == QLatin1String("pick")) {
         form->radioButton_pick_from->setChecked(true);
-        expected = {at[QStringLiteral("a12c")]};
+        for (quint32 entry : inRecordOrder(prior))
+            if (result.contains(entry))
+                expected << entry;
+        QCOMPARE(expected, QList<quint32>{at[QStringLiteral("a12c")]});
     } else {
         form->radioButton_exclude_from->setChecked(true);
-        expected = {0, at[QStringLiteral("abc.txt")], at[QStringLiteral("b.bin")]};
+        for (quint32 entry : inRecordOrder(prior))
+            if (!result.contains(entry))
+                expected << entry;
     }
     form->pushButton_query->click();
     QCOMPARE(selection(document().catalogue()), expected);
@@ -470,7 +475,9 @@ void tst_NamesQuery::invalidPattern()
     QFETCH(QString, text);
 
     buildCatalogue();
-    setSelection({2, 3});
+    selectMatching(QStringLiteral("a*"));
+    const QList<quint32> before = selection(document().catalogue());
+    QVERIFY(!before.isEmpty() && before.size() < int(document().catalogue().fileRecordCount));
     NamesQueryDialog *dialog = openDialog();
     enter(dialog, field, text);
     dialog->form()->pushButton_query->click();
@@ -479,7 +486,7 @@ void tst_NamesQuery::invalidPattern()
     QCOMPARE(host->messages.first().text,
              QStringLiteral("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
-    QCOMPARE(selection(document().catalogue()), (QList<quint32>{2, 3}));
+    QCOMPARE(selection(document().catalogue()), before);
 }
 
 void tst_NamesQuery::noCatalogue()
@@ -555,8 +562,8 @@ void tst_NamesQuery::history()
 
 void tst_NamesQuery::volumeListFollowsCatalogue()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = window->openNamesQuery();
     Ui::NamesQueryDialog *form = dialog->form();
@@ -570,11 +577,13 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     box->setCurrentIndex(box->findText(QStringLiteral("Disk2")));
     form->radioButton_filename->setChecked(true);
 
-    // A new volume: the choice goes, the disk field is on, and the list shows it when opened.
+    // A new volume, merged in: the choice goes, the disk field is on, and the
+    // list shows it when opened.
+    catalogBuilder::start();
     catalogBuilder::beginVolume(QStringLiteral("Archive"));
     catalogBuilder::addFile(QStringLiteral("new.txt"));
     catalogBuilder::endVolume();
-    noteVolumesChanged(catalogue);
+    QVERIFY(openBuilt(window->document(), catalogue, QStringLiteral("archive")));
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(form->radioButton_disk->isChecked());
     QVERIFY(!volumePicker(*window).isValid());
@@ -591,8 +600,8 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
 
 void tst_NamesQuery::hideBoxes()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     NamesQueryDialog *first = window->openNamesQuery();
     NamesQueryDialog *second = window->openNamesQuery();
@@ -611,8 +620,8 @@ void tst_NamesQuery::hideBoxes()
 
 void tst_NamesQuery::openedAndClosedByTheWindow()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     SimpleQueryDialog *simple = window->openSimpleQuery();
     QVERIFY(simple->form()->pushButton_names->isEnabled());

@@ -456,8 +456,8 @@ void tst_RangeQuery::initialForm()
 void tst_RangeQuery::wiring()
 {
     // The Query commands are there for a catalogue shown.
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::RangeQueries);
     QVERIFY(!actions.isEmpty());
