@@ -244,7 +244,8 @@ void tst_RangeQuery::ranges()
     // Hidden placeholders never come back.
     testSettings().hidePlaceholders.set(true);
     dialog->form()->pushButton_search->click();
-    QCOMPARE(selectedLabels(document().catalogue()), found.remove(QRegularExpression(QStringLiteral("<[^>]*> ?"))).trimmed());
+    QCOMPARE(selectedLabels(document().catalogue()),
+             found.remove(QRegularExpression(QStringLiteral("<[^>]*> ?"))).trimmed());
 }
 
 void tst_RangeQuery::modes_data()
@@ -268,8 +269,9 @@ void tst_RangeQuery::modes()
     QCOMPARE(result, (QList<quint32>{0, 1, 2, 3, 4, 5}));
 
     // Out of record order, a placeholder and a match among them.
-    const QList<quint32> prior{10, 4, 0, 7};
-    setSelection(prior);
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("[abdfh]"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(0) && prior.contains(4));
     QList<quint32> expected;
     if (mode == QLatin1String("new")) {
         expected = result;
@@ -325,7 +327,8 @@ void tst_RangeQuery::impossibleRanges()
     QFETCH(QString, warning);
 
     buildCatalogue();
-    setSelection({7, 3});
+    selectMatching(QStringLiteral("[eg]"));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{7, 10}));
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), bounds);
@@ -339,7 +342,7 @@ void tst_RangeQuery::impossibleRanges()
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
     QCOMPARE(host->messages.first().title, QStringLiteral("Impossible request"));
     QCOMPARE(host->messages.first().text, warning);
-    QCOMPARE(selection(document().catalogue()), (QList<quint32>{7, 3}));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{7, 10}));
     QCOMPARE(redisplays.count(), 0);
 }
 
@@ -386,7 +389,8 @@ void tst_RangeQuery::keys()
     QFETCH(QString, found);
 
     buildCatalogue();
-    setSelection({2});
+    selectMatching(QStringLiteral("b"));
+    QCOMPARE(selection(document().catalogue()), QList<quint32>{2});
     testSettings().hidePlaceholders.set(hide);
     RangeQueryDialog *dialog = openDialog();
     QVERIFY(!dialog->form()->pushButton_search->isEnabled());
