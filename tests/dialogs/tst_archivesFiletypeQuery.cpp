@@ -150,6 +150,13 @@ private slots:
     void closeButtonStoresGeometry();
 
 private:
+    // The sample built and opened in the case's document; its record numbers by name.
+    QHash<QString, quint32> openCatalogue()
+    {
+        const QHash<QString, quint32> at = buildCatalogue();
+        openBuiltRecords();
+        return at;
+    }
     void runArchives(ArchivesQueryDialog *dialog, const QString &choice, const QString &pattern);
     void runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds);
     ArchivesQueryDialog *openArchives()
@@ -237,7 +244,7 @@ void tst_ArchivesFiletypeQuery::archiveChoices()
     QFETCH(QString, pattern);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runArchives(dialog, choice, pattern);
@@ -267,7 +274,7 @@ void tst_ArchivesFiletypeQuery::archiveModes()
     QFETCH(QString, choice);
     QFETCH(QString, pattern);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, choice, pattern);
     const QList<quint32> result = selection(document().catalogue());
@@ -284,7 +291,7 @@ void tst_ArchivesFiletypeQuery::archiveModes()
 
 void tst_ArchivesFiletypeQuery::archiveNameCoupling()
 {
-    buildCatalogue();
+    openCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     Ui::ArchivesQueryDialog *form = dialog->form();
     QVERIFY(form->radioButton_arcfiles->isChecked());
@@ -316,7 +323,7 @@ void tst_ArchivesFiletypeQuery::archiveNameCoupling()
 
 void tst_ArchivesFiletypeQuery::invalidArchiveName()
 {
-    buildCatalogue();
+    openCatalogue();
     selectMatching(QStringLiteral("[bn]*"));
     const QList<quint32> before = selection(document().catalogue());
     QVERIFY(!before.isEmpty() && before.size() < int(document().catalogue().fileRecordCount));
@@ -353,7 +360,7 @@ void tst_ArchivesFiletypeQuery::fileTypes()
     QFETCH(QStringList, kinds);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openCatalogue();
     FiletypeQueryDialog *dialog = openFileTypes();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runFileTypes(dialog, kinds);
@@ -378,7 +385,7 @@ void tst_ArchivesFiletypeQuery::fileTypeModes()
     QFETCH(QString, mode);
     QFETCH(QStringList, kinds);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     FiletypeQueryDialog *dialog = openFileTypes();
     runFileTypes(dialog, kinds);
     const QList<quint32> result = selection(document().catalogue());
@@ -450,7 +457,7 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
     QFETCH(bool, hide);
     QFETCH(QStringList, found);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     testSettings().hidePlaceholders.set(hide);
     selectMatching(QStringLiteral("backup"));
     selectMatching(QStringLiteral("doc.txt"), AddToSelectionCode);
@@ -464,7 +471,7 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
 
 void tst_ArchivesFiletypeQuery::escapeCloses()
 {
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     selectMatching(QStringLiteral("doc.txt"));
 
     ArchivesQueryDialog *archives = openArchives();

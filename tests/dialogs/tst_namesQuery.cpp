@@ -120,6 +120,13 @@ private slots:
     void openedAndClosedByTheWindow();
 
 private:
+    // The sample built and opened in the case's document; its record numbers by name.
+    QHash<QString, quint32> openCatalogue()
+    {
+        const QHash<QString, quint32> at = buildCatalogue();
+        openBuiltRecords();
+        return at;
+    }
     NamesQueryDialog *openDialog()
     {
         return showAlone<NamesQueryDialog>(document(), nullptr, testSettings().hidePlaceholders, &searchTexts->texts,
@@ -194,7 +201,7 @@ void tst_NamesQuery::enter(NamesQueryDialog *dialog, int field, const QString &t
 
 void tst_NamesQuery::construction()
 {
-    buildCatalogue();
+    openCatalogue();
     testSettings().hidePlaceholders.set(true);
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
@@ -307,7 +314,7 @@ void tst_NamesQuery::fields()
     QFETCH(bool, folded);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     dialog->form()->checkBox_no_dot_id->setChecked(true);
@@ -335,7 +342,7 @@ void tst_NamesQuery::placeholders()
     QFETCH(bool, hide);
     QFETCH(int, kept);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(hide);
     enter(dialog, PickedDisk, QStringLiteral("Disk2"));
@@ -357,7 +364,7 @@ void tst_NamesQuery::modes()
 {
     QFETCH(QString, mode);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     enter(dialog, FileName, QStringLiteral("a*c"));
@@ -402,7 +409,7 @@ void tst_NamesQuery::keys()
 {
     QFETCH(int, key);
 
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     enter(dialog, Category, QStringLiteral("raw"));
@@ -421,7 +428,7 @@ void tst_NamesQuery::keys()
 
 void tst_NamesQuery::pagingToTable()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy keys(dialog, &DialogFrame::signal_keyToTable);
     QTest::keyClick(dialog, Qt::Key_PageDown);
@@ -435,7 +442,7 @@ void tst_NamesQuery::pagingToTable()
 // Close stores the place and size under the dialog's own keys; Esc stores nothing.
 void tst_NamesQuery::closeButtonRemembersPlace()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     dialog->move(60, 70);
     const QPoint place = dialog->pos();
@@ -474,7 +481,7 @@ void tst_NamesQuery::invalidPattern()
     QFETCH(int, field);
     QFETCH(QString, text);
 
-    buildCatalogue();
+    openCatalogue();
     selectMatching(QStringLiteral("a*"));
     const QList<quint32> before = selection(document().catalogue());
     QVERIFY(!before.isEmpty() && before.size() < int(document().catalogue().fileRecordCount));
@@ -504,7 +511,7 @@ void tst_NamesQuery::noCatalogue()
 
 void tst_NamesQuery::fieldCoupling()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     const std::pair<QRadioButton *, QLineEdit *> fields[] = {{form->radioButton_subdir, form->lineEdit_subdir},
@@ -536,7 +543,7 @@ void tst_NamesQuery::fieldCoupling()
 
 void tst_NamesQuery::history()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     auto *simple = showAlone<SimpleQueryDialog>(document(), nullptr, testSettings().hidePlaceholders,
                                                 &searchTexts->texts, &searchTexts->completer);

@@ -138,6 +138,12 @@ private slots:
     void wiring();
 
 private:
+    // The sample built and opened in the case's document.
+    void openCatalogue()
+    {
+        buildCatalogue();
+        openBuiltRecords();
+    }
     RangeQueryDialog *openDialog()
     {
         return showAlone<RangeQueryDialog>(document(), nullptr, testSettings().hidePlaceholders);
@@ -231,7 +237,7 @@ void tst_RangeQuery::ranges()
     QFETCH(QString, bounds);
     QFETCH(QString, found);
 
-    buildCatalogue();
+    openCatalogue();
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), bounds);
@@ -260,7 +266,7 @@ void tst_RangeQuery::modes()
 {
     QFETCH(QString, mode);
 
-    buildCatalogue();
+    openCatalogue();
     RangeQueryDialog *dialog = openDialog();
     Ui::RangeQueryDialog *form = dialog->form();
     setBounds(form, QStringLiteral("from=3|to=3"));
@@ -326,7 +332,7 @@ void tst_RangeQuery::impossibleRanges()
     QFETCH(QString, bounds);
     QFETCH(QString, warning);
 
-    buildCatalogue();
+    openCatalogue();
     selectMatching(QStringLiteral("[eg]"));
     QCOMPARE(selection(document().catalogue()), (QList<quint32>{7, 10}));
     RangeQueryDialog *dialog = openDialog();
@@ -388,7 +394,7 @@ void tst_RangeQuery::keys()
     QFETCH(bool, hide);
     QFETCH(QString, found);
 
-    buildCatalogue();
+    openCatalogue();
     selectMatching(QStringLiteral("b"));
     QCOMPARE(selection(document().catalogue()), QList<quint32>{2});
     testSettings().hidePlaceholders.set(hide);

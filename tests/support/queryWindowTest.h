@@ -49,13 +49,15 @@ protected:
         aloneDocument = std::make_unique<BuiltDocument>(catalogue);
         testSettings().hidePlaceholders.set(false);
     }
-    // The document the windows of the case work through. Records the case
-    // built are opened in it at its first use after they were built.
-    CatalogueDocument &document()
+    // The document the windows of the case work through.
+    CatalogueDocument &document() { return window ? window->document() : *aloneDocument; }
+    // Opens the records the case built in that document, as a catalogue file
+    // is opened; the note of writing that file is not the case's.
+    void openBuiltRecords()
     {
-        CatalogueDocument &shown = window ? window->document() : *aloneDocument;
-        openBuiltRecords(shown);
-        return shown;
+        const int before = host->messages.size();
+        QVERIFY(openBuilt(document(), catalogue));
+        host->messages.erase(host->messages.begin() + before, host->messages.end());
     }
     // Selects the records whose name matches `pattern`, in record order, as a
     // search in names does; with a selection mode, combined with the selection.
@@ -94,16 +96,6 @@ protected:
     std::unique_ptr<MainWindow> window;
 
 private:
-    // The notes of writing the built records to a file are not the case's.
-    void openBuiltRecords(CatalogueDocument &shown)
-    {
-        if (catalogue.volumeCount == 0)
-            return;
-        const int before = host->messages.size();
-        QVERIFY(openBuilt(shown, catalogue));
-        host->messages.erase(host->messages.begin() + before, host->messages.end());
-    }
-
     AloneWindows aloneWindows;
     std::unique_ptr<CatalogueDocument> aloneDocument;
 };
