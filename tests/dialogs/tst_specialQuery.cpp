@@ -104,19 +104,28 @@ QStringList selectedFiles(const Catalogue &shown)
     return files;
 }
 
-// Selects the files described as "volume:name", as queries naming each volume
-// and file add them to an empty selection.
-void selectDescribed(CatalogueDocument &document, const QStringList &files)
+// Runs the searches a user would to select what a case shows, each "mode
+// field pattern": mode "new", "add" or "exclude"; field "name", "disk" or
+// "files" (a volume's records without its placeholders).
+void search(CatalogueDocument &document, const QStringList &steps)
 {
-    document.invertSelection();
-    for (const QString &file : files) {
-        const int colon = file.indexOf(QLatin1Char(':'));
+    for (const QString &step : steps) {
+        const QString mode = step.section(QLatin1Char(' '), 0, 0);
+        const QString field = step.section(QLatin1Char(' '), 1, 1);
+        const QString pattern = step.section(QLatin1Char(' '), 2);
         QueryProgram program;
-        program.diskPattern = file.left(colon).replace(QLatin1Char('['), QStringLiteral("[[]"));
-        program.fileNamePattern = file.mid(colon + 1);
-        program.append(DiskNameCode);
-        program.append(FileNameCode);
-        program.append(AddToSelectionCode);
+        program.hidePlaceholders = field == QLatin1String("files");
+        if (field == QLatin1String("name")) {
+            program.fileNamePattern = pattern;
+            program.append(FileNameCode);
+        } else {
+            program.diskPattern = pattern;
+            program.append(DiskNameCode);
+        }
+        if (mode == QLatin1String("add"))
+            program.append(AddToSelectionCode);
+        else if (mode == QLatin1String("exclude"))
+            program.append(ExcludeFromSelectionCode);
         document.query(program);
     }
 }
@@ -365,25 +374,32 @@ void tst_SpecialQuery::queries()
 void tst_SpecialQuery::onlyDisplayed_data()
 {
     QTest::addColumn<Query>("query");
+    QTest::addColumn<QStringList>("searches"); // that select what is shown
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("found");
 
     const QStringList volumeFiles =
         disk1({"A.TXT", "photo.jpg", "only1.doc", "late.txt", "note.md", "old.bin", "report.pdf"});
-    QTest::newRow("not backed up, only the volume's files shown") << Query::NotBackedUp << volumeFiles << volumeFiles;
+    QTest::newRow("not backed up, only the volume's files shown")
+        << Query::NotBackedUp << QStringList{QStringLiteral("new files Disk1")} << volumeFiles << volumeFiles;
+    const QStringList someFiles{QStringLiteral("new name old.bin"), QStringLiteral("exclude disk Backup [2020]"),
+                                QStringLiteral("add name a.txt")};
     QTest::newRow("duplicates among the shown")
-        << Query::Duplicates << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
+        << Query::Duplicates << someFiles << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
         << disk1({"A.TXT"}) + backup({"a.txt"});
     QTest::newRow("unique among the shown")
-        << Query::Unique << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
-        << disk1({"old.bin"});
-    QTest::newRow("unique among placeholders only") << Query::Unique << QStringList() << QStringList();
-    QTest::newRow("nothing shown") << Query::Duplicates << QStringList{QStringLiteral("-")} << QStringList();
+        << Query::Unique << someFiles << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"}) << disk1({"old.bin"});
+    QTest::newRow("unique among placeholders only")
+        << Query::Unique << QStringList{QStringLiteral("new name *"), QStringLiteral("exclude name ?*")}
+        << QStringList() << QStringList();
+    QTest::newRow("nothing shown") << Query::Duplicates << QStringList{QStringLiteral("new name -")}
+                                   << QStringList{QStringLiteral("-")} << QStringList();
 }
 
 void tst_SpecialQuery::onlyDisplayed()
 {
     QFETCH(Query, query);
+    QFETCH(QStringList, searches);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, found);
 
@@ -395,13 +411,7 @@ void tst_SpecialQuery::onlyDisplayed()
         if (shown.isEmpty() ? records.fileRecords[record].isPlaceholder() : shown.contains(described(records, record)))
             entries.append(record);
     }
-    if (shown.isEmpty()) {
-        // Every record but the named ones.
-        opened.showAll(false);
-        opened.query(textSearchProgram(QStringLiteral("?*"), true, false, ExcludeFromSelectionCode, false));
-    } else {
-        selectDescribed(opened, shown);
-    }
+    search(opened, searches);
     QCOMPARE(selection(records), entries);
     SpecialQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_only_displayed->setChecked(true);
