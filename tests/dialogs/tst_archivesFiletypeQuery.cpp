@@ -25,7 +25,7 @@
 
 namespace {
 
-// Records 0 and 1 are the first volume's placeholders, "" in selectedNames().
+// Records 0 and 1 are the first volume's placeholders, "" in selectedNames(document().catalogue()).
 QHash<QString, quint32> buildCatalogue()
 {
     using namespace catalogBuilder;
@@ -150,6 +150,13 @@ private slots:
     void closeButtonStoresGeometry();
 
 private:
+    // The sample built and opened in the case's document; its record numbers by name.
+    QHash<QString, quint32> openCatalogue()
+    {
+        const QHash<QString, quint32> at = buildCatalogue();
+        openBuiltRecords();
+        return at;
+    }
     void runArchives(ArchivesQueryDialog *dialog, const QString &choice, const QString &pattern);
     void runFileTypes(FiletypeQueryDialog *dialog, const QStringList &kinds);
     ArchivesQueryDialog *openArchives()
@@ -237,13 +244,13 @@ void tst_ArchivesFiletypeQuery::archiveChoices()
     QFETCH(QString, pattern);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runArchives(dialog, choice, pattern);
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 }
 
@@ -267,24 +274,24 @@ void tst_ArchivesFiletypeQuery::archiveModes()
     QFETCH(QString, choice);
     QFETCH(QString, pattern);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, choice, pattern);
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QVERIFY(!result.isEmpty());
 
     // Out of record order, with a placeholder, a match and a member.
-    const QList<quint32> prior{at[utf8("tune.mp3")], at[utf8("Backup1.zip")], 1, at[utf8("notes.txt")],
-                               at[utf8("[old].rar")]};
-    setSelection(prior);
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("*.txt"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(1) && prior.contains(at[utf8("Backup1.zip")]) && prior.contains(at[utf8("inner.zip")]));
     chooseMode(dialog->form(), mode);
     runArchives(dialog, choice, pattern);
-    QCOMPARE(selection(), combined(mode, result, prior));
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_ArchivesFiletypeQuery::archiveNameCoupling()
 {
-    buildCatalogue();
+    openCatalogue();
     ArchivesQueryDialog *dialog = openArchives();
     Ui::ArchivesQueryDialog *form = dialog->form();
     QVERIFY(form->radioButton_arcfiles->isChecked());
@@ -311,19 +318,21 @@ void tst_ArchivesFiletypeQuery::archiveNameCoupling()
     form->lineEdit_arcname->setText(QStringLiteral("nothing*"));
     form->lineEdit_arcname->blockSignals(false);
     form->pushButton_query->click();
-    QCOMPARE(catalogue.selectionCount, 10u);
+    QCOMPARE(document().catalogue().selectionCount, 10u);
 }
 
 void tst_ArchivesFiletypeQuery::invalidArchiveName()
 {
-    buildCatalogue();
-    setSelection({2, 3});
+    openCatalogue();
+    selectMatching(QStringLiteral("[bn]*"));
+    const QList<quint32> before = selection(document().catalogue());
+    QVERIFY(!before.isEmpty() && before.size() < int(document().catalogue().fileRecordCount));
     ArchivesQueryDialog *dialog = openArchives();
     runArchives(dialog, QStringLiteral("name"), QStringLiteral("[backup"));
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages.first().title, QStringLiteral("Invalid archive name"));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
-    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+    QCOMPARE(selection(document().catalogue()), before);
 }
 
 void tst_ArchivesFiletypeQuery::fileTypes_data()
@@ -351,12 +360,12 @@ void tst_ArchivesFiletypeQuery::fileTypes()
     QFETCH(QStringList, kinds);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openCatalogue();
     FiletypeQueryDialog *dialog = openFileTypes();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     runFileTypes(dialog, kinds);
 
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 }
 
@@ -376,18 +385,19 @@ void tst_ArchivesFiletypeQuery::fileTypeModes()
     QFETCH(QString, mode);
     QFETCH(QStringList, kinds);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     FiletypeQueryDialog *dialog = openFileTypes();
     runFileTypes(dialog, kinds);
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QVERIFY(!result.isEmpty());
 
-    const QList<quint32> prior{at[utf8("tune.mp3")], at[utf8("setup.ini")], 0, at[utf8("doc.txt")],
-                               at[utf8("font.TTF")]};
-    setSelection(prior);
+    // Out of record order, with a placeholder, members and files of each kind.
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("*.zip"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(0) && prior.contains(at[utf8("setup.ini")]) && prior.contains(at[utf8("font.TTF")]));
     chooseMode(dialog->form(), mode);
     runFileTypes(dialog, kinds);
-    QCOMPARE(selection(), combined(mode, result, prior));
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_ArchivesFiletypeQuery::queryButtonFollowsBoxes()
@@ -447,26 +457,28 @@ void tst_ArchivesFiletypeQuery::returnWithoutBoxes()
     QFETCH(bool, hide);
     QFETCH(QStringList, found);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     testSettings().hidePlaceholders.set(hide);
-    setSelection({at[QStringLiteral("doc.txt")], at[QStringLiteral("backup")]});
+    selectMatching(QStringLiteral("backup"));
+    selectMatching(QStringLiteral("doc.txt"), AddToSelectionCode);
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{at[QStringLiteral("backup")], at[QStringLiteral("doc.txt")]}));
     FiletypeQueryDialog *dialog = openFileTypes();
     chooseMode(dialog->form(), mode);
     QVERIFY(!dialog->form()->pushButton_query->isEnabled());
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
 }
 
 void tst_ArchivesFiletypeQuery::escapeCloses()
 {
-    const QHash<QString, quint32> at = buildCatalogue();
-    setSelection({at[QStringLiteral("doc.txt")]});
+    const QHash<QString, quint32> at = openCatalogue();
+    selectMatching(QStringLiteral("doc.txt"));
 
     ArchivesQueryDialog *archives = openArchives();
     QTest::keyClick(archives, Qt::Key_Return);
-    QCOMPARE(selectedNames(), utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"}));
+    QCOMPARE(selectedNames(document().catalogue()), utf8Names({"Backup1.zip", "photos.ZIP", "Café.zip", "[old].rar", "data.r01"}));
 
-    setSelection({at[QStringLiteral("doc.txt")]});
+    selectMatching(QStringLiteral("doc.txt"));
     FiletypeQueryDialog *fileTypes = openFileTypes();
     fileTypes->form()->checkBox_movies->setChecked(true);
     for (QMainWindow *dialog : std::initializer_list<QMainWindow *>{archives, fileTypes}) {
@@ -474,7 +486,7 @@ void tst_ArchivesFiletypeQuery::escapeCloses()
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(guard.isNull());
     }
-    QCOMPARE(selectedNames(), names({"doc.txt"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"doc.txt"}));
     QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("ArchivesQueryPos")));
     QVERIFY(!ScopedSettings(SettingsScope::Geometry).contains(QStringLiteral("FiletypeQueryPos")));
 }
@@ -492,7 +504,7 @@ void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 
     QCOMPARE(archiveRedisplays.count(), 0);
     QCOMPARE(typeRedisplays.count(), 0);
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
     QVERIFY(host->messages.isEmpty());
 }
 
@@ -500,8 +512,8 @@ void tst_ArchivesFiletypeQuery::nothingWithoutCatalogue()
 // Close-queries closes them.
 void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     for (Command command : {Command::ArchivesQueries, Command::FiletypeQueries}) {
         const QList<QAction *> actions = window->actionsOf(command);
@@ -531,7 +543,7 @@ void tst_ArchivesFiletypeQuery::openedAndClosedByMainWindow()
     // A query's redisplay reaches the main window.
     window->findChildren<FiletypeQueryDialog *>().first()->form()->checkBox_movies->setChecked(true);
     window->findChildren<FiletypeQueryDialog *>().first()->form()->pushButton_query->click();
-    QCOMPARE(selectedNames(), names({"movie.mkv"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"movie.mkv"}));
 
     QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_closeQueries"));
     QTRY_COMPARE(window->findChildren<ArchivesQueryDialog *>().size(), 0);

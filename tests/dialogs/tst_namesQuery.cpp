@@ -120,6 +120,13 @@ private slots:
     void openedAndClosedByTheWindow();
 
 private:
+    // The sample built and opened in the case's document; its record numbers by name.
+    QHash<QString, quint32> openCatalogue()
+    {
+        const QHash<QString, quint32> at = buildCatalogue();
+        openBuiltRecords();
+        return at;
+    }
     NamesQueryDialog *openDialog()
     {
         return showAlone<NamesQueryDialog>(document(), nullptr, testSettings().hidePlaceholders, &searchTexts->texts,
@@ -194,7 +201,7 @@ void tst_NamesQuery::enter(NamesQueryDialog *dialog, int field, const QString &t
 
 void tst_NamesQuery::construction()
 {
-    buildCatalogue();
+    openCatalogue();
     testSettings().hidePlaceholders.set(true);
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
@@ -307,7 +314,7 @@ void tst_NamesQuery::fields()
     QFETCH(bool, folded);
     QFETCH(QStringList, found);
 
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     dialog->form()->checkBox_no_dot_id->setChecked(true);
@@ -316,7 +323,7 @@ void tst_NamesQuery::fields()
     dialog->form()->pushButton_query->click();
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(selectedNames(), found);
+    QCOMPARE(selectedNames(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 }
 
@@ -335,13 +342,13 @@ void tst_NamesQuery::placeholders()
     QFETCH(bool, hide);
     QFETCH(int, kept);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(hide);
     enter(dialog, PickedDisk, QStringLiteral("Disk2"));
     dialog->form()->pushButton_query->click();
-    QCOMPARE(int(catalogue.selectionCount), kept);
-    QCOMPARE(selection().last(), at[QStringLiteral("d2.bin")]);
+    QCOMPARE(int(document().catalogue().selectionCount), kept);
+    QCOMPARE(selection(document().catalogue()).last(), at[QStringLiteral("d2.bin")]);
     QCOMPARE(testSettings().hidePlaceholders.isOn(), hide);
 }
 
@@ -357,18 +364,18 @@ void tst_NamesQuery::modes()
 {
     QFETCH(QString, mode);
 
-    const QHash<QString, quint32> at = buildCatalogue();
+    const QHash<QString, quint32> at = openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     enter(dialog, FileName, QStringLiteral("a*c"));
     form->pushButton_query->click();
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QCOMPARE(result, (QList<quint32>{at[QStringLiteral("a1c")], at[QStringLiteral("a12c")]}));
 
     // Out of record order, with a placeholder and a match.
-    const QList<quint32> prior{at[QStringLiteral("b.bin")], at[QStringLiteral("a12c")], 0,
-                               at[QStringLiteral("abc.txt")]};
-    setSelection(prior);
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("a1c"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(0) && prior.contains(at[QStringLiteral("a12c")]));
     QList<quint32> expected;
     if (mode == QLatin1String("new")) {
         expected = result;
@@ -377,13 +384,18 @@ void tst_NamesQuery::modes()
         expected = inRecordOrder(result + prior);
     } else if (mode == QLatin1String("pick")) {
         form->radioButton_pick_from->setChecked(true);
-        expected = {at[QStringLiteral("a12c")]};
+        for (quint32 entry : inRecordOrder(prior))
+            if (result.contains(entry))
+                expected << entry;
+        QCOMPARE(expected, QList<quint32>{at[QStringLiteral("a12c")]});
     } else {
         form->radioButton_exclude_from->setChecked(true);
-        expected = {0, at[QStringLiteral("abc.txt")], at[QStringLiteral("b.bin")]};
+        for (quint32 entry : inRecordOrder(prior))
+            if (!result.contains(entry))
+                expected << entry;
     }
     form->pushButton_query->click();
-    QCOMPARE(selection(), expected);
+    QCOMPARE(selection(document().catalogue()), expected);
 }
 
 void tst_NamesQuery::keys_data()
@@ -397,17 +409,17 @@ void tst_NamesQuery::keys()
 {
     QFETCH(int, key);
 
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_no_dot_id->setChecked(true);
     enter(dialog, Category, QStringLiteral("raw"));
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedNames(), names({"raw.nef"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"raw.nef"}));
 
     // From inside the volume list too.
     enter(dialog, Disk, QStringLiteral("Disk2"));
     QTest::keyClick(dialog->form()->comboBox_vols, Qt::Key(key));
-    QCOMPARE(selectedNames(), names({"d2.bin"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"d2.bin"}));
 
     QPointer<NamesQueryDialog> guard(dialog);
     QTest::keyClick(dialog, Qt::Key_Escape);
@@ -416,7 +428,7 @@ void tst_NamesQuery::keys()
 
 void tst_NamesQuery::pagingToTable()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     QSignalSpy keys(dialog, &DialogFrame::signal_keyToTable);
     QTest::keyClick(dialog, Qt::Key_PageDown);
@@ -430,7 +442,7 @@ void tst_NamesQuery::pagingToTable()
 // Close stores the place and size under the dialog's own keys; Esc stores nothing.
 void tst_NamesQuery::closeButtonRemembersPlace()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     dialog->move(60, 70);
     const QPoint place = dialog->pos();
@@ -469,8 +481,10 @@ void tst_NamesQuery::invalidPattern()
     QFETCH(int, field);
     QFETCH(QString, text);
 
-    buildCatalogue();
-    setSelection({2, 3});
+    openCatalogue();
+    selectMatching(QStringLiteral("a*"));
+    const QList<quint32> before = selection(document().catalogue());
+    QVERIFY(!before.isEmpty() && before.size() < int(document().catalogue().fileRecordCount));
     NamesQueryDialog *dialog = openDialog();
     enter(dialog, field, text);
     dialog->form()->pushButton_query->click();
@@ -479,7 +493,7 @@ void tst_NamesQuery::invalidPattern()
     QCOMPARE(host->messages.first().text,
              QStringLiteral("The search string has a \"[\" without its closing \"]\"; nothing was searched."));
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
-    QCOMPARE(selection(), (QList<quint32>{2, 3}));
+    QCOMPARE(selection(document().catalogue()), before);
 }
 
 void tst_NamesQuery::noCatalogue()
@@ -489,7 +503,7 @@ void tst_NamesQuery::noCatalogue()
     enter(dialog, FileName, QStringLiteral("abc"));
     dialog->form()->pushButton_query->click();
     QTest::keyClick(dialog, Qt::Key_Return);
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
     QCOMPARE(redisplays.count(), 0);
     QVERIFY(searchTexts->texts.stringList().isEmpty());
     QVERIFY(host->messages.isEmpty());
@@ -497,7 +511,7 @@ void tst_NamesQuery::noCatalogue()
 
 void tst_NamesQuery::fieldCoupling()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     Ui::NamesQueryDialog *form = dialog->form();
     const std::pair<QRadioButton *, QLineEdit *> fields[] = {{form->radioButton_subdir, form->lineEdit_subdir},
@@ -529,7 +543,7 @@ void tst_NamesQuery::fieldCoupling()
 
 void tst_NamesQuery::history()
 {
-    buildCatalogue();
+    openCatalogue();
     NamesQueryDialog *dialog = openDialog();
     auto *simple = showAlone<SimpleQueryDialog>(document(), nullptr, testSettings().hidePlaceholders,
                                                 &searchTexts->texts, &searchTexts->completer);
@@ -541,7 +555,7 @@ void tst_NamesQuery::history()
     enter(dialog, FileName, QStringLiteral("zz"));
     enter(dialog, Category, QStringLiteral("raw"));
     dialog->form()->pushButton_query->click();
-    QCOMPARE(selectedNames(), names({"raw.nef"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"raw.nef"}));
     simple->form()->lineEdit_searchstring->setText(QStringLiteral("abc"));
     simple->form()->pushButton_search->click();
     QCOMPARE(searchTexts->texts.stringList(), names({"abc", "zz"}));
@@ -555,8 +569,8 @@ void tst_NamesQuery::history()
 
 void tst_NamesQuery::volumeListFollowsCatalogue()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     NamesQueryDialog *dialog = window->openNamesQuery();
     Ui::NamesQueryDialog *form = dialog->form();
@@ -570,11 +584,13 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     box->setCurrentIndex(box->findText(QStringLiteral("Disk2")));
     form->radioButton_filename->setChecked(true);
 
-    // A new volume: the choice goes, the disk field is on, and the list shows it when opened.
+    // A new volume, merged in: the choice goes, the disk field is on, and the
+    // list shows it when opened.
+    catalogBuilder::start();
     catalogBuilder::beginVolume(QStringLiteral("Archive"));
     catalogBuilder::addFile(QStringLiteral("new.txt"));
     catalogBuilder::endVolume();
-    noteVolumesChanged(catalogue);
+    QVERIFY(openBuilt(window->document(), catalogue, QStringLiteral("archive")));
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(form->radioButton_disk->isChecked());
     QVERIFY(!volumePicker(*window).isValid());
@@ -586,13 +602,13 @@ void tst_NamesQuery::volumeListFollowsCatalogue()
     box->setCurrentIndex(0);
     form->checkBox_no_dot_id->setChecked(true);
     form->pushButton_query->click();
-    QCOMPARE(selectedNames(), names({"new.txt"}));
+    QCOMPARE(selectedNames(document().catalogue()), names({"new.txt"}));
 }
 
 void tst_NamesQuery::hideBoxes()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     NamesQueryDialog *first = window->openNamesQuery();
     NamesQueryDialog *second = window->openNamesQuery();
@@ -611,8 +627,8 @@ void tst_NamesQuery::hideBoxes()
 
 void tst_NamesQuery::openedAndClosedByTheWindow()
 {
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     SimpleQueryDialog *simple = window->openSimpleQuery();
     QVERIFY(simple->form()->pushButton_names->isEnabled());

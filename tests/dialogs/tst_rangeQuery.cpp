@@ -47,19 +47,19 @@ void buildCatalogue()
     }
 }
 
-QString label(quint32 record)
+QString label(const Catalogue &shown, quint32 record)
 {
-    const FileRecord &file = catalogue.fileRecords[record];
+    const FileRecord &file = shown.fileRecords[record];
     if (file.isPlaceholder())
-        return QLatin1Char('<') + catalogue.volumeNameOf(file.volume) + QLatin1Char('>');
-    return catalogue.texts.name(file);
+        return QLatin1Char('<') + shown.volumeNameOf(file.volume) + QLatin1Char('>');
+    return shown.texts.name(file);
 }
 
-QString selectedLabels()
+QString selectedLabels(const Catalogue &shown)
 {
     QStringList out;
-    for (quint32 i = 0; i < catalogue.selectionCount; ++i)
-        out << label(catalogue.selectionList[i]);
+    for (quint32 i = 0; i < shown.selectionCount; ++i)
+        out << label(shown, shown.selectionList[i]);
     return out.join(QLatin1Char(' '));
 }
 
@@ -138,6 +138,12 @@ private slots:
     void wiring();
 
 private:
+    // The sample built and opened in the case's document.
+    void openCatalogue()
+    {
+        buildCatalogue();
+        openBuiltRecords();
+    }
     RangeQueryDialog *openDialog()
     {
         return showAlone<RangeQueryDialog>(document(), nullptr, testSettings().hidePlaceholders);
@@ -231,20 +237,21 @@ void tst_RangeQuery::ranges()
     QFETCH(QString, bounds);
     QFETCH(QString, found);
 
-    buildCatalogue();
+    openCatalogue();
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), bounds);
     dialog->form()->pushButton_search->click();
 
     QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-    QCOMPARE(selectedLabels(), found);
+    QCOMPARE(selectedLabels(document().catalogue()), found);
     QCOMPARE(redisplays.count(), 1);
 
     // Hidden placeholders never come back.
     testSettings().hidePlaceholders.set(true);
     dialog->form()->pushButton_search->click();
-    QCOMPARE(selectedLabels(), found.remove(QRegularExpression(QStringLiteral("<[^>]*> ?"))).trimmed());
+    QCOMPARE(selectedLabels(document().catalogue()),
+             found.remove(QRegularExpression(QStringLiteral("<[^>]*> ?"))).trimmed());
 }
 
 void tst_RangeQuery::modes_data()
@@ -259,17 +266,18 @@ void tst_RangeQuery::modes()
 {
     QFETCH(QString, mode);
 
-    buildCatalogue();
+    openCatalogue();
     RangeQueryDialog *dialog = openDialog();
     Ui::RangeQueryDialog *form = dialog->form();
     setBounds(form, QStringLiteral("from=3|to=3"));
     form->pushButton_search->click();
-    const QList<quint32> result = selection();
+    const QList<quint32> result = selection(document().catalogue());
     QCOMPARE(result, (QList<quint32>{0, 1, 2, 3, 4, 5}));
 
     // Out of record order, a placeholder and a match among them.
-    const QList<quint32> prior{10, 4, 0, 7};
-    setSelection(prior);
+    const QList<quint32> prior = selectAllButBackwards(QStringLiteral("[abdfh]"));
+    QVERIFY(prior != inRecordOrder(prior));
+    QVERIFY(prior.contains(0) && prior.contains(4));
     QList<quint32> expected;
     if (mode == QLatin1String("new")) {
         expected = result;
@@ -288,7 +296,7 @@ void tst_RangeQuery::modes()
                 expected << entry;
     }
     form->pushButton_search->click();
-    QCOMPARE(selection(), expected);
+    QCOMPARE(selection(document().catalogue()), expected);
 }
 
 void tst_RangeQuery::impossibleRanges_data()
@@ -324,22 +332,23 @@ void tst_RangeQuery::impossibleRanges()
     QFETCH(QString, bounds);
     QFETCH(QString, warning);
 
-    buildCatalogue();
-    setSelection({7, 3});
+    openCatalogue();
+    selectMatching(QStringLiteral("[eg]"));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{7, 10}));
     RangeQueryDialog *dialog = openDialog();
     QSignalSpy redisplays(&document(), &CatalogueDocument::selectionChanged);
     setBounds(dialog->form(), bounds);
     dialog->form()->pushButton_search->click();
     if (warning.isEmpty()) {
         QVERIFY2(host->messages.isEmpty(), qPrintable(messageList(host->messages)));
-        QCOMPARE(selectedLabels(), QStringLiteral("b"));
+        QCOMPARE(selectedLabels(document().catalogue()), QStringLiteral("b"));
         return;
     }
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages.first().icon, CatalogHost::Icon::Warning);
     QCOMPARE(host->messages.first().title, QStringLiteral("Impossible request"));
     QCOMPARE(host->messages.first().text, warning);
-    QCOMPARE(selection(), (QList<quint32>{7, 3}));
+    QCOMPARE(selection(document().catalogue()), (QList<quint32>{7, 10}));
     QCOMPARE(redisplays.count(), 0);
 }
 
@@ -385,14 +394,15 @@ void tst_RangeQuery::keys()
     QFETCH(bool, hide);
     QFETCH(QString, found);
 
-    buildCatalogue();
-    setSelection({2});
+    openCatalogue();
+    selectMatching(QStringLiteral("b"));
+    QCOMPARE(selection(document().catalogue()), QList<quint32>{2});
     testSettings().hidePlaceholders.set(hide);
     RangeQueryDialog *dialog = openDialog();
     QVERIFY(!dialog->form()->pushButton_search->isEnabled());
     QVERIFY(dialog->form()->pushButton_search->isDefault());
     QTest::keyClick(dialog, Qt::Key(key));
-    QCOMPARE(selectedLabels(), found);
+    QCOMPARE(selectedLabels(document().catalogue()), found);
 
     // Esc closes without storing the geometry, and hands the focus back to the file table.
     QSignalSpy focusWanted(dialog, &RangeQueryDialog::signal_tableFocusWanted);
@@ -411,7 +421,7 @@ void tst_RangeQuery::noCatalogue()
     dialog->form()->pushButton_search->click();
     QTest::keyClick(dialog, Qt::Key_Return);
     QVERIFY(host->messages.isEmpty());
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(document().catalogue().selectionCount, 0u);
     QCOMPARE(redisplays.count(), 0);
 }
 
@@ -456,8 +466,8 @@ void tst_RangeQuery::initialForm()
 void tst_RangeQuery::wiring()
 {
     // The Query commands are there for a catalogue shown.
-    openWindow();
     buildCatalogue();
+    openWindow();
     window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::RangeQueries);
     QVERIFY(!actions.isEmpty());

@@ -11,11 +11,13 @@
 #include "document/catalogueDocument.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/queries/queryProgram.h"
 #include "catalog/sorts/keyedRecordSort.h"
 #include "catalog/sorts/recordComparison.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/pluralForms.h"
 #include "dialogs/sortBenchDialog.h"
+#include "platform/availableMemory.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
 #include "startedWindow.h"
@@ -29,6 +31,18 @@
 #include <memory>
 
 namespace {
+
+// Records what each message was shown over.
+class ParentsHost : public ScriptedHost
+{
+public:
+    void showMessage(QObject *parent, Icon icon, const QString &title, const QString &text) override
+    {
+        ScriptedHost::showMessage(parent, icon, title, text);
+        parents.append(parent);
+    }
+    QList<QObject *> parents;
+};
 
 // One volume of files named in descending order, so sorting visibly reorders
 // them; `records` counts the volume placeholder too.
@@ -67,6 +81,8 @@ private slots:
     void testedThreads();
     void runFillsEveryCell();
     void stopAndResume();
+    void stoppedBeforeFirstSort();
+    void outOfMemoryShownOverTheBench();
     void finishedTestStartsAfresh();
     void checkBoxesSetTheCollatorForTheRunOnly();
 
@@ -81,7 +97,7 @@ private:
     // The main window, for the cases of its opener.
     void startMainWindow();
 
-    std::unique_ptr<ScriptedHost> host;
+    std::unique_ptr<ParentsHost> host;
     std::unique_ptr<MainWindow> window;
     AloneWindows aloneWindows;
     std::unique_ptr<CatalogueDocument> document;
@@ -103,7 +119,7 @@ void tst_SortBench::init()
 {
     removeSettingsFile();
     catalogBuilder::resetWithSmallCapacities();
-    host = std::make_unique<ScriptedHost>();
+    host = std::make_unique<ParentsHost>();
     loadStartSettings(testSettings());
     sorts.clear();
     beforeSort = nullptr;
@@ -117,6 +133,7 @@ void tst_SortBench::cleanup()
     host.reset();
     clearDatabase(catalogue);
     setUpCollators();
+    setAvailableMemoryOverride(std::nullopt);
 }
 
 void tst_SortBench::startMainWindow()
@@ -152,9 +169,9 @@ void tst_SortBench::opensOnlyWithEnoughRecords()
 {
     QFETCH(quint32, records);
     QFETCH(bool, opens);
-    startMainWindow();
     buildCatalogue(records);
-    QCOMPARE(catalogue.fileRecordCount, records);
+    startMainWindow();
+    QCOMPARE(window->document().catalogue().fileRecordCount, records);
     QWidget options(window.get(), Qt::Window);
     options.show();
     sortBenchDialog *bench = window->openSortBench(&options);
@@ -170,8 +187,8 @@ void tst_SortBench::opensOnlyWithEnoughRecords()
 // during the test, the catalogue sorted by name, and shown again on closing.
 void tst_SortBench::openedFromTheOptionsWindow()
 {
-    startMainWindow();
     buildCatalogue(1000);
+    startMainWindow();
     window->slot_updateDisplay(true);
     QWidget options(window.get(), Qt::Window);
     options.show();
@@ -191,8 +208,9 @@ void tst_SortBench::openedFromTheOptionsWindow()
     QCOMPARE(fileTable(*window).sortProgram().keyCount, 1);
     QCOMPARE(fileTable(*window).sortProgram().keys[0], int(BaseNameKey));
     QCOMPARE(fileTable(*window).sortProgram().signs[0], 1);
-    const QStringList names = selectedNames();
-    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    const Catalogue &shown = window->document().catalogue();
+    const QStringList names = selectedNames(shown);
+    QCOMPARE(shown.selectionCount, shown.fileRecordCount);
     QCOMPARE(names.mid(1, 2), QStringList({QStringLiteral("file9000.txt"), QStringLiteral("file9001.txt")}));
     QCOMPARE(names.last(), QStringLiteral("file9998.txt"));
 
@@ -290,6 +308,51 @@ void tst_SortBench::stopAndResume()
     for (int t = 1; t <= 3; ++t) {
         const double mean = (bench->times(0)[t - 1] + bench->times(1)[t - 1] + bench->times(2)[t - 1]) / 3;
         QCOMPARE(cellText(bench, 3, t - 1), QString::number(mean, 'f', 3));
+    }
+}
+
+// Stopped before its first sort, the run still leaves every record selected
+// in record order, to be sorted by name: not the selection and the sort
+// program it found.
+void tst_SortBench::stoppedBeforeFirstSort()
+{
+    buildCatalogue(1000);
+    sortBenchDialog *bench = openBench(2);
+    document->query(textSearchProgram(QStringLiteral("file99*"), true, false, 0, false));
+    SortProgram descending;
+    descending.append(BaseNameKey, -1);
+    document->sort(nullptr, descending);
+    const Catalogue &shown = document->catalogue();
+    QCOMPARE(shown.selectionCount, 99u);
+    sorts.clear(); // the set-up's own sort
+
+    QMetaObject::invokeMethod(bench->form()->toolButton_stop, "click", Qt::QueuedConnection);
+    bench->form()->toolButton_start->click();
+    QVERIFY(sorts.isEmpty());
+    QList<quint32> everyRecord;
+    for (quint32 record = 0; record < shown.fileRecordCount; ++record)
+        everyRecord << record;
+    QCOMPARE(selection(shown), everyRecord);
+    QCOMPARE(document->sortProgram().keyCount, 1);
+    QCOMPARE(document->sortProgram().keys[0], int(BaseNameKey));
+    QCOMPARE(document->sortProgram().signs[0], 1);
+}
+
+// A sort that cannot have its working memory says so over the benchmark, not
+// behind it.
+void tst_SortBench::outOfMemoryShownOverTheBench()
+{
+    buildCatalogue(1000);
+    sortBenchDialog *bench = openBench(1);
+    host->messages.clear();
+    host->parents.clear();
+    setAvailableMemoryOverride(0);
+    bench->form()->toolButton_start->click();
+    QCOMPARE(sorts.size(), 3);
+    QCOMPARE(host->messages.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(host->messages[i].text, QStringLiteral("Insufficient memory to sort database"));
+        QCOMPARE(host->parents[i], bench);
     }
 }
 

@@ -177,6 +177,9 @@ private:
     SimpleSortDialog *openSimple();
     FullSortDialog *openCustom();
     void openWindow();
+    // The catalogue the case's windows show, and its selection emptied.
+    const Catalogue &shown() const { return window ? window->document().catalogue() : document->catalogue(); }
+    void emptySelection();
 
     std::unique_ptr<ScriptedHost> host;
     // Only for the cases about the main window's wiring.
@@ -203,6 +206,9 @@ void tst_SortDialogs::init()
     buildSample();
     lastSort = sentinelProgram();
     document = std::make_unique<BuiltDocument>(catalogue);
+    // Every file, as the sample leaves it selected.
+    document->showAll(true);
+    host->messages.clear();
     connect(document.get(), &CatalogueDocument::selectionSorted, this,
             [this] { lastSort = document->sortProgram(); });
 }
@@ -219,7 +225,18 @@ void tst_SortDialogs::cleanup()
 void tst_SortDialogs::openWindow()
 {
     document.reset();
+    buildSample();
     window = std::make_unique<StartedWindow>(catalogue);
+    window->document().showAll(true);
+    host->messages.clear();
+}
+
+void tst_SortDialogs::emptySelection()
+{
+    CatalogueDocument &shownDocument = window ? window->document() : *document;
+    shownDocument.showAll(false);
+    shownDocument.invertSelection();
+    QCOMPARE(shown().selectionCount, 0u);
 }
 
 SimpleSortDialog *tst_SortDialogs::openSimple()
@@ -277,7 +294,7 @@ void tst_SortDialogs::simpleSorts()
     QCOMPARE(sorts.count(), 1);
     QCOMPARE(programKeys(lastSort), keys);
     QCOMPARE(programSigns(lastSort), signs);
-    QCOMPARE(selectedNames(), order);
+    QCOMPARE(selectedNames(shown()), order);
 }
 
 void tst_SortDialogs::simpleSortsNeedASelection_data()
@@ -292,7 +309,7 @@ void tst_SortDialogs::simpleSortsNeedASelection()
 {
     QFETCH(QString, button);
 
-    catalogue.selectionCount = 0;
+    emptySelection();
     SimpleSortDialog *dialog = openSimple();
     QVERIFY(dialog);
     QSignalSpy sorts(document.get(), &CatalogueDocument::selectionSorted);
@@ -319,7 +336,7 @@ void tst_SortDialogs::moreOptionsOpensCustomDialog()
     custom.first()->form()->pushButton_sort->click();
     QCOMPARE(programKeys(fileTable(*window).sortProgram()), (QList<int>{BaseNameKey, ExtensionKey}));
     QCOMPARE(programSigns(fileTable(*window).sortProgram()), (QList<int>{-1, 1}));
-    QCOMPARE(selectedNames(), strings({"c.doc", "b.txt", "a.doc", "a.txt"}));
+    QCOMPARE(selectedNames(shown()), strings({"c.doc", "b.txt", "a.doc", "a.txt"}));
 }
 
 // The main window's file table runs the sort and keeps its program for the next.
@@ -332,7 +349,7 @@ void tst_SortDialogs::sortsReachTheFileTable()
     dialog->form()->pushButton_sort_timestamp_fn_ext->click();
     QCOMPARE(programKeys(fileTable(*window).sortProgram()), (QList<int>{TimestampKey, BaseNameKey, ExtensionKey}));
     QCOMPARE(programSigns(fileTable(*window).sortProgram()), (QList<int>{-1, 1, 1}));
-    QCOMPARE(selectedNames(), strings({"a.txt", "c.doc", "a.doc", "b.txt"}));
+    QCOMPARE(selectedNames(shown()), strings({"a.txt", "c.doc", "a.doc", "b.txt"}));
 }
 
 void tst_SortDialogs::startsWithAllFields()
@@ -540,7 +557,7 @@ void tst_SortDialogs::customSort()
     QCOMPARE(sorts.count(), 1);
     QCOMPARE(programKeys(lastSort), (QList<int>{TimestampKey, ExtensionKey, BaseNameKey}));
     QCOMPARE(programSigns(lastSort), (QList<int>{-1, 1, 1}));
-    QCOMPARE(selectedNames(), (strings({"c.doc", "a.txt", "a.doc", "b.txt"})));
+    QCOMPARE(selectedNames(shown()), (strings({"c.doc", "a.txt", "a.doc", "b.txt"})));
     const QString label = dialog->form()->label_sort_time->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^Sort time: [0-9.e+-]+ seconds$")).match(label).hasMatch(),
              qPrintable(label));
@@ -565,7 +582,7 @@ void tst_SortDialogs::customSortIgnored()
     if (withKey)
         QVERIFY(addKey(dialog, "Size"));
     if (emptySelection)
-        catalogue.selectionCount = 0;
+        this->emptySelection();
     dialog->form()->pushButton_sort->click();
     QCOMPARE(sorts.count(), 0);
     QCOMPARE(programKeys(lastSort), QList<int>{ChosenVolumeFirstKey});

@@ -13,6 +13,7 @@
 #include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "document/catalogueDocument.h"
+#include "catalog/queries/queryProgram.h"
 #include "catalog/queries/specialQueries.h"
 #include "dialogs/namesQueryDialog.h"
 #include "dialogs/searchHistory.h"
@@ -29,6 +30,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -86,16 +88,46 @@ void buildCatalogue()
     catalogue.selectAllRecords();
 }
 
+QString described(const Catalogue &shown, quint32 record)
+{
+    const FileRecord &file = shown.fileRecords[record];
+    return shown.volumeNameOf(file.volume) + QLatin1Char(':') + shown.texts.name(file);
+}
+
 // "volume:name" of each selected record, sorted.
-QStringList selectedFiles()
+QStringList selectedFiles(const Catalogue &shown)
 {
     QStringList files;
-    for (quint32 i = 0; i < catalogue.selectionCount; ++i) {
-        const FileRecord &record = catalogue.fileRecords[catalogue.selectionList[i]];
-        files.append(catalogue.volumeNameOf(record.volume) + QLatin1Char(':') + catalogue.texts.name(record));
-    }
+    for (quint32 i = 0; i < shown.selectionCount; ++i)
+        files.append(described(shown, shown.selectionList[i]));
     files.sort();
     return files;
+}
+
+// Runs the searches a user would to select what a case shows, each "mode
+// field pattern": mode "new", "add" or "exclude"; field "name", "disk" or
+// "files" (a volume's records without its placeholders).
+void search(CatalogueDocument &document, const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        const QString mode = step.section(QLatin1Char(' '), 0, 0);
+        const QString field = step.section(QLatin1Char(' '), 1, 1);
+        const QString pattern = step.section(QLatin1Char(' '), 2);
+        QueryProgram program;
+        program.hidePlaceholders = field == QLatin1String("files");
+        if (field == QLatin1String("name")) {
+            program.fileNamePattern = pattern;
+            program.append(FileNameCode);
+        } else {
+            program.diskPattern = pattern;
+            program.append(DiskNameCode);
+        }
+        if (mode == QLatin1String("add"))
+            program.append(AddToSelectionCode);
+        else if (mode == QLatin1String("exclude"))
+            program.append(ExcludeFromSelectionCode);
+        document.query(program);
+    }
 }
 
 QStringList sorted(QStringList list)
@@ -163,6 +195,10 @@ private slots:
 
 private:
     SpecialQueryDialog *openDialog();
+    // The document the case's dialogs work through; alone, it is opened with
+    // the records built at its first use.
+    CatalogueDocument &shownDocument();
+    const Catalogue &shownRecords() { return shownDocument().catalogue(); }
     void chooseVolume(SpecialQueryDialog *dialog, const QString &name);
     void run(SpecialQueryDialog *dialog, Query query);
 
@@ -188,8 +224,20 @@ void tst_SpecialQuery::init()
     host = std::make_unique<ScriptedHost>();
     loadStartSettings(testSettings());
     catalogBuilder::resetWithSmallCapacities();
-    document = std::make_unique<BuiltDocument>(catalogue);
-    volumes = std::make_unique<VolComboModel>(*document, nullptr);
+}
+
+CatalogueDocument &tst_SpecialQuery::shownDocument()
+{
+    if (window)
+        return window->document();
+    if (!document) {
+        const int before = host->messages.size();
+        document = std::make_unique<BuiltDocument>(catalogue);
+        // Writing the built records is not the case's.
+        host->messages.erase(host->messages.begin() + before, host->messages.end());
+        volumes = std::make_unique<VolComboModel>(*document, nullptr);
+    }
+    return *document;
 }
 
 void tst_SpecialQuery::cleanup()
@@ -211,7 +259,8 @@ SpecialQueryDialog *tst_SpecialQuery::openDialog()
 {
     if (window)
         return window->openSpecialQuery();
-    return dialogs.show(new SpecialQueryDialog(*document, nullptr, volumes.get()));
+    CatalogueDocument &opened = shownDocument();
+    return dialogs.show(new SpecialQueryDialog(opened, nullptr, volumes.get()));
 }
 
 void tst_SpecialQuery::chooseVolume(SpecialQueryDialog *dialog, const QString &name)
@@ -312,7 +361,7 @@ void tst_SpecialQuery::queries()
     if (!volume.isEmpty())
         chooseVolume(dialog, volume);
     run(dialog, query);
-    QCOMPARE(selectedFiles(), sorted(found));
+    QCOMPARE(selectedFiles(shownRecords()), sorted(found));
     QVERIFY(host->messages.isEmpty());
     // The document keeps the order the query left, for the table to show and sort by next.
     const SortProgram used = query == Query::NotBackedUp ? notBackedUpSortProgram(0) : duplicateSortProgram(size, time);
@@ -325,42 +374,50 @@ void tst_SpecialQuery::queries()
 void tst_SpecialQuery::onlyDisplayed_data()
 {
     QTest::addColumn<Query>("query");
+    QTest::addColumn<QStringList>("searches"); // that select what is shown
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("found");
 
     const QStringList volumeFiles =
         disk1({"A.TXT", "photo.jpg", "only1.doc", "late.txt", "note.md", "old.bin", "report.pdf"});
-    QTest::newRow("not backed up, only the volume's files shown") << Query::NotBackedUp << volumeFiles << volumeFiles;
+    QTest::newRow("not backed up, only the volume's files shown")
+        << Query::NotBackedUp << QStringList{QStringLiteral("new files Disk1")} << volumeFiles << volumeFiles;
+    const QStringList someFiles{QStringLiteral("new name old.bin"), QStringLiteral("exclude disk Backup [2020]"),
+                                QStringLiteral("add name a.txt")};
     QTest::newRow("duplicates among the shown")
-        << Query::Duplicates << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
+        << Query::Duplicates << someFiles << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
         << disk1({"A.TXT"}) + backup({"a.txt"});
     QTest::newRow("unique among the shown")
-        << Query::Unique << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"})
-        << disk1({"old.bin"});
-    QTest::newRow("unique among placeholders only") << Query::Unique << QStringList() << QStringList();
-    QTest::newRow("nothing shown") << Query::Duplicates << QStringList{QStringLiteral("-")} << QStringList();
+        << Query::Unique << someFiles << disk1({"A.TXT", "old.bin"}) + backup({"a.txt"}) << disk1({"old.bin"});
+    QTest::newRow("unique among placeholders only")
+        << Query::Unique << QStringList{QStringLiteral("new name *"), QStringLiteral("exclude name ?*")}
+        << QStringList() << QStringList();
+    QTest::newRow("nothing shown") << Query::Duplicates << QStringList{QStringLiteral("new name -")}
+                                   << QStringList{QStringLiteral("-")} << QStringList();
 }
 
 void tst_SpecialQuery::onlyDisplayed()
 {
     QFETCH(Query, query);
+    QFETCH(QStringList, searches);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, found);
 
     buildCatalogue();
+    CatalogueDocument &opened = shownDocument();
+    const Catalogue &records = opened.catalogue();
     QList<quint32> entries;
-    for (quint32 record = 0; record < catalogue.fileRecordCount; ++record) {
-        const FileRecord &file = catalogue.fileRecords[record];
-        const QString described = catalogue.volumeNameOf(file.volume) + QLatin1Char(':') + catalogue.texts.name(file);
-        if (shown.isEmpty() ? file.isPlaceholder() : shown.contains(described))
+    for (quint32 record = 0; record < records.fileRecordCount; ++record) {
+        if (shown.isEmpty() ? records.fileRecords[record].isPlaceholder() : shown.contains(described(records, record)))
             entries.append(record);
     }
-    setSelection(entries);
+    search(opened, searches);
+    QCOMPARE(selection(records), entries);
     SpecialQueryDialog *dialog = openDialog();
     dialog->form()->checkBox_only_displayed->setChecked(true);
     chooseVolume(dialog, QStringLiteral("Disk1"));
     run(dialog, query);
-    QCOMPARE(selectedFiles(), sorted(found));
+    QCOMPARE(selectedFiles(shownRecords()), sorted(found));
 }
 
 void tst_SpecialQuery::sameTimeWithinHour_data()
@@ -447,13 +504,15 @@ void tst_SpecialQuery::sortOutOfMemory()
     QFETCH(Query, query);
 
     buildCatalogue();
-    const QList<quint32> shown = {20, 3, 7, 4, 0};
-    setSelection(shown);
+    // Not every record: the query's own selection would be another.
+    shownDocument().query(textSearchProgram(QStringLiteral("*o*"), true, false, 0, false));
+    const QList<quint32> before = selection(shownRecords());
+    QVERIFY(!before.isEmpty() && before.size() < int(shownRecords().fileRecordCount));
     SpecialQueryDialog *dialog = openDialog();
     chooseVolume(dialog, QStringLiteral("Disk1"));
     setAvailableMemoryOverride(0);
     run(dialog, query);
-    QCOMPARE(selection(), shown);
+    QCOMPARE(selection(shownRecords()), before);
     QCOMPARE(host->messages.size(), 1);
     QVERIFY(hasMessage(host->messages, QStringLiteral("Error"),
                        QStringLiteral("Insufficient memory to sort database")));
@@ -474,34 +533,39 @@ void tst_SpecialQuery::keys()
     QFETCH(bool, closes);
 
     buildCatalogue();
-    setSelection({3, 4});
+    shownDocument().query(textSearchProgram(QStringLiteral("*.md"), true, false, 0, false));
+    const QList<quint32> before = selection(shownRecords());
+    QCOMPARE(before.size(), 2);
     QPointer<SpecialQueryDialog> dialog = openDialog();
     QTest::keyClick(dialog.data(), Qt::Key(key));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(dialog.isNull(), closes);
-    QCOMPARE(selection(), (QList<quint32>{3, 4}));
+    QCOMPARE(selection(shownRecords()), before);
 }
 
 void tst_SpecialQuery::volumePickerAfterDiskListChange()
 {
-    volumes.reset();
-    document.reset();
+    buildCatalogue();
     window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
-    buildCatalogue();
     SpecialQueryDialog *dialog = openDialog();
     QComboBox *box = dialog->form()->comboBox_vols;
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(!volumePicker(*window).isValid());
     chooseVolume(dialog, QStringLiteral("Backup [2020]"));
     QCOMPARE(box->currentText(), QStringLiteral("Backup [2020]"));
-    emit window->document().volumesChanged();
+    // The catalogue opened again.
+    window->document().close();
+    buildCatalogue();
+    QVERIFY(openBuilt(window->document(), catalogue));
     QCOMPARE(box->currentIndex(), -1);
     QVERIFY(!volumePicker(*window).isValid());
     // No volume chosen: the query leaves the selection alone.
-    setSelection({3, 4});
+    shownDocument().query(textSearchProgram(QStringLiteral("*.md"), true, false, 0, false));
+    const QList<quint32> before = selection(shownRecords());
+    QCOMPARE(before.size(), 2);
     run(dialog, Query::NotBackedUp);
-    QCOMPARE(selection(), (QList<quint32>{3, 4}));
+    QCOMPARE(selection(shownRecords()), before);
     // The list is name-sorted again when it opens.
     box->showPopup();
     QCOMPARE(box->itemText(0), QStringLiteral("Backup [2020]"));
@@ -525,7 +589,7 @@ void tst_SpecialQuery::volumePickerKeepsItsVolume()
     SpecialQueryDialog *dialog = openDialog();
     chooseVolume(dialog, QStringLiteral("Disk1"));
     SearchHistory history;
-    NamesQueryDialog names(*document, nullptr, testSettings().hidePlaceholders, &history.texts, &history.completer,
+    NamesQueryDialog names(shownDocument(), nullptr, testSettings().hidePlaceholders, &history.texts, &history.completer,
                            volumes.get());
     names.show();
     if (otherListOpened) {
@@ -534,7 +598,7 @@ void tst_SpecialQuery::volumePickerKeepsItsVolume()
     }
     QCOMPARE(dialog->form()->comboBox_vols->currentText(), QStringLiteral("Disk1"));
     run(dialog, Query::NotBackedUp);
-    QCOMPARE(selectedFiles(), sorted(disk1({"only1.doc", "old.bin"})));
+    QCOMPARE(selectedFiles(shownRecords()), sorted(disk1({"only1.doc", "old.bin"})));
 }
 
 void tst_SpecialQuery::noCatalogue()
@@ -542,18 +606,16 @@ void tst_SpecialQuery::noCatalogue()
     SpecialQueryDialog *dialog = openDialog();
     for (Query query : {Query::Duplicates, Query::Unique, Query::NotBackedUp})
         run(dialog, query);
-    QCOMPARE(catalogue.selectionCount, 0u);
+    QCOMPARE(shownRecords().selectionCount, 0u);
     QVERIFY(host->messages.isEmpty());
 }
 
 void tst_SpecialQuery::openedFromTheMenu()
 {
     // The Query commands are there for a catalogue shown.
-    volumes.reset();
-    document.reset();
+    buildCatalogue();
     window = std::make_unique<StartedWindow>(catalogue);
     catalogBuilder::resetWithSmallCapacities();
-    buildCatalogue();
     window->slot_updateDisplay(true);
     const QList<QAction *> actions = window->actionsOf(Command::SpecialQueries);
     QVERIFY(!actions.isEmpty());
@@ -567,14 +629,14 @@ void tst_SpecialQuery::openedFromTheMenu()
     // The table keeps the query's order for the next sort and shows the found files without separators.
     dialog->form()->checkBox_dup_time->setChecked(true);
     run(dialog, Query::Duplicates);
-    QVERIFY(!selection().contains(catalogue.fileRecordCount));
-    QCOMPARE(selectedFiles(),
+    QVERIFY(!selection(shownRecords()).contains(shownRecords().fileRecordCount));
+    QCOMPARE(selectedFiles(shownRecords()),
              sorted(disk1({"A.TXT", "note.md", "report.pdf"}) + backup({"a.txt", "note.md"}) + disk10({"report.pdf"})));
     const SortProgram used = duplicateSortProgram(false, true);
     QCOMPARE(fileTable(*window).sortProgram().keys, used.keys);
     QCOMPARE(fileTable(*window).sortProgram().signs, used.signs);
     QCOMPARE(fileTable(*window).sortProgram().keyCount, used.keyCount);
-    QCOMPARE(fileTable(*window).model()->rowCount(), int(catalogue.selectionCount));
+    QCOMPARE(fileTable(*window).model()->rowCount(), int(shownRecords().selectionCount));
     emit window->signal_close_queries();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!window->findChild<SpecialQueryDialog *>());

@@ -340,13 +340,12 @@ void tst_SettingsDialog::fittedColumnWidthsStay()
 {
     QFETCH(bool, restyled);
     QFETCH(bool, benchmarked);
-    openWindow();
     catalogBuilder::start(1100, 4, 2);
     catalogBuilder::beginVolume(QStringLiteral("Disk"));
     for (int file = 0; file < 1000; ++file)
         catalogBuilder::addFile(QStringLiteral("a rather long file name %1.txt").arg(file));
     catalogBuilder::endVolume();
-    catalogue.selectAllRecords();
+    openWindow();
     window->resize(700, 400);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

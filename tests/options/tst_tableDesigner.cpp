@@ -260,14 +260,14 @@ void tst_TableDesigner::cleanup()
 // With three files shown in its table.
 void tst_TableDesigner::openWindow()
 {
-    window = std::make_unique<StartedWindow>(catalogue);
     using namespace catalogBuilder;
     start(32, 4, 2);
     beginVolume(QStringLiteral("Disk"));
     for (const char *name : {"a.txt", "b.doc", "c.png"})
         addFile(QString::fromLatin1(name));
     endVolume();
-    catalogue.selectAllFiles();
+    window = std::make_unique<StartedWindow>(catalogue);
+    window->document().showAll(true);
     window->slot_updateDisplay(true);
 }
 
@@ -497,7 +497,7 @@ void tst_TableDesigner::acceptRebuildsTheFileTable()
     // The file table follows: two rows per record, the new headers, its columns balanced anew.
     FileTableModel *model = fileTable(*window).model();
     QCOMPARE(model->columnCount(), 5);
-    QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
+    QCOMPARE(model->rowCount(), 2 * int(window->document().catalogue().selectionCount));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Filename\nExtra info"));
     QCOMPARE(model->headerData(4, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Volume\nComment"));
     QCOMPARE(model->data(model->index(0, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));
@@ -525,7 +525,7 @@ void tst_TableDesigner::fileTableFollowsTheDesignInForce()
     useDesign(testSettings().tableDesign, {{SizeField, 0, 0}, {FilenameField, 1, 0, 1, 2}, {CommentField, 0, 1}});
     FileTableModel *model = fileTable(*window).model();
     QCOMPARE(model->columnCount(), 2);
-    QCOMPARE(model->rowCount(), 2 * int(catalogue.selectionCount));
+    QCOMPARE(model->rowCount(), 2 * int(window->document().catalogue().selectionCount));
     QCOMPARE(model->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Size\nFilename"));
     QCOMPARE(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Comment"));
     QCOMPARE(model->data(model->index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("a.txt"));

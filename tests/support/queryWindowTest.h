@@ -7,6 +7,8 @@
 #include "app/startUp.h"
 #include "document/catalogueDocument.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/queries/queryProgram.h"
+#include "catalog/sorts/recordComparison.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/store/programCatalogue.h"
 #include "privateSettings.h"
@@ -14,6 +16,7 @@
 #include "startedWindow.h"
 
 #include <QObject>
+#include <QtTest>
 
 #include <memory>
 #include <utility>
@@ -48,6 +51,31 @@ protected:
     }
     // The document the windows of the case work through.
     CatalogueDocument &document() { return window ? window->document() : *aloneDocument; }
+    // Opens the records the case built in that document, as a catalogue file
+    // is opened; the note of writing that file is not the case's.
+    void openBuiltRecords()
+    {
+        const int before = host->messages.size();
+        QVERIFY(openBuilt(document(), catalogue));
+        host->messages.erase(host->messages.begin() + before, host->messages.end());
+    }
+    // Selects the records whose name matches `pattern`, in record order, as a
+    // search in names does; with a selection mode, combined with the selection.
+    void selectMatching(const QString &pattern, int selectionMode = 0)
+    {
+        document().query(textSearchProgram(pattern, true, false, selectionMode, false));
+    }
+    // Every record but those whose name matches `excluded`, by name backwards:
+    // a selection out of record order, as a query and a sort leave it.
+    QList<quint32> selectAllButBackwards(const QString &excluded)
+    {
+        document().showAll(false);
+        document().query(textSearchProgram(excluded, true, false, ExcludeFromSelectionCode, false));
+        SortProgram backwards;
+        backwards.append(BaseNameKey, -1);
+        document().sort(nullptr, backwards);
+        return selection(document().catalogue());
+    }
     // A tool window without its opener, gone at the end of the case at the latest.
     template <class Window, class... Arguments>
     Window *showAlone(Arguments &&...arguments)

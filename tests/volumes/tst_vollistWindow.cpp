@@ -5,12 +5,14 @@
 #include "builtCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "aloneWindows.h"
+#include "designFixtures.h"
 #include "app/fileTableModel.h"
 #include "app/mainWindow.h"
 #include "document/catalogueDocument.h"
 #include "volumes/volTableModel.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/queries/queryProgram.h"
 #include "catalog/text/pluralForms.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/sorts/volumeComparison.h"
@@ -37,12 +39,15 @@
 #include <QWidgetAction>
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
 
 // Records what the file table shows while the arrays change under it: at
-// messages here, and as the document says the volumes changed.
+// messages here, and as the document says the volumes changed. What else a
+// case looks at while a message is up, it does in whileShowing.
 class WatchingHost : public ScriptedHost
 {
 public:
@@ -51,9 +56,12 @@ public:
         ScriptedHost::showMessage(parent, icon, title, text);
         if (window)
             fileRowsDuringChange.append(fileTable(*window).model()->rowCount());
+        if (whileShowing)
+            whileShowing();
     }
     MainWindow *window = nullptr; // once it stands
     QList<int> fileRowsDuringChange;
+    std::function<void()> whileShowing;
 };
 
 // Volumes "Disk <name>" each with its placeholder and one file; the
@@ -81,6 +89,22 @@ QStringList numberedNames(int count)
     return names;
 }
 
+// 14 names, then 8 duplicates of earlier ones spread among them up to the
+// last volume: 22 volumes, 14 after a purge.
+QStringList namesWithSpreadDuplicates()
+{
+    QStringList names = numberedNames(14);
+    for (int i = 0; i < 8; ++i)
+        names.insert(3 + 2 * i, names[i * 3 % 14]);
+    return names;
+}
+
+// Selects only the file named `name`, as a query for it does.
+void selectOnly(CatalogueDocument &document, const QString &name)
+{
+    document.query(textSearchProgram(name, true, false, 0, false));
+}
+
 QString cell(const VolTableModel &model, int row, int column)
 {
     return model.data(model.index(row, column), Qt::DisplayRole).toString();
@@ -104,6 +128,7 @@ private slots:
     void editTexts_data();
     void editTexts();
     void closeAfterEditRedisplays();
+    void textEditShownInFileTableAtOnce();
     void rename_data();
     void rename();
     void editOtherColumns();
@@ -115,6 +140,7 @@ private slots:
     void deleteOnEachPagePosition();
     void deleteWithoutRowIsDisabled();
     void purgeSpreadDuplicatesClampsOffset();
+    void purgeMessageShowsNoRemovedVolumes();
     void purgeAndTheSortArrow_data();
     void purgeAndTheSortArrow();
     void toolBarImagesDrawn();
@@ -132,7 +158,10 @@ private:
     // A main window first, for the cases that watch its file table.
     void startMainWindow();
     // The window alone over its own model; the main window's when it stands.
+    // Either opens the volumes built, in the order by name set as the case starts.
     VollistWindow *open();
+    CatalogueDocument &document() const { return window ? window->document() : *aloneDocument; }
+    const Catalogue &shown() const { return document().catalogue(); }
     VolTableModel *model() const { return volumes; }
     QTableView *view() const { return list->form()->tableView; }
     // Opens the context menu over view row `row` (-1: below the rows); whether Delete was enabled.
@@ -175,6 +204,7 @@ void tst_VollistWindow::startCatalogue()
 
 void tst_VollistWindow::cleanup()
 {
+    host->whileShowing = nullptr;
     closeList();
     aloneWindows.closeAll();
     window.reset();
@@ -197,14 +227,21 @@ void tst_VollistWindow::startMainWindow()
 
 VollistWindow *tst_VollistWindow::open()
 {
-    catalogue.selectAllRecords();
+    const VolumeOrder order = catalogue.volumeOrder;
     if (window) {
+        openBuilt(window->document(), catalogue);
+        // The open's own note and redisplay are not the case's.
+        host->messages.clear();
+        host->fileRowsDuringChange.clear();
+        document().setVolumeOrder(order);
         window->slot_updateDisplay(true);
         volumes = &volumeList(*window);
         list = window->openVollistWindow();
         return list;
     }
     aloneDocument = std::make_unique<BuiltDocument>(catalogue);
+    host->messages.clear();
+    document().setVolumeOrder(order);
     aloneModel = std::make_unique<VolTableModel>(*aloneDocument, testSettings().dateFormat, nullptr);
     volumes = aloneModel.get();
     list = aloneWindows.show(new VollistWindow(*aloneDocument, *volumes, QString(), nullptr));
@@ -288,16 +325,18 @@ void tst_VollistWindow::sortByEveryColumn()
     QHeaderView *header = view()->horizontalHeader();
     for (const int sign : {1, -1}) {
         emit header->sectionClicked(column);
-        QCOMPARE(catalogue.volumeOrder.type, column + 1);
-        QCOMPARE(catalogue.volumeOrder.sign, sign);
+        QCOMPARE(shown().volumeOrder.type, column + 1);
+        QCOMPARE(shown().volumeOrder.sign, sign);
         QCOMPARE(list->displayOffset(), 0u);
         QVERIFY(header->isSortIndicatorShown());
         QCOMPARE(header->sortIndicatorSection(), column);
         QCOMPARE(header->sortIndicatorOrder(), sign > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+        // The same volumes built again, sorted by the comparisons themselves.
+        buildVolumes(numberedNames(10));
         std::vector<quint32> expected(catalogue.volumeCount);
         for (quint32 v = 0; v < catalogue.volumeCount; ++v)
             expected[v] = v;
-        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, catalogue.volumeOrder);
+        sortVolumes(catalogue, nullptr, expected.data(), catalogue.volumeCount, shown().volumeOrder);
         for (int row = 0; row < model()->rowCount(); ++row)
             QCOMPARE(model()->volumeAt(model()->index(row, 0)), qint64(expected[size_t(row)]));
     }
@@ -325,20 +364,20 @@ void tst_VollistWindow::editTexts()
     catalogue.texts.setText(before, RecordText::comment, QStringLiteral("old"));
     open();
     QSignalSpy volumesChanged(list.data(), &VollistWindow::signal_volumesChanged);
-    setModified(catalogue, false);
+    QVERIFY(!document().isModified());
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked")); // volumes 4 and 5
     QVERIFY(model()->setData(model()->index(1, column), typed, Qt::EditRole));
-    const FileRecord &record = catalogue.fileRecords[catalogue.volumeRecords[5].firstFile];
+    const FileRecord &record = shown().fileRecords[shown().volumeRecords[5].firstFile];
     const RecordText kinds[] = {RecordText::category, RecordText::comment, RecordText::extraInfo};
     const quint16 presentFlags[] = {FileRecord::hasCategory, FileRecord::hasComment, FileRecord::hasExtraInfo};
     const quint16 editBits[] = {FileRecord::categoryEdited, FileRecord::commentEdited, FileRecord::extraInfoEdited};
     const RecordText kind = kinds[column - 6];
     const quint16 present = presentFlags[column - 6];
     const quint16 edited = editBits[column - 6];
-    QCOMPARE(catalogue.texts.text(record, kind), stored);
+    QCOMPARE(shown().texts.text(record, kind), stored);
     QCOMPARE(bool(record.flags & present), !stored.isEmpty());
     QVERIFY(record.editFlags & edited);
-    QVERIFY(catalogue.databaseModified);
+    QVERIFY(document().isModified());
     QVERIFY(host->messages.isEmpty());
 
     // The window asks for a full redisplay once it is gone.
@@ -360,6 +399,37 @@ void tst_VollistWindow::closeAfterEditRedisplays()
     QCOMPARE(fileTable(*window).displayOffset(), 1u);
     QCoreApplication::processEvents();
     QCOMPARE(fileTable(*window).displayOffset(), 0u);
+}
+
+// The file table shows a volume's text as the list edits it, not once
+// something else has it drawn again.
+void tst_VollistWindow::textEditShownInFileTableAtOnce()
+{
+    startMainWindow();
+    useDesign(testSettings().tableDesign, {{FilenameField, 0, 0}, {CommentField, 0, 1}});
+    buildVolumes(numberedNames(6));
+    setRecordTexts(catalogue.fileRecords[catalogue.volumeRecords[1].firstFile], QStringLiteral("old"));
+    open();
+    FileTableModel &files = *fileTable(*window).model();
+    QModelIndex shownComment;
+    for (int row = 0; row < files.rowCount() && !shownComment.isValid(); ++row) {
+        for (int column = 0; column < files.columnCount(); ++column) {
+            if (files.data(files.index(row, column), Qt::DisplayRole).toString() == QLatin1String("old"))
+                shownComment = files.index(row, column);
+        }
+    }
+    QVERIFY(shownComment.isValid());
+    QSignalSpy changed(&files, &QAbstractItemModel::dataChanged);
+
+    QVERIFY(model()->setData(model()->index(1, 7), QStringLiteral("new"), Qt::EditRole));
+    QCOMPARE(files.data(shownComment, Qt::DisplayRole).toString(), QStringLiteral("new"));
+    const auto covers = [&shownComment](const QList<QVariant> &change) {
+        const QModelIndex from = change[0].value<QModelIndex>();
+        const QModelIndex to = change[1].value<QModelIndex>();
+        return from.row() <= shownComment.row() && shownComment.row() <= to.row()
+               && from.column() <= shownComment.column() && shownComment.column() <= to.column();
+    };
+    QVERIFY(std::any_of(changed.begin(), changed.end(), covers));
 }
 
 void tst_VollistWindow::rename_data()
@@ -386,20 +456,21 @@ void tst_VollistWindow::rename()
     setUpCollators();
     buildVolumes(numberedNames(4));
     open();
-    setSelection({1});
-    setModified(catalogue, false);
+    selectOnly(document(), QStringLiteral("f-Disk 0000"));
+    QCOMPARE(selection(shown()), QList<quint32>{1});
+    QVERIFY(!document().isModified());
     QSignalSpy relays(&window->document(), &CatalogueDocument::volumesChanged);
     for (int answer : answers)
         host->answers.enqueue(answer);
 
     QVERIFY(model()->setData(model()->index(2, 0), typed, Qt::EditRole));
-    QCOMPARE(catalogue.volumeRecords[2].name, name);
+    QCOMPARE(shown().volumeRecords[2].name, name);
     QCOMPARE(cell(*model(), 2, 0), name);
     const bool applied = message.isEmpty() && answers != QList<int>{1};
-    QCOMPARE(catalogue.databaseModified, applied);
-    const FileRecord &file = catalogue.fileRecords[catalogue.volumeRecords[2].firstFile + 1];
+    QCOMPARE(document().isModified(), applied);
+    const FileRecord &file = shown().fileRecords[shown().volumeRecords[2].firstFile + 1];
     QCOMPARE(bool(file.editFlags & FileRecord::volumeRenamed), applied);
-    QCOMPARE(catalogue.selectionCount, applied ? catalogue.fileRecordCount : 1u);
+    QCOMPARE(shown().selectionCount, applied ? shown().fileRecordCount : 1u);
     QCOMPARE(relays.count(), 0); // queued
     QCoreApplication::processEvents();
     QCOMPARE(relays.count(), applied ? 1 : 0);
@@ -417,11 +488,11 @@ void tst_VollistWindow::editOtherColumns()
     for (const char *slot : {"slot_pushButtonNextClicked", "slot_pushButtonPreviousClicked", "slot_pushButtonLastClicked",
                              "slot_pushButtonFirstClicked"})
         QVERIFY(QMetaObject::invokeMethod(list, slot));
-    setModified(catalogue, false);
+    QVERIFY(!document().isModified());
     QVERIFY(model()->setData(model()->index(0, 3), QStringLiteral("9"), Qt::EditRole));
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages[0].text, QStringLiteral("Only volume name, comment, category and extra info are editable"));
-    QVERIFY(!catalogue.databaseModified);
+    QVERIFY(!document().isModified());
 }
 
 void tst_VollistWindow::editTargetMustBePlaceholder_data()
@@ -431,8 +502,9 @@ void tst_VollistWindow::editTargetMustBePlaceholder_data()
     QTest::newRow("copy-down") << true;
 }
 
-// Volume 2's first record is taken to be volume 1's placeholder: neither an
-// edit nor a copy-down may write into another volume's record.
+// Volume 2 has no records, so its first record is taken to be volume 0's
+// placeholder: neither an edit nor a copy-down may write into another
+// volume's record.
 void tst_VollistWindow::editTargetMustBePlaceholder()
 {
     QFETCH(bool, copyDown);
@@ -440,18 +512,21 @@ void tst_VollistWindow::editTargetMustBePlaceholder()
     FileRecord &first = catalogue.fileRecords[catalogue.volumeRecords[0].firstFile];
     first.flags |= FileRecord::hasComment;
     catalogue.texts.setText(first, RecordText::comment, QStringLiteral("source"));
-    catalogue.volumeRecords[2].firstFile = catalogue.volumeRecords[1].firstFile;
+    // Volume 2's placeholder and file, the last records, go.
+    catalogue.fileRecordCount -= 2;
+    catalogue.realFileCount -= 1;
     open();
-    setModified(catalogue, false);
-    const QStringList before = describeCatalogue();
+    QCOMPARE(shown().volumeRecords[2].firstFile, shown().volumeRecords[0].firstFile);
+    QVERIFY(!document().isModified());
+    const QStringList before = describeCatalogue(shown());
     if (copyDown) {
         view()->setCurrentIndex(model()->index(2, 7));
         QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
     } else {
         QVERIFY(model()->setData(model()->index(2, 7), QStringLiteral("text"), Qt::EditRole));
     }
-    QCOMPARE(describeCatalogue(), before);
-    QVERIFY(!catalogue.databaseModified);
+    QCOMPARE(describeCatalogue(shown()), before);
+    QVERIFY(!document().isModified());
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages[0].text,
              QStringLiteral("Disk does not have a <Volume> entry.  The only editable field is the volume name."));
@@ -485,11 +560,11 @@ void tst_VollistWindow::copyDown()
     }
     open();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
-    setModified(catalogue, false);
+    QVERIFY(!document().isModified());
     view()->setCurrentIndex(model()->index(row, column));
     QTest::keyClick(view(), Qt::Key_D, Qt::ControlModifier);
     QCOMPARE(cell(*model(), row, column), expected);
-    QCOMPARE(catalogue.databaseModified, row > 0);
+    QCOMPARE(document().isModified(), row > 0);
     QVERIFY(host->messages.isEmpty());
 }
 
@@ -517,7 +592,8 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     for (int p = 0; p < page; ++p)
         QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
     const quint32 offset = list->displayOffset();
-    setSelection({2});
+    selectOnly(document(), QStringLiteral("f-Disk 0000"));
+    QCOMPARE(shown().selectionCount, 1u);
     QVERIFY(contextMenuAt(row));
     host->answers.enqueue(answer);
     list->deleteAction()->trigger();
@@ -526,16 +602,16 @@ void tst_VollistWindow::deleteOnEachPagePosition()
     if (answer == 0)
         remaining.removeAt(int(offset) + row);
     QStringList actual;
-    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
-        actual << catalogue.volumeRecords[v].name;
+    for (quint32 v = 0; v < shown().volumeCount; ++v)
+        actual << shown().volumeRecords[v].name;
     QCOMPARE(actual, remaining);
-    QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+    QVERIFY2(consistencyProblem(shown()).isEmpty(), qPrintable(consistencyProblem(shown())));
     if (answer == 0) {
         // The file table showed nothing while the arrays changed, and shows the records again after.
         QCOMPARE(host->fileRowsDuringChange, QList<int>{0});
         QVERIFY(fileTable(*window).model()->rowCount() > 0);
-        QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
-        QVERIFY(list->displayOffset() < catalogue.volumeCount);
+        QCOMPARE(shown().selectionCount, shown().fileRecordCount);
+        QVERIFY(list->displayOffset() < shown().volumeCount);
     }
     // Edits are applied again afterwards.
     QVERIFY(model()->setData(model()->index(0, 0), QStringLiteral("Renamed"), Qt::EditRole));
@@ -550,7 +626,7 @@ void tst_VollistWindow::deleteWithoutRowIsDisabled()
     QVERIFY(contextMenuAt(1));
     QVERIFY(!contextMenuAt(-1));
     list->deleteAction()->trigger(); // not reachable from the menu; harmless all the same
-    QCOMPARE(catalogue.volumeCount, 2u);
+    QCOMPARE(shown().volumeCount, 2u);
 }
 
 // Duplicates of earlier names fill the last pages: after the purge the
@@ -558,33 +634,53 @@ void tst_VollistWindow::deleteWithoutRowIsDisabled()
 void tst_VollistWindow::purgeSpreadDuplicatesClampsOffset()
 {
     startMainWindow();
-    QStringList names = numberedNames(14);
-    for (int i = 0; i < 8; ++i)
-        names.insert(3 + 2 * i, names[i * 3 % 14]);
-    buildVolumes(names);
+    buildVolumes(namesWithSpreadDuplicates());
     open();
     for (int p = 0; p < 5; ++p)
         QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonNextClicked"));
     QCOMPARE(list->displayOffset(), 20u);
-    setSelection({3});
+    selectOnly(document(), QStringLiteral("f-Disk 0000"));
+    QVERIFY(shown().selectionCount < shown().fileRecordCount);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
-    QCOMPARE(catalogue.volumeCount, 14u);
+    QCOMPARE(shown().volumeCount, 14u);
     QCOMPARE(list->displayOffset(), 10u);
     QCOMPARE(model()->rowCount(), 4);
     QCOMPARE(list->statusLabel()->text(), QStringLiteral("  14 disks, 11-14 displayed  "));
-    QVERIFY2(consistencyProblem().isEmpty(), qPrintable(consistencyProblem()));
+    QVERIFY2(consistencyProblem(shown()).isEmpty(), qPrintable(consistencyProblem(shown())));
     QCOMPARE(host->messages.size(), 1);
     QCOMPARE(host->messages[0].text, QStringLiteral("8 duplicate volume names were found and removed"));
     // Nothing shown in the file table while the arrays changed; all records selected after.
     QVERIFY(!host->fileRowsDuringChange.isEmpty());
     for (int rows : host->fileRowsDuringChange)
         QCOMPARE(rows, 0);
-    QCOMPARE(catalogue.selectionCount, catalogue.fileRecordCount);
+    QCOMPARE(shown().selectionCount, shown().fileRecordCount);
     QVERIFY(fileTable(*window).model()->rowCount() > 0);
 
     host->messages.clear();
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
     QCOMPARE(host->messages[0].text, QStringLiteral("No duplicates were found"));
+}
+
+// While the purge's message is up, the last page shown before it stands for
+// volumes that are gone: the list shows none of their rows.
+void tst_VollistWindow::purgeMessageShowsNoRemovedVolumes()
+{
+    buildVolumes(namesWithSpreadDuplicates());
+    open();
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonLastClicked"));
+    QCOMPARE(model()->rowCount(), 4);
+    QStringList rowsWhileShowing;
+    host->whileShowing = [&] {
+        for (int row = 0; row < model()->rowCount(); ++row) {
+            const qint64 volume = model()->volumeAt(model()->index(row, 0));
+            rowsWhileShowing << (volume < 0 ? QStringLiteral("no volume")
+                                            : shown().volumeRecords[quint32(volume)].name);
+        }
+    };
+    QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
+    QCOMPARE(host->messages.size(), 1);
+    QCOMPARE(host->messages[0].title, QStringLiteral("Duplicates removed"));
+    QVERIFY2(!rowsWhileShowing.contains(QStringLiteral("no volume")), qPrintable(rowsWhileShowing.join(u',')));
 }
 
 void tst_VollistWindow::purgeAndTheSortArrow_data()
@@ -607,7 +703,7 @@ void tst_VollistWindow::purgeAndTheSortArrow()
     emit header->sectionClicked(3);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
     QCOMPARE(header->isSortIndicatorShown(), !duplicates);
-    QCOMPARE(catalogue.volumeOrder.type, duplicates ? 0 : 4);
+    QCOMPARE(shown().volumeOrder.type, duplicates ? 0 : 4);
 }
 
 void tst_VollistWindow::toolBarImagesDrawn()

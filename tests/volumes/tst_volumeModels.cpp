@@ -11,6 +11,7 @@
 #include "volumes/volTableModel.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
+#include "catalog/store/catalogueAppender.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/sorts/volumeComparison.h"
 #include "privateSettings.h"
@@ -73,13 +74,25 @@ QStringList pickerNames(const VolComboModel &model)
     return names;
 }
 
-QStringList allVolumeNames()
+QStringList allVolumeNames(const Catalogue &shown)
 {
     QStringList names;
-    for (quint32 v = 0; v < catalogue.volumeCount; ++v)
-        names.append(catalogue.volumeRecords[v].name);
+    for (quint32 v = 0; v < shown.volumeCount; ++v)
+        names.append(shown.volumeRecords[v].name);
     return names;
 }
+
+// A document with the volumes built, listed in the volume order set on them.
+class ListedDocument : public CatalogueDocument
+{
+public:
+    explicit ListedDocument(Catalogue &built)
+    {
+        const VolumeOrder order = built.volumeOrder;
+        openBuilt(*this, built);
+        setVolumeOrder(order);
+    }
+};
 
 const QString dateFormat = QStringLiteral("yyyy-MM-dd");
 const QColor evenRow(10, 20, 30);
@@ -151,7 +164,7 @@ void tst_VolumeModels::staleUntilFirstPage()
 {
     ScriptedHost host;
     buildNumberedVolumes(3);
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 0);
@@ -193,7 +206,7 @@ void tst_VolumeModels::unsortedKeepsNumberOrder()
                   {"Bravo", QDate(2020, 1, 1), 1}});
     catalogue.volumeOrder.type = sortType;
     catalogue.volumeOrder.sign = 0;
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{0, 1, 2, 3}));
@@ -219,7 +232,7 @@ void tst_VolumeModels::purgeOrderIgnoresSign()
                   {"Alpha", QDate(2019, 1, 1), 9}});
     catalogue.volumeOrder.type = 0;
     catalogue.volumeOrder.sign = sign;
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(4, 9, 0);
     QCOMPARE(shownVolumes(model), (QList<qint64>{3, 1, 2, 0}));
@@ -240,7 +253,7 @@ void tst_VolumeModels::cells_data()
     QTest::newRow("files grouped") << 3 << 0 << "1,234" << false;
     QTest::newRow("subdirectories") << 4 << 0 << "56" << false;
     QTest::newRow("date indexed") << 5 << 0 << "2021-03-04" << false;
-    QTest::newRow("category without its flag") << 6 << 0 << "Photos" << true;
+    QTest::newRow("category") << 6 << 0 << "Photos" << true;
     QTest::newRow("comment") << 7 << 0 << "Shelf 3" << true;
     QTest::newRow("extra info") << 8 << 0 << "sealed" << true;
     QTest::newRow("beyond the nine columns") << 9 << 0 << "" << false;
@@ -262,13 +275,11 @@ void tst_VolumeModels::cells()
     volume.files = 1234;
     volume.subdirs = 56;
     volume.dateIndexed = QDate(2021, 3, 4);
-    FileRecord &placeholder = catalogue.fileRecords[volume.firstFile];
-    catalogue.texts.setText(placeholder, RecordText::category, QStringLiteral("Photos"));
-    catalogue.texts.setText(placeholder, RecordText::comment, QStringLiteral("Shelf 3"));
-    catalogue.texts.setText(placeholder, RecordText::extraInfo, QStringLiteral("sealed"));
+    setRecordTexts(catalogue.fileRecords[volume.firstFile], QStringLiteral("Shelf 3"), QStringLiteral("Photos"),
+                   QStringLiteral("sealed"));
     disksize_unit = unit;
 
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(1, 10, 0);
     const QModelIndex index = model.index(0, column);
@@ -292,8 +303,9 @@ void tst_VolumeModels::placeholderConditions_data()
     QTest::addColumn<int>("damage");
     QTest::addColumn<QString>("category");
 
-    // 0 none, 1 not a placeholder, 2 a subdirectory's placeholder,
-    // 3 another volume's placeholder, 4 a record number past the catalogue.
+    // 0 none, 1 not a placeholder, 2 a subdirectory's placeholder, 3 another
+    // volume's placeholder (it has no records), 4 a record number past the
+    // catalogue (no volume has records).
     QTest::newRow("sound placeholder") << 0 << "Mine";
     QTest::newRow("first record is a file") << 1 << "";
     QTest::newRow("first record is a subdirectory placeholder") << 2 << "";
@@ -308,34 +320,45 @@ void tst_VolumeModels::placeholderConditions()
     QFETCH(QString, category);
 
     ScriptedHost host;
-    buildNumberedVolumes(2);
-    catalogue.texts.setText(catalogue.fileRecords[catalogue.volumeRecords[0].firstFile], RecordText::category,
-                            QStringLiteral("Other"));
+    using namespace catalogBuilder;
+    start(20, 8, 4);
+    beginVolume(QStringLiteral("Disk 0"));
+    addFile(QStringLiteral("a.txt"));
+    endVolume();
+    beginVolume(QStringLiteral("Disk 1"));
+    const quint32 folder = addDirectory(QStringLiteral("/d"));
+    addFile(QStringLiteral("a.txt"), folder);
+    endVolume();
+    setRecordTexts(catalogue.fileRecords[catalogue.volumeRecords[0].firstFile], QString(), QStringLiteral("Other"));
     FileRecord &own = catalogue.fileRecords[catalogue.volumeRecords[1].firstFile];
-    for (const RecordText kind : {RecordText::category, RecordText::comment, RecordText::extraInfo})
-        catalogue.texts.setText(own, kind, QStringLiteral("Mine"));
+    setRecordTexts(own, QStringLiteral("Mine"), QStringLiteral("Mine"), QStringLiteral("Mine"));
+    const quint32 ownRecords = catalogue.fileRecordCount - catalogue.volumeRecords[1].firstFile;
     switch (damage) {
     case 1:
         own.flags &= ~quint16(FileRecord::placeholder);
         break;
     case 2:
-        own.subdir = 1;
+        own.subdir = folder;
         break;
     case 3:
-        catalogue.volumeRecords[1].firstFile = catalogue.volumeRecords[0].firstFile;
+        catalogue.fileRecordCount -= ownRecords;
+        catalogue.realFileCount -= 1;
         break;
     case 4:
-        catalogue.volumeRecords[1].firstFile = 0x7FFFFFF0u;
+        catalogue.fileRecordCount = 0;
+        catalogue.realFileCount = 0;
         break;
     }
 
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
+    const Catalogue &shown = document.catalogue();
+    QCOMPARE(shown.volumeCount, 2u);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QCOMPARE(model.data(model.index(1, 0), Qt::DisplayRole).toString(), QStringLiteral("Disk 1"));
     for (int column = 6; column <= 8; ++column)
         QCOMPARE(model.data(model.index(1, column), Qt::DisplayRole).toString(), category);
-    QCOMPARE(volumePlaceholder(catalogue, 1) != nullptr, damage == 0);
+    QCOMPARE(volumePlaceholder(shown, 1) != nullptr, damage == 0);
 }
 
 void tst_VolumeModels::arrayCapacity_data()
@@ -351,7 +374,7 @@ void tst_VolumeModels::arrayCapacity()
 
     ScriptedHost host;
     buildNumberedVolumes(volumes);
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(100, 9, quint32(volumes) - 100);
     const quint32 last = quint32(volumes) - 1;
@@ -383,7 +406,7 @@ void tst_VolumeModels::rowColours()
     ScriptedHost host;
     buildNumberedVolumes(6);
     VolUseAltColors = alternate;
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(3, 9, first);
     for (int column = 0; column < 9; ++column)
@@ -394,7 +417,7 @@ void tst_VolumeModels::highlight()
 {
     ScriptedHost host;
     buildNumberedVolumes(6);
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(3, 9, 3);
     const auto background = [&](int row) {
@@ -429,7 +452,7 @@ void tst_VolumeModels::setDataRoles()
 
     ScriptedHost host;
     buildNumberedVolumes(2);
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel model(document, dateFormat, nullptr);
     model.setPage(2, 9, 0);
     QSignalSpy edits(&model, &VolTableModel::signal_volEditCompleted);
@@ -448,12 +471,11 @@ void tst_VolumeModels::setDataRoles()
 void tst_VolumeModels::pickerWithoutVolumes()
 {
     ScriptedHost host;
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolComboModel model(document, nullptr);
     QCOMPARE(model.rowCount(), 0);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
-    catalogBuilder::start();
     model.rebuildList();
     QVERIFY(model.isValid());
     QCOMPARE(model.rowCount(), 0);
@@ -466,22 +488,21 @@ void tst_VolumeModels::pickerRows()
 {
     ScriptedHost host;
     buildVolumes({{"Gamma", QDate(2020, 1, 1), 1}, {"alpha", QDate(2020, 1, 1), 1}, {"Beta", QDate(2020, 1, 1), 1}});
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolComboModel model(document, nullptr);
     // Until the first popup the rows are there but empty.
     QCOMPARE(model.rowCount(), 3);
     QCOMPARE(model.columnCount(), 1);
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
 
-    catalogue.volumeOrder.type = 5;
-    catalogue.volumeOrder.sign = 0;
+    document.setVolumeOrder({5, 0});
     model.rebuildList();
     QVERIFY(model.isValid());
-    QCOMPARE(catalogue.volumeOrder.type, 1);
-    QCOMPARE(catalogue.volumeOrder.sign, 1);
+    QCOMPARE(document.catalogue().volumeOrder.type, 1);
+    QCOMPARE(document.catalogue().volumeOrder.sign, 1);
     // Name order needs the volume-list comparisons; here only that every name is listed.
     QStringList names = pickerNames(model);
-    QStringList expected = allVolumeNames();
+    QStringList expected = allVolumeNames(document.catalogue());
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(names, expected);
@@ -506,14 +527,18 @@ void tst_VolumeModels::pickerRowsBeyondRebuild()
         beginVolume(QString::fromLatin1(name));
         endVolume();
     }
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolComboModel model(document, nullptr);
     model.rebuildList();
 
-    // Two more volumes while the list still counts as valid.
+    // Two more volumes while the list still counts as valid: appended as the
+    // indexer appends them, before it tells the document.
+    CatalogueAppender indexer(document.catalogueToIndex(), nullptr);
     for (const char *name : {"Four", "Five"}) {
-        beginVolume(QString::fromLatin1(name));
-        endVolume();
+        VolumeRecord volume;
+        volume.name = QString::fromLatin1(name);
+        QVERIFY(indexer.beginVolume(volume));
+        indexer.endVolume();
     }
     QCOMPARE(model.rowCount(), 5);
     QVERIFY(!pickerNames(model)[0].isEmpty());
@@ -535,11 +560,11 @@ void tst_VolumeModels::pickerGrows()
 {
     ScriptedHost host;
     buildNumberedVolumes(1001);
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolComboModel model(document, nullptr);
     model.rebuildList();
     QStringList names = pickerNames(model);
-    QStringList expected = allVolumeNames();
+    QStringList expected = allVolumeNames(document.catalogue());
     std::sort(names.begin(), names.end());
     std::sort(expected.begin(), expected.end());
     QCOMPARE(names, expected);
@@ -549,8 +574,8 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
 {
     removeSettingsFile();
     ScriptedHost host;
-    StartedWindow window(catalogue);
     buildNumberedVolumes(2);
+    StartedWindow window(catalogue);
     DiskBox box;
     box.setModel(&volumePicker(window));
     QVERIFY(!volumePicker(window).isValid());
@@ -561,8 +586,9 @@ void tst_VolumeModels::diskBoxRebuildsOnOpen()
     box.hidePopup();
 
     // A disk that comes later (indexed, merged, renamed) reaches the picker.
+    window.document().close();
     buildNumberedVolumes(3);
-    emit window.document().volumesChanged();
+    QVERIFY(openBuilt(window.document(), catalogue, QStringLiteral("later")));
     QVERIFY(!volumePicker(window).isValid());
     box.showPopup();
     QCOMPARE(box.count(), 3);
@@ -573,7 +599,7 @@ void tst_VolumeModels::modelContracts()
 {
     ScriptedHost host;
     buildNumberedVolumes(5);
-    BuiltDocument document(catalogue);
+    ListedDocument document(catalogue);
     VolTableModel table(document, dateFormat, nullptr);
     VolComboModel picker(document, nullptr);
     QAbstractItemModelTester tableTester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
