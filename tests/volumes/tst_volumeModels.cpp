@@ -11,7 +11,6 @@
 #include "volumes/volTableModel.h"
 #include "catalog/collation/collators.h"
 #include "catalog/options/optionValues.h"
-#include "catalog/store/catalogueAppender.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/sorts/volumeComparison.h"
 #include "privateSettings.h"
@@ -531,23 +530,33 @@ void tst_VolumeModels::pickerRowsBeyondRebuild()
     VolComboModel model(document, nullptr);
     model.rebuildList();
 
-    // Two more volumes while the list still counts as valid: appended as the
-    // indexer appends them, before it tells the document.
-    CatalogueAppender indexer(document.catalogueToIndex(), nullptr);
+    // Two more volumes merged in: they are in the catalogue while the merge
+    // looks for duplicate names, before the document tells of them. Rows
+    // beyond the last rebuild show nothing and pick no volume.
+    start(40, 8, 10);
     for (const char *name : {"Four", "Five"}) {
-        VolumeRecord volume;
-        volume.name = QString::fromLatin1(name);
-        QVERIFY(indexer.beginVolume(volume));
-        indexer.endVolume();
+        beginVolume(QString::fromLatin1(name));
+        endVolume();
     }
-    QCOMPARE(model.rowCount(), 5);
-    QVERIFY(!pickerNames(model)[0].isEmpty());
-    for (int row = 3; row < 5; ++row) {
-        QVERIFY(!model.data(model.index(row, 0), Qt::DisplayRole).isValid());
-        QCOMPARE(model.volumeAtRow(row), qint64(-1));
-    }
+    const QTemporaryDir folder;
+    QString merged = folder.filePath(QStringLiteral("merged.dir"));
+    QVERIFY(writeCatalog(catalogue, nullptr, merged));
+    host.answers.enqueue(0); // merge
+    int checked = 0;
+    QObject::connect(&document, &CatalogueDocument::busyChanged, &model, [&](bool busy) {
+        if (!busy || document.catalogue().volumeCount < 5)
+            return;
+        ++checked;
+        QCOMPARE(model.rowCount(), 5);
+        for (int row = 3; row < 5; ++row) {
+            QVERIFY(!model.data(model.index(row, 0), Qt::DisplayRole).isValid());
+            QCOMPARE(model.volumeAtRow(row), qint64(-1));
+        }
+    });
+    QVERIFY(document.open(nullptr, merged));
+    QCOMPARE(checked, 1);
 
-    model.invalidate();
+    // Told, the list is rebuilt when next read.
     QVERIFY(!model.data(model.index(0, 0), Qt::DisplayRole).isValid());
     model.rebuildList();
     QStringList names = pickerNames(model);
