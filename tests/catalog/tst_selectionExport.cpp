@@ -275,8 +275,7 @@ private slots:
         if (reader)
             QCOMPARE(reader->bytes(), exported(allColumns, !append));
         QVERIFY(isSpecialFile(path, kind));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("out.csv")});
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("out.csv")});
     }
 
     // Overwriting a file in a folder where nothing can be made writes it in

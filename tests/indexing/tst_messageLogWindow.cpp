@@ -169,8 +169,7 @@ private slots:
         if (reader)
             QCOMPARE(reader->bytes(), QByteArray("one\r\ntwo"));
         QVERIFY(isSpecialFile(path, kind));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
-                 QStringList{QStringLiteral("target")});
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
     }
 
     void savingInAClosedFolder_data()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -117,3 +119,10 @@ private:
     std::thread reader;
     QByteArray received;
 };
+
+// Every name in `folder`, pipes and device nodes among them: a save that put
+// a file in place of its target, or left a temporary one, shows here.
+inline QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+}
