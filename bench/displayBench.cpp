@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -71,8 +72,13 @@ int main(int argc, char *argv[])
     MainWindow window(settings);
     Max_bunch = pageSize;
     QTemporaryDir catalogueFolder;
-    if (!openGenerated(window.document(), records, catalogueFolder.path()))
-        return 1;
+    {
+        // Opened untold, so that the first display timed below is the table's
+        // first, as when it shows a catalogue just opened.
+        const QSignalBlocker untold(window.document());
+        if (!openGenerated(window.document(), records, catalogueFolder.path()))
+            return 1;
+    }
     const Catalogue &catalogue = window.document().catalogue();
     CatalogueTableView &table = *window.findChild<CatalogueTableView *>();
     table.setHeaders(false);
