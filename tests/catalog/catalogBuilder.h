@@ -49,9 +49,9 @@ QString boundsProblem();
 // Every record, volume and subdirectory as text, for comparing whole catalogues;
 // of the store, or of the catalogue a document holds.
 QStringList describeCatalogue();
-QStringList describeCatalogue(const Catalogue &records);
+QStringList describeCatalogue(const Catalogue &shown);
 QString describeRecord(quint32 index);
-QString describeRecord(const Catalogue &records, quint32 index);
+QString describeRecord(const Catalogue &shown, quint32 index);
 
 // "comment|category|extra" of a record; empty parts where it has none.
 QString recordTexts(const Catalogue &shown, const FileRecord &record);
@@ -67,10 +67,10 @@ QStringList names(std::initializer_list<const char *> texts);
 // The selection list as a list, set from one, and the names it shows; of the
 // store, or of the catalogue a document holds.
 QList<quint32> selection();
-QList<quint32> selection(const Catalogue &records);
+QList<quint32> selection(const Catalogue &shown);
 void setSelection(const QList<quint32> &entries);
 QStringList selectedNames();
-QStringList selectedNames(const Catalogue &records);
+QStringList selectedNames(const Catalogue &shown);
 
 QString messageList(const QList<ShownMessage> &messages);
 bool hasMessage(const QList<ShownMessage> &messages, const QString &title, const QString &text);
