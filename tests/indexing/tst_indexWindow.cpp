@@ -667,11 +667,11 @@ private slots:
         ScriptedHost host;
         QWidget opener;
         opener.show();
-        ShowOrder shown;
-        qApp->installEventFilter(&shown);
+        ShowOrder showings;
+        qApp->installEventFilter(&showings);
         IndexWindow window(document, &opener, placeholders);
-        qApp->removeEventFilter(&shown);
-        const QList<QObject *> order = shown.windows;
+        qApp->removeEventFilter(&showings);
+        const QList<QObject *> order = showings.windows;
         QVERIFY(order.contains(&window));
         QVERIFY(order.contains(window.messageLog()));
         QVERIFY(order.indexOf(&window) < order.indexOf(window.messageLog()));
