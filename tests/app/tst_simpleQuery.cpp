@@ -16,6 +16,7 @@
 #include "privateSettings.h"
 #include "queryWindowTest.h"
 #include "scriptedHost.h"
+#include "selectionModes.h"
 #include "ui_simpleQueryDialog.h"
 
 #include <QAction>
@@ -24,7 +25,6 @@
 #include <QStringListModel>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,13 +55,6 @@ QHash<QString, quint32> buildCatalogue()
 void selectNamed(CatalogueDocument &document, const QString &pattern)
 {
     document.query(textSearchProgram(pattern, true, false, 0, false));
-}
-
-QList<quint32> inRecordOrder(QList<quint32> entries)
-{
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    return entries;
 }
 
 } // namespace
@@ -220,9 +213,9 @@ void tst_SimpleQuery::modes_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<bool>("namesOnly");
 
-    for (const char *mode : {"new", "add", "pick", "exclude"}) {
-        QTest::addRow("%s, names", mode) << QString::fromLatin1(mode) << true;
-        QTest::addRow("%s, any text", mode) << QString::fromLatin1(mode) << false;
+    for (const QString &mode : selectionModes()) {
+        QTest::addRow("%s, names", qPrintable(mode)) << mode << true;
+        QTest::addRow("%s, any text", qPrintable(mode)) << mode << false;
     }
 }
 
@@ -251,25 +244,9 @@ void tst_SimpleQuery::modes()
     QCOMPARE(prior.size(), 8);
     QVERIFY(prior.contains(1) && prior.contains(at[QStringLiteral("abc.txt")]));
     QVERIFY(prior != inRecordOrder(prior));
-    QList<quint32> expected;
-    if (mode == QLatin1String("new")) {
-        expected = result;
-    } else if (mode == QLatin1String("add")) {
-        form->radioButton_add_to->setChecked(true);
-        expected = inRecordOrder(result + prior);
-    } else if (mode == QLatin1String("pick")) {
-        form->radioButton_pick_from->setChecked(true);
-        for (quint32 entry : inRecordOrder(prior))
-            if (result.contains(entry))
-                expected << entry;
-    } else {
-        form->radioButton_exclude_from->setChecked(true);
-        for (quint32 entry : inRecordOrder(prior))
-            if (!result.contains(entry))
-                expected << entry;
-    }
+    chooseMode(form, mode);
     search(dialog, QStringLiteral("abc"), namesOnly);
-    QCOMPARE(selection(document().catalogue()), expected);
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_SimpleQuery::keys_data()

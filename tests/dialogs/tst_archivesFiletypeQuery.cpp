@@ -12,6 +12,7 @@
 #include "privateSettings.h"
 #include "queryWindowTest.h"
 #include "scriptedHost.h"
+#include "selectionModes.h"
 #include "ui_archivesQueryDialog.h"
 #include "ui_filetypeQueryDialog.h"
 #include "ui_simpleQueryDialog.h"
@@ -75,47 +76,6 @@ QStringList utf8Names(std::initializer_list<const char *> texts)
     for (const char *text : texts)
         list << utf8(text);
     return list;
-}
-
-QList<quint32> inRecordOrder(QList<quint32> entries)
-{
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    return entries;
-}
-
-// What a mode makes of a new query's result and the prior selection.
-QList<quint32> combined(const QString &mode, const QList<quint32> &result, const QList<quint32> &prior)
-{
-    if (mode == QLatin1String("new"))
-        return result;
-    if (mode == QLatin1String("add"))
-        return inRecordOrder(result + prior);
-    QList<quint32> kept;
-    const bool pick = mode == QLatin1String("pick");
-    for (quint32 entry : inRecordOrder(prior)) {
-        if (result.contains(entry) == pick)
-            kept << entry;
-    }
-    return kept;
-}
-
-template <typename Form>
-void chooseMode(Form *form, const QString &mode)
-{
-    if (mode == QLatin1String("add"))
-        form->radioButton_add_to->setChecked(true);
-    else if (mode == QLatin1String("pick"))
-        form->radioButton_pick_from->setChecked(true);
-    else if (mode == QLatin1String("exclude"))
-        form->radioButton_exclude_from->setChecked(true);
-    else
-        form->radioButton_new_query->setChecked(true);
-}
-
-QStringList modes()
-{
-    return {QStringLiteral("new"), QStringLiteral("add"), QStringLiteral("pick"), QStringLiteral("exclude")};
 }
 
 } // namespace
@@ -260,7 +220,7 @@ void tst_ArchivesFiletypeQuery::archiveModes_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("pattern");
 
-    for (const QString &mode : modes()) {
+    for (const QString &mode : selectionModes()) {
         QTest::addRow("%s, files", qPrintable(mode)) << mode << "files" << "";
         QTest::addRow("%s, contents", qPrintable(mode)) << mode << "contents" << "";
         QTest::addRow("%s, backup*", qPrintable(mode)) << mode << "name" << "backup*";
@@ -374,7 +334,7 @@ void tst_ArchivesFiletypeQuery::fileTypeModes_data()
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("kinds");
 
-    for (const QString &mode : modes()) {
+    for (const QString &mode : selectionModes()) {
         QTest::addRow("%s, sound", qPrintable(mode)) << mode << names({"sound"});
         QTest::addRow("%s, fonts and self-extracting", qPrintable(mode)) << mode << names({"fonts", "self"});
     }

@@ -15,6 +15,7 @@
 #include "privateSettings.h"
 #include "queryWindowTest.h"
 #include "scriptedHost.h"
+#include "selectionModes.h"
 #include "ui_namesQueryDialog.h"
 #include "ui_simpleQueryDialog.h"
 #include "widgets/guiOptions.h"
@@ -29,7 +30,6 @@
 #include <QStyleOptionGroupBox>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -77,13 +77,6 @@ QHash<QString, quint32> buildCatalogue()
     setText(QStringLiteral("d2.bin"), RecordText::extraInfo, FileRecord::hasExtraInfo, QStringLiteral("scan"));
     catalogue.selectAllRecords();
     return at;
-}
-
-QList<quint32> inRecordOrder(QList<quint32> entries)
-{
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    return entries;
 }
 
 } // namespace
@@ -355,8 +348,8 @@ void tst_NamesQuery::placeholders()
 void tst_NamesQuery::modes_data()
 {
     QTest::addColumn<QString>("mode");
-    for (const char *mode : {"new", "add", "pick", "exclude"})
-        QTest::newRow(mode) << QString::fromLatin1(mode);
+    for (const QString &mode : selectionModes())
+        QTest::newRow(qPrintable(mode)) << mode;
 }
 
 // Each mode against what a new query (R) and the prior selection (S) predict.
@@ -376,26 +369,11 @@ void tst_NamesQuery::modes()
     const QList<quint32> prior = selectAllButBackwards(QStringLiteral("a1c"));
     QVERIFY(prior != inRecordOrder(prior));
     QVERIFY(prior.contains(0) && prior.contains(at[QStringLiteral("a12c")]));
-    QList<quint32> expected;
-    if (mode == QLatin1String("new")) {
-        expected = result;
-    } else if (mode == QLatin1String("add")) {
-        form->radioButton_add_to->setChecked(true);
-        expected = inRecordOrder(result + prior);
-    } else if (mode == QLatin1String("pick")) {
-        form->radioButton_pick_from->setChecked(true);
-        for (quint32 entry : inRecordOrder(prior))
-            if (result.contains(entry))
-                expected << entry;
-        QCOMPARE(expected, QList<quint32>{at[QStringLiteral("a12c")]});
-    } else {
-        form->radioButton_exclude_from->setChecked(true);
-        for (quint32 entry : inRecordOrder(prior))
-            if (!result.contains(entry))
-                expected << entry;
-    }
+    if (mode == QLatin1String("pick"))
+        QCOMPARE(combined(mode, result, prior), QList<quint32>{at[QStringLiteral("a12c")]});
+    chooseMode(form, mode);
     form->pushButton_query->click();
-    QCOMPARE(selection(document().catalogue()), expected);
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_NamesQuery::keys_data()

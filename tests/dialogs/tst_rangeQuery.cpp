@@ -11,13 +11,13 @@
 #include "privateSettings.h"
 #include "queryWindowTest.h"
 #include "scriptedHost.h"
+#include "selectionModes.h"
 #include "ui_rangeQueryDialog.h"
 
 #include <QAction>
 #include <QPointer>
 #include <QtTest>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -100,13 +100,6 @@ void setBounds(Ui::RangeQueryDialog *form, const QString &description)
             QFAIL(qPrintable(QStringLiteral("unknown bound ") + key));
         }
     }
-}
-
-QList<quint32> inRecordOrder(QList<quint32> entries)
-{
-    std::sort(entries.begin(), entries.end());
-    entries.erase(std::unique(entries.begin(), entries.end()), entries.end());
-    return entries;
 }
 
 const QString everything = QStringLiteral("<Disk 3> a b <Disk 003> c d <Disk 30> e f <Backup> g h");
@@ -257,8 +250,8 @@ void tst_RangeQuery::ranges()
 void tst_RangeQuery::modes_data()
 {
     QTest::addColumn<QString>("mode");
-    for (const char *mode : {"new", "add", "pick", "exclude"})
-        QTest::newRow(mode) << QString::fromLatin1(mode);
+    for (const QString &mode : selectionModes())
+        QTest::newRow(qPrintable(mode)) << mode;
 }
 
 // Each mode as set algebra on the result of a new query (S) and the prior selection (R).
@@ -278,25 +271,9 @@ void tst_RangeQuery::modes()
     const QList<quint32> prior = selectAllButBackwards(QStringLiteral("[abdfh]"));
     QVERIFY(prior != inRecordOrder(prior));
     QVERIFY(prior.contains(0) && prior.contains(4));
-    QList<quint32> expected;
-    if (mode == QLatin1String("new")) {
-        expected = result;
-    } else if (mode == QLatin1String("add")) {
-        form->radioButton_add_to->setChecked(true);
-        expected = inRecordOrder(result + prior);
-    } else if (mode == QLatin1String("pick")) {
-        form->radioButton_pick_from->setChecked(true);
-        for (quint32 entry : inRecordOrder(prior))
-            if (result.contains(entry))
-                expected << entry;
-    } else {
-        form->radioButton_exclude_from->setChecked(true);
-        for (quint32 entry : inRecordOrder(prior))
-            if (!result.contains(entry))
-                expected << entry;
-    }
+    chooseMode(form, mode);
     form->pushButton_search->click();
-    QCOMPARE(selection(document().catalogue()), expected);
+    QCOMPARE(selection(document().catalogue()), combined(mode, result, prior));
 }
 
 void tst_RangeQuery::impossibleRanges_data()
