@@ -80,7 +80,7 @@ std::optional<QMargins> frameExtentsBeforeShow(QWindow *window)
     const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
     const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
     // In the program's pixels, converted as Qt converts the frame it reads itself.
-    const auto scaled = [window](const QMargins &native) { return QHighDpi::fromNativePixels(native, window); };
+    const auto scaled = [window](const QMargins &inPixels) { return QHighDpi::fromNativePixels(inPixels, window); };
     if (const auto known = extentsOf(connection, id, extents))
         return scaled(*known);
     if (!windowManagerSupports(connection, root, request))

@@ -366,9 +366,9 @@ private slots:
         QFETCH(QString, widget);
         QFETCH(QString, toolTip);
         IndexTimeFilter window(nullptr, QStringLiteral("/"), {});
-        const QWidget *shown = window.findChild<QWidget *>(widget);
-        QVERIFY(shown);
-        QCOMPARE(shown->toolTip(), toolTip);
+        const QWidget *control = window.findChild<QWidget *>(widget);
+        QVERIFY(control);
+        QCOMPARE(control->toolTip(), toolTip);
     }
 
     void sortAllTidiesTheBoxes()
