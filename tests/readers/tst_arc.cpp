@@ -2,10 +2,10 @@
 // self-extracting programs, corrupt and truncated copies, and archives made
 // by Debian's arc listed against nomarch where both are installed.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
+#include "archiveListingTest.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <ctime>
 
 namespace {
 
@@ -69,7 +68,7 @@ QByteArray pkarcEnd(quint32 position)
 
 } // namespace
 
-class ArcTest : public QObject, public ArchiveListing
+class ArcTest : public ArchiveListingTest
 {
     Q_OBJECT
 
@@ -91,17 +90,6 @@ class ArcTest : public QObject, public ArchiveListing
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void init()
-    {
-        setCoreOptionDefaults();
-        resetListing();
-    }
-
     void listsMembers_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -3,11 +3,11 @@
 // and, where Debian's arj is installed, made by it.
 
 #include "catalog/catalogFile/catalogPrimitives.h"
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "arjBuilder.h"
 #include "noRoomToGrow.h"
+#include "archiveListingTest.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <ctime>
 
 namespace {
 
@@ -31,7 +30,7 @@ const QVector<ArjMember> sample{{"src/a.txt", "alpha", "first words", 4, 0},
 
 Q_DECLARE_METATYPE(ArjMember)
 
-class ArjTest : public QObject, public ArchiveListing
+class ArjTest : public ArchiveListingTest
 {
     Q_OBJECT
 
@@ -42,17 +41,6 @@ class ArjTest : public QObject, public ArchiveListing
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void init()
-    {
-        setCoreOptionDefaults();
-        resetListing();
-    }
-
     void listsMembersAndComments_data()
     {
         QTest::addColumn<QVector<ArjMember>>("entries");

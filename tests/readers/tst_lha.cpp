@@ -2,11 +2,11 @@
 // where jlha and lhasa are installed, made and listed by them; the chain of
 // self-extractor probes over ARJ, LZH and ZIP programs.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "arjBuilder.h"
 #include "noRoomToGrow.h"
+#include "archiveListingTest.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
@@ -18,7 +18,6 @@
 #include <QtEndian>
 #include <QtTest>
 
-#include <ctime>
 
 namespace {
 
@@ -121,7 +120,7 @@ QVector<LhaMember> sampleOf(int level)
 
 } // namespace
 
-class LhaTest : public QObject, public ArchiveListing
+class LhaTest : public ArchiveListingTest
 {
     Q_OBJECT
 
@@ -132,17 +131,6 @@ class LhaTest : public QObject, public ArchiveListing
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void init()
-    {
-        setCoreOptionDefaults();
-        resetListing();
-    }
-
     void listsLevels_data()
     {
         QTest::addColumn<int>("level");

@@ -2,12 +2,12 @@
 // from archives assembled by the test, damaged copies, and libarchive's
 // listing of the same archives as a second opinion.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "platform/availableMemory.h"
 #include "rarBuilder.h"
 #include "noRoomToGrow.h"
+#include "archiveListingTest.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <ctime>
 
 #include <zlib.h>
 
@@ -100,7 +99,7 @@ public:
 
 } // namespace
 
-class RarTest : public QObject, public ArchiveListing
+class RarTest : public ArchiveListingTest
 {
     Q_OBJECT
 
@@ -126,16 +125,6 @@ class RarTest : public QObject, public ArchiveListing
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void init()
-    {
-        setCoreOptionDefaults();
-        resetListing();
-    }
     void cleanup() { setAvailableMemoryOverride(std::nullopt); }
 
     void listsMembers_data()

@@ -1,11 +1,11 @@
 // The 7z lister: members, sizes, times and damaged archives, over archives
 // written here with libarchive and by 7-Zip.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "platform/availableMemory.h"
 #include "noRoomToGrow.h"
+#include "archiveListingTest.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
@@ -85,7 +85,7 @@ Entry folder(const char *name)
 Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(std::optional<qint64>)
 
-class SevenZipTest : public QObject, public ArchiveListing
+class SevenZipTest : public ArchiveListingTest
 {
     Q_OBJECT
 
@@ -95,17 +95,6 @@ class SevenZipTest : public QObject, public ArchiveListing
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void init()
-    {
-        setCoreOptionDefaults();
-        resetListing();
-    }
-
     void listsMembers_data()
     {
         QTest::addColumn<QVector<Entry>>("entries");

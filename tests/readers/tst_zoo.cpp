@@ -3,17 +3,16 @@
 // added at the end of the file, entry chains that go backwards or loop, and
 // truncated copies.
 
-#include "catalog/options/optionValues.h"
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "noRoomToGrow.h"
+#include "archiveListingTest.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
 #include "readers/readerTable.h"
 
 #include <QtTest>
 
-#include <ctime>
 
 namespace {
 
@@ -80,7 +79,7 @@ const QVector<ZooMember> sample{{"read.me", "12345", "About reading"}, {"gone.tx
 
 } // namespace
 
-class ZooTest : public QObject, public ArchiveListing
+class ZooTest : public ArchiveListingTest
 {
     Q_OBJECT
 
@@ -98,17 +97,6 @@ class ZooTest : public QObject, public ArchiveListing
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Berlin");
-        tzset();
-    }
-    void init()
-    {
-        setCoreOptionDefaults();
-        resetListing();
-    }
-
     // Members are listed whatever the flags; comments follow flags 2 and 4.
     void listsMembers_data()
     {
