@@ -130,8 +130,3 @@ QByteArray shellOutput(const QString &folder, const QString &command)
     return process.readAllStandardOutput();
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}

@@ -53,8 +53,6 @@ struct ArchiveListing
 bool haveTools(std::initializer_list<const char *> tools);
 // The standard output of a shell command line run in `folder`.
 QByteArray shellOutput(const QString &folder, const QString &command);
-// A file's bytes; empty when it cannot be read.
-QByteArray fileBytes(const QString &path);
 
 // Texts from UTF-8 literals.
 QStringList utf8Texts(std::initializer_list<const char *> items);

@@ -6,6 +6,7 @@
 #include "catalog/store/programCatalogue.h"
 #include "catalog/threads/stopToken.h"
 #include "arjBuilder.h"
+#include "fileBytes.h"
 #include "noRoomToGrow.h"
 #include "archiveListingTest.h"
 #include "readerRun.h"
@@ -188,8 +189,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const auto write = [&folder](const QString &name, const QByteArray &bytes) {
-            QFile file(folder.filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+            return writeFileBytes(folder.filePath(name), bytes);
         };
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
         QByteArray noise;

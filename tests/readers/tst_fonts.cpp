@@ -4,6 +4,7 @@
 
 #include "catalog/options/optionValues.h"
 #include "describedFile.h"
+#include "fileBytes.h"
 #include "readerRun.h"
 
 #include <QDir>
@@ -196,7 +197,7 @@ private slots:
     void installedTrueType()
     {
         QFETCH(QString, path);
-        const QByteArray bytes = fileBytes(path);
+        const QByteArray bytes = readFileBytes(path);
         if (bytes.isEmpty() || !haveTools({"fc-scan"}))
             QSKIP("fonts-dejavu-core or fontconfig is not installed");
         const Description found = describe(FileTypeId::Ttf, bytes, QStringLiteral("f.ttf"));
@@ -234,11 +235,11 @@ private slots:
                                                       {QStringLiteral("f.gsf"), FileTypeId::Gsf},
                                                       {QStringLiteral("f.pfb"), FileTypeId::Pfb}};
         for (const auto &form : forms) {
-            const Description found = describe(form.second, fileBytes(folder.filePath(form.first)), form.first);
+            const Description found = describe(form.second, readFileBytes(folder.filePath(form.first)), form.first);
             QCOMPARE(found.lines, QStringList());
             QCOMPARE(found.extraInfo, expected);
         }
-        const Description original = describe(FileTypeId::Pfb, fileBytes(pfb), QStringLiteral("f.pfb"));
+        const Description original = describe(FileTypeId::Pfb, readFileBytes(pfb), QStringLiteral("f.pfb"));
         QCOMPARE(original.extraInfo, expected);
     }
 };

@@ -5,6 +5,7 @@
 
 #include "catalog/options/optionValues.h"
 #include "describedFile.h"
+#include "fileBytes.h"
 #include "readerRun.h"
 #include "readers/sound/id3Tags.h"
 
@@ -297,7 +298,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         shellOutput(folder.path(), command);
-        const QByteArray bytes = fileBytes(folder.filePath(QStringLiteral("s.mp3")));
+        const QByteArray bytes = readFileBytes(folder.filePath(QStringLiteral("s.mp3")));
         QVERIFY(!bytes.isEmpty());
         const double seconds = shellOutput(folder.path(), QStringLiteral("soxi -D s.mp3")).trimmed().toDouble();
         const double kbps = askedKbps

@@ -4,6 +4,7 @@
 
 #include "catalog/options/optionValues.h"
 #include "describedFile.h"
+#include "fileBytes.h"
 #include "readerRun.h"
 
 #include <QTemporaryDir>
@@ -375,7 +376,7 @@ private slots:
         const FileTypeId type = kind == QLatin1String("AU") ? FileTypeId::Au
             : kind == QLatin1String("VOC")                  ? FileTypeId::Voc
                                                             : FileTypeId::Wav;
-        const QByteArray bytes = fileBytes(folder.filePath(name));
+        const QByteArray bytes = readFileBytes(folder.filePath(name));
         const Description found = describe(type, bytes, name);
         QCOMPARE(found.lines, QStringList());
         QCOMPARE(found.result, ExtractResult::Done);
@@ -420,7 +421,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         shellOutput(folder.path(), command + QStringLiteral(" 2>/dev/null | cat > s.wav"));
-        checkDescribed(FileTypeId::Wav, fileBytes(folder.filePath(QStringLiteral("s.wav"))), QStringLiteral("s.wav"),
+        checkDescribed(FileTypeId::Wav, readFileBytes(folder.filePath(QStringLiteral("s.wav"))), QStringLiteral("s.wav"),
                        extraInfo);
     }
 };

@@ -6,6 +6,7 @@
 #include "catalog/options/optionValues.h"
 #include "catalog/threads/stopToken.h"
 #include "platform/availableMemory.h"
+#include "fileBytes.h"
 #include "noRoomToGrow.h"
 #include "readerRun.h"
 #include "readers/readerKit.h"
@@ -489,8 +490,7 @@ private slots:
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
         const auto write = [&folder](const QString &name, const QByteArray &bytes) {
-            QFile file(folder.filePath(name));
-            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+            return writeFileBytes(folder.filePath(name), bytes);
         };
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
         QByteArray binary;

@@ -1,5 +1,6 @@
 // The settings store on a full disk: what was saved before is never lost.
 
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
 #include "privateSettings.h"
 #include "scriptedHost.h"
@@ -11,12 +12,6 @@
 #include <sys/mount.h>
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 const QString changedKey = QStringLiteral("Changed");
 
@@ -119,9 +114,9 @@ private slots:
         // Named once: every settings object that goes writes what is pending.
         const QString path = settingsFile();
         saveSettings();
-        const QByteArray saved = fileBytes(path);
+        const QByteArray saved = readFileBytes(path);
         change();
-        const QByteArray changed = fileBytes(path);
+        const QByteArray changed = readFileBytes(path);
         QVERIFY(changed.size() > saved.size());
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(saved) == saved.size());
@@ -134,7 +129,7 @@ private slots:
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].title, QStringLiteral("Error"));
         QVERIFY(host.messages[0].text.contains(QDir::toNativeSeparators(path)));
-        QCOMPARE(fileBytes(path), saved);
+        QCOMPARE(readFileBytes(path), saved);
         QCOMPARE(settingsFolderEntries(path), QStringList{QFileInfo(path).fileName()});
 
         {
@@ -142,7 +137,7 @@ private slots:
             change();
         }
         QCOMPARE(host.messages.size(), 1);
-        QCOMPARE(fileBytes(path), changed);
+        QCOMPARE(readFileBytes(path), changed);
     }
 
     // A disk full from the first byte: the first settings file is not made, rather than left cut.
@@ -169,7 +164,7 @@ private slots:
         ScriptedHost host;
         const QString path = settingsFile();
         saveSettings();
-        const QByteArray saved = fileBytes(path);
+        const QByteArray saved = readFileBytes(path);
         {
             const FileSizeLimit limit(rlim_t(saved.size() / 2));
             change();
@@ -179,11 +174,11 @@ private slots:
         }
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].text, keptText(path));
-        QCOMPARE(fileBytes(path), saved);
+        QCOMPARE(readFileBytes(path), saved);
 
         change();
         QCOMPARE(host.messages.size(), 1);
-        QVERIFY(fileBytes(path).contains(changedKey.toUtf8()));
+        QVERIFY(readFileBytes(path).contains(changedKey.toUtf8()));
         {
             const FileSizeLimit limit(rlim_t(saved.size() / 2));
             change();
@@ -211,7 +206,7 @@ private slots:
         if (!disk.mounted)
             QSKIP("No file system of the test's own can be mounted (needs root)");
         saveSettings();
-        const QByteArray saved = fileBytes(path);
+        const QByteArray saved = readFileBytes(path);
         const QString filler = QFileInfo(path).dir().filePath(QStringLiteral("filler"));
         QVERIFY(fillDisk(filler, pageLeft ? 4096 : 0));
 
@@ -219,13 +214,13 @@ private slots:
         change();
         QCOMPARE(host.messages.size(), 1);
         QCOMPARE(host.messages[0].text, keptText(path));
-        QCOMPARE(fileBytes(path), saved);
+        QCOMPARE(readFileBytes(path), saved);
         QCOMPARE(settingsFolderEntries(path), (QStringList{QStringLiteral("filler"), QFileInfo(path).fileName()}));
 
         QVERIFY(QFile::remove(filler));
         change();
         QCOMPARE(host.messages.size(), 1);
-        QVERIFY(fileBytes(path).contains(changedKey.toUtf8()));
+        QVERIFY(readFileBytes(path).contains(changedKey.toUtf8()));
     }
 
     // Reading writes nothing: a file edited by hand, with a comment Qt would
@@ -235,13 +230,13 @@ private slots:
         ScriptedHost host;
         const QString path = settingsFile();
         saveSettings();
-        QByteArray edited = fileBytes(path);
+        QByteArray edited = readFileBytes(path);
         edited.prepend("; kept by hand\n");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(edited) == edited.size());
         file.close();
         QCOMPARE(ScopedSettings(SettingsScope::Options).value(QStringLiteral("Option7")).toInt(), 7);
-        QCOMPARE(fileBytes(path), edited);
+        QCOMPARE(readFileBytes(path), edited);
         QVERIFY(host.messages.isEmpty());
     }
 };
