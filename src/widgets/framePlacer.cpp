@@ -112,8 +112,19 @@ static void putFrameAt(QWindow *handle, QPoint nativeFrameCorner)
 // Just before the window is mapped, after Qt has handed over what it knows.
 void FramePlacer::handOver(QWindow *handle)
 {
-    if (corner && handle->handle() && handle->windowStates() == Qt::WindowNoState)
-        putFrameAt(handle, nativeFrame(handle).topLeft());
+    if (!corner || !handle->handle())
+        return;
+    const QRect frame = nativeFrame(handle);
+    if (handle->windowStates() == Qt::WindowNoState || assumed.isNull()) {
+        putFrameAt(handle, frame.topLeft());
+        return;
+    }
+    // Mapped maximised, the window is given the place it goes back to by its
+    // client area: a window manager may keep that, not the frame's, for it.
+    QWindowPrivate *window = qt_window_private(handle);
+    window->positionPolicy = QWindowPrivate::WindowFrameExclusive;
+    window->positionAutomatic = false;
+    handle->handle()->setGeometry(frame.marginsRemoved(assumed));
 }
 
 void FramePlacer::framed(QWindow *handle)
