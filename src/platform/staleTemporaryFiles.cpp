@@ -1,5 +1,6 @@
 #include "platform/staleTemporaryFiles.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,7 +14,8 @@
 
 namespace {
 
-// File times are coarse: the kernel's clock lags by a tick, and FAT keeps them to two seconds.
+// A file written now may show an earlier time: the kernel's clock for file
+// times lags by a tick, and FAT keeps them to two seconds.
 constexpr qint64 clockSlackSeconds = 2;
 
 bool isTemporaryName(const QByteArray &name, const QByteArray &prefix)
@@ -26,7 +28,7 @@ bool isTemporaryName(const QByteArray &name, const QByteArray &prefix)
 
 } // namespace
 
-void removeStaleTemporaryFiles(const QString &file, const QDateTime &writeStart)
+void removeStaleTemporaryFiles(const QString &file)
 {
     const QFileInfo info(file);
     const QByteArray prefix = QFile::encodeName(info.fileName()) + '.';
@@ -36,7 +38,7 @@ void removeStaleTemporaryFiles(const QString &file, const QDateTime &writeStart)
         return;
     const int folderFile = ::dirfd(folder.get());
     const uid_t user = ::geteuid();
-    const qint64 writtenBefore = writeStart.toSecsSinceEpoch() - clockSlackSeconds;
+    const qint64 writtenBefore = QDateTime::currentSecsSinceEpoch() - clockSlackSeconds;
     std::vector<QByteArray> stale;
     while (const dirent *entry = ::readdir(folder.get())) {
         const QByteArray name(entry->d_name);

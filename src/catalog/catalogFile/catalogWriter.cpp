@@ -12,7 +12,6 @@
 #include "platform/regularFile.h"
 #include "platform/staleTemporaryFiles.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -197,7 +196,6 @@ bool replaceKeepingBackup(QObject *parent, const QString &target, const QString 
 
 bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
 {
-    const QDateTime saveStart = QDateTime::currentDateTimeUtc();
     CatalogHost &host = catalogHost();
     if (!path.endsWith(QStringLiteral(".dir"), Qt::CaseInsensitive)) {
         host.showFadingNote(parent, coreText("Default extension set"), coreText(".dir was appended to the database name."));
@@ -257,6 +255,10 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     const QString newCatalogue = target + QStringLiteral(".new");
     if (!overwritten)
         QFile::remove(newCatalogue);
+    // Saves of this catalogue that were killed may have left their files,
+    // as large as the catalogue, on a disk that needs the room now.
+    removeStaleTemporaryFiles(newCatalogue);
+    removeStaleTemporaryFiles(pendingBackupName(backup));
     CheckedFileWrite file(overwritten ? target : newCatalogue);
     file.setDirectWriteFallback(overwritten);
     if (!file.open()) {
@@ -283,9 +285,6 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
         showError(parent, coreText("Error closing file"));
         return false;
     }
-    // Saves of this catalogue that were killed may have left their files.
-    removeStaleTemporaryFiles(newCatalogue, saveStart);
-    removeStaleTemporaryFiles(pendingBackupName(backup), saveStart);
 
     clearEditBits(catalogue);
     host.showFadingNote(parent, coreText("Info"), coreText("Save of %1 completed").arg(nativePath));
