@@ -42,8 +42,13 @@ public:
     void abandon();
 
     QIODevice &device();
-    // Permissions for a file that is put in place of the target at the end.
-    void setPermissions(QFileDevice::Permissions permissions) { replacement.setPermissions(permissions); }
+    // Permissions for a file that is put in place of the target at the end;
+    // a target written itself keeps its own.
+    void setPermissions(QFileDevice::Permissions permissions)
+    {
+        if (way == Way::replacement)
+            replacement.setPermissions(permissions);
+    }
     QString errorString() const { return error; }
     // After a failure: whether the target itself was being written, so that
     // it may now hold part of the new bytes instead of its old ones.

@@ -723,6 +723,14 @@ enum SaveFailure { MissingFolder, UndeletableBackup };
 // What a folder holds beside a catalogue under a name like those of its saves.
 enum class Leftover { ownOldFile, othersOldFile, ownNewFile, ownOldFolder, ownOldLink };
 
+// Backups on or off; without them a save over an old catalogue asks first, and the user agrees.
+void setBackups(LabelHost &host, bool backups)
+{
+    Makebak = backups;
+    if (!backups)
+        host.choices << QStringLiteral("Yes");
+}
+
 bool lastWrittenAnHourAgo(const QString &path)
 {
     const timespec anHourAgo{::time(nullptr) - 3600, 0};
@@ -1102,9 +1110,7 @@ private slots:
         QFETCH(QString, backupName);
         QFETCH(QByteArray, backup);
         LabelHost host;
-        Makebak = backups;
-        if (!backups)
-            host.choices << QStringLiteral("Yes");
+        setBackups(host, backups);
         buildSample();
         QVERIFY(QDir(temp->path()).mkdir(QStringLiteral("store")));
         QVERIFY(writeBytes(tempPath(QStringLiteral("store/") + real), "old catalogue"));
@@ -1151,9 +1157,7 @@ private slots:
         QFETCH(int, newMode);
         QFETCH(QStringList, files);
         LabelHost host;
-        Makebak = backups;
-        if (!backups)
-            host.choices << QStringLiteral("Yes");
+        setBackups(host, backups);
         buildSample();
         QString path = tempPath(QStringLiteral("cat.dir"));
         QVERIFY(writeBytes(path, "old catalogue"));
@@ -1398,9 +1402,7 @@ private slots:
         QFETCH(QStringList, othersFiles);
         QFETCH(QString, message);
         LabelHost host;
-        Makebak = backups;
-        if (!backups)
-            host.choices << QStringLiteral("Yes");
+        setBackups(host, backups);
         buildSample();
         const quint16 edits = FileRecord::commentEdited;
         catalogue.fileRecords[2].editFlags = edits;
@@ -1450,6 +1452,51 @@ private slots:
         }
     }
 
+    void othersFileUnderTheNewName_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("backups");
+        QTest::newRow("a link to a file of the user's, backups on") << true << true;
+        QTest::newRow("a file anyone may write, backups off") << false << false;
+    }
+    // In a shared folder another user may put a file, or a symbolic link to a
+    // file of this user's, under the name the new catalogue takes first,
+    // where this user cannot remove it: the save stops rather than write
+    // through it.
+    void othersFileUnderTheNewName()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, backups);
+        LabelHost host;
+        setBackups(host, backups);
+        buildSample();
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        const QString planted = tempPath(QStringLiteral("cat.dir.new"));
+        const QString precious = tempPath(QStringLiteral("precious.txt"));
+        QVERIFY(writeBytes(path, "old catalogue") && writeBytes(precious, "precious"));
+        if (link)
+            QVERIFY(QFile::link(QStringLiteral("precious.txt"), planted));
+        else
+            QVERIFY(writeBytes(planted, "planted") && letEveryoneWrite(planted));
+        if (!giveTo(path, ordinaryUserId) || !giveTo(precious, ordinaryUserId) || !giveTo(planted, otherUserId))
+            QSKIP("Only root can give a file to another user");
+        const QStringList before = entries(temp->path());
+        bool saved = true;
+        {
+            const OrdinaryUser user(temp->path(), OrdinaryUser::shared);
+            QVERIFY(user.available);
+            saved = writeCatalog(catalogue, nullptr, path);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(hasMessage(host.messages, errorTitle,
+                            QStringLiteral("Unable to open file %1 for output: Operation not permitted")
+                                .arg(QDir::toNativeSeparators(planted))),
+                 qPrintable(messageList(host.messages)));
+        QCOMPARE(readBytes(precious), QByteArray("precious"));
+        QCOMPARE(readBytes(path), QByteArray("old catalogue"));
+        QCOMPARE(entries(temp->path()), before);
+    }
+
     void removesLeftoversOfItsOwnSaves_data()
     {
         QTest::addColumn<QString>("name");
@@ -1481,9 +1528,7 @@ private slots:
         buildSample();
         const QString leftover = tempPath(name);
         for (const bool backups : {true, false}) {
-            Makebak = backups;
-            if (!backups)
-                host.choices << QStringLiteral("Yes");
+            setBackups(host, backups);
             QString path = tempPath(QStringLiteral("x.dir"));
             QVERIFY(writeBytes(path, "old catalogue"));
             if (kind == Leftover::ownOldFolder)

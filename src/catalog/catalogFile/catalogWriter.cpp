@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -136,6 +137,16 @@ QString backupName(const QString &path)
     return (dirExtension ? path.chopped(4) : path) + QStringLiteral(".bak");
 }
 
+// Frees the name of a file the save makes. False where it stays taken, by
+// another user's file in a shared folder: a symbolic link there would lead
+// the save to write some other file.
+bool clearName(const QString &path)
+{
+    QFile::remove(path);
+    const QFileInfo left(path);
+    return !left.exists() && !left.isSymLink();
+}
+
 // The name the old catalogue takes beside the backup until the new one is in place.
 QString pendingBackupName(const QString &backup)
 {
@@ -253,8 +264,11 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     const bool overwritten = exists && !backedUp
         && (!QFileInfo(target).isWritable() || replacementDenial(target) != 0);
     const QString newCatalogue = target + QStringLiteral(".new");
-    if (!overwritten)
-        QFile::remove(newCatalogue);
+    if (!overwritten && !clearName(newCatalogue)) {
+        showError(parent, coreText("Unable to open file %1 for output: %2")
+                              .arg(QDir::toNativeSeparators(newCatalogue), QString::fromLocal8Bit(std::strerror(EPERM))));
+        return false;
+    }
     // Saves of this catalogue that were killed may have left their files,
     // as large as the catalogue, on a disk that needs the room now.
     removeStaleTemporaryFiles(newCatalogue);
@@ -266,7 +280,7 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
         return false;
     }
     // Set before any byte is written, so that a private catalogue never shows.
-    if (exists && !overwritten)
+    if (exists)
         file.setPermissions(savedPermissions(target));
     OutputStream out(&file.device());
     if (!writeContents(catalogue, out)) {
