@@ -278,10 +278,19 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("out.csv")});
     }
 
-    // Overwriting a file in a folder where nothing can be made writes it in
-    // place; a failure there is told apart, for the file may be cut short.
-    void overwriteInAClosedFolder()
+    void overwriteInPlace_data()
     {
+        QTest::addColumn<OverwriteOnly>("where");
+        QTest::newRow("folder where nothing can be made") << OverwriteOnly::closedFolder;
+        QTest::newRow("another user's file in a shared folder") << OverwriteOnly::sharedFolder;
+    }
+    // Overwriting a file that no other file may take the place of (in a
+    // folder where nothing can be made, or another user's in a folder shared
+    // as the system's temporary folder is) writes it in place; a failure
+    // there is told apart, for the file may be cut short.
+    void overwriteInPlace()
+    {
+        QFETCH(OverwriteOnly, where);
         const Fixture records = buildFixture();
         setSelection({records.plainFile, records.noDot});
         const QByteArray written = exported(allColumns, true);
@@ -293,10 +302,9 @@ private slots:
         CsvFileResult failed;
         CsvFileResult whole;
         {
-            const OrdinaryUser user(folder.path());
-            if (!user.available)
+            std::optional<OrdinaryUser> user;
+            if (!actWhereOnlyOverwriting(user, where, folder.path(), path))
                 QSKIP("No ordinary user to act as");
-            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             {
                 const FileSizeLimit limit(20);
                 failed = exportCsvFile(path, false, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));

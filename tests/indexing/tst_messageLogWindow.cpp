@@ -172,16 +172,22 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
     }
 
-    void savingInAClosedFolder_data()
+    void savingInPlace_data()
     {
+        QTest::addColumn<OverwriteOnly>("where");
         QTest::addColumn<bool>("diskFull");
-        QTest::newRow("room on the disk") << false;
-        QTest::newRow("disk full") << true;
+        QTest::newRow("closed folder") << OverwriteOnly::closedFolder << false;
+        QTest::newRow("closed folder, disk full") << OverwriteOnly::closedFolder << true;
+        QTest::newRow("another user's file in a shared folder") << OverwriteOnly::sharedFolder << false;
+        QTest::newRow("another user's file in a shared folder, disk full") << OverwriteOnly::sharedFolder << true;
     }
-    // A log file the user may write, in a folder where nothing can be made,
-    // is written in place; a failure there says the file may be cut short.
-    void savingInAClosedFolder()
+    // A log file the user may write where no other file may take its place
+    // (in a folder where nothing can be made, or another user's in a folder
+    // shared as the system's temporary folder is) is written in place; a
+    // failure there says the file may be cut short.
+    void savingInPlace()
     {
+        QFETCH(OverwriteOnly, where);
         QFETCH(bool, diskFull);
         ScriptedHost host;
         QTemporaryDir folder;
@@ -191,10 +197,9 @@ private slots:
         log.slot_logMessage(QStringLiteral("first line of the log"));
         bool written = false;
         {
-            const OrdinaryUser user(folder.path());
-            if (!user.available)
+            std::optional<OrdinaryUser> user;
+            if (!actWhereOnlyOverwriting(user, where, folder.path(), path))
                 QSKIP("No ordinary user to act as");
-            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             std::optional<FileSizeLimit> limit;
             if (diskFull)
                 limit.emplace(5);

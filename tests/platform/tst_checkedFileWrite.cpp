@@ -22,6 +22,9 @@ namespace {
 
 using Mode = CheckedFileWrite::Mode;
 
+// Where the file is: in an open folder (none), or where it may only be overwritten.
+using Folder = std::optional<OverwriteOnly>;
+
 // More than a pipe holds, so that the writer waits for its reader.
 QByteArray largeText()
 {
@@ -36,12 +39,6 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-ino_t inodeOf(const QString &path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
 bool write(CheckedFileWrite &file, const QByteArray &bytes)
 {
     return file.open() && file.write(bytes) && file.finish();
@@ -50,6 +47,7 @@ bool write(CheckedFileWrite &file, const QByteArray &bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(Folder)
 
 class CheckedFileWriteTest : public QObject
 {
@@ -208,24 +206,33 @@ private slots:
 
     void regularFiles_data()
     {
-        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<Folder>("where");
         QTest::addColumn<bool>("fallback");
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("failure"); // empty: written
         QTest::addColumn<bool>("cut");
-        QTest::newRow("open folder") << false << true << false << "" << false;
-        QTest::newRow("open folder, disk full") << false << true << true << "File too large" << false;
-        QTest::newRow("closed folder") << true << true << false << "" << false;
-        QTest::newRow("closed folder, disk full") << true << true << true << "File too large" << true;
-        QTest::newRow("closed folder, no writing in place") << true << false << false << "Permission denied" << false;
+        const Folder open;
+        const Folder closed = OverwriteOnly::closedFolder;
+        const Folder shared = OverwriteOnly::sharedFolder;
+        QTest::newRow("open folder") << open << true << false << "" << false;
+        QTest::newRow("open folder, disk full") << open << true << true << "File too large" << false;
+        QTest::newRow("closed folder") << closed << true << false << "" << false;
+        QTest::newRow("closed folder, disk full") << closed << true << true << "File too large" << true;
+        QTest::newRow("closed folder, no writing in place")
+            << closed << false << false << "Permission denied" << false;
+        QTest::newRow("shared folder") << shared << true << false << "" << false;
+        QTest::newRow("shared folder, disk full") << shared << true << true << "File too large" << true;
+        QTest::newRow("shared folder, no writing in place")
+            << shared << false << false << "Operation not permitted" << false;
     }
-    // A file the user may write, in a folder where nothing can be made, is
-    // written in place as a file opened for writing would be: whole, or
-    // failed with the file cut short and said so. Elsewhere a file beside it
-    // takes its place only when whole.
+    // A file the user may write where no other file may take its place (in a
+    // folder where nothing can be made, or another user's in a shared folder
+    // like the system's temporary folder) is written in place as a file
+    // opened for writing would be: whole, or failed with the file cut short
+    // and said so. Elsewhere a file beside it takes its place only when whole.
     void regularFiles()
     {
-        QFETCH(bool, closedFolder);
+        QFETCH(Folder, where);
         QFETCH(bool, fallback);
         QFETCH(bool, diskFull);
         QFETCH(QString, failure);
@@ -239,11 +246,13 @@ private slots:
         file.setDirectWriteFallback(fallback);
         bool written = false;
         {
-            const OrdinaryUser user(folder.path());
-            if (!user.available)
+            std::optional<OrdinaryUser> user;
+            if (!where)
+                user.emplace(folder.path());
+            else if (!actWhereOnlyOverwriting(user, *where, folder.path(), path))
                 QSKIP("No ordinary user to act as");
-            if (closedFolder)
-                QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (!user->available)
+                QSKIP("No ordinary user to act as");
             std::optional<FileSizeLimit> limit;
             if (diskFull)
                 limit.emplace(rlim_t(bytes.size() / 2));
@@ -263,7 +272,7 @@ private slots:
         else
             QCOMPARE(now, old);
         // Written in place, the file is the one that was there.
-        if (closedFolder && fallback)
+        if (where && fallback)
             QCOMPARE(inodeOf(path), oldInode);
     }
 };
