@@ -7,6 +7,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/selectionExport.h"
+#include "widgets/writeProgressWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -53,8 +54,11 @@ void MainWindow::slot_csvExportClicked()
             return;
         append = answer == Append;
     }
-    const CsvFileResult result =
-        exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()), settings.dateFormat);
+    WriteProgressWindow progress(this, tr("Exporting to %1...").arg(QFileInfo(target).fileName()),
+                                 catalogue.selectionCount);
+    const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()),
+                                               settings.dateFormat, progress.progress());
+    progress.hide();
     const QString shownTarget = QDir::toNativeSeparators(target);
     switch (result.outcome) {
     case CsvFileResult::Written:

@@ -10,6 +10,7 @@
 #include "specialFiles.h"
 #include "ui_messageLogWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "writeStopper.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -170,6 +171,56 @@ private slots:
             QCOMPARE(reader->bytes(), QByteArray("one\r\ntwo"));
         QVERIFY(isSpecialFile(path, kind));
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
+    }
+
+    // A reader that takes nothing: the log goes on painting under a progress
+    // window, whose Stop ends the save as a failure that says so.
+    void saveIntoAStalledPipeIsStopped()
+    {
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("target"));
+        QVERIFY(makeFifo(path));
+        FifoReader stalled(path);
+        MessageLogWindow log(nullptr);
+        // More than a pipe holds, so that the save waits for its reader.
+        log.slot_logMessage(QString(200000, QLatin1Char('m')));
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        const WriteStopper user(&log);
+
+        QVERIFY(!log.writeLogFile(path));
+        QVERIFY2(user.paintsUnderIt > 0, "nothing was painted while the write ran");
+        QCOMPARE(user.shownText, QStringLiteral("Saving the log to target..."));
+        QCOMPARE(user.modality, Qt::ApplicationModal);
+        QVERIFY(user.pressedStop);
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Cannot write file %1:\nthe write was stopped.\nIt was written in place and may now be "
+                                "cut short.")
+                     .arg(path));
+        QVERIFY(log.logFileName().isEmpty());
+        QVERIFY(isNode(path, S_IFIFO));
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
+    }
+
+    // A reader that takes a little at a time gets the whole log.
+    void slowPipeGetsTheWholeLog()
+    {
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("target"));
+        QVERIFY(makeFifo(path));
+        FifoReader slow(path);
+        slow.startReading(4096, std::chrono::milliseconds(2));
+        MessageLogWindow log(nullptr);
+        const QString text(200000, QLatin1Char('m'));
+        log.slot_logMessage(text);
+
+        QVERIFY(log.writeLogFile(path));
+        QVERIFY(host.messages.isEmpty());
+        QCOMPARE(slow.bytes(), text.toLatin1());
+        QCOMPARE(log.logFileName(), path);
     }
 
     void savingInAClosedFolder_data()

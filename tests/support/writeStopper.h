@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QWidget>
+
+// The user in front of a write that goes on: from a short repeating timer it
+// waits for the write's progress window, asks `watched` to repaint, and once
+// `watched` has painted under that window, presses its Stop button. Nothing
+// here waits on a clock: a write that lets no events through is never
+// stopped, and nothing is painted while it runs.
+class WriteStopper : public QObject
+{
+public:
+    explicit WriteStopper(QWidget *watchedWindow)
+        : watched(watchedWindow)
+    {
+        watched->installEventFilter(this);
+        connect(&timer, &QTimer::timeout, this, &WriteStopper::poll);
+        timer.start(20);
+    }
+
+    QString shownText; // the progress window's text, once it came up
+    Qt::WindowModality modality = Qt::NonModal;
+    int paintsUnderIt = 0; // paints of the watched window while the progress window was up
+    bool pressedStop = false;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (object == watched && event->type() == QEvent::Paint && progress && !pressedStop)
+            ++paintsUnderIt;
+        return false;
+    }
+
+private:
+    void poll()
+    {
+        auto *window = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (!window || pressedStop)
+            return;
+        if (!progress) {
+            progress = window;
+            shownText = window->labelText();
+            modality = window->windowModality();
+            watched->update();
+            return;
+        }
+        if (paintsUnderIt == 0)
+            return;
+        for (QAbstractButton *button : window->findChildren<QAbstractButton *>()) {
+            if (button->text() == QLatin1String("Stop")) {
+                pressedStop = true;
+                button->click();
+                return;
+            }
+        }
+    }
+
+    QWidget *watched;
+    QPointer<QProgressDialog> progress;
+    QTimer timer;
+};
