@@ -54,8 +54,7 @@ void MainWindow::slot_csvExportClicked()
             return;
         append = answer == Append;
     }
-    WriteProgressWindow progress(this, tr("Exporting to %1...").arg(QFileInfo(target).fileName()),
-                                 catalogue.selectionCount);
+    WriteProgressWindow progress(this, tr("Csv export"), target, catalogue.selectionCount);
     const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()),
                                                settings.dateFormat, progress.progress());
     progress.hide();

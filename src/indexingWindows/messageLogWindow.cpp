@@ -171,7 +171,7 @@ bool MessageLogWindow::writeLogFile(const QString &name)
     CheckedFileWrite file(name);
     // As a file opened for writing: one in a folder closed to the user is written in place.
     file.setDirectWriteFallback(true);
-    WriteProgressWindow progress(this, tr("Saving the log to %1...").arg(QFileInfo(name).fileName()), bytes.size());
+    WriteProgressWindow progress(this, formTitle, name, bytes.size());
     file.setProgress(progress.progress());
     const bool written = file.open() && file.write(bytes) && file.finish();
     progress.hide();

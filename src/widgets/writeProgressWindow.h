@@ -6,14 +6,14 @@
 
 // The window over a write that may last, such as one into a pipe whose reader
 // is slow: it comes up once the write has gone on for about half a second,
-// shows how far it is and has a Stop button. While the write runs, every
-// window goes on painting; being application-modal, this one keeps the user
-// from changing what is being written.
+// names the target, shows how far the write is and has a Stop button. While
+// the write runs, every window goes on painting; being application-modal,
+// this one keeps the user from changing what is being written.
 class WriteProgressWindow
 {
 public:
     // `total` is what the write counts up to: bytes, or entries of a selection.
-    WriteProgressWindow(QWidget *parent, const QString &text, qint64 total);
+    WriteProgressWindow(QWidget *parent, const QString &title, const QString &target, qint64 total);
     WriteProgressWindow(const WriteProgressWindow &) = delete;
     WriteProgressWindow &operator=(const WriteProgressWindow &) = delete;
 

@@ -179,10 +179,8 @@ private slots:
         const WriteStopper user(window.get());
         QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_csvExportClicked"));
 
-        QVERIFY2(user.paintsUnderIt > 0, "nothing was painted while the write ran");
-        QCOMPARE(user.shownText, QStringLiteral("Exporting to pipe.csv..."));
-        QCOMPARE(user.modality, Qt::ApplicationModal);
-        QVERIFY(user.pressedStop);
+        const QString problem = user.problem(QStringLiteral("Csv export"), QStringLiteral("/pipe.csv"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(host->messages.size(), 2); // the question, then the failure
         QCOMPARE(host->messages.last().text,
                  QStringLiteral("The export could not be written to %1 (the write was stopped). It was written in "

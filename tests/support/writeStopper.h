@@ -24,10 +24,23 @@ public:
         timer.start(20);
     }
 
-    QString shownText; // the progress window's text, once it came up
-    Qt::WindowModality modality = Qt::NonModal;
-    int paintsUnderIt = 0; // paints of the watched window while the progress window was up
-    bool pressedStop = false;
+    // Empty when the write's progress window came up application-modal with
+    // this title, named the target (its path cut in the middle where long),
+    // `watched` painted under it and its Stop was pressed; else what was not so.
+    QString problem(const QString &title, const QString &targetName) const
+    {
+        if (paintsUnderIt == 0)
+            return QStringLiteral("nothing was painted while the write ran");
+        if (shownTitle != title)
+            return QStringLiteral("the progress window's title was ") + shownTitle;
+        if (!shownText.startsWith(QLatin1String("Writing to /")) || !shownText.endsWith(targetName + QLatin1String("...")))
+            return QStringLiteral("the progress window said ") + shownText;
+        if (modality != Qt::ApplicationModal)
+            return QStringLiteral("the progress window was not application-modal");
+        return pressedStop ? QString() : QStringLiteral("Stop was not pressed");
+    }
+
+private:
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
@@ -37,7 +50,6 @@ protected:
         return false;
     }
 
-private:
     void poll()
     {
         auto *window = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
@@ -45,6 +57,7 @@ private:
             return;
         if (!progress) {
             progress = window;
+            shownTitle = window->windowTitle();
             shownText = window->labelText();
             modality = window->windowModality();
             watched->update();
@@ -62,6 +75,11 @@ private:
     }
 
     QWidget *watched;
+    QString shownTitle;
+    QString shownText;
+    Qt::WindowModality modality = Qt::NonModal;
+    int paintsUnderIt = 0; // paints of the watched window while the progress window was up
+    bool pressedStop = false;
     QPointer<QProgressDialog> progress;
     QTimer timer;
 };
