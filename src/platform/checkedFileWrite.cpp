@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -23,6 +24,12 @@ CheckedFileWrite::~CheckedFileWrite()
 {
     if (!finished)
         abandon();
+}
+
+void CheckedFileWrite::setProgress(WriteProgress told)
+{
+    progress = std::move(told);
+    special.setWhileWaiting(progress);
 }
 
 bool CheckedFileWrite::open()
@@ -55,7 +62,21 @@ bool CheckedFileWrite::open()
 
 bool CheckedFileWrite::write(const char *data, qint64 count)
 {
-    return writeAll(device(), data, count) || fail();
+    // Pieces, so that one large write tells its progress too.
+    constexpr qint64 pieceSize = 65536;
+    while (count > 0) {
+        const qint64 written = device().write(data, std::min(count, pieceSize));
+        if (written <= 0)
+            return fail();
+        data += written;
+        count -= written;
+        bytesWritten += written;
+        if (progress && !progress(bytesWritten)) {
+            error = writeStoppedReason();
+            return fail();
+        }
+    }
+    return true;
 }
 
 bool CheckedFileWrite::finish()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/specialFileOutput.h"
+#include "platform/writeProgress.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,6 +15,9 @@
 // looks at a failed sync.
 // A named pipe or a device is written itself, never replaced by a file; what
 // went out to it cannot be taken back.
+// Bytes go out in pieces of at most 64 KB, after each of which the progress,
+// when there is one, is told the bytes written so far; it is also asked while
+// a pipe or a device takes nothing. Its false stops the write as a failure.
 class CheckedFileWrite
 {
 public:
@@ -30,6 +34,8 @@ public:
     // sticky bit, as the system's temporary folder), write that file itself:
     // a failed write then leaves it cut short, which targetMayBeCut() tells.
     void setDirectWriteFallback(bool enabled) { directWriteFallback = enabled; }
+    // Before open().
+    void setProgress(WriteProgress told);
 
     [[nodiscard]] bool open();
     // Every byte or false; the reason is then errorString().
@@ -62,6 +68,8 @@ private:
     bool mayOnlyOverwrite() const;
 
     const QString path;
+    WriteProgress progress;
+    qint64 bytesWritten = 0;
     Way way;
     QSaveFile replacement;
     QFile overwritten;

@@ -10,6 +10,7 @@
 #include "specialFiles.h"
 #include "ui_messageLogWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "writeStopper.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -170,6 +171,57 @@ private slots:
             QCOMPARE(reader->bytes(), QByteArray("one\r\ntwo"));
         QVERIFY(isSpecialFile(path, kind));
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
+    }
+
+    void saveIntoAPipeThatTakesLittle_data()
+    {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("slow reader") << false;
+        QTest::newRow("reader that takes nothing") << true;
+    }
+    // A reader that takes a little at a time gets the whole log. One that
+    // takes nothing leaves the log painting under a progress window, whose
+    // Stop ends the save as a failure that says so.
+    void saveIntoAPipeThatTakesLittle()
+    {
+        QFETCH(bool, stalled);
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("target"));
+        QVERIFY(makeFifo(path));
+        FifoReader reader(path);
+        if (!stalled)
+            reader.startReading(4096, std::chrono::milliseconds(2));
+        MessageLogWindow log(nullptr);
+        // More than a pipe holds, so that the save waits for its reader; short
+        // lines, which the log lays out quickly.
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i)
+            lines << QStringLiteral("line %1 of the log").arg(i);
+        log.slot_logMessage(lines.join(QLatin1Char('\n')));
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        std::optional<WriteStopper> user;
+        if (stalled)
+            user.emplace(&log);
+
+        QCOMPARE(log.writeLogFile(path), !stalled);
+        QVERIFY(isNode(path, S_IFIFO));
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
+        if (!stalled) {
+            QVERIFY(host.messages.isEmpty());
+            QCOMPARE(reader.bytes(), lines.join(QStringLiteral("\r\n")).toLatin1());
+            QCOMPARE(log.logFileName(), path);
+            return;
+        }
+        const QString problem = user->problem(QStringLiteral("Kestrava indexing message log"), QStringLiteral("/target"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Cannot write file %1:\nthe write was stopped.\nIt was written in place and may now be "
+                                "cut short.")
+                     .arg(path));
+        QVERIFY(log.logFileName().isEmpty());
     }
 
     void savingInPlace_data()

@@ -127,18 +127,106 @@ private slots:
         QVERIFY(isNode(pipe, S_IFIFO));
     }
 
-    // A reader that takes nothing does not hold the program forever.
+    // A reader that takes nothing does not hold the program forever, and
+    // the writer is asked meanwhile whether to go on.
     void readerThatTakesNothingEndsTheWrite()
     {
         const QString pipe = at("pipe");
         QVERIFY(makeFifo(pipe));
         FifoReader reader(pipe);
         SpecialFileOutput output(std::chrono::milliseconds(50));
+        QList<qint64> asked;
+        output.setWhileWaiting([&asked](qint64 written) {
+            asked << written;
+            return true;
+        });
         QVERIFY2(output.openForWriting(pipe), qPrintable(output.errorString()));
         const QByteArray bytes = largeText();
         QVERIFY(!writeAll(output, bytes.constData(), bytes.size()));
         QCOMPARE(output.errorString(), QStringLiteral("nothing was read from it for 0.05 seconds"));
         QVERIFY(output.anyWritten());
+        // Told what the pipe took before it filled.
+        QVERIFY(!asked.isEmpty());
+        QVERIFY(asked.first() > 0 && asked.first() < bytes.size());
+        QCOMPARE(asked.count(asked.first()), asked.size());
+    }
+
+    void progressIsTold_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("file") << false;
+        QTest::newRow("FIFO with a slow reader") << true;
+    }
+    // A write larger than a piece tells its progress as it goes, to the last
+    // byte; a slow reader gets every byte.
+    void progressIsTold()
+    {
+        QFETCH(bool, fifo);
+        const QString path = at("target");
+        std::optional<FifoReader> reader;
+        if (fifo) {
+            QVERIFY(makeFifo(path));
+            reader.emplace(path);
+            reader->startReading(4096, std::chrono::milliseconds(1));
+        }
+        const QByteArray bytes = largeText();
+        QList<qint64> told;
+        CheckedFileWrite file(path);
+        file.setProgress([&told](qint64 written) {
+            told << written;
+            return true;
+        });
+        QVERIFY2(write(file, bytes), qPrintable(file.errorString()));
+        QCOMPARE(fifo ? reader->bytes() : readFileBytes(path), bytes);
+        QVERIFY(told.size() >= bytes.size() / 65536);
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        QCOMPARE(told.last(), qint64(bytes.size()));
+        for (int i = 1; i < told.size(); ++i)
+            QVERIFY(told[i] - told[i - 1] <= 65536);
+    }
+
+    void stoppedWriteIsUndone_data()
+    {
+        QTest::addColumn<QString>("target"); // "new", "old", "fifo"
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("new file") << "new" << Mode::replace;
+        QTest::newRow("replacing a file") << "old" << Mode::replace;
+        QTest::newRow("appending to a file") << "old" << Mode::append;
+        QTest::newRow("FIFO whose reader takes nothing") << "fifo" << Mode::replace;
+    }
+    // Stopped after its first piece, or while a pipe takes nothing, a write
+    // fails, says it was stopped and is undone as far as it can be.
+    void stoppedWriteIsUndone()
+    {
+        QFETCH(QString, target);
+        QFETCH(Mode, mode);
+        const QString path = at("target");
+        const QByteArray old("old\r\n");
+        if (target == QLatin1String("old"))
+            QVERIFY(writeFileBytes(path, old));
+        std::optional<FifoReader> reader;
+        if (target == QLatin1String("fifo")) {
+            QVERIFY(makeFifo(path));
+            reader.emplace(path);
+        }
+        QList<qint64> told;
+        CheckedFileWrite file(path, mode);
+        // A pipe is stopped once asked while it waits: no byte went since the last call.
+        file.setProgress([&](qint64 written) {
+            const bool waiting = !told.isEmpty() && told.last() == written;
+            told << written;
+            return reader ? !waiting : false;
+        });
+        QVERIFY(!write(file, largeText()));
+        QCOMPARE(file.errorString(), QStringLiteral("the write was stopped"));
+        QCOMPARE(file.targetMayBeCut(), bool(reader));
+        QCOMPARE(told.size(), reader ? 2 : 1);
+        if (reader)
+            QVERIFY(isNode(path, S_IFIFO));
+        else if (target == QLatin1String("old"))
+            QCOMPARE(readFileBytes(path), old);
+        QCOMPARE(entries(folder.path()),
+                 target == QLatin1String("new") ? QStringList() : QStringList{QStringLiteral("target")});
     }
 
     void deviceNodesStayDevices_data()
