@@ -174,7 +174,6 @@ private:
     QMenu *addMenu(const QString &title, MenuItems items, bool indicator);
     raise2 *addSplitButton(const char *image, const QString &mainToolTip, const QString &dropDownToolTip, Command id,
                            bool queued, MenuItems items);
-    void rememberOpened(const QString &file, const QString &directory);
     void storeLastDatabaseDir();
     // Save, Discard or Cancel for unsaved changes; true when closing may go on.
     bool unsavedChangesAllowClosing(const QString &question);

@@ -13,7 +13,6 @@
 #include "widgets/windowGeometry.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMimeData>
@@ -46,11 +45,6 @@ void MainWindow::storeLastDatabaseDir()
         ScopedSettings(SettingsScope::Application).setValue(lastDatabaseDirKey, name.left(slash));
 }
 
-void MainWindow::rememberOpened(const QString &file, const QString &directory)
-{
-    recent->remember(file, directory);
-}
-
 bool MainWindow::openDatabase(const QString &path)
 {
     // Input is dropped until the window shows what was loaded: meanwhile it
@@ -73,13 +67,13 @@ void MainWindow::openDatabaseDialog(const QString &directory)
         return;
     const QString chosen = dialog.selectedFiles().first();
     if (openDatabase(chosen))
-        rememberOpened(chosen, dialog.directory().absolutePath());
+        recent->remember(chosen);
 }
 
 void MainWindow::openDatabasePath(const QString &path)
 {
     if (openDatabase(path))
-        rememberOpened(path, QFileInfo(path).absolutePath());
+        recent->remember(path);
 }
 
 void MainWindow::slot_openClicked()
@@ -129,7 +123,7 @@ bool MainWindow::saveDatabaseAs(const QString &directory)
         return false;
     if (!catalogueDocument.save(this, dialog.selectedFiles().first()))
         return false;
-    rememberOpened(catalogueDocument.name(), dialog.directory().absolutePath());
+    recent->remember(catalogueDocument.name());
     return true;
 }
 

@@ -74,10 +74,11 @@ void RecentMenus::textClicked(Which which, int index)
         emit signal_saveToDirectory(recentDirs.at(index));
 }
 
-void RecentMenus::remember(const QString &file, const QString &directory)
+void RecentMenus::remember(const QString &file)
 {
-    recentFiles.add(QDir::fromNativeSeparators(QFileInfo(file).absoluteFilePath()));
-    recentDirs.add(QDir(directory).absolutePath());
+    const QFileInfo remembered(QDir::fromNativeSeparators(file));
+    recentFiles.add(remembered.absoluteFilePath());
+    recentDirs.add(remembered.absolutePath());
     listsChanged();
 }
 

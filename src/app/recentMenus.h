@@ -26,8 +26,10 @@ public:
     void addSubmenu(QMenu *menu, Which which);
     // The rows show the lists as they are, as many as the options allow.
     void rebuild();
-    // A catalogue opened or saved as `file`, chosen in `directory`: both lead their lists.
-    void remember(const QString &file, const QString &directory);
+    // A catalogue opened or saved as `file`: it leads the recent files, the
+    // folder that holds it the recent folders (a dialog's own folder may be
+    // another when a whole path was typed).
+    void remember(const QString &file);
     // The lists cut to the lengths the options now allow.
     void trimToOptions();
     void store() const;

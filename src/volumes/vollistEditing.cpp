@@ -191,7 +191,7 @@ void VollistWindow::slot_pushButtonPurgeClicked()
     // removed they keep the order the sort arrow shows.
     if (document.purgeDuplicateVolumes(this)) {
         volumesChanged = true;
-        ui->tableView->horizontalHeader()->setSortIndicatorShown(false);
+        ui->tableView->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
     }
     slot_updateVolDisplay(false);
 }

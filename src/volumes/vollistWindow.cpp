@@ -120,9 +120,16 @@ void VollistWindow::applyVolListFont()
 {
     static const char *const labels[] = {"Volume",       "Disk size", "Bytes free", "Files",     "Subdirectories",
                                          "Date indexed", "Category",  "Comment",    "Extra info"};
+    const QHeaderView *replaced = ui->tableView->horizontalHeader();
+    const int sortedColumn = replaced->isSortIndicatorShown() ? replaced->sortIndicatorSection() : -1;
+    const Qt::SortOrder sortedOrder = replaced->sortIndicatorOrder();
     auto *header = new QHeaderView(Qt::Horizontal, ui->tableView);
     header->setFont(volumeListFont);
-    ui->tableView->setHorizontalHeader(header);
+    ui->tableView->setHorizontalHeader(header); // which hides the arrow: the view sorts nothing itself
+    // Shown before any sort, on no column: every column is fitted with room
+    // for the arrow, so a click never cuts its label.
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(sortedColumn, sortedOrder);
     header->setMinimumSectionSize(10);
     header->setVisible(true);
     header->setSectionsClickable(true);
@@ -289,8 +296,11 @@ void VollistWindow::slot_matchFileFontClicked()
 void VollistWindow::slot_updateVolDisplay(bool reset)
 {
     QTableView *view = ui->tableView;
-    // A delete or purge may leave the offset past the last volume.
-    const TablePage page = settlePage(view, volDisplayOffset, catalogue.volumeCount, reset, Vol_row_height);
+    if (reset)
+        volDisplayOffset = 0;
+    // A delete or purge may leave the offset past the last volume. Not "to
+    // the start": that would hide the arrow and the room the columns keep for it.
+    const TablePage page = settlePage(view, volDisplayOffset, catalogue.volumeCount, false, Vol_row_height);
     volDisplayOffset = page.first;
     const quint32 end = page.end;
     model->setPage(int(end - volDisplayOffset), 9, volDisplayOffset);

@@ -440,11 +440,13 @@ void tst_CatalogueCommands::openDialog_data()
     QTest::addColumn<QString>("command"); // "open", "open from recent dir"
     QTest::addColumn<QString>("lastDir");  // "" = none stored, "temp" = the temporary folder
     QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("wholePath"); // typed into the name field where the dialog starts
 
-    QTest::newRow("no directory remembered") << "open" << "" << false;
-    QTest::newRow("remembered directory") << "open" << "temp" << false;
-    QTest::newRow("chosen file opens") << "open" << "temp" << true;
-    QTest::newRow("from a recent directory") << "open from recent dir" << "" << true;
+    QTest::newRow("no directory remembered") << "open" << "" << false << false;
+    QTest::newRow("remembered directory") << "open" << "temp" << false << false;
+    QTest::newRow("chosen file opens") << "open" << "temp" << true << false;
+    QTest::newRow("from a recent directory") << "open from recent dir" << "" << true << false;
+    QTest::newRow("whole path typed") << "open" << "" << true << true;
 }
 
 void tst_CatalogueCommands::openDialog()
@@ -452,6 +454,7 @@ void tst_CatalogueCommands::openDialog()
     QFETCH(QString, command);
     QFETCH(QString, lastDir);
     QFETCH(bool, accept);
+    QFETCH(bool, wholePath);
 
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("other")));
     ScriptedHost host;
@@ -464,7 +467,9 @@ void tst_CatalogueCommands::openDialog()
     const Catalogue &shown = window.document().catalogue();
     window.recentMenus().directories().add(otherDir);
 
-    DialogDriver driver(accept ? DialogDriver::choose(file) : DialogDriver::Answer(DialogDriver::reject));
+    DialogDriver driver(!accept   ? DialogDriver::Answer(DialogDriver::reject)
+                        : wholePath ? DialogDriver::typeWholePath(file)
+                                    : DialogDriver::choose(file));
     if (command == QLatin1String("open"))
         QVERIFY(QMetaObject::invokeMethod(&window, "slot_openClicked"));
     else
@@ -498,7 +503,7 @@ void tst_CatalogueCommands::openDialog()
     QCOMPARE(window.document().name(), file);
     QCOMPARE(shown.volumeRecords[0].name, QStringLiteral("Picked"));
     QCOMPARE(entries(window.recentMenus().files()), QStringList{file});
-    // The dialog's folder goes in front of the one it started in.
+    // The file's folder goes in front of the one the dialog started in.
     QCOMPARE(window.recentMenus().directories().at(0), dir->path());
     QCOMPARE(ScopedSettings(SettingsScope::Application).value(QStringLiteral("LastDatabaseDir")).toString(),
              dir->path());
@@ -718,11 +723,14 @@ void tst_CatalogueCommands::saveThroughDialog_data()
     QTest::addColumn<QString>("start"); // "last folder", "last folder elsewhere", "recent dir"
     QTest::addColumn<QString>("chosenName");
     QTest::addColumn<QString>("writtenName");
+    QTest::addColumn<bool>("wholePath"); // typed into the name field where the dialog starts
 
-    QTest::newRow("save") << "last folder" << "copy.dir" << "copy.dir";
-    QTest::newRow("save, extension added") << "last folder" << "copy" << "copy.dir";
-    QTest::newRow("save, last folder elsewhere") << "last folder elsewhere" << "copy.dir" << "copy.dir";
-    QTest::newRow("save to a recent directory") << "recent dir" << "copy.dir" << "copy.dir";
+    QTest::newRow("save") << "last folder" << "copy.dir" << "copy.dir" << false;
+    QTest::newRow("save, extension added") << "last folder" << "copy" << "copy.dir" << false;
+    QTest::newRow("save, last folder elsewhere") << "last folder elsewhere" << "copy.dir" << "copy.dir" << false;
+    QTest::newRow("save to a recent directory") << "recent dir" << "copy.dir" << "copy.dir" << false;
+    QTest::newRow("save, whole path typed") << "last folder" << "copy.dir" << "copy.dir" << true;
+    QTest::newRow("save, whole path typed, extension added") << "last folder" << "copy" << "copy.dir" << true;
 }
 
 void tst_CatalogueCommands::saveThroughDialog()
@@ -730,6 +738,7 @@ void tst_CatalogueCommands::saveThroughDialog()
     QFETCH(QString, start);
     QFETCH(QString, chosenName);
     QFETCH(QString, writtenName);
+    QFETCH(bool, wholePath);
 
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("saves")));
     const QString saveDir = path(QStringLiteral("saves"));
@@ -747,7 +756,8 @@ void tst_CatalogueCommands::saveThroughDialog()
     // The dialog starts in the remembered folder, or in the recent directory chosen.
     const QString startDir = start == QLatin1String("last folder") ? dir->path() : saveDir;
 
-    DialogDriver driver(DialogDriver::choose(saveDir + QLatin1Char('/') + chosenName));
+    const QString chosen = saveDir + QLatin1Char('/') + chosenName;
+    DialogDriver driver(wholePath ? DialogDriver::typeWholePath(chosen) : DialogDriver::choose(chosen));
     bool saved = false;
     if (toRecentDir) {
         clickRecentRow(window, RecentMenus::SaveDirMenu, 0);

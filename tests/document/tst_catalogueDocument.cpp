@@ -7,23 +7,22 @@
 #include "catalog/store/programCatalogue.h"
 #include "../catalog/catalogBuilder.h"
 #include "builtCatalogue.h"
+#include "catalog/threads/stopToken.h"
 #include "documentRecorder.h"
+#include "fakeVolumes.h"
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
+#include "indexing/diskIndexer.h"
 #include "scriptedHost.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Two volumes with a folder and files each, opened in `document`.
 void openSample(CatalogueDocument &document)
@@ -43,7 +42,7 @@ void openSample(CatalogueDocument &document)
 QByteArray savedBytes(const Catalogue &shown, QString path)
 {
     Catalogue copy = shown;
-    return writeCatalog(copy, nullptr, path) ? readBytes(path) : QByteArray();
+    return writeCatalog(copy, nullptr, path) ? readFileBytes(path) : QByteArray();
 }
 
 // What was in the catalogue before it was opened.
@@ -59,6 +58,85 @@ Names words(std::initializer_list<const char *> list)
     for (const char *word : list)
         out << QString::fromLatin1(word);
     return out;
+}
+
+// One row of operationsAreSaid: the document's function it runs, what the
+// document tells meanwhile and whether the catalogue is modified then.
+struct SaidOperation
+{
+    const char *name;
+    const char *member;
+    Names said;
+    bool modified;
+};
+
+const QList<SaidOperation> &saidOperations()
+{
+    static const QList<SaidOperation> rows{
+        {"show all", "showAll", words({"selectionChanged"}), false},
+        {"invert", "invertSelection", words({"selectionChanged"}), false},
+        {"hide placeholders", "hidePlaceholders", words({"busyChanged", "busyChanged", "selectionChanged"}), false},
+        {"sort", "sort", words({"busyChanged", "busyChanged", "selectionSorted"}), false},
+        {"text edit", "editText", words({"modifiedChanged", "textsEdited"}), true},
+        {"same text", "editText", Names(), false},
+        {"volume rename", "renameVolume", words({"modifiedChanged", "volumesChanged"}), true},
+        {"same volume name", "renameVolume", Names(), false},
+        // The volume list's edits: its table and the file table show them at once.
+        {"volume text", "editVolumeText", words({"modifiedChanged", "textsEdited"}), true},
+        {"volume text copied down", "copyVolumeText", words({"modifiedChanged", "textsEdited"}), true},
+        // Its sort is told before its selection, so the table's header shows it as before.
+        {"duplicates", "queryDuplicates", words({"busyChanged", "busyChanged", "sortProgramUsed", "selectionChanged"}),
+         false},
+        {"not backed up", "queryNotBackedUp",
+         words({"busyChanged", "busyChanged", "sortProgramUsed", "selectionChanged"}), false},
+        {"text copied down", "copyTextDown", words({"modifiedChanged", "textsEdited"}), true},
+        // Told once the list's edit has finished.
+        {"listed volume rename", "renameListedVolume", words({"modifiedChanged", "volumesChanged"}), true},
+        // The views stay away from the records meanwhile, and show them again where they are.
+        {"volume removed", "removeVolume",
+         words({"aboutToReplaceRecords", "volumesChanged", "modifiedChanged", "recordsKept"}), true},
+        {"no volume of that name", "removeVolume", words({"aboutToReplaceRecords", "recordsKept"}), false},
+        {"duplicate volumes purged", "purgeDuplicateVolumes",
+         words({"aboutToReplaceRecords", "busyChanged", "busyChanged", "volumesChanged", "modifiedChanged",
+                "recordsKept"}),
+         true},
+        {"no duplicate volumes", "purgeDuplicateVolumes",
+         words({"aboutToReplaceRecords", "busyChanged", "busyChanged", "recordsKept"}), false},
+        {"volume order", "setVolumeOrder", Names(), false},
+        {"volumes sorted", "sortVolumes", words({"busyChanged", "busyChanged"}), false},
+        {"all selected for timing", "selectAllForTiming", Names(), false},
+        // The benchmark redisplays when it ends.
+        {"sort timed", "sortForTiming", words({"busyChanged", "busyChanged"}), false},
+        {"sized for indexing", "sizeForIndexing", Names(), false},
+        {"disk indexed", "indexDisk", words({"modifiedChanged", "volumesChanged"}), true},
+    };
+    return rows;
+}
+
+// The functions of the document's public part that are not const: the ways
+// to change it. Empty when the header cannot be read.
+QStringList documentOperations()
+{
+    QFile header(QStringLiteral(KESTRAVA_DOCUMENT_HEADER));
+    if (!header.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString text = QString::fromUtf8(header.readAll());
+    text.remove(QRegularExpression(QStringLiteral("//[^\n]*")));
+    const int from = text.indexOf(QLatin1String("public:"));
+    const int to = text.indexOf(QLatin1String("signals:"), from);
+    if (from < 0 || to < 0)
+        return {};
+    // A name, its parameters (default values may hold one level of brackets) and "const" after them.
+    const QRegularExpression function(QStringLiteral("(\\w+)\\s*\\((?:[^()]|\\([^()]*\\))*\\)\\s*(const\\b)?"));
+    QStringList operations;
+    for (auto found = function.globalMatch(text.mid(from, to - from)); found.hasNext();) {
+        const QRegularExpressionMatch declaration = found.next();
+        const QString name = declaration.captured(1);
+        if (declaration.captured(2).isEmpty() && name != QLatin1String("CatalogueDocument")
+            && !operations.contains(name))
+            operations << name;
+    }
+    return operations;
 }
 
 } // namespace
@@ -84,6 +162,7 @@ private slots:
     void queryIsBusy();
     void operationsAreSaid_data();
     void operationsAreSaid();
+    void everyOperationHasARow();
 
 private:
     // A catalogue file of one volume named `volume`, written as a save writes it.
@@ -241,7 +320,7 @@ void tst_CatalogueDocument::save()
 
     QVERIFY(document.save(nullptr, temp->filePath(QStringLiteral("saved"))));
     QCOMPARE(document.name(), temp->filePath(QStringLiteral("saved.dir")));
-    QCOMPARE(readBytes(document.name()), written);
+    QCOMPARE(readFileBytes(document.name()), written);
     QVERIFY(!document.isModified());
     QCOMPARE(document.catalogue().fileRecords[2].editFlags & FileRecord::commentEdited, 0);
     QCOMPARE(seen->signalNames, (words({"modifiedChanged", "nameChanged", "editMarksCleared"})));
@@ -278,7 +357,7 @@ void tst_CatalogueDocument::failedSaveKeepsState()
     openSample(document);
     const QString path = temp->filePath(QStringLiteral("cat.dir"));
     QVERIFY(document.save(nullptr, path));
-    const QByteArray before = readBytes(path);
+    const QByteArray before = readFileBytes(path);
     QVERIFY(document.editText(3, commentText, QString(2000, QLatin1Char('c'))));
     const QString other = temp->filePath(QStringLiteral("other.dir"));
     const QString measured = temp->filePath(QStringLiteral("measured.dir"));
@@ -291,7 +370,7 @@ void tst_CatalogueDocument::failedSaveKeepsState()
             const FileSizeLimit limit(fillLimit(point, total));
             QVERIFY(!document.save(nullptr, target));
         }
-        QCOMPARE(readBytes(path), before);
+        QCOMPARE(readFileBytes(path), before);
         QVERIFY(!QFile::exists(other));
         QCOMPARE(document.name(), path);
         QVERIFY(document.isModified());
@@ -332,22 +411,8 @@ void tst_CatalogueDocument::operationsAreSaid_data()
     QTest::addColumn<QString>("operation");
     QTest::addColumn<Names>("said");
     QTest::addColumn<bool>("modified");
-    QTest::newRow("show all") << "show all" << words({"selectionChanged"}) << false;
-    QTest::newRow("invert") << "invert" << words({"selectionChanged"}) << false;
-    QTest::newRow("hide placeholders")
-        << "hide placeholders" << words({"busyChanged", "busyChanged", "selectionChanged"}) << false;
-    QTest::newRow("sort") << "sort" << words({"busyChanged", "busyChanged", "selectionSorted"}) << false;
-    QTest::newRow("text edit") << "text edit" << words({"modifiedChanged", "textsEdited"}) << true;
-    QTest::newRow("same text") << "same text" << Names() << false;
-    QTest::newRow("volume rename") << "volume rename" << words({"modifiedChanged", "volumesChanged"}) << true;
-    QTest::newRow("same volume name") << "same volume name" << Names() << false;
-    // The volume list's edits: its table and the file table show them at once.
-    QTest::newRow("volume text") << "volume text" << words({"modifiedChanged", "textsEdited"}) << true;
-    QTest::newRow("volume text copied down")
-        << "volume text copied down" << words({"modifiedChanged", "textsEdited"}) << true;
-    // Its sort is told before its selection, so the table's header shows it as before.
-    QTest::newRow("duplicates") << "duplicates"
-                                << words({"busyChanged", "busyChanged", "sortProgramUsed", "selectionChanged"}) << false;
+    for (const SaidOperation &row : saidOperations())
+        QTest::newRow(row.name) << QString::fromLatin1(row.name) << row.said << row.modified;
 }
 
 // Each change the windows make is told to the views as it happens, and marks
@@ -395,9 +460,93 @@ void tst_CatalogueDocument::operationsAreSaid()
     } else if (operation == QLatin1String("duplicates")) {
         QVERIFY(document.queryDuplicates(nullptr, DuplicateQuery()));
         QCOMPARE(document.sortProgram().keys[0], int(BaseNameKey));
+    } else if (operation == QLatin1String("not backed up")) {
+        QVERIFY(document.queryNotBackedUp(nullptr, 0, false));
+    } else if (operation == QLatin1String("text copied down")) {
+        QVERIFY(document.editText(1, commentText, QStringLiteral("copied")));
+        seen->clear();
+        QVERIFY(document.copyTextDown(commentText, 2, 0));
+        QCOMPARE(shown.texts.text(shown.fileRecords[2], RecordText::comment), QStringLiteral("copied"));
+    } else if (operation == QLatin1String("listed volume rename")) {
+        document.renameListedVolume(1, QStringLiteral("Notes"));
+        QCOMPARE(shown.volumeRecords[1].name, QStringLiteral("Notes"));
+        QCOMPARE(seen->signalNames, words({"modifiedChanged"}));
+        QCoreApplication::sendPostedEvents(&document, QEvent::MetaCall);
+    } else if (operation == QLatin1String("volume removed")) {
+        QVERIFY(document.removeVolume(nullptr, QStringLiteral("Photos"), 0));
+        QCOMPARE(shown.volumeCount, 1u);
+    } else if (operation == QLatin1String("no volume of that name")) {
+        QVERIFY(!document.removeVolume(nullptr, QStringLiteral("Music"), 0));
+    } else if (operation == QLatin1String("duplicate volumes purged")) {
+        QVERIFY(document.renameVolume(1, QStringLiteral("Photos")));
+        seen->clear();
+        QVERIFY(document.purgeDuplicateVolumes(nullptr));
+        QCOMPARE(shown.volumeCount, 1u);
+    } else if (operation == QLatin1String("no duplicate volumes")) {
+        QVERIFY(!document.purgeDuplicateVolumes(nullptr));
+    } else if (operation == QLatin1String("volume order")) {
+        document.setVolumeOrder({1, -1});
+        QCOMPARE(shown.volumeOrder.type, 1);
+    } else if (operation == QLatin1String("volumes sorted")) {
+        document.setVolumeOrder({1, 1});
+        seen->clear();
+        quint32 order[2] = {};
+        document.sortVolumes(nullptr, order);
+        QCOMPARE(shown.volumeRecords[order[0]].name, QStringLiteral("Letters"));
+    } else if (operation == QLatin1String("all selected for timing")) {
+        SortProgram byName;
+        byName.append(BaseNameKey, 1);
+        document.selectAllForTiming(byName);
+    } else if (operation == QLatin1String("sort timed")) {
+        SortProgram byName;
+        byName.append(BaseNameKey, 1);
+        document.selectAllForTiming(byName);
+        seen->clear();
+        QVERIFY(document.sortForTiming(nullptr, 1) >= 0);
+    } else if (operation == QLatin1String("sized for indexing")) {
+        document.close();
+        seen->clear();
+        document.sizeForIndexing(nullptr);
+        QVERIFY(shown.fileCapacity() > 0);
+    } else if (operation == QLatin1String("disk indexed")) {
+        const QTemporaryDir disk;
+        FakeVolumes volumes;
+        volumes.add(disk.path(), QStringLiteral("Music"));
+        QVERIFY(writeFileBytes(disk.filePath(QStringLiteral("song.mp3")), QByteArray(10, 'x')));
+        StopToken stop;
+        DiskIndexer indexer(nullptr, stop, nullptr);
+        IndexRequest request;
+        request.root = disk.path();
+        QVERIFY(document.indexDisk(indexer, request).volumeAdded);
+        QCOMPARE(shown.volumeCount, 3u);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("No operation is run for the row %1").arg(operation)));
     }
     QCOMPARE(seen->signalNames, said);
     QCOMPARE(document.isModified(), modified);
+}
+
+// A new operation of the document gets its row in operationsAreSaid; those
+// with cases of their own here are named with them.
+void tst_CatalogueDocument::everyOperationHasARow()
+{
+    const QStringList operations = documentOperations();
+    QVERIFY2(operations.contains(QLatin1String("sort")), "no operations read from " KESTRAVA_DOCUMENT_HEADER);
+    QStringList rowless = operations;
+    for (const SaidOperation &row : saidOperations()) {
+        QVERIFY2(operations.contains(QLatin1String(row.member)),
+                 qPrintable(QStringLiteral("the row \"%1\" runs %2, which is no operation of the document")
+                                .arg(QLatin1String(row.name), QLatin1String(row.member))));
+        rowless.removeAll(QLatin1String(row.member));
+    }
+    const std::pair<const char *, const char *> ownCases[] = {
+        {"open", "open()"}, {"save", "save()"}, {"close", "close()"}, {"query", "queryIsBusy()"}};
+    for (const auto &[member, testCase] : ownCases) {
+        QVERIFY2(metaObject()->indexOfSlot(testCase) >= 0, testCase);
+        rowless.removeAll(QLatin1String(member));
+    }
+    QVERIFY2(rowless.isEmpty(),
+             qPrintable(QStringLiteral("operations of the document without a row: %1").arg(rowless.join(u' '))));
 }
 
 QTEST_MAIN(tst_CatalogueDocument)

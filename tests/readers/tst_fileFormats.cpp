@@ -127,31 +127,42 @@ private slots:
     void everyReaderIsFuzzed()
     {
         const ListedFuzzTargets listed = listedFuzzTargets();
-        QVERIFY(!listed.familyTypes.isEmpty());
+        QVERIFY2(!listed.familyTypes.isEmpty(), "no family target found in " KESTRAVA_FUZZ_DIR "/CMakeLists.txt");
         std::set<FileInfoReader> fuzzedReaders;
         for (const QString &name : listed.familyTypes) {
             const auto known = std::find_if(std::begin(typeNames), std::end(typeNames),
                                             [&name](const char *typeName) { return name == QLatin1String(typeName); });
-            QVERIFY2(known != std::end(typeNames), qPrintable(name));
+            QVERIFY2(known != std::end(typeNames),
+                     qPrintable(QStringLiteral("a family target lists %1, which is no file type").arg(name)));
             fuzzedReaders.insert(builtInReaders[size_t(known - std::begin(typeNames))]);
         }
-        const QStringList seedFolders =
-            QDir(QStringLiteral(KESTRAVA_FUZZ_DIR "/corpus")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        QVERIFY(!seedFolders.isEmpty());
+        const QString corpus = QStringLiteral(KESTRAVA_FUZZ_DIR "/corpus");
+        const QStringList seedFolders = QDir(corpus).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY2(!seedFolders.isEmpty(), qPrintable(QStringLiteral("no seed folders in %1").arg(corpus)));
         for (const QString &folder : seedFolders) {
             if (listed.names.contains(folder))
                 continue;
             const int row = firstRowReadBy(folder.toStdString());
-            QVERIFY2(row < fileTypeCount, qPrintable(folder));
+            QVERIFY2(row < fileTypeCount, qPrintable(QStringLiteral("the seed folder %1/%2 names no reader (%2add) "
+                                                                    "and no target of its own")
+                                                         .arg(corpus, folder)));
             fuzzedReaders.insert(builtInReaders[size_t(row)]);
         }
         const std::set<FileInfoReader> onDiskOnly{builtInReaders[size_t(FileTypeId::Mkv)],
                                               builtInReaders[size_t(FileTypeId::Flac)]};
+        QStringList unfuzzed;
         for (int row = 0; row < fileTypeCount; ++row) {
             const FileInfoReader reader = builtInReaders[size_t(row)];
-            QVERIFY2(reader, rowName(row));
-            QVERIFY2(fuzzedReaders.count(reader) || onDiskOnly.count(reader), rowName(row));
+            QVERIFY2(reader, rowName(row) + " has no reader");
+            if (fuzzedReaders.count(reader) || onDiskOnly.count(reader))
+                continue;
+            const QString function = QString::fromLatin1(readerFunctionNames[row].data(),
+                                                          int(readerFunctionNames[row].size()));
+            unfuzzed << QStringLiteral("%1 (%2: seeds in %3/%4/)")
+                            .arg(QLatin1String(rowName(row)), function, corpus, function.chopped(3));
         }
+        QVERIFY2(unfuzzed.isEmpty(), qPrintable(QStringLiteral("no fuzz target runs the reader of ")
+                                                 + unfuzzed.join(QStringLiteral(", "))));
     }
 };
 

@@ -24,8 +24,9 @@ struct SeenDialog
 };
 
 // Answers every file dialog that comes up, from a short repeating timer. A
-// dialog still open on the next tick is rejected, so a test never hangs; a
-// write's progress window is left to the write.
+// dialog still open on the next tick, and any other box that comes up, is
+// closed and counted in `stuck`, so a test never hangs; a write's progress
+// window is left to the write.
 class DialogDriver : public QObject
 {
 public:
@@ -36,6 +37,8 @@ public:
     static void reject(QFileDialog *dialog) { dialog->reject(); }
     // Goes to the folder of `path` and types its name, as the user would.
     static Answer choose(const QString &path);
+    // Types the whole of `path` into the name field, wherever the dialog is.
+    static Answer typeWholePath(const QString &path);
 
     QList<SeenDialog> seen;
     int stuck = 0;

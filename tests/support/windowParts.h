@@ -30,7 +30,10 @@ inline VolComboModel &volumePicker(const MainWindow &window) { return windowPart
 template <class T>
 T *namedWidget(const MainWindow &window, const char *name)
 {
-    return window.findChild<T *>(QLatin1String(name));
+    T *widget = window.findChild<T *>(QLatin1String(name));
+    if (!widget)
+        qFatal("The main window has no %s named %s", T::staticMetaObject.className(), name);
+    return widget;
 }
 
 inline QTableView *fileView(const MainWindow &window) { return namedWidget<QTableView>(window, "tableView"); }

@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QToolBar>
 #include <QWidgetAction>
@@ -105,6 +106,20 @@ void selectOnly(CatalogueDocument &document, const QString &name)
     document.query(textSearchProgram(name, true, false, 0, false));
 }
 
+// The width a header section needs for its whole label beside the sort
+// arrow, as the header's style measures it at the header's font.
+int widthWithArrow(const QHeaderView &header, int section)
+{
+    QStyleOptionHeader option;
+    option.initFrom(&header);
+    option.state |= QStyle::State_Horizontal;
+    option.orientation = Qt::Horizontal;
+    option.section = section;
+    option.text = header.model()->headerData(section, Qt::Horizontal).toString();
+    option.sortIndicator = QStyleOptionHeader::SortDown;
+    return header.style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), &header).width();
+}
+
 QString cell(const VolTableModel &model, int row, int column)
 {
     return model.data(model.index(row, column), Qt::DisplayRole).toString();
@@ -143,6 +158,8 @@ private slots:
     void purgeMessageShowsNoRemovedVolumes();
     void purgeAndTheSortArrow_data();
     void purgeAndTheSortArrow();
+    void headerLabelsFitBesideTheArrow_data();
+    void headerLabelsFitBesideTheArrow();
     void toolBarImagesDrawn();
     void currentNameShownWhole();
     void rowHeightClampedToRange();
@@ -702,8 +719,70 @@ void tst_VollistWindow::purgeAndTheSortArrow()
     QHeaderView *header = view()->horizontalHeader();
     emit header->sectionClicked(3);
     QVERIFY(QMetaObject::invokeMethod(list, "slot_pushButtonPurgeClicked"));
-    QCOMPARE(header->isSortIndicatorShown(), !duplicates);
+    // The header keeps room for an arrow; it shows one only on a column the rows follow.
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), duplicates ? -1 : 3);
     QCOMPARE(shown().volumeOrder.type, duplicates ? 0 : 4);
+}
+
+void tst_VollistWindow::headerLabelsFitBesideTheArrow_data()
+{
+    QTest::addColumn<int>("pointSize"); // 0 = the application's font
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("sorted");
+    QTest::addColumn<bool>("fontChangedAfter");
+
+    QTest::newRow("files, usual font") << 0 << 700 << 3 << false;
+    QTest::newRow("files, large font") << 20 << 700 << 3 << false;
+    QTest::newRow("files, small font") << 6 << 1200 << 3 << false;
+    QTest::newRow("last column, narrow window") << 16 << 250 << 8 << false;
+    QTest::newRow("font changed after the sort") << 0 << 700 << 4 << true;
+}
+
+// Columns are fitted before any arrow shows: each keeps room for it, so the
+// label of the column sorted stays whole, at the list's own font.
+void tst_VollistWindow::headerLabelsFitBesideTheArrow()
+{
+    QFETCH(int, pointSize);
+    QFETCH(int, width);
+    QFETCH(int, sorted);
+    QFETCH(bool, fontChangedAfter);
+
+    QFont font = QGuiApplication::font();
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    volumeListFont = font;
+    {
+        ScopedSettings options(SettingsScope::Options);
+        volumeListFont.write(options);
+    }
+    QFont later = font;
+    later.setPointSize(font.pointSize() + 8);
+    fileListFont = later;
+    buildVolumes(numberedNames(3));
+    open();
+    list->resize(width, 300);
+    list->slot_resizeTimeout();
+    QCoreApplication::processEvents();
+
+    emit view()->horizontalHeader()->sectionClicked(sorted);
+    if (fontChangedAfter) {
+        QVERIFY(QMetaObject::invokeMethod(list, "slot_matchFileFontClicked"));
+        QCoreApplication::processEvents();
+    }
+    const QHeaderView *header = view()->horizontalHeader();
+    QCOMPARE(header->font().pointSize(), (fontChangedAfter ? later : font).pointSize());
+    QVERIFY(header->isSortIndicatorShown());
+    QCOMPARE(header->sortIndicatorSection(), sorted);
+    QStringList cut;
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->sectionSize(section) < widthWithArrow(*header, section))
+            cut << QStringLiteral("%1: %2 of %3 pixels")
+                       .arg(model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString())
+                       .arg(header->sectionSize(section))
+                       .arg(widthWithArrow(*header, section));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void tst_VollistWindow::toolBarImagesDrawn()
