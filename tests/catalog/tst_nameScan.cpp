@@ -273,7 +273,8 @@ qint64 firstPlace(const QByteArray &bytes, qint64 from, const QByteArray &run, c
 }
 
 // Over random bytes, from every start, each kernel finds what a search byte
-// by byte finds.
+// by byte finds; so does the test of texts as short as names, from every
+// start to every end up to 40 bytes on.
 void TestNameScan::kernelsAgree()
 {
     std::mt19937 random(5);
@@ -290,12 +291,25 @@ void TestNameScan::kernelsAgree()
                     bytes += alphabet[random() % (sizeof alphabet - 1)];
                 const char *end = bytes.constData() + bytes.size();
                 std::vector<qint64> expected;
-                for (qint64 from = 0; from <= bytes.size(); ++from)
+                // From each start, the first place of the run alone and of a stop alone.
+                std::vector<qint64> runFrom;
+                std::vector<qint64> stopFrom(size_t(bytes.size()) + 1, bytes.size());
+                for (qint64 from = bytes.size(); from-- > 0;)
+                    stopFrom[size_t(from)] = used[uchar(bytes[int(from)])] ? from : stopFrom[size_t(from) + 1];
+                for (qint64 from = 0; from <= bytes.size(); ++from) {
                     expected.push_back(firstPlace(bytes, from, run, used));
+                    runFrom.push_back(firstPlace(bytes, from, run, {}));
+                }
+                const qint64 last = qint64(strlen(run)) - 1;
                 for (const AsciiRunScan::Kernel kernel : AsciiRunScan::kernels()) {
                     const AsciiRunScan scan(run, used, kernel);
-                    for (qint64 from = 0; from <= bytes.size(); ++from)
+                    for (qint64 from = 0; from <= bytes.size(); ++from) {
                         QCOMPARE(scan.next(bytes.constData() + from, end) - bytes.constData(), expected[size_t(from)]);
+                        for (qint64 to = from; to <= std::min<qint64>(bytes.size(), from + 40); ++to) {
+                            const bool found = stopFrom[size_t(from)] < to || runFrom[size_t(from)] + last < to;
+                            QCOMPARE(scan.holds(bytes.constData() + from, bytes.constData() + to), found);
+                        }
+                    }
                 }
             }
         }

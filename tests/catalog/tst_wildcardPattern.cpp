@@ -161,6 +161,7 @@ private slots:
     void agreesWithPlainMatcher();
     void packedEmptyText_data();
     void packedEmptyText();
+    void caseVariantsAreAll();
 };
 
 void TestWildcardPattern::matching_data()
@@ -389,6 +390,19 @@ void TestWildcardPattern::packedEmptyText()
     QCOMPARE(WildcardPattern(pattern).matchesFoldedUtf8(nullptr, 0), expected);
     const char none[1] = {0};
     QCOMPARE(WildcardPattern(pattern).matchesFoldedUtf8(none, 0), expected);
+}
+
+// The characters whose case folding is another one, as the sets and the name
+// pre-filter take them: every one of them, over all the code points.
+void TestWildcardPattern::caseVariantsAreAll()
+{
+    std::vector<std::pair<char32_t, char32_t>> all;
+    for (char32_t code = 0; code <= QChar::LastValidCodePoint; ++code) {
+        const char32_t folded = QChar::toCaseFolded(code);
+        if (folded != code)
+            all.emplace_back(code, folded);
+    }
+    QVERIFY(caseVariants() == all);
 }
 
 QTEST_GUILESS_MAIN(TestWildcardPattern)

@@ -23,6 +23,9 @@ public:
     // The first place in [from, end) where the run lies whole, or a stop
     // byte lies; `end` when there is none.
     const char *next(const char *from, const char *end) const;
+    // Whether next(from, end) would find anything: told for a text as short
+    // as a name, without the kernels' set-up for long stretches.
+    bool holds(const char *from, const char *end) const;
     int runLength() const { return run.size(); }
 
 private:
@@ -30,4 +33,10 @@ private:
     std::bitset<256> stops;
     bool anyStop;
     Kernel kernel;
+    // The run's first and last bytes in every byte of a word, and the case
+    // bits that turn a word's capitals into them when they are letters.
+    quint64 firstBytes;
+    quint64 firstCaseBits;
+    quint64 finalBytes;
+    quint64 finalCaseBits;
 };

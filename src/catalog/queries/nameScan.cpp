@@ -14,8 +14,9 @@
 namespace {
 
 // The last record at or before `i` whose block the scan maps places to: one
-// with a block in record order. The caller knows there is one.
-quint32 scannedAtOrBefore(const FileRecord *records, const OutOfOrderRecords &apart, quint32 i)
+// with a block in record order. The caller knows there is one. Inline: every
+// step of ownerOf()'s search takes it, and it is mostly `i` itself.
+inline quint32 scannedAtOrBefore(const FileRecord *records, const OutOfOrderRecords &apart, quint32 i)
 {
     for (;;) {
         if (apart.contains(i))

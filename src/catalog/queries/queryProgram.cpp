@@ -7,6 +7,7 @@
 #include "catalog/store/catalogStore.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -277,6 +278,11 @@ QueryMatcher::QueryMatcher(const Catalogue &records, const QueryProgram &query)
         nameFilter = namePrefilter(patterns.name, false);
     if (program.used[FoldedFileNameCode])
         foldedNameFilter = namePrefilter(patterns.name, true);
+    // The name code that every record kept passes (see requiredNameCode())
+    // has its pre-filter run before the program's tests, not among them.
+    const int nameCode = requiredNameCode(program);
+    if (nameCode != 0)
+        requiredNameFilter = std::exchange(nameCode == FileNameCode ? nameFilter : foldedNameFilter, std::nullopt);
 }
 
 quint32 QueryMatcher::volumeLabel(quint32 volume) const
@@ -287,13 +293,14 @@ quint32 QueryMatcher::volumeLabel(quint32 volume) const
 
 bool QueryMatcher::nameMayMatch(const std::optional<AsciiRunScan> &prefilter, std::string_view name)
 {
-    const char *end = name.data() + name.size();
-    return !prefilter || prefilter->next(name.data(), end) != end;
+    return !prefilter || prefilter->holds(name.data(), name.data() + name.size());
 }
 
 bool QueryMatcher::matches(quint32 recordNumber)
 {
     const FileRecord &record = store.fileRecords[recordNumber];
+    if (requiredNameFilter && !nameMayMatch(requiredNameFilter, store.texts.nameUtf8(record)))
+        return false;
     const bool exclude = program.used[ExcludeFromSelectionCode];
     if (program.hidePlaceholders && record.isPlaceholder())
         return false;

@@ -138,9 +138,13 @@ private:
     // The text being matched, case-folded; kept to spare an allocation per record.
     std::vector<char> foldedText;
     // The first tests of names, before any folding, for the name codes the
-    // program uses; none for a pattern without an ASCII run.
+    // program uses; none for a pattern without an ASCII run. That of the name
+    // code every record kept passes, when there is one, is taken out into
+    // requiredNameFilter: it turns most records away before the program's
+    // tests are gone through.
     std::optional<AsciiRunScan> nameFilter;
     std::optional<AsciiRunScan> foldedNameFilter;
+    std::optional<AsciiRunScan> requiredNameFilter;
     // Categories per extension (UTF-8) already tested: catalogues hold few
     // distinct extensions, and a cache hit costs far less than 49 pattern
     // searches.

@@ -558,9 +558,12 @@ bool WildcardPattern::matchText(const Text &text) const
 
 const std::vector<std::pair<char32_t, char32_t>> &caseVariants()
 {
+    // No character past the first two planes has another case: looking at
+    // those two alone spares the first name query milliseconds.
+    constexpr char32_t lastWithCase = 0x1FFFF;
     static const std::vector<std::pair<char32_t, char32_t>> variants = [] {
         std::vector<std::pair<char32_t, char32_t>> out;
-        for (char32_t code = 0; code <= QChar::LastValidCodePoint; ++code) {
+        for (char32_t code = 0; code <= lastWithCase; ++code) {
             const char32_t folded = QChar::toCaseFolded(code);
             if (folded != code)
                 out.emplace_back(code, folded);
