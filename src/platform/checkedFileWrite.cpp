@@ -1,6 +1,6 @@
 #include "platform/checkedFileWrite.h"
 
-#include "platform/fileReplacement.h"
+#include "platform/replacementDenial.h"
 #include "platform/regularFile.h"
 
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 #include "fileBytes.h"
 #include "ordinaryUser.h"
 #include "platform/fileReplacement.h"
+#include "platform/replacementDenial.h"
 
 #include <QDir>
 #include <QTemporaryDir>

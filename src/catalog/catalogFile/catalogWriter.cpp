@@ -9,6 +9,7 @@
 #include "catalog/text/oneLine.h"
 #include "platform/checkedFileWrite.h"
 #include "platform/fileReplacement.h"
+#include "platform/replacementDenial.h"
 #include "platform/regularFile.h"
 #include "platform/staleTemporaryFiles.h"
 
