@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 bool linkOrCopyFile(const QString &existing, const QString &newName)
@@ -26,12 +25,4 @@ bool linkOrCopyFile(const QString &existing, const QString &newName)
 bool replaceFile(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool sameFile(const QString &one, const QString &other)
-{
-    struct stat a {};
-    struct stat b {};
-    return ::stat(QFile::encodeName(one).constData(), &a) == 0 && ::stat(QFile::encodeName(other).constData(), &b) == 0
-        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
