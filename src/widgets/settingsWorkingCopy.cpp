@@ -4,6 +4,7 @@
 #include "platform/storedBytes.h"
 #include "widgets/settingsMerge.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,19 @@ QString workingFolderBase()
         && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0)
         return QFile::decodeName(runtime);
     return QDir::tempPath();
+}
+
+// The file put in the settings file's place is made in its folder (the
+// folder of the file a link leads to): where that may not be written, the
+// system says only "Permission denied".
+QString writeFailure(const QString &path, const QString &error)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QString folder = QFileInfo(target.isEmpty() ? path : target).absolutePath();
+    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
+        return error;
+    return QCoreApplication::translate("ScopedSettings", "its folder %1 may not be written: %2")
+        .arg(QDir::toNativeSeparators(folder), error);
 }
 
 } // namespace
@@ -142,5 +156,5 @@ std::optional<SettingsTrouble> SettingsWorkingCopy::save()
         : device                                                              ? SettingsTrouble::Before::device
                                                                               : SettingsTrouble::Before::settings;
     return SettingsTrouble{file.targetMayBeCut() ? SettingsTrouble::Kind::cut : SettingsTrouble::Kind::notSaved, path,
-                           file.errorString(), before};
+                           device ? file.errorString() : writeFailure(path, file.errorString()), before};
 }

@@ -255,7 +255,7 @@ private slots:
         QTest::addColumn<Room>("room");
         QTest::addColumn<QString>("after");
         QTest::addColumn<Holds>("holds");
-        QTest::addColumn<QString>("told"); // %1 is the settings file; empty: nothing
+        QTest::addColumn<QString>("told"); // %1 is the settings file, %2 its folder; empty: nothing
 
         const QString kept = keptText(QStringLiteral("%1"), QStringLiteral("File too large"));
         QTest::newRow("file") << Setup::file << Room::plenty << "file" << Holds::changed << QString();
@@ -279,8 +279,9 @@ private slots:
         QTest::newRow("named pipe") << Setup::fifo << Room::plenty << "named pipe" << Holds::notChecked
                                     << "%1 cannot hold the settings: it is a named pipe (FIFO), not a regular file. "
                                        "The settings start with their defaults and will not be saved there.";
-        QTest::newRow("read-only folder") << Setup::readOnlyFolder << Room::plenty << "file" << Holds::saved
-                                          << keptText(QStringLiteral("%1"), QStringLiteral("Permission denied"));
+        QTest::newRow("read-only folder")
+            << Setup::readOnlyFolder << Room::plenty << "file" << Holds::saved
+            << keptText(QStringLiteral("%1"), QStringLiteral("its folder %2 may not be written: Permission denied"));
         QTest::newRow("read-only file")
             << Setup::readOnlyFile << Room::plenty << "file" << Holds::saved
             << keptText(QStringLiteral("%1"), QStringLiteral("Existing file %1 is not writable"));
@@ -327,7 +328,7 @@ private slots:
         QStringList texts;
         for (const ShownMessage &message : qAsConst(host.messages))
             texts << message.text;
-        QCOMPARE(texts, told.isEmpty() ? QStringList() : QStringList{told.arg(shown(path))});
+        QCOMPARE(texts, told.isEmpty() ? QStringList() : QStringList{QString(told).replace(QLatin1String("%1"), shown(path)).replace(QLatin1String("%2"), shown(folder))});
     }
 
     // Nothing is ever written to a named pipe, even with a reader waiting on it.
