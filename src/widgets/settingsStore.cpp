@@ -40,44 +40,46 @@ QString tr(const char *text)
     return QCoreApplication::translate("ScopedSettings", text);
 }
 
-QString troubleText(const SettingsTrouble &trouble)
+const char *troubleTemplate(const SettingsTrouble &trouble)
 {
     using Kind = SettingsTrouble::Kind;
-    const QString shown = QDir::toNativeSeparators(trouble.path);
     switch (trouble.kind) {
     case Kind::unusable:
-        return tr("%1 cannot hold the settings: %2. The settings start with their defaults and will not be saved "
-                  "there.")
-            .arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "%1 cannot hold the settings: %2. The settings start with their "
+                                                   "defaults and will not be saved there.");
     case Kind::unreadable:
-        return tr("The settings could not be read from %1 (%2). They start with their defaults and will not be "
-                  "saved there, so that the file stays as it is.")
-            .arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be read from %1 (%2). They start with "
+                                                   "their defaults and will not be saved there, so that the file "
+                                                   "stays as it is.");
     case Kind::noCopy:
-        return tr("The settings could not be read from %1: no working copy of them could be made (%2). They start "
-                  "with their defaults and will not be saved.")
-            .arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be read from %1: no working copy of them "
+                                                   "could be made (%2). They start with their defaults and will not "
+                                                   "be saved.");
     case Kind::copyFailed:
-        return tr("The settings could not be kept level with %1: their working copy could not be written (%2). "
-                  "The settings file was left as it was.")
-            .arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be kept level with %1: their working copy "
+                                                   "could not be written (%2). The settings file was left as it was.");
     case Kind::notSaved:
         break;
     case Kind::cut:
-        return tr("The settings could not be written whole to %1 (%2). It was written in place, and what it held "
-                  "may now be cut short.")
-            .arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be written whole to %1 (%2). It was "
+                                                   "written in place, and what it held may now be cut short.");
     }
     switch (trouble.before) {
     case SettingsTrouble::Before::nothing:
-        return tr("The settings could not be saved to %1 (%2). No settings were saved.").arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be saved to %1 (%2). No settings were "
+                                                   "saved.");
     case SettingsTrouble::Before::device:
-        return tr("The settings could not be saved to the device %1 (%2).").arg(shown, trouble.reason);
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be saved to the device %1 (%2).");
     case SettingsTrouble::Before::settings:
         break;
     }
-    return tr("The settings could not be saved to %1 (%2). The settings saved before were kept.")
-        .arg(shown, trouble.reason);
+    return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be saved to %1 (%2). The settings saved "
+                                               "before were kept.");
+}
+
+QString troubleText(const SettingsTrouble &trouble)
+{
+    return tr(troubleTemplate(trouble)).arg(QDir::toNativeSeparators(trouble.path), trouble.reason);
 }
 
 // Start-up and Exit go through many settings objects, each meeting the same
