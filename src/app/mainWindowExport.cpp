@@ -7,6 +7,7 @@
 #include "catalog/catalogHost.h"
 #include "catalog/store/catalogStore.h"
 #include "catalog/text/selectionExport.h"
+#include "widgets/writeProgressWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -53,8 +54,10 @@ void MainWindow::slot_csvExportClicked()
             return;
         append = answer == Append;
     }
-    const CsvFileResult result =
-        exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()), settings.dateFormat);
+    WriteProgressWindow progress(this, tr("Csv export"), target, catalogue.selectionCount);
+    const CsvFileResult result = exportCsvFile(target, append, catalogue, csvColumns(settings.tableDesign.value()),
+                                               settings.dateFormat, progress.progress());
+    progress.hide();
     const QString shownTarget = QDir::toNativeSeparators(target);
     switch (result.outcome) {
     case CsvFileResult::Written:

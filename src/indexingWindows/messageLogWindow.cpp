@@ -9,6 +9,7 @@
 #include "widgets/eventForwarding.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
+#include "widgets/writeProgressWindow.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -166,10 +167,15 @@ bool MessageLogWindow::writeLogFile(const QString &name)
     // In the system's code page with CR LF line ends, as a text file of the system the log comes from.
     QString text = ui->MessageLogPlainTextEdit->toPlainText();
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    const QByteArray bytes = text.toLocal8Bit();
     CheckedFileWrite file(name);
     // As a file opened for writing: one in a folder closed to the user is written in place.
     file.setDirectWriteFallback(true);
-    if (!file.open() || !file.write(text.toLocal8Bit()) || !file.finish()) {
+    WriteProgressWindow progress(this, formTitle, name, bytes.size());
+    file.setProgress(progress.progress());
+    const bool written = file.open() && file.write(bytes) && file.finish();
+    progress.hide();
+    if (!written) {
         const QString failure = file.targetMayBeCut()
             ? tr("Cannot write file %1:\n%2.\nIt was written in place and may now be cut short.")
             : tr("Cannot write file %1:\n%2.");

@@ -1,7 +1,11 @@
 #include "platform/checkedFileWrite.h"
 
+#include "platform/fileReplacement.h"
 #include "platform/regularFile.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -11,6 +15,7 @@ CheckedFileWrite::CheckedFileWrite(const QString &target, Mode writeMode)
     : path(target)
     , way(writeMode == Mode::replace ? Way::replacement : Way::appended)
     , replacement(target)
+    , overwritten(target)
     , appended(target)
 {
 }
@@ -19,6 +24,12 @@ CheckedFileWrite::~CheckedFileWrite()
 {
     if (!finished)
         abandon();
+}
+
+void CheckedFileWrite::setProgress(WriteProgress told)
+{
+    progress = std::move(told);
+    special.setWhileWaiting(progress);
 }
 
 bool CheckedFileWrite::open()
@@ -33,12 +44,16 @@ bool CheckedFileWrite::open()
         return special.openForWriting(path) || fail();
     }
     // Without Qt's own buffer every write reaches the system at once, and its failure shows in its result.
-    if (way == Way::replacement) {
-        if (!replacement.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return fail();
-        inPlace = writingTargetItself();
-        return true;
+    if (way == Way::replacement && directWriteFallback && mayOnlyOverwrite()) {
+        way = Way::overwritten;
+        // Not created: in a shared folder the system may refuse to create
+        // over another user's file what it lets the user open.
+        return overwritten.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly
+                                | QIODevice::Unbuffered)
+            || fail();
     }
+    if (way == Way::replacement)
+        return replacement.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || fail();
     if (!appended.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return fail();
     sizeBefore = appended.size();
@@ -47,7 +62,21 @@ bool CheckedFileWrite::open()
 
 bool CheckedFileWrite::write(const char *data, qint64 count)
 {
-    return writeAll(device(), data, count) || fail();
+    // Pieces, so that one large write tells its progress too.
+    constexpr qint64 pieceSize = 65536;
+    while (count > 0) {
+        const qint64 written = device().write(data, std::min(count, pieceSize));
+        if (written <= 0)
+            return fail();
+        data += written;
+        count -= written;
+        bytesWritten += written;
+        if (progress && !progress(bytesWritten)) {
+            error = writeStoppedReason();
+            return fail();
+        }
+    }
+    return true;
 }
 
 bool CheckedFileWrite::finish()
@@ -61,7 +90,7 @@ bool CheckedFileWrite::finish()
         finished = true;
         return true;
     }
-    QFileDevice &file = way == Way::replacement ? static_cast<QFileDevice &>(replacement) : appended;
+    auto &file = static_cast<QFileDevice &>(device());
     if (!file.flush())
         return fail();
     // A file system may say only now that the bytes did not fit.
@@ -71,8 +100,8 @@ bool CheckedFileWrite::finish()
         if (!replacement.commit())
             return fail();
     } else {
-        appended.close();
-        if (appended.error() != QFileDevice::NoError)
+        file.close();
+        if (file.error() != QFileDevice::NoError)
             return fail();
     }
     finished = true;
@@ -86,11 +115,15 @@ void CheckedFileWrite::abandon()
     finished = true;
     switch (way) {
     case Way::replacement:
-        cut = inPlace;
         replacement.cancelWriting();
         // Committing a cancelled write removes what was written beside the target.
         if (replacement.isOpen())
             replacement.commit();
+        break;
+    case Way::overwritten:
+        // Opening it emptied it.
+        cut = overwritten.isOpen();
+        overwritten.close();
         break;
     case Way::appended:
         if (appended.isOpen()) {
@@ -110,6 +143,8 @@ QIODevice &CheckedFileWrite::device()
     switch (way) {
     case Way::replacement:
         return replacement;
+    case Way::overwritten:
+        return overwritten;
     case Way::appended:
         return appended;
     case Way::special:
@@ -132,13 +167,11 @@ bool CheckedFileWrite::fail(int errorNumber)
     return fail();
 }
 
-// QSaveFile writes the target itself where it could make no file beside it.
-bool CheckedFileWrite::writingTargetItself() const
+// An existing file the user may write, where no other file may take its place.
+bool CheckedFileWrite::mayOnlyOverwrite() const
 {
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(replacement.handle(), &opened) == 0 && ::stat(QFile::encodeName(path).constData(), &named) == 0
-        && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+    const QFileInfo target(path);
+    return target.isFile() && target.isWritable() && replacementDenial(target.canonicalFilePath()) != 0;
 }
 
 bool writeAll(QIODevice &device, const char *data, qint64 count)

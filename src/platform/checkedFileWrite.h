@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/specialFileOutput.h"
+#include "platform/writeProgress.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,6 +15,9 @@
 // looks at a failed sync.
 // A named pipe or a device is written itself, never replaced by a file; what
 // went out to it cannot be taken back.
+// Bytes go out in pieces of at most 64 KB, after each of which the progress,
+// when there is one, is told the bytes written so far; it is also asked while
+// a pipe or a device takes nothing. Its false stops the write as a failure.
 class CheckedFileWrite
 {
 public:
@@ -25,10 +29,13 @@ public:
     CheckedFileWrite(const CheckedFileWrite &) = delete;
     CheckedFileWrite &operator=(const CheckedFileWrite &) = delete;
 
-    // Where no file can be made beside the one replaced (a folder the user
-    // may not write), write that file itself: a failed write then leaves it
-    // cut short, which targetMayBeCut() tells.
-    void setDirectWriteFallback(bool enabled) { replacement.setDirectWriteFallback(enabled); }
+    // Where no other file may be put in place of the one replaced (a folder
+    // the user may not write, or another user's file in a folder with the
+    // sticky bit, as the system's temporary folder), write that file itself:
+    // a failed write then leaves it cut short, which targetMayBeCut() tells.
+    void setDirectWriteFallback(bool enabled) { directWriteFallback = enabled; }
+    // Before open().
+    void setProgress(WriteProgress told);
 
     [[nodiscard]] bool open();
     // Every byte or false; the reason is then errorString().
@@ -41,27 +48,35 @@ public:
     void abandon();
 
     QIODevice &device();
-    // Permissions for a file that is put in place of the target at the end.
-    void setPermissions(QFileDevice::Permissions permissions) { replacement.setPermissions(permissions); }
+    // Permissions for a file that is put in place of the target at the end;
+    // a target written itself keeps its own.
+    void setPermissions(QFileDevice::Permissions permissions)
+    {
+        if (way == Way::replacement)
+            replacement.setPermissions(permissions);
+    }
     QString errorString() const { return error; }
     // After a failure: whether the target itself was being written, so that
     // it may now hold part of the new bytes instead of its old ones.
     bool targetMayBeCut() const { return cut; }
 
 private:
-    enum class Way { replacement, appended, special };
+    enum class Way { replacement, overwritten, appended, special };
 
     bool fail();
     bool fail(int errorNumber);
-    bool writingTargetItself() const;
+    bool mayOnlyOverwrite() const;
 
     const QString path;
+    WriteProgress progress;
+    qint64 bytesWritten = 0;
     Way way;
     QSaveFile replacement;
+    QFile overwritten;
     QFile appended;
     SpecialFileOutput special;
     qint64 sizeBefore = 0;
-    bool inPlace = false;
+    bool directWriteFallback = false;
     bool finished = false;
     bool cut = false;
     QString error;

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QThread>
 #include <QWindow>
-#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <xcb/xcb.h>
@@ -79,10 +78,8 @@ std::optional<QMargins> frameExtentsBeforeShow(QWindow *window)
     const auto id = xcb_window_t(window->winId());
     const xcb_atom_t extents = atomNamed(connection, "_NET_FRAME_EXTENTS");
     const xcb_atom_t request = atomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    // In the program's pixels, converted as Qt converts the frame it reads itself.
-    const auto scaled = [window](const QMargins &inPixels) { return QHighDpi::fromNativePixels(inPixels, window); };
     if (const auto known = extentsOf(connection, id, extents))
-        return scaled(*known);
+        return known;
     if (!windowManagerSupports(connection, root, request))
         return std::nullopt;
     xcb_client_message_event_t message{};
@@ -98,7 +95,7 @@ std::optional<QMargins> frameExtentsBeforeShow(QWindow *window)
     const QDeadlineTimer patience(250);
     do {
         if (const auto answered = extentsOf(connection, id, extents))
-            return scaled(*answered);
+            return answered;
         QThread::msleep(2);
     } while (!patience.hasExpired());
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <ctime>
@@ -87,7 +88,7 @@ bool SpecialFileOutput::openForWriting(const QString &path)
         return false;
     }
     blockDevice = S_ISBLK(status.st_mode);
-    written = false;
+    written = 0;
     return QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -120,7 +121,7 @@ qint64 SpecialFileOutput::writeData(const char *data, qint64 count)
     for (;;) {
         const ssize_t done = ::write(descriptor, data, size_t(count));
         if (done >= 0) {
-            written = written || done > 0;
+            written += done;
             return done;
         }
         if (errno == EINTR)
@@ -130,23 +131,37 @@ qint64 SpecialFileOutput::writeData(const char *data, qint64 count)
                                           : qt_error_string(errno));
             return -1;
         }
-        if (!waitForReader()) {
-            setErrorString(QCoreApplication::translate("SpecialFileOutput", "nothing was read from it for %1 seconds").arg(stallLimit.count() / 1000.0));
+        if (!waitForReader())
             return -1;
-        }
     }
 }
 
 // True once the reader took bytes, or went away (which the next write tells);
-// false when it took none within the limit.
+// false, with the reason set, when it took none within the limit or the
+// writer stopped.
 bool SpecialFileOutput::waitForReader()
 {
+    using namespace std::chrono;
+    // Short slices, so that the writer is asked often whether to go on.
+    constexpr milliseconds slice(100);
+    const auto start = steady_clock::now();
     pollfd watched{descriptor, POLLOUT, 0};
     for (;;) {
-        const int ready = ::poll(&watched, 1, int(stallLimit.count()));
+        const auto waited = duration_cast<milliseconds>(steady_clock::now() - start);
+        const int ready = ::poll(&watched, 1, int(std::clamp(stallLimit - waited, milliseconds(0), slice).count()));
         if (ready > 0)
             return true;
-        if (ready == 0 || errno != EINTR)
+        if (ready < 0 && errno != EINTR) {
+            setErrorString(qt_error_string(errno));
             return false;
+        }
+        if (whileWaiting && !whileWaiting(written)) {
+            setErrorString(writeStoppedReason());
+            return false;
+        }
+        if (steady_clock::now() - start >= stallLimit) {
+            setErrorString(QCoreApplication::translate("SpecialFileOutput", "nothing was read from it for %1 seconds").arg(stallLimit.count() / 1000.0));
+            return false;
+        }
     }
 }

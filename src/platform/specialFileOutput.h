@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/writeProgress.h"
+
 #include <QIODevice>
 #include <QString>
 
@@ -9,8 +11,10 @@
 // Such a file is written itself: a file put in its place would take away the
 // pipe or the device. Nothing waits forever: a pipe nobody reads is refused
 // when opened, and a reader that takes no bytes for `stallLimit` ends the
-// write. A reader that goes away is a failed write, not a signal that ends
-// the program.
+// write. While it waits for the reader, the one who writes is asked about
+// every 100 ms whether to go on, so that a window can paint and be stopped.
+// A reader that goes away is a failed write, not a signal that ends the
+// program.
 class SpecialFileOutput : public QIODevice
 {
 public:
@@ -25,7 +29,10 @@ public:
     // Puts what was written on the disk where the target is a disk; false on failure.
     [[nodiscard]] bool sync();
     // Whether any byte went out: what went to a pipe or a device cannot be taken back.
-    bool anyWritten() const { return written; }
+    bool anyWritten() const { return written > 0; }
+    // Asked with the bytes written so far while the reader takes none; false
+    // from it ends the write.
+    void setWhileWaiting(WriteProgress progress) { whileWaiting = std::move(progress); }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override;
@@ -35,7 +42,8 @@ private:
     bool waitForReader();
 
     std::chrono::milliseconds stallLimit;
+    WriteProgress whileWaiting;
     int descriptor = -1;
     bool blockDevice = false;
-    bool written = false;
+    qint64 written = 0;
 };

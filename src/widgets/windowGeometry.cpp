@@ -1,6 +1,7 @@
 #include "widgets/windowGeometry.h"
 
 #include "platform/frameExtents.h"
+#include "widgets/framePlacer.h"
 #include "widgets/settingsStore.h"
 
 #include <QGuiApplication>
@@ -14,7 +15,6 @@
 #include <qpa/qplatformwindow.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -34,18 +34,16 @@ int centeredCoordinate(int screenStart, int screenLength, int frameLength, int o
     return position;
 }
 
-// Where the window is, read the way it was put there. Put by its frame (as a
-// window is that the window manager decorates only once it is shown): its
-// frame's place in the platform's pixels, converted once. Qt's pos() takes the
-// frame's rounded margins off the client area's rounded place, under a
-// fractional scale now and then a pixel more, and a window stored so came back
-// lower each time. Put by its client area (where the frame is known before the
-// window shows): Qt's own reading.
+// Where the window's frame is, read from the platform as the window manager
+// has it: its frame's place in the platform's pixels, converted once. Qt's
+// pos() takes the frame's rounded margins off the client area's rounded
+// place, under a fractional scale now and then a pixel more, and a window
+// stored so came back lower each time.
 QPoint framePosition(const QWidget *window)
 {
     QWindow *handle = window->windowHandle();
     const QPlatformWindow *platform = handle ? handle->handle() : nullptr;
-    if (!platform || qt_window_private(handle)->positionPolicy != QWindowPrivate::WindowFrameInclusive)
+    if (!platform || !handle->isExposed())
         return window->pos();
     const QMargins frame = platform->frameMargins();
     QPoint nativeFrame = platform->geometry().topLeft() - QPoint(frame.left(), frame.top());
@@ -61,58 +59,18 @@ QRect centringScreen(const QWidget *owner)
     return screenOf(central ? central : owner);
 }
 
-// The frame a window that can be maximised has while it is not: a maximised
-// window is framed otherwise (no borders), and the place stored for it is
-// that of its frame when it comes back from maximised. Taken when the window
-// is placed, and once it is first shown; Qt's reading of the frame is not to
-// be trusted while the window manager moves it.
-class NormalFrame : public QObject
+// Where the frame of a window that can be maximised goes back to: where it
+// was put, then wherever it last was while neither maximised nor minimised.
+// Read from the platform as it moves, so that storing a maximised window
+// converts nothing twice.
+class NormalPlace : public QObject
 {
     Q_OBJECT
 
 public:
-    NormalFrame(QWidget *window, const QMargins &expected)
+    NormalPlace(QWidget *window, std::optional<QPoint> placed)
         : QObject(window)
-        , normal(expected)
-    {
-    }
-
-    QMargins margins() const { return normal; }
-    void shownWith(const QMargins &margins) { normal = margins; }
-
-private:
-    QMargins normal;
-};
-
-// The shift that brings a frame wholly inside an area, both in the platform's pixels.
-QPoint shiftInside(const QRect &frame, const QRect &area)
-{
-    QPoint shift;
-    if (frame.right() > area.right())
-        shift.setX(area.right() - frame.right());
-    if (frame.left() + shift.x() < area.left())
-        shift.setX(area.left() - frame.left());
-    if (frame.bottom() > area.bottom())
-        shift.setY(area.bottom() - frame.bottom());
-    if (frame.top() + shift.y() < area.top())
-        shift.setY(area.top() - frame.top());
-    return shift;
-}
-
-// Once the window manager has framed the window, places it again by the frame
-// it really has, where that is not the frame it was placed by. A frame meant
-// to lie wholly on the screen is then moved back by the pixel or two that
-// rounding to a fractional scale may have put it over the edge.
-class FrameCorrection : public QObject
-{
-public:
-    using Placing = std::function<void(const QMargins &)>;
-
-    FrameCorrection(QWidget *window, const QMargins &assumedFrame, bool wholeOnScreen, Placing placing)
-        : QObject(window)
-        , assumed(assumedFrame)
-        , inside(wholeOnScreen)
-        , place(std::move(placing))
+        , corner(placed)
     {
         if (QWindow *handle = window->windowHandle())
             handle->installEventFilter(this);
@@ -120,58 +78,28 @@ public:
             window->installEventFilter(this);
     }
 
+    std::optional<QPoint> place() const { return corner; }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Not made before it shows: its platform window exists from then on.
-        if (event->type() == QEvent::Show && watched == parent()) {
-            watched->removeEventFilter(this);
-            static_cast<QWidget *>(watched)->windowHandle()->installEventFilter(this);
-        } else if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
-            watched->removeEventFilter(this);
-            framed(static_cast<QWindow *>(watched));
-            deleteLater();
+        const auto *window = static_cast<const QWidget *>(parent());
+        if (watched == window) {
+            // Not made before it shows: its platform window exists from then on.
+            if (event->type() == QEvent::Show) {
+                watched->removeEventFilter(this);
+                window->windowHandle()->installEventFilter(this);
+            }
+        } else if (event->type() == QEvent::Move || event->type() == QEvent::Expose) {
+            const auto *handle = static_cast<const QWindow *>(watched);
+            if (handle->isExposed() && handle->windowStates() == Qt::WindowNoState)
+                corner = framePosition(window);
         }
         return false;
     }
 
 private:
-    void framed(QWindow *handle)
-    {
-        if (handle->windowStates() != Qt::WindowNoState)
-            return;
-        const QMargins frame = handle->frameMargins();
-        if (auto *normalFrame = parent()->findChild<NormalFrame *>(QString(), Qt::FindDirectChildrenOnly))
-            normalFrame->shownWith(frame);
-        if (frame != assumed)
-            place(frame);
-        // Made as it was shown and sized by its layout since, it was handed
-        // to the window manager placed by its client area: from now on,
-        // whoever moves it moves its frame.
-        else if (qt_window_private(handle)->positionPolicy != QWindowPrivate::WindowFrameInclusive)
-            handle->setFramePosition(handle->framePosition());
-        if (inside)
-            keepInside(handle);
-    }
-
-    static void keepInside(QWindow *handle)
-    {
-        const QPlatformWindow *platform = handle->handle();
-        const QRect nativeClient = platform->geometry();
-        const QMargins nativeFrame = platform->frameMargins();
-        const QPoint shift =
-            shiftInside(nativeClient.marginsAdded(nativeFrame), handle->screen()->handle()->availableGeometry());
-        if (shift.isNull())
-            return;
-        QPoint nativeCorner = nativeClient.topLeft() + shift;
-        const QHighDpiScaling::ScaleAndOrigin scaling = QHighDpiScaling::scaleAndOrigin(handle, &nativeCorner);
-        handle->setFramePosition(
-            framePositionFromNative(nativeClient.translated(shift), nativeFrame, scaling.factor, scaling.origin));
-    }
-
-    QMargins assumed;
-    bool inside;
-    Placing place;
+    std::optional<QPoint> corner;
 };
 
 // From now on the window's positions, its own and those other programs ask
@@ -185,6 +113,27 @@ void positionsIncludeFrame(QWidget *window)
     const bool placed = window->testAttribute(Qt::WA_Moved);
     window->move(window->pos());
     window->setAttribute(Qt::WA_Moved, placed);
+}
+
+// The frame the window manager puts around a window, in its pixels: its own
+// once shown; else asked of the window manager ahead; else that of another
+// window already shown, as one window manager frames them alike; else none.
+QMargins expectedNativeFrameMargins(QWidget *window)
+{
+    QWindow *handle = window->windowHandle();
+    if (handle && handle->isExposed())
+        return handle->handle()->frameMargins();
+    if (handle && window->testAttribute(Qt::WA_WState_Created)) {
+        if (const std::optional<QMargins> asked = frameExtentsBeforeShow(handle))
+            return *asked;
+    }
+    // Not a maximised one: it is framed without borders.
+    for (const QWindow *shown : QGuiApplication::topLevelWindows()) {
+        if (shown != handle && shown->isExposed() && shown->windowStates() == Qt::WindowNoState
+            && !shown->handle()->frameMargins().isNull())
+            return shown->handle()->frameMargins();
+    }
+    return QMargins();
 }
 
 const QWidget *outermostOwner(const QWidget *window)
@@ -228,12 +177,15 @@ bool isReachableOnScreens(const QRect &window, const QList<QRect> &screens)
 
 void moveFrame(QWidget *window, QPoint topLeft)
 {
+    // Read back at once, before the window manager has answered.
     window->move(topLeft);
-    // A window the platform already made (showing a child window makes its
-    // parent) but not yet decorated would take that point for its client
-    // area and come up a title bar higher each time it is opened.
-    if (QWindow *handle = window->windowHandle(); handle && window->testAttribute(Qt::WA_WState_Created))
+    FramePlacer *placer = FramePlacer::of(window);
+    if (placer)
+        placer->moveTo(topLeft);
+    if (QWindow *handle = window->windowHandle(); handle && handle->isVisible())
         handle->setFramePosition(topLeft);
+    else if (!placer)
+        new FramePlacer(window, topLeft, expectedNativeFrameMargins(window), false);
 }
 
 void keepOnScreen(QWidget *window)
@@ -243,13 +195,7 @@ void keepOnScreen(QWidget *window)
         screens.append(screen->geometry());
     if (!isReachableOnScreens(window->frameGeometry(), screens))
         moveFrame(window, QPoint(100, 100));
-    const bool madeBefore = window->testAttribute(Qt::WA_WState_Created);
-    const QPoint place = window->pos();
     window->show();
-    // Showing a window the platform made before puts it back by its client
-    // area, placed before the window manager decorated it: the frame goes there.
-    if (madeBefore)
-        window->windowHandle()->setFramePosition(place);
 }
 
 QRect placedFrame(const FramePlacement &placement, const QMargins &margins, const QRect &screen,
@@ -280,20 +226,10 @@ QRect placedFrame(const FramePlacement &placement, const QMargins &margins, cons
 
 QMargins expectedFrameMargins(QWidget *window)
 {
-    QWindow *handle = window->windowHandle();
-    if (handle && handle->isExposed())
-        return handle->frameMargins();
-    if (handle && window->testAttribute(Qt::WA_WState_Created)) {
-        if (const std::optional<QMargins> asked = frameExtentsBeforeShow(handle))
-            return *asked;
-    }
-    // Not a maximised one: it is framed without borders.
-    for (const QWindow *shown : QGuiApplication::topLevelWindows()) {
-        if (shown != handle && shown->isExposed() && shown->windowStates() == Qt::WindowNoState
-            && !shown->frameMargins().isNull())
-            return shown->frameMargins();
-    }
-    return QMargins();
+    const QMargins native = expectedNativeFrameMargins(window);
+    if (const QWindow *handle = window->windowHandle())
+        return QHighDpi::fromNativePixels(native, handle);
+    return QHighDpi::fromNativePixels(native, window->screen());
 }
 
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset)
@@ -325,29 +261,34 @@ void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<Q
     const QScreen *screen = hasPos ? QGuiApplication::screenAt(*placement.storedCorner) : nullptr;
     const QRect available = (screen ? screen : window->screen())->availableGeometry();
     const QRect centredOn = centred ? centringScreen(owner) : available;
-    const auto place = [window, placement, available, centredOn, hasSize](const QMargins &margins) {
+    const auto fit = [window, placement, available, centredOn, hasSize](const QMargins &margins) {
         FramePlacement now = placement;
         // Without a stored size, the size it has by then: what its layout or its owner gave it.
         if (!hasSize)
             now.clientSize = window->size();
-        const QRect frame = placedFrame(now, margins, centredOn, available);
-        const QSize client = frame.size().shrunkBy(margins);
-        if (hasSize || client != window->size())
-            window->resize(client);
-        if (placement.storedCorner || placement.centringOffset)
-            moveFrame(window, frame.topLeft());
+        return placedFrame(now, margins, centredOn, available);
     };
+    const QMargins nativeMargins = expectedNativeFrameMargins(window);
     const QMargins margins = expectedFrameMargins(window);
-    place(margins);
+    const QRect frame = fit(margins);
+    const QSize client = frame.size().shrunkBy(margins);
+    if (hasSize || client != window->size())
+        window->resize(client);
+    std::optional<QPoint> corner;
+    if (hasPos || centred) {
+        corner = frame.topLeft();
+        window->move(*corner);
+    }
+    delete FramePlacer::of(window);
+    new FramePlacer(window, corner, nativeMargins, centred, fit);
     if (window->windowFlags() & Qt::WindowMaximizeButtonHint) {
-        delete window->findChild<NormalFrame *>(QString(), Qt::FindDirectChildrenOnly);
-        new NormalFrame(window, margins);
+        delete window->findChild<NormalPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        new NormalPlace(window, corner);
         if (settings.value(stem + QStringLiteral("Maximized")).toBool())
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
     }
-    if (hasPos || centred)
+    if (corner)
         keepOnScreen(window);
-    new FrameCorrection(window, margins, centred, place);
 }
 
 void storeWindowGeometry(const QWidget *window, const QString &stem)
@@ -357,9 +298,9 @@ void storeWindowGeometry(const QWidget *window, const QString &stem)
     if (maximized) {
         // The place and size it goes back to when no longer maximised.
         const QRect normal = window->normalGeometry();
-        const auto *normalFrame = window->findChild<const NormalFrame *>(QString(), Qt::FindDirectChildrenOnly);
-        const QMargins frame = normalFrame ? normalFrame->margins() : QMargins();
-        settings.setValue(stem + QStringLiteral("Pos"), normal.topLeft() - QPoint(frame.left(), frame.top()));
+        const auto *normalPlace = window->findChild<const NormalPlace *>(QString(), Qt::FindDirectChildrenOnly);
+        const std::optional<QPoint> corner = normalPlace ? normalPlace->place() : std::nullopt;
+        settings.setValue(stem + QStringLiteral("Pos"), corner.value_or(normal.topLeft()));
         settings.setValue(stem + QStringLiteral("Size"), normal.size());
     } else {
         settings.setValue(stem + QStringLiteral("Pos"), framePosition(window));

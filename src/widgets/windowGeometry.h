@@ -58,8 +58,9 @@ QMargins expectedFrameMargins(QWidget *window);
 // it goes back to beneath. Without a stored position a window with a default
 // offset is centred on its outermost owner (the main window for every tool
 // window, however deeply parented); others stay where the platform puts them.
-// Placed by a frame that turns out otherwise once shown, the window is placed
-// again by the frame it has.
+// The frame's corner is handed to the window manager as the window is mapped
+// (see FramePlacer); placed by a frame that turns out otherwise once shown,
+// the window is fitted again by the frame it has.
 void restoreWindowGeometry(QWidget *window, const QString &stem, std::optional<QPoint> defaultOffset = {});
 void storeWindowGeometry(const QWidget *window, const QString &stem);
 bool hasStoredSize(const QString &stem);

@@ -12,6 +12,7 @@
 #include "scriptedHost.h"
 #include "specialFiles.h"
 #include "startedWindow.h"
+#include "writeStopper.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -47,17 +48,7 @@ private slots:
     void init()
     {
         host = std::make_unique<ScriptedHost>();
-        catalogBuilder::resetWithSmallCapacities();
-        catalogBuilder::start(32, 4, 2);
-        catalogBuilder::beginVolume(QStringLiteral("Disk"));
-        const quint32 file = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 42);
-        setRecordTexts(catalogue.fileRecords[file], QStringLiteral("note"));
-        catalogBuilder::endVolume();
-        window = std::make_unique<StartedWindow>(catalogue);
-        // The file alone, without its volume's placeholder.
-        window->document().hidePlaceholders();
-        // Comment placed first in the grid: the export still follows field order.
-        useDesign(testSettings().tableDesign, {{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
+        openWindow(QStringLiteral("note"));
     }
     void cleanup()
     {
@@ -171,6 +162,34 @@ private slots:
             QVERIFY(isNode(target, S_IFIFO));
     }
 
+    // A reader that takes nothing: the window goes on painting under a
+    // progress window, whose Stop ends the export as a failure that says so.
+    void exportIntoAStalledPipeIsStopped()
+    {
+        // More than a pipe holds, so that the export waits for its reader.
+        openWindow(QString(200000, QLatin1Char('c')));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTemporaryDir folder(directory.filePath(QStringLiteral("XXXXXX")));
+        const QString pipe = folder.filePath(QStringLiteral("pipe.csv"));
+        QVERIFY(makeFifo(pipe));
+        FifoReader stalled(pipe);
+        host->answers.enqueue(OverwriteAnswer);
+        DialogDriver driver(DialogDriver::choose(pipe));
+        const WriteStopper user(window.get());
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "slot_csvExportClicked"));
+
+        const QString problem = user.problem(QStringLiteral("Csv export"), QStringLiteral("/pipe.csv"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(host->messages.size(), 2); // the question, then the failure
+        QCOMPARE(host->messages.last().text,
+                 QStringLiteral("The export could not be written to %1 (the write was stopped). It was written in "
+                                "place and may now be cut short.")
+                     .arg(pipe));
+        QVERIFY(isNode(pipe, S_IFIFO));
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("pipe.csv")});
+    }
+
     void emptySelectionDoesNothing_data()
     {
         QTest::addColumn<QString>("slot");
@@ -219,6 +238,24 @@ private slots:
     }
 
 private:
+    // One file, a.txt, with this comment, on the volume "Disk".
+    void openWindow(const QString &comment)
+    {
+        window.reset();
+        clearDatabase(catalogue);
+        catalogBuilder::resetWithSmallCapacities();
+        catalogBuilder::start(32, 4, 2);
+        catalogBuilder::beginVolume(QStringLiteral("Disk"));
+        const quint32 file = catalogBuilder::addFile(QStringLiteral("a.txt"), 0, 42);
+        setRecordTexts(catalogue.fileRecords[file], comment);
+        catalogBuilder::endVolume();
+        window = std::make_unique<StartedWindow>(catalogue);
+        // The file alone, without its volume's placeholder.
+        window->document().hidePlaceholders();
+        // Comment placed first in the grid: the export still follows field order.
+        useDesign(testSettings().tableDesign, {{CommentField, 0, 0}, {FilenameField, 0, 1}, {SizeField, 0, 2}});
+    }
+
     QTemporaryDir directory;
     std::unique_ptr<ScriptedHost> host;
     std::unique_ptr<MainWindow> window;

@@ -13,6 +13,7 @@
 #include "catalogFileWriter.h"
 #include "catalogTestHost.h"
 #include "eventsRecorder.h"
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
 #include "ordinaryUser.h"
 #include "specialFiles.h"
@@ -26,6 +27,8 @@
 #include <csignal>
 #include <memory>
 #include <random>
+#include <ctime>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -717,7 +720,27 @@ std::vector<WalkedDirectory> walkDirectories(const QByteArray &section)
 
 enum SaveFailure { MissingFolder, UndeletableBackup };
 
+// What a folder holds beside a catalogue under a name like those of its saves.
+enum class Leftover { ownOldFile, othersOldFile, ownNewFile, ownOldFolder, ownOldLink };
+
+// Backups on or off; without them a save over an old catalogue asks first, and the user agrees.
+void setBackups(LabelHost &host, bool backups)
+{
+    Makebak = backups;
+    if (!backups)
+        host.choices << QStringLiteral("Yes");
+}
+
+bool lastWrittenAnHourAgo(const QString &path)
+{
+    const timespec anHourAgo{::time(nullptr) - 3600, 0};
+    const timespec times[2]{anHourAgo, anHourAgo};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Leftover)
 
 class CatalogFileTest : public QObject
 {
@@ -1087,9 +1110,7 @@ private slots:
         QFETCH(QString, backupName);
         QFETCH(QByteArray, backup);
         LabelHost host;
-        Makebak = backups;
-        if (!backups)
-            host.choices << QStringLiteral("Yes");
+        setBackups(host, backups);
         buildSample();
         QVERIFY(QDir(temp->path()).mkdir(QStringLiteral("store")));
         QVERIFY(writeBytes(tempPath(QStringLiteral("store/") + real), "old catalogue"));
@@ -1136,9 +1157,7 @@ private slots:
         QFETCH(int, newMode);
         QFETCH(QStringList, files);
         LabelHost host;
-        Makebak = backups;
-        if (!backups)
-            host.choices << QStringLiteral("Yes");
+        setBackups(host, backups);
         buildSample();
         QString path = tempPath(QStringLiteral("cat.dir"));
         QVERIFY(writeBytes(path, "old catalogue"));
@@ -1355,6 +1374,193 @@ private slots:
         QCOMPARE(readBytes(path), sampleBytes().left(10));
         QCOMPARE(entries(temp->path()), QStringList{QStringLiteral("cat.dir")});
         QVERIFY(catalogue.databaseModified);
+    }
+
+    void savesInASharedFolder_data()
+    {
+        QTest::addColumn<bool>("backups");
+        QTest::addColumn<QStringList>("othersFiles");
+        QTest::addColumn<QString>("message"); // empty: saved
+        const QStringList oldCatalogue{QStringLiteral("cat.dir")};
+        const QStringList oldBackup{QStringLiteral("cat.bak")};
+        QTest::newRow("own files, backups on") << true << QStringList() << "";
+        QTest::newRow("another user's catalogue, backups off") << false << oldCatalogue << "";
+        QTest::newRow("another user's catalogue, backups on")
+            << true << oldCatalogue << "Unable to rename {catalogue} as {backup}, new file not saved";
+        QTest::newRow("another user's old backup")
+            << true << oldBackup << "Unable to erase old .BAK file, new file not saved ({backup}: Operation not permitted)";
+    }
+    // In a folder shared by all, as the system's temporary folder, a user may
+    // write another user's file but not rename over it. Without backups the
+    // catalogue is then written in place. With backups the save stops before
+    // making anything, for a second name of the other user's file could not
+    // be taken away again and would make every later save fail; a catalogue
+    // of the user's own saves there as ever.
+    void savesInASharedFolder()
+    {
+        QFETCH(bool, backups);
+        QFETCH(QStringList, othersFiles);
+        QFETCH(QString, message);
+        LabelHost host;
+        setBackups(host, backups);
+        buildSample();
+        const quint16 edits = FileRecord::commentEdited;
+        catalogue.fileRecords[2].editFlags = edits;
+        setModified(catalogue, true);
+        seen->clear();
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        const QString backup = tempPath(QStringLiteral("cat.bak"));
+        QVERIFY(writeBytes(path, "old catalogue"));
+        QVERIFY(writeBytes(backup, "older"));
+        const ino_t oldInode = inodeOf(path);
+        for (const QString &name : {QStringLiteral("cat.dir"), QStringLiteral("cat.bak")}) {
+            const bool others = othersFiles.contains(name);
+            if (others)
+                QVERIFY(letEveryoneWrite(tempPath(name)));
+            if (!giveTo(tempPath(name), others ? otherUserId : ordinaryUserId))
+                QSKIP("Only root can give a file to another user");
+        }
+        bool saved = false;
+        {
+            const OrdinaryUser user(temp->path(), OrdinaryUser::shared);
+            QVERIFY(user.available);
+            saved = writeCatalog(catalogue, nullptr, path);
+        }
+
+        if (!message.isEmpty()) {
+            QVERIFY(!saved);
+            const QString shown = QString(message)
+                                      .replace(QLatin1String("{catalogue}"), QDir::toNativeSeparators(path))
+                                      .replace(QLatin1String("{backup}"), QDir::toNativeSeparators(backup));
+            QVERIFY2(hasMessage(host.messages, errorTitle, shown), qPrintable(messageList(host.messages)));
+            verifyFailedSave(host, shown, QStringLiteral("cat.bak"), edits);
+            QCOMPARE(inodeOf(path), oldInode);
+            QString mine = tempPath(QStringLiteral("mine.dir"));
+            const OrdinaryUser user(temp->path(), OrdinaryUser::shared);
+            QVERIFY2(writeCatalog(catalogue, nullptr, mine), qPrintable(messageList(host.messages)));
+            QCOMPARE(readBytes(mine), sampleBytes());
+            return;
+        }
+        QVERIFY2(saved, qPrintable(messageList(host.messages)));
+        QCOMPARE(readBytes(path), sampleBytes());
+        QCOMPARE(readBytes(backup), backups ? QByteArray("old catalogue") : QByteArray("older"));
+        QCOMPARE(entries(temp->path()), (QStringList{QStringLiteral("cat.bak"), QStringLiteral("cat.dir")}));
+        // Written in place, the catalogue is still the other user's file.
+        if (!othersFiles.isEmpty()) {
+            QCOMPARE(inodeOf(path), oldInode);
+            QCOMPARE(QFileInfo(path).ownerId(), otherUserId);
+        }
+    }
+
+    void othersFileUnderTheNewName_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("backups");
+        QTest::newRow("a link to a file of the user's, backups on") << true << true;
+        QTest::newRow("a file anyone may write, backups off") << false << false;
+    }
+    // In a shared folder another user may put a file, or a symbolic link to a
+    // file of this user's, under the name the new catalogue takes first,
+    // where this user cannot remove it: the save stops rather than write
+    // through it.
+    void othersFileUnderTheNewName()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, backups);
+        LabelHost host;
+        setBackups(host, backups);
+        buildSample();
+        QString path = tempPath(QStringLiteral("cat.dir"));
+        const QString planted = tempPath(QStringLiteral("cat.dir.new"));
+        const QString precious = tempPath(QStringLiteral("precious.txt"));
+        QVERIFY(writeBytes(path, "old catalogue") && writeBytes(precious, "precious"));
+        if (link)
+            QVERIFY(QFile::link(QStringLiteral("precious.txt"), planted));
+        else
+            QVERIFY(writeBytes(planted, "planted") && letEveryoneWrite(planted));
+        if (!giveTo(path, ordinaryUserId) || !giveTo(precious, ordinaryUserId) || !giveTo(planted, otherUserId))
+            QSKIP("Only root can give a file to another user");
+        const QStringList before = entries(temp->path());
+        bool saved = true;
+        {
+            const OrdinaryUser user(temp->path(), OrdinaryUser::shared);
+            QVERIFY(user.available);
+            saved = writeCatalog(catalogue, nullptr, path);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(hasMessage(host.messages, errorTitle,
+                            QStringLiteral("Unable to open file %1 for output: Operation not permitted")
+                                .arg(QDir::toNativeSeparators(planted))),
+                 qPrintable(messageList(host.messages)));
+        QCOMPARE(readBytes(precious), QByteArray("precious"));
+        QCOMPARE(readBytes(path), QByteArray("old catalogue"));
+        QCOMPARE(entries(temp->path()), before);
+    }
+
+    void removesLeftoversOfItsOwnSaves_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Leftover>("kind");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("temporary file of a killed save") << "x.dir.new.AbCdEf" << Leftover::ownOldFile << true;
+        QTest::newRow("temporary file of a killed copy for the backup")
+            << "x.bak.new.GhIjKl" << Leftover::ownOldFile << true;
+        QTest::newRow("name of another kind") << "x.dir.new.keep" << Leftover::ownOldFile << false;
+        QTest::newRow("digits, which Qt's names never have") << "x.dir.new.AbC123" << Leftover::ownOldFile << false;
+        QTest::newRow("another catalogue's") << "y.dir.new.AbCdEf" << Leftover::ownOldFile << false;
+        QTest::newRow("the catalogue's own name and six letters") << "x.dir.AbCdEf" << Leftover::ownOldFile << false;
+        QTest::newRow("another user's") << "x.dir.new.AbCdEf" << Leftover::othersOldFile << false;
+        QTest::newRow("written just now, as by a save going on")
+            << "x.dir.new.AbCdEf" << Leftover::ownNewFile << false;
+        QTest::newRow("a folder") << "x.dir.new.AbCdEf" << Leftover::ownOldFolder << false;
+        QTest::newRow("a symbolic link") << "x.dir.new.AbCdEf" << Leftover::ownOldLink << false;
+    }
+    // Where the file system has no unnamed files (exFAT), a save that was
+    // killed leaves its temporary file, of the size of the catalogue. The
+    // next save of that catalogue removes it, and nothing else: not a file of
+    // another name, nor another user's, nor one a save going on now writes.
+    void removesLeftoversOfItsOwnSaves()
+    {
+        QFETCH(QString, name);
+        QFETCH(Leftover, kind);
+        QFETCH(bool, removed);
+        LabelHost host;
+        buildSample();
+        const QString leftover = tempPath(name);
+        for (const bool backups : {true, false}) {
+            setBackups(host, backups);
+            QString path = tempPath(QStringLiteral("x.dir"));
+            QVERIFY(writeBytes(path, "old catalogue"));
+            if (kind == Leftover::ownOldFolder)
+                QVERIFY(QDir(temp->path()).mkdir(name));
+            else if (kind == Leftover::ownOldLink)
+                QVERIFY(QFile::link(QStringLiteral("x.dir"), leftover));
+            else
+                QVERIFY(writeBytes(leftover, "killed"));
+            if (kind != Leftover::ownNewFile)
+                QVERIFY(lastWrittenAnHourAgo(leftover));
+            for (const QString &file : {path, leftover}) {
+                if (!giveTo(file, kind == Leftover::othersOldFile && file == leftover ? otherUserId : ordinaryUserId))
+                    QSKIP("Only root can give a file to another user");
+            }
+            bool saved = false;
+            {
+                const OrdinaryUser user(temp->path(), OrdinaryUser::shared);
+                QVERIFY(user.available);
+                saved = writeCatalog(catalogue, nullptr, path);
+            }
+            QVERIFY2(saved, qPrintable(messageList(host.messages)));
+            QCOMPARE(readBytes(path), sampleBytes());
+            QStringList left{QStringLiteral("x.dir")};
+            if (backups)
+                left << QStringLiteral("x.bak");
+            if (!removed)
+                left << name;
+            left.sort();
+            QCOMPARE(entries(temp->path()), left);
+            for (const QString &file : entries(temp->path()))
+                QVERIFY(QFile::remove(tempPath(file)) || QDir(tempPath(file)).removeRecursively());
+        }
     }
 
     void magicLine_data()

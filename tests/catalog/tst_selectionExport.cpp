@@ -2,6 +2,7 @@
 // the names copied to the clipboard.
 
 #include "catalogBuilder.h"
+#include "fileBytes.h"
 #include "fileSizeLimit.h"
 #include "ordinaryUser.h"
 #include "specialFiles.h"
@@ -10,7 +11,6 @@
 #include "catalog/store/programCatalogue.h"
 #include "catalog/text/selectionExport.h"
 
-#include <QBuffer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -104,12 +104,32 @@ const CsvColumns allColumns{{FilenameField, ExtensionField, VolumeField, Subdire
 
 QByteArray exported(const CsvColumns &columns, bool withHeader)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QString error;
-    if (!writeCsvExport(buffer, catalogue, columns, withHeader, QStringLiteral("yyyy-MM-dd"), &error))
-        qWarning() << error;
-    return buffer.data();
+    QByteArray bytes;
+    const auto keep = [&bytes](const QByteArray &block, quint32) {
+        bytes += block;
+        return true;
+    };
+    if (!writeCsvExport(keep, catalogue, columns, withHeader, QStringLiteral("yyyy-MM-dd")))
+        qWarning() << "export failed";
+    return bytes;
+}
+
+// A selection whose export takes several blocks: 2,000 short lines, one
+// longer than a block, and 2,000 more. Returns its entries.
+quint32 buildManyBlocks()
+{
+    using namespace catalogBuilder;
+    start(4100, 8, 4);
+    beginVolume(QStringLiteral("Disk"));
+    const quint32 docs = addDirectory(QStringLiteral("/docs"));
+    QList<quint32> entries;
+    for (int i = 0; i <= 4000; ++i)
+        entries << addFile(QStringLiteral("file %1.txt").arg(i), docs, quint64(i));
+    catalogue.texts.setText(catalogue.fileRecords[entries[2000]], RecordText::comment,
+                            QString(150000, QLatin1Char('c')));
+    endVolume();
+    setSelection(entries);
+    return quint32(entries.size());
 }
 
 QByteArray readAll(const QString &path)
@@ -179,16 +199,104 @@ private slots:
         QCOMPARE(exported(columns, withHeader), text);
     }
 
-    void failedWriteIsReported()
+    // Blocks of about 64 KB, each with the entries it completes; one that
+    // cannot be written ends the export.
+    void blocksAndTheirEntries_data()
     {
-        const Fixture records = buildFixture();
-        setSelection({records.plainFile});
-        QBuffer readOnly;
-        readOnly.open(QIODevice::ReadOnly);
-        QString error;
-        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
-        QVERIFY(!writeCsvExport(readOnly, catalogue, allColumns, true, QStringLiteral("yyyy"), &error));
-        QVERIFY(!error.isEmpty());
+        QTest::addColumn<int>("failingBlock"); // -1: none fails
+        QTest::newRow("every block written") << -1;
+        QTest::newRow("first block fails") << 0;
+        QTest::newRow("second block fails") << 1;
+    }
+    void blocksAndTheirEntries()
+    {
+        QFETCH(int, failingBlock);
+        const quint32 entries = buildManyBlocks();
+        QByteArray bytes;
+        QList<quint32> entriesDone;
+        const auto put = [&](const QByteArray &block, quint32 done) {
+            if (entriesDone.size() == failingBlock)
+                return false;
+            bytes += block;
+            entriesDone << done;
+            return true;
+        };
+        QCOMPARE(writeCsvExport(put, catalogue, allColumns, true, QStringLiteral("yyyy-MM-dd")), failingBlock < 0);
+        if (failingBlock >= 0) {
+            QCOMPARE(entriesDone.size(), failingBlock);
+            return;
+        }
+        QCOMPARE(bytes, exported(allColumns, true));
+        QVERIFY(entriesDone.size() > 3);
+        QVERIFY(std::is_sorted(entriesDone.cbegin(), entriesDone.cend()));
+        QCOMPARE(entriesDone.last(), entries);
+        // A block goes out as soon as a line fills it: the long line ends one.
+        QVERIFY(entriesDone.contains(2001u));
+    }
+
+    void progressAndStop_data()
+    {
+        QTest::addColumn<QString>("target"); // "new", "old", "fifo"
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<int>("reader"); // of a FIFO: 0 none, 1 slow, 2 stalled
+        QTest::addColumn<int>("stopAt"); // the progress call that stops; 0: none
+        QTest::addColumn<int>("outcome");
+        QTest::newRow("new file") << "new" << false << 0 << 0 << int(CsvFileResult::Written);
+        QTest::newRow("slow FIFO reader") << "fifo" << false << 1 << 0 << int(CsvFileResult::Written);
+        QTest::newRow("new file stopped") << "new" << false << 0 << 1 << int(CsvFileResult::WriteFailed);
+        QTest::newRow("overwrite stopped") << "old" << false << 0 << 2 << int(CsvFileResult::WriteFailed);
+        QTest::newRow("append stopped") << "old" << true << 0 << 2 << int(CsvFileResult::WriteFailed);
+        // The pipe is full after the first piece: the second call comes while it waits.
+        QTest::newRow("stalled FIFO reader stopped")
+            << "fifo" << false << 2 << 2 << int(CsvFileResult::PartlyWritten);
+    }
+    // The export tells the entries written as it goes; stopped, it fails as
+    // any failed export does and says it was stopped.
+    void progressAndStop()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, append);
+        QFETCH(int, reader);
+        QFETCH(int, stopAt);
+        QFETCH(int, outcome);
+        const quint32 entries = buildManyBlocks();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("out.csv"));
+        const QByteArray old("\"old\"\r\n");
+        if (target == QLatin1String("old"))
+            QVERIFY(writeFileBytes(path, old));
+        std::optional<FifoReader> fifoReader;
+        if (target == QLatin1String("fifo")) {
+            QVERIFY(makeFifo(path));
+            fifoReader.emplace(path);
+            if (reader == 1)
+                fifoReader->startReading(4096, std::chrono::milliseconds(1));
+        }
+        QList<qint64> told;
+        const auto progress = [&](qint64 done) {
+            told << done;
+            return told.size() != stopAt;
+        };
+        const CsvFileResult result
+            = exportCsvFile(path, append, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"), progress);
+        QCOMPARE(int(result.outcome), outcome);
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        if (stopAt == 0) {
+            QVERIFY(result.error.isEmpty());
+            QCOMPARE(told.last(), qint64(entries));
+            const QByteArray whole = exported(allColumns, true);
+            QCOMPARE(fifoReader ? fifoReader->bytes() : readFileBytes(path), whole);
+            return;
+        }
+        QCOMPARE(result.error, QStringLiteral("the write was stopped"));
+        QCOMPARE(told.size(), stopAt);
+        QVERIFY(told.last() < qint64(entries));
+        if (target == QLatin1String("fifo"))
+            QVERIFY(isNode(path, S_IFIFO));
+        else if (target == QLatin1String("old"))
+            QCOMPARE(readFileBytes(path), old);
+        QCOMPARE(folderEntries(folder.path()), target == QLatin1String("new") ? QStringList()
+                                                                              : QStringList{QStringLiteral("out.csv")});
     }
 
     void fullDiskLeavesFileAsItWas_data()
@@ -278,10 +386,19 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("out.csv")});
     }
 
-    // Overwriting a file in a folder where nothing can be made writes it in
-    // place; a failure there is told apart, for the file may be cut short.
-    void overwriteInAClosedFolder()
+    void overwriteInPlace_data()
     {
+        QTest::addColumn<OverwriteOnly>("where");
+        QTest::newRow("folder where nothing can be made") << OverwriteOnly::closedFolder;
+        QTest::newRow("another user's file in a shared folder") << OverwriteOnly::sharedFolder;
+    }
+    // Overwriting a file that no other file may take the place of (in a
+    // folder where nothing can be made, or another user's in a folder shared
+    // as the system's temporary folder is) writes it in place; a failure
+    // there is told apart, for the file may be cut short.
+    void overwriteInPlace()
+    {
+        QFETCH(OverwriteOnly, where);
         const Fixture records = buildFixture();
         setSelection({records.plainFile, records.noDot});
         const QByteArray written = exported(allColumns, true);
@@ -293,10 +410,9 @@ private slots:
         CsvFileResult failed;
         CsvFileResult whole;
         {
-            const OrdinaryUser user(folder.path());
-            if (!user.available)
+            std::optional<OrdinaryUser> user;
+            if (!actWhereOnlyOverwriting(user, where, folder.path(), path))
                 QSKIP("No ordinary user to act as");
-            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             {
                 const FileSizeLimit limit(20);
                 failed = exportCsvFile(path, false, catalogue, allColumns, QStringLiteral("yyyy-MM-dd"));

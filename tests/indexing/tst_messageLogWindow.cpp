@@ -10,6 +10,7 @@
 #include "specialFiles.h"
 #include "ui_messageLogWindow.h"
 #include "widgets/appearanceOptions.h"
+#include "writeStopper.h"
 
 #include <QAction>
 #include <QScrollBar>
@@ -172,16 +173,73 @@ private slots:
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
     }
 
-    void savingInAClosedFolder_data()
+    void saveIntoAPipeThatTakesLittle_data()
     {
-        QTest::addColumn<bool>("diskFull");
-        QTest::newRow("room on the disk") << false;
-        QTest::newRow("disk full") << true;
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("slow reader") << false;
+        QTest::newRow("reader that takes nothing") << true;
     }
-    // A log file the user may write, in a folder where nothing can be made,
-    // is written in place; a failure there says the file may be cut short.
-    void savingInAClosedFolder()
+    // A reader that takes a little at a time gets the whole log. One that
+    // takes nothing leaves the log painting under a progress window, whose
+    // Stop ends the save as a failure that says so.
+    void saveIntoAPipeThatTakesLittle()
     {
+        QFETCH(bool, stalled);
+        ScriptedHost host;
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("target"));
+        QVERIFY(makeFifo(path));
+        FifoReader reader(path);
+        if (!stalled)
+            reader.startReading(4096, std::chrono::milliseconds(2));
+        MessageLogWindow log(nullptr);
+        // More than a pipe holds, so that the save waits for its reader; short
+        // lines, which the log lays out quickly.
+        QStringList lines;
+        for (int i = 0; i < 5000; ++i)
+            lines << QStringLiteral("line %1 of the log").arg(i);
+        log.slot_logMessage(lines.join(QLatin1Char('\n')));
+        log.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&log));
+        std::optional<WriteStopper> user;
+        if (stalled)
+            user.emplace(&log);
+
+        QCOMPARE(log.writeLogFile(path), !stalled);
+        QVERIFY(isNode(path, S_IFIFO));
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("target")});
+        if (!stalled) {
+            QVERIFY(host.messages.isEmpty());
+            QCOMPARE(reader.bytes(), lines.join(QStringLiteral("\r\n")).toLatin1());
+            QCOMPARE(log.logFileName(), path);
+            return;
+        }
+        const QString problem = user->problem(QStringLiteral("Kestrava indexing message log"), QStringLiteral("/target"));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(host.messages.size(), 1);
+        QCOMPARE(host.messages[0].text,
+                 QStringLiteral("Cannot write file %1:\nthe write was stopped.\nIt was written in place and may now be "
+                                "cut short.")
+                     .arg(path));
+        QVERIFY(log.logFileName().isEmpty());
+    }
+
+    void savingInPlace_data()
+    {
+        QTest::addColumn<OverwriteOnly>("where");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("closed folder") << OverwriteOnly::closedFolder << false;
+        QTest::newRow("closed folder, disk full") << OverwriteOnly::closedFolder << true;
+        QTest::newRow("another user's file in a shared folder") << OverwriteOnly::sharedFolder << false;
+        QTest::newRow("another user's file in a shared folder, disk full") << OverwriteOnly::sharedFolder << true;
+    }
+    // A log file the user may write where no other file may take its place
+    // (in a folder where nothing can be made, or another user's in a folder
+    // shared as the system's temporary folder is) is written in place; a
+    // failure there says the file may be cut short.
+    void savingInPlace()
+    {
+        QFETCH(OverwriteOnly, where);
         QFETCH(bool, diskFull);
         ScriptedHost host;
         QTemporaryDir folder;
@@ -191,10 +249,9 @@ private slots:
         log.slot_logMessage(QStringLiteral("first line of the log"));
         bool written = false;
         {
-            const OrdinaryUser user(folder.path());
-            if (!user.available)
+            std::optional<OrdinaryUser> user;
+            if (!actWhereOnlyOverwriting(user, where, folder.path(), path))
                 QSKIP("No ordinary user to act as");
-            QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
             std::optional<FileSizeLimit> limit;
             if (diskFull)
                 limit.emplace(5);

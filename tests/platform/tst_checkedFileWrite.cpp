@@ -22,6 +22,9 @@ namespace {
 
 using Mode = CheckedFileWrite::Mode;
 
+// Where the file is: in an open folder (none), or where it may only be overwritten.
+using Folder = std::optional<OverwriteOnly>;
+
 // More than a pipe holds, so that the writer waits for its reader.
 QByteArray largeText()
 {
@@ -36,12 +39,6 @@ QStringList entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-ino_t inodeOf(const QString &path)
-{
-    struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_ino : 0;
-}
-
 bool write(CheckedFileWrite &file, const QByteArray &bytes)
 {
     return file.open() && file.write(bytes) && file.finish();
@@ -50,6 +47,7 @@ bool write(CheckedFileWrite &file, const QByteArray &bytes)
 } // namespace
 
 Q_DECLARE_METATYPE(Mode)
+Q_DECLARE_METATYPE(Folder)
 
 class CheckedFileWriteTest : public QObject
 {
@@ -129,18 +127,106 @@ private slots:
         QVERIFY(isNode(pipe, S_IFIFO));
     }
 
-    // A reader that takes nothing does not hold the program forever.
+    // A reader that takes nothing does not hold the program forever, and
+    // the writer is asked meanwhile whether to go on.
     void readerThatTakesNothingEndsTheWrite()
     {
         const QString pipe = at("pipe");
         QVERIFY(makeFifo(pipe));
         FifoReader reader(pipe);
         SpecialFileOutput output(std::chrono::milliseconds(50));
+        QList<qint64> asked;
+        output.setWhileWaiting([&asked](qint64 written) {
+            asked << written;
+            return true;
+        });
         QVERIFY2(output.openForWriting(pipe), qPrintable(output.errorString()));
         const QByteArray bytes = largeText();
         QVERIFY(!writeAll(output, bytes.constData(), bytes.size()));
         QCOMPARE(output.errorString(), QStringLiteral("nothing was read from it for 0.05 seconds"));
         QVERIFY(output.anyWritten());
+        // Told what the pipe took before it filled.
+        QVERIFY(!asked.isEmpty());
+        QVERIFY(asked.first() > 0 && asked.first() < bytes.size());
+        QCOMPARE(asked.count(asked.first()), asked.size());
+    }
+
+    void progressIsTold_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("file") << false;
+        QTest::newRow("FIFO with a slow reader") << true;
+    }
+    // A write larger than a piece tells its progress as it goes, to the last
+    // byte; a slow reader gets every byte.
+    void progressIsTold()
+    {
+        QFETCH(bool, fifo);
+        const QString path = at("target");
+        std::optional<FifoReader> reader;
+        if (fifo) {
+            QVERIFY(makeFifo(path));
+            reader.emplace(path);
+            reader->startReading(4096, std::chrono::milliseconds(1));
+        }
+        const QByteArray bytes = largeText();
+        QList<qint64> told;
+        CheckedFileWrite file(path);
+        file.setProgress([&told](qint64 written) {
+            told << written;
+            return true;
+        });
+        QVERIFY2(write(file, bytes), qPrintable(file.errorString()));
+        QCOMPARE(fifo ? reader->bytes() : readFileBytes(path), bytes);
+        QVERIFY(told.size() >= bytes.size() / 65536);
+        QVERIFY(std::is_sorted(told.cbegin(), told.cend()));
+        QCOMPARE(told.last(), qint64(bytes.size()));
+        for (int i = 1; i < told.size(); ++i)
+            QVERIFY(told[i] - told[i - 1] <= 65536);
+    }
+
+    void stoppedWriteIsUndone_data()
+    {
+        QTest::addColumn<QString>("target"); // "new", "old", "fifo"
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("new file") << "new" << Mode::replace;
+        QTest::newRow("replacing a file") << "old" << Mode::replace;
+        QTest::newRow("appending to a file") << "old" << Mode::append;
+        QTest::newRow("FIFO whose reader takes nothing") << "fifo" << Mode::replace;
+    }
+    // Stopped after its first piece, or while a pipe takes nothing, a write
+    // fails, says it was stopped and is undone as far as it can be.
+    void stoppedWriteIsUndone()
+    {
+        QFETCH(QString, target);
+        QFETCH(Mode, mode);
+        const QString path = at("target");
+        const QByteArray old("old\r\n");
+        if (target == QLatin1String("old"))
+            QVERIFY(writeFileBytes(path, old));
+        std::optional<FifoReader> reader;
+        if (target == QLatin1String("fifo")) {
+            QVERIFY(makeFifo(path));
+            reader.emplace(path);
+        }
+        QList<qint64> told;
+        CheckedFileWrite file(path, mode);
+        // A pipe is stopped once asked while it waits: no byte went since the last call.
+        file.setProgress([&](qint64 written) {
+            const bool waiting = !told.isEmpty() && told.last() == written;
+            told << written;
+            return reader ? !waiting : false;
+        });
+        QVERIFY(!write(file, largeText()));
+        QCOMPARE(file.errorString(), QStringLiteral("the write was stopped"));
+        QCOMPARE(file.targetMayBeCut(), bool(reader));
+        QCOMPARE(told.size(), reader ? 2 : 1);
+        if (reader)
+            QVERIFY(isNode(path, S_IFIFO));
+        else if (target == QLatin1String("old"))
+            QCOMPARE(readFileBytes(path), old);
+        QCOMPARE(entries(folder.path()),
+                 target == QLatin1String("new") ? QStringList() : QStringList{QStringLiteral("target")});
     }
 
     void deviceNodesStayDevices_data()
@@ -208,24 +294,33 @@ private slots:
 
     void regularFiles_data()
     {
-        QTest::addColumn<bool>("closedFolder");
+        QTest::addColumn<Folder>("where");
         QTest::addColumn<bool>("fallback");
         QTest::addColumn<bool>("diskFull");
         QTest::addColumn<QString>("failure"); // empty: written
         QTest::addColumn<bool>("cut");
-        QTest::newRow("open folder") << false << true << false << "" << false;
-        QTest::newRow("open folder, disk full") << false << true << true << "File too large" << false;
-        QTest::newRow("closed folder") << true << true << false << "" << false;
-        QTest::newRow("closed folder, disk full") << true << true << true << "File too large" << true;
-        QTest::newRow("closed folder, no writing in place") << true << false << false << "Permission denied" << false;
+        const Folder open;
+        const Folder closed = OverwriteOnly::closedFolder;
+        const Folder shared = OverwriteOnly::sharedFolder;
+        QTest::newRow("open folder") << open << true << false << "" << false;
+        QTest::newRow("open folder, disk full") << open << true << true << "File too large" << false;
+        QTest::newRow("closed folder") << closed << true << false << "" << false;
+        QTest::newRow("closed folder, disk full") << closed << true << true << "File too large" << true;
+        QTest::newRow("closed folder, no writing in place")
+            << closed << false << false << "Permission denied" << false;
+        QTest::newRow("shared folder") << shared << true << false << "" << false;
+        QTest::newRow("shared folder, disk full") << shared << true << true << "File too large" << true;
+        QTest::newRow("shared folder, no writing in place")
+            << shared << false << false << "Operation not permitted" << false;
     }
-    // A file the user may write, in a folder where nothing can be made, is
-    // written in place as a file opened for writing would be: whole, or
-    // failed with the file cut short and said so. Elsewhere a file beside it
-    // takes its place only when whole.
+    // A file the user may write where no other file may take its place (in a
+    // folder where nothing can be made, or another user's in a shared folder
+    // like the system's temporary folder) is written in place as a file
+    // opened for writing would be: whole, or failed with the file cut short
+    // and said so. Elsewhere a file beside it takes its place only when whole.
     void regularFiles()
     {
-        QFETCH(bool, closedFolder);
+        QFETCH(Folder, where);
         QFETCH(bool, fallback);
         QFETCH(bool, diskFull);
         QFETCH(QString, failure);
@@ -239,11 +334,13 @@ private slots:
         file.setDirectWriteFallback(fallback);
         bool written = false;
         {
-            const OrdinaryUser user(folder.path());
-            if (!user.available)
+            std::optional<OrdinaryUser> user;
+            if (!where)
+                user.emplace(folder.path());
+            else if (!actWhereOnlyOverwriting(user, *where, folder.path(), path))
                 QSKIP("No ordinary user to act as");
-            if (closedFolder)
-                QVERIFY(QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (!user->available)
+                QSKIP("No ordinary user to act as");
             std::optional<FileSizeLimit> limit;
             if (diskFull)
                 limit.emplace(rlim_t(bytes.size() / 2));
@@ -263,7 +360,7 @@ private slots:
         else
             QCOMPARE(now, old);
         // Written in place, the file is the one that was there.
-        if (closedFolder && fallback)
+        if (where && fallback)
             QCOMPARE(inodeOf(path), oldInode);
     }
 };

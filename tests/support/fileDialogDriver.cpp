@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QtTest>
 
 DialogDriver::DialogDriver(Answer reply)
@@ -32,7 +33,8 @@ void DialogDriver::poll()
 {
     QWidget *modal = QApplication::activeModalWidget();
     auto *dialog = qobject_cast<QFileDialog *>(modal);
-    if (!modal)
+    // A write's progress window asks nothing: it goes when the write ends.
+    if (!modal || qobject_cast<QProgressDialog *>(modal))
         return;
     if (!dialog || modal == handled) {
         ++stuck;

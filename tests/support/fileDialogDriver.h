@@ -24,7 +24,8 @@ struct SeenDialog
 };
 
 // Answers every file dialog that comes up, from a short repeating timer. A
-// dialog still open on the next tick is rejected, so a test never hangs.
+// dialog still open on the next tick is rejected, so a test never hangs; a
+// write's progress window is left to the write.
 class DialogDriver : public QObject
 {
 public:

@@ -7,8 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <thread>
@@ -74,6 +78,7 @@ public:
     }
     ~FifoReader()
     {
+        leaving.store(true);
         if (reader.joinable())
             reader.join();
         closeNow();
@@ -82,15 +87,22 @@ public:
     FifoReader &operator=(const FifoReader &) = delete;
 
     bool isOpen() const { return descriptor >= 0; }
-    // Reads until the writer, which must have opened the FIFO, closes it.
-    void startReading()
+    // Reads from the first byte written until the writer closes the FIFO; a
+    // slow reader takes `piece` bytes at a time with a pause after each.
+    void startReading(size_t piece = 65536, std::chrono::milliseconds pause = {})
     {
-        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-        reader = std::thread([this] {
+        reader = std::thread([this, piece, pause] {
+            // Before a writer came, a read would take the empty pipe for the end.
+            pollfd written{descriptor, POLLIN, 0};
+            while (!leaving.load() && ::poll(&written, 1, 20) == 0) {
+            }
+            ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
             char buffer[65536];
             ssize_t count = 0;
-            while ((count = ::read(descriptor, buffer, sizeof buffer)) > 0)
+            while ((count = ::read(descriptor, buffer, std::min(piece, sizeof buffer))) > 0) {
                 received.append(buffer, int(count));
+                std::this_thread::sleep_for(pause);
+            }
         });
     }
     // All that was written: read by the thread, or, without it, what the
@@ -116,6 +128,7 @@ public:
 
 private:
     int descriptor;
+    std::atomic<bool> leaving{false};
     std::thread reader;
     QByteArray received;
 };

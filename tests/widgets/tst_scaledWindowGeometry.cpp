@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QScreen>
 #include <QtTest>
+#include <private/qwindow_p.h>
+#include <qpa/qplatformwindow.h>
 
 #include <memory>
+#include <optional>
 
 class tst_ScaledWindowGeometry : public QObject
 {
@@ -24,6 +27,8 @@ private slots:
     void framePlacedWindowStoresItsPlace();
     void reopenedWindowStaysInPlace_data() { windowKinds(); }
     void reopenedWindowStaysInPlace();
+    void frameCornerHandedOverAsMapped_data();
+    void frameCornerHandedOverAsMapped();
 
 private:
     static void windowKinds();
@@ -111,6 +116,89 @@ void tst_ScaledWindowGeometry::reopenedWindowStaysInPlace()
             QCOMPARE(storedPlace(), place);
             QCOMPARE(reopened->size(), QSize(300, 200));
         }
+    }
+}
+
+// What the platform window is asked for at the moment it is mapped, after
+// everything Qt does as it shows a window: the last word before the window
+// manager places it.
+class MappingRequest : public QObject
+{
+public:
+    explicit MappingRequest(QWidget *window)
+        : shown(window)
+    {
+        // Watched from the moment its platform window exists, before anything else watches it.
+        if (QWindow *handle = window->windowHandle())
+            handle->installEventFilter(this);
+        else
+            qApp->installEventFilter(this);
+    }
+    ~MappingRequest() override { qApp->removeEventFilter(this); }
+
+    std::optional<QWindowPrivate::PositionPolicy> policy;
+    bool automatic = true;
+    // The frame's corner in the platform's pixels.
+    QPoint nativeCorner;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QWindow *handle = shown->windowHandle();
+        if (event->type() == QEvent::PlatformSurface && watched == handle) {
+            qApp->removeEventFilter(this);
+            handle->installEventFilter(this);
+        } else if (event->type() == QEvent::Show && watched == handle) {
+            policy = qt_window_private(handle)->positionPolicy;
+            automatic = qt_window_private(handle)->positionAutomatic;
+            // The offscreen platform frames a window as the request is made.
+            const QPlatformWindow *platform = handle->handle();
+            const QMargins frame = platform->frameMargins();
+            nativeCorner = platform->geometry().topLeft() - QPoint(frame.left(), frame.top());
+        }
+        return false;
+    }
+
+private:
+    QWidget *shown;
+};
+
+void tst_ScaledWindowGeometry::frameCornerHandedOverAsMapped_data()
+{
+    QTest::addColumn<bool>("toolWindow");
+    QTest::addColumn<bool>("childShownFirst");
+    // Made before it is placed, to be told its frame ahead.
+    QTest::newRow("program's window") << false << false;
+    QTest::newRow("tool window, made as it shows") << true << false;
+    // Showing a child window makes its parent's platform window before the parent is placed.
+    QTest::newRow("tool window, made by a child shown first") << true << true;
+}
+
+// A window is mapped asked to have its frame's corner, in the platform's
+// pixels, at the stored corner: not its client area's, which the window
+// manager would put there instead, a title bar lower and further each start.
+void tst_ScaledWindowGeometry::frameCornerHandedOverAsMapped()
+{
+    QFETCH(bool, toolWindow);
+    QFETCH(bool, childShownFirst);
+    const QString stem = QStringLiteral("VollistGeometry");
+    const qreal scale = QGuiApplication::primaryScreen()->devicePixelRatio();
+    QWidget owner;
+    for (const QPoint &place : {QPoint(35, 149), QPoint(58, 38), QPoint(313, 291)}) {
+        {
+            ScopedSettings settings(SettingsScope::Geometry);
+            settings.setValue(stem + QStringLiteral("Pos"), place);
+            settings.setValue(stem + QStringLiteral("Size"), QSize(300, 200));
+        }
+        const auto shown = window(toolWindow, &owner);
+        const MappingRequest request(shown.get());
+        if (childShownFirst)
+            (new QWidget(shown.get(), Qt::Window))->show();
+        restoreWindowGeometry(shown.get(), stem);
+        QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
+        QCOMPARE(request.policy, std::optional(QWindowPrivate::WindowFrameInclusive));
+        QVERIFY(!request.automatic);
+        QCOMPARE(request.nativeCorner, QPoint(qRound(place.x() * scale), qRound(place.y() * scale)));
     }
 }
 

@@ -7,6 +7,7 @@
 #include "scriptedHost.h"
 #include "startedWindow.h"
 #include "widgets/comboBoxes.h"
+#include "widgets/framePlacer.h"
 #include "widgets/settingsStore.h"
 #include "widgets/windowGeometry.h"
 
@@ -43,6 +44,8 @@ private slots:
     void framePositionFromNative();
     void placedFrameComesBack_data();
     void placedFrameComesBack();
+    void frameRequestStaysOnTheScreen_data();
+    void frameRequestStaysOnTheScreen();
 
     void storeThenRestore();
     void restoreStoredParts_data();
@@ -288,28 +291,72 @@ void tst_WindowGeometry::placedFrameComesBack_data()
 {
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QMargins>("assumed");
     QTest::addColumn<QPoint>("screenOrigin");
 
-    QTest::newRow("100 dpi, title bar of 20") << 100.0 / 96 << QMargins(1, 20, 1, 5) << QPoint();
-    QTest::newRow("100 dpi, frame of 2") << 100.0 / 96 << QMargins(2, 2, 2, 2) << QPoint();
-    QTest::newRow("120 dpi") << 1.25 << QMargins(1, 23, 1, 4) << QPoint();
-    QTest::newRow("144 dpi, second screen") << 1.5 << QMargins(2, 31, 2, 2) << QPoint(1920, 0);
+    const QMargins titleBar(1, 20, 1, 5);
+    const QMargins none;
+    // Asked of the window manager before the window shows.
+    QTest::newRow("known early, 100 dpi, title bar of 20") << 100.0 / 96 << titleBar << titleBar << QPoint();
+    QTest::newRow("known early, 100 dpi, frame of 2") << 100.0 / 96 << QMargins(2, 2, 2, 2) << QMargins(2, 2, 2, 2)
+                                                      << QPoint();
+    QTest::newRow("known early, 120 dpi") << 1.25 << QMargins(1, 23, 1, 4) << QMargins(1, 23, 1, 4) << QPoint();
+    QTest::newRow("known early, 144 dpi, second screen")
+        << 1.5 << QMargins(2, 31, 2, 2) << QMargins(2, 31, 2, 2) << QPoint(1920, 0);
+    // The window manager tells the frame only once it has framed the window.
+    QTest::newRow("known late, 100 dpi") << 100.0 / 96 << titleBar << none << QPoint();
+    QTest::newRow("known late, 120 dpi, screen left of the first")
+        << 1.25 << QMargins(1, 23, 1, 4) << none << QPoint(-1280, 0);
+    QTest::newRow("known late, another window's frame assumed") << 100.0 / 96 << titleBar << QMargins(2, 2, 2, 2)
+                                                                << QPoint();
+    // No window manager: nothing frames the window.
+    QTest::newRow("never framed, 100 dpi") << 100.0 / 96 << none << none << QPoint();
+    QTest::newRow("never framed, unscaled") << 1.0 << none << none << QPoint();
 }
 
-// A window put at a position, as Qt converts it to the platform's pixels,
-// gives that position back from where the platform then has it.
+// A window's frame put at a corner, as the window manager is asked for it
+// and places it (a corner the window manager takes for the frame's), gives
+// that corner back from where the platform then has the window, whatever
+// frame was assumed when it was asked.
 void tst_WindowGeometry::placedFrameComesBack()
 {
     QFETCH(qreal, scale);
     QFETCH(QMargins, frame);
+    QFETCH(QMargins, assumed);
     QFETCH(QPoint, screenOrigin);
 
+    const QSize client(300, 200);
     for (int y = -30; y <= 300; ++y) {
         const QPoint placed = screenOrigin + QPoint(y + 17, y);
-        const QPoint nativeFrame = (placed - screenOrigin) * scale + screenOrigin;
-        const QRect client(nativeFrame + QPoint(frame.left(), frame.top()), QSize(300, 200));
-        QCOMPARE(::framePositionFromNative(client, frame, scale, screenOrigin), placed);
+        const QRect asked = nativeFrameRequest(placed, client, assumed, scale, screenOrigin, std::nullopt);
+        const QRect framed(asked.topLeft() + QPoint(frame.left(), frame.top()), client);
+        QCOMPARE(::framePositionFromNative(framed, frame, scale, screenOrigin), placed);
     }
+}
+
+void tst_WindowGeometry::frameRequestStaysOnTheScreen_data()
+{
+    QTest::addColumn<QPoint>("corner");
+    QTest::addColumn<QRect>("expected");
+
+    // 1280x800 at 100 dpi: 1229x768 in the program's pixels. A frame of
+    // 635x388 platform pixels centred to end on the screen's last row in the
+    // program's pixels ends a pixel below it in the platform's.
+    QTest::newRow("a pixel below") << QPoint(309, 396) << QRect(322, 412, 635, 388);
+    QTest::newRow("a pixel right") << QPoint(620, 100) << QRect(645, 104, 635, 388);
+    QTest::newRow("inside") << QPoint(100, 100) << QRect(104, 104, 635, 388);
+    QTest::newRow("above and left") << QPoint(-3, -2) << QRect(0, 0, 635, 388);
+}
+
+void tst_WindowGeometry::frameRequestStaysOnTheScreen()
+{
+    QFETCH(QPoint, corner);
+    QFETCH(QRect, expected);
+
+    const QMargins frame(1, 20, 1, 5);
+    const QRect asked = nativeFrameRequest(corner, QSize(633, 363), frame, 100.0 / 96, QPoint(),
+                                           QRect(0, 0, 1280, 800));
+    QCOMPARE(asked, expected);
 }
 
 void tst_WindowGeometry::storeThenRestore()

@@ -10,12 +10,15 @@
 #include "platform/checkedFileWrite.h"
 #include "platform/fileReplacement.h"
 #include "platform/regularFile.h"
+#include "platform/staleTemporaryFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -134,12 +137,50 @@ QString backupName(const QString &path)
     return (dirExtension ? path.chopped(4) : path) + QStringLiteral(".bak");
 }
 
+// Frees the name of a file the save makes. False where it stays taken, by
+// another user's file in a shared folder: a symbolic link there would lead
+// the save to write some other file.
+bool clearName(const QString &path)
+{
+    QFile::remove(path);
+    const QFileInfo left(path);
+    return !left.exists() && !left.isSymLink();
+}
+
+// The name the old catalogue takes beside the backup until the new one is in place.
+QString pendingBackupName(const QString &backup)
+{
+    return backup + QStringLiteral(".new");
+}
+
+// Whether the catalogue and its old backup can be renamed over as a save
+// with a backup does, told before anything is made: in a shared folder (the
+// system's temporary folder) another user's file cannot, and a second name
+// made for it first could not be taken away again, so that every later save
+// would fail. False after telling the user why not.
+bool mayReplaceWithBackup(QObject *parent, const QString &target, const QString &backup)
+{
+    if (replacementDenial(target) != 0) {
+        showError(parent, coreText("Unable to rename %1 as %2, new file not saved")
+                              .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(backup)));
+        return false;
+    }
+    const QFileInfo oldBackup(backup);
+    const int backupDenial = oldBackup.exists() || oldBackup.isSymLink() ? replacementDenial(backup) : 0;
+    if (backupDenial != 0) {
+        showError(parent, coreText("Unable to erase old .BAK file, new file not saved (%1: %2)")
+                              .arg(QDir::toNativeSeparators(backup), QString::fromLocal8Bit(std::strerror(backupDenial))));
+        return false;
+    }
+    return true;
+}
+
 // Puts the completely written newCatalogue in place of target, and the old
 // target in place of the backup only after that; false after telling the user
 // why not, with the catalogue and the old backup as they were.
 bool replaceKeepingBackup(QObject *parent, const QString &target, const QString &newCatalogue, const QString &backup)
 {
-    const QString pendingBackup = backup + QStringLiteral(".new");
+    const QString pendingBackup = pendingBackupName(backup);
     QString problem;
     QFile::remove(pendingBackup);
     if (!linkOrCopyFile(target, pendingBackup))
@@ -208,25 +249,38 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
                               .arg(QDir::toNativeSeparators(backup), backupNotRegular));
         return false;
     }
-    // Everything goes to a temporary file beside the catalogue first; the old
-    // file is only touched once the new one is complete. With a backup the new
-    // catalogue is a new file, as if the old one had been renamed to the backup
-    // first, so an old file the user may not write (one copied from a CD) is no
-    // obstacle and stays unchanged in the backup.
+    if (backedUp && !mayReplaceWithBackup(parent, target, backup))
+        return false;
+    // Everything goes to a file beside the catalogue first, of a name its
+    // later saves know; the old file is only touched once the new one is
+    // complete. With a backup the new catalogue is a new file, as if the old
+    // one had been renamed to the backup first, so an old file the user may
+    // not write (one copied from a CD) is no obstacle and stays unchanged in
+    // the backup. Without a backup the user agreed to overwrite the
+    // catalogue, but not one the user may not write; where no other file may
+    // take its place (a folder closed to the user, another user's catalogue in
+    // a shared folder) it is written in place, and a failed write then leaves
+    // it partly written.
+    const bool overwritten = exists && !backedUp
+        && (!QFileInfo(target).isWritable() || replacementDenial(target) != 0);
     const QString newCatalogue = target + QStringLiteral(".new");
-    if (backedUp)
-        QFile::remove(newCatalogue);
-    CheckedFileWrite file(backedUp ? newCatalogue : target);
-    // Without a backup the user agreed to overwrite the catalogue: in a folder
-    // where no temporary file can be made it is written in place, and a failed
-    // write then leaves it partly written.
-    file.setDirectWriteFallback(!backedUp);
+    if (!overwritten && !clearName(newCatalogue)) {
+        showError(parent, coreText("Unable to open file %1 for output: %2")
+                              .arg(QDir::toNativeSeparators(newCatalogue), QString::fromLocal8Bit(std::strerror(EPERM))));
+        return false;
+    }
+    // Saves of this catalogue that were killed may have left their files,
+    // as large as the catalogue, on a disk that needs the room now.
+    removeStaleTemporaryFiles(newCatalogue);
+    removeStaleTemporaryFiles(pendingBackupName(backup));
+    CheckedFileWrite file(overwritten ? target : newCatalogue);
+    file.setDirectWriteFallback(overwritten);
     if (!file.open()) {
         showError(parent, coreText("Unable to open file %1 for output").arg(nativePath));
         return false;
     }
     // Set before any byte is written, so that a private catalogue never shows.
-    if (backedUp)
+    if (exists)
         file.setPermissions(savedPermissions(target));
     OutputStream out(&file.device());
     if (!writeContents(catalogue, out)) {
@@ -240,6 +294,11 @@ bool writeCatalog(Catalogue &catalogue, QObject *parent, QString &path)
     }
     if (backedUp && !replaceKeepingBackup(parent, target, newCatalogue, backup))
         return false;
+    if (!backedUp && !overwritten && !replaceFile(newCatalogue, target)) {
+        QFile::remove(newCatalogue);
+        showError(parent, coreText("Error closing file"));
+        return false;
+    }
 
     clearEditBits(catalogue);
     host.showFadingNote(parent, coreText("Info"), coreText("Save of %1 completed").arg(nativePath));

@@ -43,28 +43,25 @@ QString csvFieldText(const Catalogue &store, const FileRecord &record, int field
     }
 }
 
-bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &columns, bool withHeader,
-                    const QString &dateFormat, QString *error)
+bool writeCsvExport(const CsvBlockOutput &out, const Catalogue &store, const CsvColumns &columns, bool withHeader,
+                    const QString &dateFormat)
 {
     // Lines go out in blocks: a write per line would cost a system call each.
     constexpr int blockSize = 65536;
     QByteArray block;
-    const auto writeBlock = [&] {
-        const bool written = writeAll(out, block.constData(), block.size());
-        block.clear();
-        if (!written && error)
-            *error = out.errorString();
-        return written;
-    };
-    const auto endLine = [&] {
+    const auto endLine = [&](quint32 entriesDone) {
         block += "\r\n";
-        return block.size() < blockSize || writeBlock();
+        if (block.size() < blockSize)
+            return true;
+        const bool written = out(block, entriesDone);
+        block.clear();
+        return written;
     };
     if (withHeader) {
         bool first = true;
         for (const QString &label : columns.labels)
             writeCsvField(block, label, first);
-        if (!endLine())
+        if (!endLine(0))
             return false;
     }
     for (quint32 i = 0; i < store.selectionCount; ++i) {
@@ -72,29 +69,43 @@ bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &co
         bool first = true;
         for (const int field : columns.fields)
             writeCsvField(block, csvFieldText(store, record, field, dateFormat), first);
-        if (!endLine())
+        if (!endLine(i + 1))
             return false;
     }
-    return block.isEmpty() || writeBlock();
+    return block.isEmpty() || out(block, store.selectionCount);
 }
 
 CsvFileResult exportCsvFile(const QString &path, bool append, const Catalogue &store, const CsvColumns &columns,
-                            const QString &dateFormat)
+                            const QString &dateFormat, const WriteProgress &progress)
 {
     CheckedFileWrite file(path, append ? CheckedFileWrite::Mode::append : CheckedFileWrite::Mode::replace);
     // The user chose to overwrite: a file in a folder closed to the user is overwritten in place.
     file.setDirectWriteFallback(true);
+    // The file counts bytes; the entries of a block are spread over its bytes as they go out.
+    qint64 blockStart = 0;
+    qint64 blockBytes = 0;
+    quint32 entriesBefore = 0;
+    quint32 entriesAfter = 0;
+    if (progress) {
+        file.setProgress([&](qint64 bytes) {
+            const qint64 inBlock = blockBytes ? (bytes - blockStart) * (entriesAfter - entriesBefore) / blockBytes : 0;
+            return progress(entriesBefore + inBlock);
+        });
+    }
     if (!file.open())
         return {CsvFileResult::OpenFailed, file.errorString()};
-    QString error;
-    const bool written = writeCsvExport(file.device(), store, columns, !append, dateFormat, &error);
-    if (!written)
-        file.abandon();
-    else if (file.finish())
+    const auto writeBlock = [&](const QByteArray &block, quint32 entriesDone) {
+        blockBytes = block.size();
+        entriesAfter = entriesDone;
+        if (!file.write(block))
+            return false;
+        blockStart += blockBytes;
+        entriesBefore = entriesDone;
+        return true;
+    };
+    if (writeCsvExport(writeBlock, store, columns, !append, dateFormat) && file.finish())
         return {CsvFileResult::Written, QString()};
-    else
-        error = file.errorString();
-    return {file.targetMayBeCut() ? CsvFileResult::PartlyWritten : CsvFileResult::WriteFailed, error};
+    return {file.targetMayBeCut() ? CsvFileResult::PartlyWritten : CsvFileResult::WriteFailed, file.errorString()};
 }
 
 bool selectionFitsClipboard(quint64 selectionCount)

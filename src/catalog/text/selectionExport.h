@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/writeProgress.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,6 @@
 #include <functional>
 #include <optional>
 
-class QIODevice;
 struct Catalogue;
 struct FileRecord;
 
@@ -27,23 +28,29 @@ void writeCsvField(QByteArray &line, const QString &value, bool &firstField);
 // The value of a display field of a record as the CSV export writes it.
 QString csvFieldText(const Catalogue &store, const FileRecord &record, int field, const QString &dateFormat);
 
-// Writes the header line when asked, then one line per selection entry, each
-// ending in CR LF. False, with the device's error in `error`, when a write fails.
-bool writeCsvExport(QIODevice &out, const Catalogue &store, const CsvColumns &columns, bool withHeader,
-                    const QString &dateFormat, QString *error);
+// Takes a block of CSV lines with the count of selection entries written once
+// it is out; false when it could not be written.
+using CsvBlockOutput = std::function<bool(const QByteArray &block, quint32 entriesDone)>;
+
+// Makes the header line when asked, then one line per selection entry, each
+// ending in CR LF, and hands them to `out` in blocks of about 64 KB. False
+// when `out` failed, which ends the export.
+bool writeCsvExport(const CsvBlockOutput &out, const Catalogue &store, const CsvColumns &columns, bool withHeader,
+                    const QString &dateFormat);
 
 // A CSV export into a file: a new file (or one overwritten) with the header
 // line appears only when whole; appending adds lines without a header. A
 // failed export leaves the file as it was (none when it was new), except
 // where it had to be written in place: a named pipe or a device, or a file in
-// a folder where no file can be made beside it.
+// a folder where no file can be made beside it. `progress` is told the
+// entries of the selection written so far; its false stops the export.
 struct CsvFileResult
 {
     enum { Written, OpenFailed, WriteFailed, PartlyWritten } outcome;
-    QString error; // the system's reason when opening or writing failed
+    QString error; // the system's reason when opening or writing failed, or that the export was stopped
 };
 CsvFileResult exportCsvFile(const QString &path, bool append, const Catalogue &store, const CsvColumns &columns,
-                            const QString &dateFormat);
+                            const QString &dateFormat, const WriteProgress &progress = {});
 
 // The limit on the names copied at once: 40 characters reserved per name must
 // stay within a signed 32-bit count.
