@@ -3,9 +3,7 @@
 #include "platform/checkedFileWrite.h"
 
 #include <QFile>
-#include <QFileInfo>
 
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 #include <fcntl.h>
@@ -42,12 +40,4 @@ bool linkOrCopyFile(const QString &existing, const QString &newName)
 bool replaceFile(const QString &from, const QString &to)
 {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-bool sameFile(const QString &one, const QString &other)
-{
-    struct stat a {};
-    struct stat b {};
-    return ::stat(QFile::encodeName(one).constData(), &a) == 0 && ::stat(QFile::encodeName(other).constData(), &b) == 0
-        && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

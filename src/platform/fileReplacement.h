@@ -11,5 +11,3 @@ bool linkOrCopyFile(const QString &existing, const QString &newName);
 // old file or the new one, never none.
 bool replaceFile(const QString &from, const QString &to);
 
-// Whether two names lead to one file.
-bool sameFile(const QString &one, const QString &other);

@@ -1,13 +1,12 @@
 #include "widgets/settingsStore.h"
 
 #include "catalog/catalogHost.h"
-#include "platform/keptFile.h"
+#include "widgets/settingsWorkingCopy.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-
-#include <optional>
+#include <QSet>
+#include <QStandardPaths>
 
 namespace {
 
@@ -30,89 +29,102 @@ QString groupOf(SettingsScope scope)
     return QString();
 }
 
-// Qt writes one key a line, under section headers and blank lines between
-// sections, and ends every line: a file cut short misses the end of a line,
-// or whole lines and so keys.
-bool holdsEveryKey(const QString &path, int keyCount)
+SettingsWorkingCopy &workingCopy()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    if (!bytes.isEmpty() && !bytes.endsWith('\n'))
-        return false;
-    int keyLines = 0;
-    for (const QByteArray &line : bytes.split('\n'))
-        keyLines += !line.isEmpty() && !line.startsWith('[');
-    return keyLines == keyCount;
+    static SettingsWorkingCopy copy;
+    return copy;
 }
 
-// What the user was last told of a failed write, since the last write that
-// succeeded; it lives as long as the program.
-std::optional<KeptFile::Outcome> toldFailure;
-
-QString failureText(KeptFile::Outcome outcome, const QString &path)
+QString tr(const char *text)
 {
-    const QString shown = QDir::toNativeSeparators(path);
-    switch (outcome) {
-    case KeptFile::Outcome::kept:
+    return QCoreApplication::translate("ScopedSettings", text);
+}
+
+const char *troubleTemplate(const SettingsTrouble &trouble)
+{
+    using Kind = SettingsTrouble::Kind;
+    switch (trouble.kind) {
+    case Kind::unusable:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "%1 cannot hold the settings: %2. The settings start with their "
+                                                   "defaults and will not be saved there.");
+    case Kind::unreadable:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be read from %1 (%2). They start with "
+                                                   "their defaults and will not be saved there, so that the file "
+                                                   "stays as it is.");
+    case Kind::noCopy:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be read from %1: no working copy of them "
+                                                   "could be made (%2). They start with their defaults and will not "
+                                                   "be saved.");
+    case Kind::copyFailed:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be kept level with %1: their working copy "
+                                                   "could not be written (%2). The settings file was left as it was.");
+    case Kind::notSaved:
         break;
-    case KeptFile::Outcome::noneBefore:
-        return QCoreApplication::translate("ScopedSettings",
-                                           "The settings could not be written to %1: the disk may be full. "
-                                           "No settings were saved.")
-            .arg(shown);
-    case KeptFile::Outcome::lost:
-        return QCoreApplication::translate("ScopedSettings",
-                                           "The settings could not be written whole to %1: the disk may be full. "
-                                           "The settings saved before could not be put back: the file may now be "
-                                           "empty or cut short.")
-            .arg(shown);
+    case Kind::cut:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be written whole to %1 (%2). It was "
+                                                   "written in place, and what it held may now be cut short.");
     }
-    return QCoreApplication::translate("ScopedSettings",
-                                       "The settings could not be written whole to %1: the disk may be full. "
-                                       "The settings saved before were kept.")
-        .arg(shown);
+    switch (trouble.before) {
+    case SettingsTrouble::Before::nothing:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be saved to %1 (%2). No settings were "
+                                                   "saved.");
+    case SettingsTrouble::Before::device:
+        return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be saved to the device %1 (%2).");
+    case SettingsTrouble::Before::settings:
+        break;
+    }
+    return QT_TRANSLATE_NOOP("ScopedSettings", "The settings could not be saved to %1 (%2). The settings saved "
+                                               "before were kept.");
+}
+
+QString troubleText(const SettingsTrouble &trouble)
+{
+    return tr(troubleTemplate(trouble)).arg(QDir::toNativeSeparators(trouble.path), trouble.reason);
+}
+
+// Start-up and Exit go through many settings objects, each meeting the same
+// trouble anew: each cause is told once while the program runs, and a worse
+// one (the settings saved before lost) is a cause of its own.
+void tellOnce(const std::optional<SettingsTrouble> &trouble)
+{
+    // Before the application exists nothing can be shown; a trouble found
+    // then is found again by the settings objects opened after.
+    if (!trouble || !QCoreApplication::instance())
+        return;
+    static QSet<QString> told;
+    const QString text = troubleText(*trouble);
+    if (told.contains(text))
+        return;
+    told.insert(text);
+    catalogHost().showMessage(nullptr, CatalogHost::Icon::Warning, tr("Error"), text);
 }
 
 } // namespace
 
+QString settingsFilePath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .absoluteFilePath(QStringLiteral("Brenmor/Kestrava.conf"));
+}
+
 ScopedSettings::ScopedSettings(SettingsScope scope)
-    : QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brenmor"), QStringLiteral("Kestrava"))
+    : QSettings(workingCopy().open(settingsFilePath()), QSettings::IniFormat)
 {
     setIniCodec("UTF-8");
     const QString group = groupOf(scope);
     if (!group.isEmpty())
         beginGroup(group);
+    tellOnce(workingCopy().refusal());
 }
 
 ScopedSettings::~ScopedSettings()
 {
-    const QString path = fileName();
-    // Named for this process: another copy of the program may be saving too.
-    KeptFile before(path, QStringLiteral("%1.%2.previous").arg(path).arg(QCoreApplication::applicationPid()));
+    SettingsWorkingCopy &copy = workingCopy();
     sync();
-    // Every key of this file, as Qt meant to write it: the whole file, not
-    // this scope's group, and without the fallbacks of other scopes' files.
-    while (!group().isEmpty())
-        endGroup();
-    setFallbacksEnabled(false);
-    const bool unchanged = before.unchanged();
-    // Qt says so itself only when it could not start writing (no lock file, no file).
-    if (status() != QSettings::AccessError
-        && (unchanged || !QFile::exists(path) || holdsEveryKey(path, allKeys().size()))) {
-        if (!unchanged)
-            toldFailure.reset();
-        return;
-    }
-    const KeptFile::Outcome outcome = before.putBack();
-    // Start-up and Exit write through several settings objects, each failing
-    // anew on a full disk: it is told once, until a write succeeds again or
-    // the settings saved before are lost.
-    const bool worse = outcome == KeptFile::Outcome::lost && toldFailure != outcome;
-    if (toldFailure && !worse)
-        return;
-    toldFailure = outcome;
-    catalogHost().showMessage(nullptr, CatalogHost::Icon::Warning,
-                              QCoreApplication::translate("ScopedSettings", "Error"), failureText(outcome, path));
+    // Qt does not say why it could not write the copy.
+    if (status() == QSettings::AccessError && !copy.refusal())
+        tellOnce(SettingsTrouble{SettingsTrouble::Kind::copyFailed, settingsFilePath(),
+                                 QDir::toNativeSeparators(fileName())});
+    tellOnce(copy.save());
+    tellOnce(copy.refusal());
 }

@@ -16,12 +16,16 @@ enum class SettingsScope {
 // Keys of the application level that are not options.
 inline const QString lastDatabaseDirKey = QStringLiteral("LastDatabaseDir");
 
+// The settings file: <config dir>/Brenmor/Kestrava.conf.
+QString settingsFilePath();
+
 // A settings object opened on one scope. Open one per operation and let it go
 // out of scope at the end: nothing keeps settings open between operations.
-// What it changed is written when it goes, and kept only when written whole:
-// on a full disk Qt 5 cuts the settings file short, or leaves it empty,
-// without a word; the settings saved before are then put back, and the user
-// told once until a write succeeds again.
+// What it changed is written when it goes, merged with what another copy of
+// the program wrote meanwhile (settingsWorkingCopy.h says how). A settings
+// file that is a link stays one, a device is written in place, and a write
+// that fails leaves the file as it was; a named pipe is neither read nor
+// written. Each cause of trouble is told once while the program runs.
 class ScopedSettings : public QSettings
 {
 public:

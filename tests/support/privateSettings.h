@@ -8,7 +8,7 @@
 // Tests run with their own settings folder and start every case from an empty store.
 inline QString settingsFile()
 {
-    return ScopedSettings(SettingsScope::Application).fileName();
+    return settingsFilePath();
 }
 
 inline bool settingsArePrivate()
