@@ -26,16 +26,8 @@ done
 [ ${#positional[@]} -gt 0 ] && size=${positional[0]}
 [ ${#positional[@]} -gt 1 ] && rounds=${positional[1]}
 
-missing=()
-for package in xvfb openbox xdotool x11-utils wmctrl; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root=()
-    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    "${as_root[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source tools/installMissing.sh
+install_missing xvfb openbox xdotool x11-utils wmctrl
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc)" --target kestrava >/dev/null
 

@@ -7,16 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 output=$(realpath -m "${1:-build/screenshot.png}")
 
-missing=()
-for package in xvfb x11-apps imagemagick; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    as_root=()
-    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    "${as_root[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+source tools/installMissing.sh
+install_missing xvfb x11-apps imagemagick
 
 cmake -S . -B build >/dev/null
 cmake --build build -j "$(nproc)" --target kestrava demo_catalogue >/dev/null
