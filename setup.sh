@@ -29,17 +29,7 @@ test_packages+=(ffmpeg flac mediainfo)
 test_packages+=(sox libsox-fmt-mp3 lame id3v2 fontconfig fonts-dejavu-core fonts-urw-base35 t1utils) # sound and font fixtures and oracles
 fuzz_seconds=${FUZZ_SECONDS:-20}
 
-install_missing() { # packages
-    local missing=()
-    for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return
-    local as_root=()
-    [ "$(id -u)" -ne 0 ] && as_root=(sudo)
-    "${as_root[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
-}
+source tools/installMissing.sh
 
 build() { # build folder, extra CMake arguments
     local folder=$1

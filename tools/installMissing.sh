@@ -1,4 +1,4 @@
-# Sourced by the tools: installs those of the given Debian packages that are missing.
+# Sourced by setup.sh and the tools: installs those of the given Debian packages that are missing.
 install_missing() { # packages
     local missing=()
     for package in "$@"; do
